@@ -1,21 +1,33 @@
 #include "Platform/Core/PLUUID.h"
 
-#include <QUuid>
+#include <QRandomGenerator>
+
+#include <array>
+#include <cstring>
 
 QString PLUUID::newIdString()
 {
-    // Written out once in upper case: a map of 100,000 new branches asks for as many ids, and
-    // toString() and toUpper() made two strings for each.
-    const QUuid uuid = QUuid::createUuid();
-    static constexpr char16_t digits[] = u"0123456789ABCDEF";
-    QString id(32, Qt::Uninitialized);
+    // The system's random source is read in blocks: a read per id costs more than the rest of
+    // making it, and a pasted map makes one for each of its branches.
+    constexpr qsizetype WordsPerId = 4;
+    thread_local std::array<quint32, 256 * WordsPerId> pool;
+    thread_local qsizetype next = pool.size();
+    if (next + WordsPerId > qsizetype(pool.size())) {
+        QRandomGenerator::system()->fillRange(pool.data(), qsizetype(pool.size()));
+        next = 0;
+    }
+    unsigned char bytes[16];
+    std::memcpy(bytes, pool.data() + next, sizeof bytes);
+    next += WordsPerId;
+    // A random (version 4, RFC 4122 variant) UUID.
+    bytes[6] = (bytes[6] & 0x0F) | 0x40;
+    bytes[8] = (bytes[8] & 0x3F) | 0x80;
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    QString id(2 * qsizetype(sizeof bytes), Qt::Uninitialized);
     QChar* out = id.data();
-    const auto put = [&out](quint32 value, int count) {
-        for (int shift = 4 * (count - 1); shift >= 0; shift -= 4) *out++ = QChar(digits[(value >> shift) & 0xF]);
-    };
-    put(uuid.data1, 8);
-    put(uuid.data2, 4);
-    put(uuid.data3, 4);
-    for (const uchar byte : uuid.data4) put(byte, 2);
+    for (const unsigned char byte : bytes) {
+        *out++ = QLatin1Char(Digits[byte >> 4]);
+        *out++ = QLatin1Char(Digits[byte & 0x0F]);
+    }
     return id;
 }
