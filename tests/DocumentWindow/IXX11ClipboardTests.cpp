@@ -1,7 +1,7 @@
 // The clipboard between this program and others on a real X display: copied branches reach
 // another program as their indented text, and indented text another program offers pastes in
-// as branches. The other program is xclip. Offscreen (as CI runs) the test is skipped; run
-// scripts/x11-clipboard-check.sh to run it under a virtual X server.
+// as branches. The other program is xclip. Offscreen the test is skipped; CTest runs it under a
+// virtual X server as "X11.Clipboard" (tests/X11/run-on-display.sh).
 #include "IXClipboardTestSupport.h"
 
 #include "DocumentViews/IXCommandNames.h"
