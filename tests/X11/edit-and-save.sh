@@ -46,11 +46,11 @@ sleep 1.5
 xdotool windowfocus --sync "$window" 2> /dev/null || true
 
 xdotool key --clearmodifiers Return
-sleep 0.7
+sleep 1.5
 xdotool type --delay 40 "$title"
-sleep 0.3
+sleep 0.5
 xdotool key --clearmodifiers Return
-sleep 0.3
+sleep 0.5
 xdotool key --clearmodifiers ctrl+s
 
 saved=
