@@ -72,8 +72,15 @@ void strokeLineWithCap(const PLBezierPath& path, PLPoint to, const IXStyleNode& 
     drawCap(to, style, layoutType);
 }
 
-// Long curves are cut into pieces about this long when only part of them is asked for.
-constexpr float CurvePieceLength = 64;
+// The pieces of a long curve, for the current context: 64 units, or 64 device pixels where
+// a unit is smaller than a pixel (a map fitted to a few pages would otherwise write each of
+// its longest curves as thousands of pieces too small to see).
+float curvePieceLength()
+{
+    const PLGraphicsContext* context = PLGraphicsContext::currentContext();
+    const float pixel = context ? context->devicePixelSize().height : 1;
+    return IXBranchLineDrawer::CurvePieceLength * (std::isfinite(pixel) ? std::max(pixel, 1.0f) : 1.0f);
+}
 
 // A cubic Bézier whose coordinates each run monotonically from one end to the other.
 struct Cubic {
@@ -180,7 +187,7 @@ PLBezierPath IXBranchLineDrawer::curveLinePath(PLPoint from, PLPoint to)
     return curveLinePathWithin(from, to, PLRect());
 }
 
-PLBezierPath IXBranchLineDrawer::curveLinePathWithin(PLPoint from, PLPoint to, const PLRect& keep)
+PLBezierPath IXBranchLineDrawer::curveLinePathWithin(PLPoint from, PLPoint to, const PLRect& keep, float pieceLength)
 {
     if (std::fabs(to.x) < 3 || std::fabs(to.y) < 3) return segment(from, to);
     const float dx = from.x - to.x, dy = from.y - to.y;
@@ -191,7 +198,7 @@ PLBezierPath IXBranchLineDrawer::curveLinePathWithin(PLPoint from, PLPoint to, c
     // A long curve is drawn as whole pieces of a fixed division, so that the part in sight is
     // flattened alike whatever rectangle is asked for: a view drawn in strips shows no seams.
     const PLRect hull = curve.controlBounds();
-    const int pieces = std::clamp(int(std::ceil(std::max(hull.width(), hull.height()) / CurvePieceLength)), 1, 1 << 16);
+    const int pieces = std::clamp(int(std::ceil(std::max(hull.width(), hull.height()) / pieceLength)), 1, 1 << 16);
     PLBezierPath path;
     if (keep.isEmpty() || pieces == 1) {
         path.moveToPoint(curve.p[0]);
@@ -335,7 +342,7 @@ void IXBranchLineDrawer::drawBranchLineCurveFrom(PLPoint from, PLPoint to, const
     // cut it where it leaves what can show, the cut's round cap out of sight.
     const PLRect reach = context->clipBoundingBox();
     if (reach.isEmpty()) return;
-    strokeLine(*context, curveLinePathWithin(from, to, curveReach(reach, style)), style);
+    strokeLine(*context, curveLinePathWithin(from, to, curveReach(reach, style), curvePieceLength()), style);
 }
 
 std::optional<PLBezierPath> IXBranchLineDrawer::plainLinePathWithin(PLPoint from, PLPoint to, const IXStyleNode& style,
@@ -347,7 +354,7 @@ std::optional<PLBezierPath> IXBranchLineDrawer::plainLinePathWithin(PLPoint from
         if (style.branchConnectionCap() != 0) return std::nullopt;
         return styled(segment(from, to), style);
     case CurveLineType:
-        return styled(curveLinePathWithin(from, to, curveReach(keep, style)), style);
+        return styled(curveLinePathWithin(from, to, curveReach(keep, style), curvePieceLength()), style);
     default:
         return std::nullopt;
     }

@@ -75,9 +75,12 @@ public:
     // lies within 3 units of the anchor's horizontal or vertical line.
     static PLBezierPath curveLinePath(PLPoint from, PLPoint to);
     // The part of that curve meeting keep: the pieces of a fixed division of a long curve
-    // (about 64 long) that meet the rectangle, drawn as the same curve; nothing when the
-    // curve misses it; the whole curve, in one piece, when keep is empty or the curve short.
-    static PLBezierPath curveLinePathWithin(PLPoint from, PLPoint to, const PLRect& keep);
+    // (about pieceLength long) that meet the rectangle, drawn as the same curve; nothing when
+    // the curve misses it; the whole curve, in one piece, when keep is empty or the curve short.
+    // Drawing asks for pieces of 64 device pixels, and never shorter than 64 units.
+    static constexpr float CurvePieceLength = 64;
+    static PLBezierPath curveLinePathWithin(PLPoint from, PLPoint to, const PLRect& keep,
+                                            float pieceLength = CurvePieceLength);
     // The filled taper of the standard line: 20 across at from, the line width at to.
     static PLBezierPath standardLinePath(PLPoint from, PLPoint to, float lineWidth);
     // The run from from toward the corner (from.x, to.y) ending in a quarter turn of radius

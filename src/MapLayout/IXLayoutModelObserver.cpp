@@ -56,6 +56,9 @@ void IXLayoutModelObserver::notifiedOfStyleNode(IXStyleNode* style, const QStrin
     }
     const QString& refId = style->refId();
     if (refId == documentNode->existingUniqueId()) {
+        // The printed page's settings place the map on paper and change no cell: laying out
+        // every cell again for each of them made fitting a large map to its pages take seconds.
+        if (property.startsWith(QLatin1String("print."))) return;
         if (m_context.isTimelineLayout() || property.startsWith(QLatin1String("document.layout"))
             || property == IXProperties::Master) {
             reloads.postReloadBranches();

@@ -32,6 +32,11 @@ namespace {
 constexpr PLSize DefaultBox(200, 1000);
 constexpr float MinimumCommentTextWidth = 40;
 constexpr float MinimumResizedTextWidth = 30;
+// Text (and its underlines) whose box is less tall than this share of a device pixel shows
+// nothing on the device (a PDF's pixel is a point: such text is a smudge even at the largest
+// zoom of a viewer), yet writing its glyphs is most of the cost of a large map printed on a
+// few pages.
+constexpr float SmallestVisibleTextHeight = 1.0f / 50;
 
 }  // namespace
 
@@ -390,6 +395,7 @@ void IXTextCell::draw(PLGraphicsContext& graphics)
         graphics.fillRect(PLRect(textRect.minX() - 1, textRect.minY(), textRect.width() + 2, textRect.height()));
     }
 
+    if (textRect.height() < SmallestVisibleTextHeight * graphics.devicePixelSize().height) return;
     const PLTextLayout& layout = textLayout();
     const float top = textRect.maxY();
     layout.draw(graphics.painter(), PLPoint(textRect.minX(), top), background.isNull());

@@ -45,6 +45,14 @@ protected:
         return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text).captured(1).toInt();
     }
 
+    static QString pdfText(const QString& path)
+    {
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    }
+
     FakeDialogs dialogs;
 };
 
@@ -145,6 +153,33 @@ TEST_F(PrintCommandsTest, PrintingAndExportingWriteEveryPage)
     printItem->trigger();
     spin();
     EXPECT_EQ(dialogs.presentedErrors.size(), 1) << "a cancelled panel is no error";
+}
+
+// Titles printed far below a point tall (a fiftieth) are left out of the PDF: they show
+// nothing on paper, yet a large map fitted to a few pages spends most of its writing on them.
+TEST_F(PrintCommandsTest, TitlesFarBelowAPointTallAreLeftOutOfThePDF)
+{
+    IXDocument* document = open(copyFixture(QStringLiteral("tree.ixd"), QStringLiteral("tiny.ixd")));
+    ASSERT_TRUE(document);
+    IXPrintingView* view = controllerOf(document)->printingView();
+    ASSERT_TRUE(view);
+    const auto style = view->layoutNode()->style();
+    struct Case {
+        float scale;
+        bool titles;
+    };
+    QString fitted;
+    for (const Case& c : {Case {style->printMapScale(), true}, Case {0.01f, true}, Case {0.0005f, false}}) {
+        SCOPED_TRACE(c.scale);
+        style->setPrintMapScale(c.scale);
+        const QString path = filePath(QStringLiteral("scale-%1.pdf").arg(double(c.scale)));
+        PLError error;
+        ASSERT_TRUE(view->writePDF(path, &error)) << error.localizedDescription().toStdString();
+        const QString text = pdfText(path);
+        if (fitted.isEmpty()) fitted = text;
+        EXPECT_FALSE(fitted.isEmpty());
+        EXPECT_EQ(text, c.titles ? fitted : QString()) << text.toStdString();
+    }
 }
 
 }  // namespace

@@ -191,6 +191,30 @@ TEST(IXBranchLineGeometry, CurvesCutToARectangleKeepTheirShape)
                        IXBranchLineDrawer::curveLinePath(from, {-30, -60}).elements());
 }
 
+// The division follows the piece length asked for (drawing asks for 64 device pixels where a
+// unit is smaller): longer pieces draw the same curve in fewer of them.
+TEST(IXBranchLineGeometry, LongerPiecesDrawTheSameCurveInFewerPieces)
+{
+    const PLPoint from(0, 0), to(-300, -200000);
+    const PLBezierPath whole = IXBranchLineDrawer::curveLinePath(from, to);
+    const PLRect all(-1000, -201000, 2000, 202000);
+    struct Case {
+        float pieceLength;
+        int pieces;
+    };
+    for (const Case& c : {Case {IXBranchLineDrawer::CurvePieceLength, 3125}, Case {64000, 4}, Case {1e9f, 1}}) {
+        SCOPED_TRACE(c.pieceLength);
+        const PLBezierPath cut = IXBranchLineDrawer::curveLinePathWithin(from, to, all, c.pieceLength);
+        ASSERT_EQ(cut.elementCount(), c.pieces + 1);
+        for (int e = 1; e < cut.elementCount(); ++e)
+            for (double t : {0.25, 0.5, 0.75}) {
+                const PLPoint p = cubicAt(cut, e, t);
+                EXPECT_NEAR(p.x, curveXAtY(whole, p.y), 0.25) << e << " " << t;
+            }
+        EXPECT_EQ(cut.currentPoint(), to);
+    }
+}
+
 // A head of length factor x width at the line's end, its arms turned by the angle.
 TEST(IXBranchLineGeometry, ArrowHeads)
 {

@@ -390,4 +390,26 @@ TEST(IXLayoutContextTests, StyleChangesInvalidateTheCellOfTheirNode)
     EXPECT_FALSE(group->needsLayout());
 }
 
+// The printed page's settings live in the layout's document style but place the map on paper
+// only: no cell is laid out again, while the style's other keys still lay the map out.
+TEST(IXLayoutContextTests, PrintSettingsLeaveTheCellsLaidOut)
+{
+    MapWithEverything m;
+    ContextHolder context(m.map, QStringLiteral("mindmap"));
+    settle(context.context.get());
+    IXLayoutCell* group = context->cells().cellForNode(m.b.get());
+    const std::shared_ptr<IXStyleNode> style = m.map.document->layoutForName(QStringLiteral("mindmap"))->style();
+    ASSERT_TRUE(style);
+    style->setPrintMapScale(0.5f);
+    style->setPrintMapOffsetX(12);
+    style->setPrintPageSpreadHorizontal(2);
+    style->setPrintPageOrientation(1);
+    EXPECT_FALSE(group->needsLayout());
+    EXPECT_FALSE(context->reloads().isLayoutPosted());
+    EXPECT_FALSE(context->reloads().isReloadPosted());
+    style->setDocumentGapVertical(40);
+    EXPECT_TRUE(group->needsLayout());
+    EXPECT_TRUE(context->reloads().isLayoutPosted());
+}
+
 }  // namespace

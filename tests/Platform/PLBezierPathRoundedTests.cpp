@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using Type = PLBezierPath::ElementType;
 using Cap = PLBezierPath::LineCap;
@@ -56,6 +57,47 @@ TEST(PLBezierPathRounded, RoundedRectangles)
     }
     EXPECT_EQ(PLBezierPath::bezierPathWithRoundedRect({1, 2, 30, 40}, 0).elements(), PLBezierPath::bezierPathWithRect({1, 2, 30, 40}).elements());
     EXPECT_EQ(PLBezierPath::bezierPathWithRoundedRect({1, 2, 0, 40}, 5).elementCount(), 0);
+}
+
+// A rounded rectangle is the rectangle whose corners are rounded by arcs from points, element
+// for element, to a float's rounding: boxes look as they always did.
+TEST(PLBezierPathRounded, RoundedRectanglesAreTheirCornersRoundedByArcs)
+{
+    const struct {
+        PLRect rect;
+        float radius;
+    } cases[] = {
+        {{0, 0, 10, 4}, 5},
+        {{10, 20, 100, 50}, 10},
+        {{0, 0, 20, 20}, 10},
+        {{-3.5f, 7.25f, 0.5f, 0.25f}, 0.1f},
+        {{123456, -654321, 250, 22}, 6},
+        {{1, 2, 3, 4}, 1e-6f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.minX() << "," << c.rect.minY() << " radius " << c.radius);
+        const float x = c.rect.minX(), y = c.rect.minY(), w = c.rect.width(), h = c.rect.height();
+        const float r = std::min(c.radius, 0.5f * std::min(w, h));
+        PLBezierPath arcs;
+        arcs.moveToPoint({x + w * 0.5f, y + h});
+        arcs.appendBezierPathWithArcFromPoint({x, y + h}, {x, y}, r);
+        arcs.appendBezierPathWithArcFromPoint({x, y}, {x + w, y}, r);
+        arcs.appendBezierPathWithArcFromPoint({x + w, y}, {x + w, y + h}, r);
+        arcs.appendBezierPathWithArcFromPoint({x + w, y + h}, {x, y + h}, r);
+        arcs.closePath();
+        const PLBezierPath path = PLBezierPath::bezierPathWithRoundedRect(c.rect, c.radius);
+        ASSERT_EQ(path.elementCount(), arcs.elementCount());
+        for (int e = 0; e < path.elementCount(); ++e) {
+            EXPECT_EQ(path.elements()[size_t(e)].type, arcs.elements()[size_t(e)].type) << e;
+            for (int k = 0; k < 3; ++k) {
+                const PLPoint a = path.elements()[size_t(e)].points[size_t(k)];
+                const PLPoint b = arcs.elements()[size_t(e)].points[size_t(k)];
+                const float ulp = 2 * std::numeric_limits<float>::epsilon();
+                EXPECT_NEAR(a.x, b.x, ulp * std::max(1.0f, std::fabs(b.x))) << e << " " << k;
+                EXPECT_NEAR(a.y, b.y, ulp * std::max(1.0f, std::fabs(b.y))) << e << " " << k;
+            }
+        }
+    }
 }
 
 TEST(PLBezierPathRounded, RoundedPolygonCornersStayWithinHalfTheirStretches)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 using namespace PLStrokeHitTest;
 
@@ -68,11 +69,26 @@ void PLBezierPath::appendBezierPathWithRoundedRect(const PLRect& rect, float cor
     }
     const float x = rect.minX(), y = rect.minY(), w = rect.width(), h = rect.height();
     const float r = std::min(cornerRadius, 0.5f * std::min(w, h));
-    moveToPoint({x + w * 0.5f, y + h});
-    appendBezierPathWithArcFromPoint({x, y + h}, {x, y}, r);
-    appendBezierPathWithArcFromPoint({x, y}, {x + w, y}, r);
-    appendBezierPathWithArcFromPoint({x + w, y}, {x + w, y + h}, r);
-    appendBezierPathWithArcFromPoint({x + w, y + h}, {x, y + h}, r);
+    // The quarter circles that rounding each right-angled corner by an arc from point gives,
+    // written out: a box on every branch of a large map made its trigonometry a real cost.
+    // A quarter circle's control points lie (1 - 4/3 tan(pi/8)) of the radius from the corner.
+    const double inset = r * (1 - 4.0 / 3.0 * std::tan(std::numbers::pi / 8));
+    PLPoint current(x + w * 0.5f, y + h);
+    moveToPoint(current);
+    // The corner p, entered along the unit axis direction in and left along out.
+    const auto corner = [&](PLPoint p, double inX, double inY, double outX, double outY) {
+        const auto along = [p](double dx, double dy, double length) {
+            return PLPoint(float(p.x + dx * length), float(p.y + dy * length));
+        };
+        const PLPoint start = along(-inX, -inY, r);
+        if (!(start == current)) lineToPoint(start);
+        current = along(outX, outY, r);
+        curveToPoint(current, along(-inX, -inY, inset), along(outX, outY, inset));
+    };
+    corner({x, y + h}, -1, 0, 0, -1);
+    corner({x, y}, 0, -1, 1, 0);
+    corner({x + w, y}, 1, 0, 0, 1);
+    corner({x + w, y + h}, 0, 1, -1, 0);
     closePath();
 }
 
