@@ -1,6 +1,7 @@
 #include "Platform/Drawing/PLCoverageRaster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -10,6 +11,23 @@ namespace {
 inline double ramp(double z)
 {
     return z > 0 ? z * z / 2 : 0;
+}
+
+constexpr int MaximumDiscSides = 256;
+
+// The corners of a polygon of sides corners on the unit circle, the first at angle 0.
+const std::vector<QPointF>& unitCircle(int sides)
+{
+    thread_local std::array<std::vector<QPointF>, MaximumDiscSides + 1> circles;
+    std::vector<QPointF>& corners = circles[std::size_t(sides)];
+    if (corners.empty()) {
+        corners.reserve(std::size_t(sides));
+        for (int i = 0; i < sides; ++i) {
+            const double angle = 2 * std::numbers::pi * i / sides;
+            corners.emplace_back(std::cos(angle), std::sin(angle));
+        }
+    }
+    return corners;
 }
 
 }  // namespace
@@ -35,8 +53,8 @@ SharedCells& sharedCells()
 PLCoverageRaster::PLCoverageRaster(const QRect& area)
     : m_area(area.isValid() ? area : QRect())
     , m_stride(m_area.width() + 2)
-    , m_rowFirst(std::size_t(std::max(0, m_area.height())), m_stride)
-    , m_rowLast(std::size_t(std::max(0, m_area.height())), -1)
+    , m_bandFirst(std::size_t((std::max(0, m_area.height()) + BandRows - 1) / BandRows), m_stride)
+    , m_bandLast(m_bandFirst.size(), -1)
 {
     const std::size_t size = std::size_t(std::max(0, m_area.height())) * std::size_t(m_stride);
     SharedCells& shared = sharedCells();
@@ -56,10 +74,13 @@ PLCoverageRaster::~PLCoverageRaster()
     if (!m_borrowed) return;
     // Hands the buffer back cleared, touching only what was written.
     float* cells = m_accumulated->data();
-    for (std::size_t row = 0; row < m_rowFirst.size(); ++row)
-        if (m_rowFirst[row] <= m_rowLast[row])
-            std::fill(cells + row * std::size_t(m_stride) + std::size_t(m_rowFirst[row]),
-                      cells + row * std::size_t(m_stride) + std::size_t(m_rowLast[row]) + 1, 0.0f);
+    const int height = m_area.height();
+    for (std::size_t band = 0; band < m_bandFirst.size(); ++band) {
+        if (m_bandFirst[band] > m_bandLast[band]) continue;
+        for (int row = int(band) * BandRows; row < std::min(int(band + 1) * BandRows, height); ++row)
+            std::fill(cells + std::size_t(row) * std::size_t(m_stride) + std::size_t(m_bandFirst[band]),
+                      cells + std::size_t(row) * std::size_t(m_stride) + std::size_t(m_bandLast[band]) + 1, 0.0f);
+    }
     sharedCells().taken = false;
 }
 
@@ -98,13 +119,14 @@ void PLCoverageRaster::addDisc(QPointF centre, qreal radius)
         return;
     // A chord of angle t departs from the arc by r (1 - cos(t / 2)).
     const double step = 2 * std::acos(std::max(0.0, 1 - 0.1 / radius));
-    const int sides = std::clamp(int(std::ceil(2 * std::numbers::pi / std::max(step, 1e-3))), 8, 256);
-    std::vector<QPointF> points;
-    points.reserve(std::size_t(sides));
-    for (int i = 0; i < sides; ++i) {
-        const double angle = 2 * std::numbers::pi * i / sides;
-        points.emplace_back(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
-    }
+    const int sides = std::clamp(int(std::ceil(2 * std::numbers::pi / std::max(step, 1e-3))), 8, MaximumDiscSides);
+    // Every line of a batch ends in a cap, mostly of one radius: the unit circle's corners
+    // are worked out once per count of sides.
+    const std::vector<QPointF>& unit = unitCircle(sides);
+    std::array<QPointF, MaximumDiscSides> points;
+    for (int i = 0; i < sides; ++i)
+        points[std::size_t(i)] = QPointF(centre.x() + radius * unit[std::size_t(i)].x(),
+                                         centre.y() + radius * unit[std::size_t(i)].y());
     addPolygon(points.data(), sides);
 }
 
@@ -196,22 +218,29 @@ void PLCoverageRaster::addEdge(QPointF from, QPointF to, float sign)
     for (int row = firstRow; row < wholeFrom; ++row) partial(row);
     if (within) {
         // A steep edge within the area stays within a pixel of a row: the same sums as
-        // cross() makes, without its clamps and checks (the next column is always there).
+        // cross() makes, without its clamps and checks (the next column is always there),
+        // and the columns reached noted once a band.
         const float d = direction;
-        for (int row = wholeFrom; row < wholeTo; ++row) {
-            const float next = x + slope;
-            const float left = std::min(x, next), right = std::max(x, next);
-            const int first = int(left);
-            if (!(right - left < 1e-4f || right <= float(first + 1))) {
-                cross(row, 1.0f);
-                continue;
-            }
-            x = next;
+        for (int row = wholeFrom; row < wholeTo;) {
+            const int bandEnd = std::min(wholeTo, (row / BandRows + 1) * BandRows);
+            int low = m_stride, high = -1;
             float* cells = all + std::size_t(row) * std::size_t(m_stride);
-            const float inside = (left + right) / 2 - float(first);
-            cells[first] += d * (1 - inside);
-            cells[first + 1] += d * inside;
-            touch(row, first, first + 1);
+            for (; row < bandEnd; ++row, cells += m_stride) {
+                const float next = x + slope;
+                const float left = std::min(x, next), right = std::max(x, next);
+                const int first = int(left);
+                if (!(right - left < 1e-4f || right <= float(first + 1))) {
+                    cross(row, 1.0f);
+                    continue;
+                }
+                x = next;
+                const float inside = (left + right) / 2 - float(first);
+                cells[first] += d * (1 - inside);
+                cells[first + 1] += d * inside;
+                low = std::min(low, first);
+                high = std::max(high, first);
+            }
+            if (low <= high) touchBand((row - 1) / BandRows, low, high + 1);
         }
     } else {
         for (int row = wholeFrom; row < wholeTo; ++row) cross(row, 1.0f);
@@ -221,18 +250,12 @@ void PLCoverageRaster::addEdge(QPointF from, QPointF to, float sign)
 
 std::vector<QRect> PLCoverageRaster::bands() const
 {
-    // Bands of this many rows, each spanning the columns its rows reached.
-    constexpr int BandRows = 16;
     std::vector<QRect> bands;
     const int height = m_area.height();
     for (int top = 0; top < height; top += BandRows) {
-        int first = m_stride, last = -1;
         const int bottom = std::min(top + BandRows, height);
-        for (int row = top; row < bottom; ++row) {
-            first = std::min(first, m_rowFirst[std::size_t(row)]);
-            last = std::max(last, m_rowLast[std::size_t(row)]);
-        }
-        last = std::min(last, m_area.width() - 1);
+        const int first = m_bandFirst[std::size_t(top / BandRows)];
+        const int last = std::min(m_bandLast[std::size_t(top / BandRows)], m_area.width() - 1);
         if (first > last) continue;
         const QRect band(m_area.x() + first, m_area.y() + top, last - first + 1, bottom - top);
         // Neighbours of much the same reach are drawn as one.
@@ -258,7 +281,7 @@ QImage PLCoverageRaster::image(const QColor& color, const QRect& part) const
     for (int row = within.top(); row <= within.bottom(); ++row) {
         const float* cells = all + std::size_t(row) * std::size_t(m_stride);
         auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(row - within.top()));
-        const int first = m_rowFirst[std::size_t(row)], last = m_rowLast[std::size_t(row)];
+        const int first = m_bandFirst[std::size_t(row / BandRows)], last = m_bandLast[std::size_t(row / BandRows)];
         // What lies left of the part sums into its first column.
         float sum = 0;
         for (int column = std::max(first, 0); column < std::min(within.left(), last + 1); ++column)

@@ -13,15 +13,17 @@
 // rather than compound. Thousands of long lines cost their edges once and one pass over
 // the pixels, where stroking them one by one costs a scan conversion each.
 //
-// Each row remembers the columns its edges reached, so a few lines across a large area cost
-// what they cover, not the area: the coverage comes out in bands of rows, each as wide as
-// what its rows hold. The accumulation buffer of the thread is reused from raster to raster
+// Each band of BandRows rows remembers the columns its edges reached, so a few lines across
+// a large area cost what they cover, not the area: the coverage comes out in bands of rows,
+// each as wide as what its rows hold. The accumulation buffer of the thread is reused from raster to raster
 // (only what was touched is cleared), since a frame may make one per group of lines.
 //
 // Points are device pixels; parts outside the rectangle add nothing. Polygons may wind
 // either way; each should be simple (convex shapes, as strokes of segments, are).
 class PLCoverageRaster {
 public:
+    static constexpr int BandRows = 16;
+
     explicit PLCoverageRaster(const QRect& area);
     ~PLCoverageRaster();
     PLCoverageRaster(const PLCoverageRaster&) = delete;
@@ -44,10 +46,11 @@ public:
 
 private:
     void addEdge(QPointF from, QPointF to, float sign);
-    void touch(int row, int first, int last)
+    void touch(int row, int first, int last) { touchBand(row / BandRows, first, last); }
+    void touchBand(int band, int first, int last)
     {
-        if (first < m_rowFirst[row]) m_rowFirst[row] = first;
-        if (last > m_rowLast[row]) m_rowLast[row] = last;
+        if (first < m_bandFirst[std::size_t(band)]) m_bandFirst[std::size_t(band)] = first;
+        if (last > m_bandLast[std::size_t(band)]) m_bandLast[std::size_t(band)] = last;
     }
 
     QRect m_area;
@@ -57,7 +60,8 @@ private:
     std::vector<float>* m_accumulated = nullptr;
     std::vector<float> m_own;
     bool m_borrowed = false;
-    // Per row, the first and last cells written (first > last: none).
-    std::vector<int> m_rowFirst;
-    std::vector<int> m_rowLast;
+    // Per band of rows, the first and last cells written in any of its rows (first > last:
+    // none); kept per band, not per row, so that a long edge pays for it once a band.
+    std::vector<int> m_bandFirst;
+    std::vector<int> m_bandLast;
 };
