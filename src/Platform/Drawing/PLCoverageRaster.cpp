@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -14,6 +17,21 @@ inline double ramp(double z)
 }
 
 constexpr int MaximumDiscSides = 256;
+
+// Floor and ceiling of a value clamped to [low, high] (libm's are calls on this target).
+inline int floorWithin(double v, int low, int high)
+{
+    v = std::clamp(v, double(low), double(high));
+    const int i = int(v);
+    return i > v ? i - 1 : i;
+}
+
+inline int ceilWithin(double v, int low, int high)
+{
+    v = std::clamp(v, double(low), double(high));
+    const int i = int(v);
+    return i < v ? i + 1 : i;
+}
 
 // The corners of a polygon of sides corners on the unit circle, the first at angle 0.
 const std::vector<QPointF>& unitCircle(int sides)
@@ -86,6 +104,18 @@ PLCoverageRaster::~PLCoverageRaster()
 
 void PLCoverageRaster::addPolygon(const QPointF* points, int count)
 {
+    addEdges(points, count, 0, m_area.height());
+}
+
+void PLCoverageRaster::addConvexPolygon(const QPointF* points, int count)
+{
+    if (count < 3 || m_area.isEmpty()) return;
+    m_pendingStarts.push_back(int(m_pendingPoints.size()));
+    m_pendingPoints.insert(m_pendingPoints.end(), points, points + count);
+}
+
+void PLCoverageRaster::addEdges(const QPointF* points, int count, int rowFrom, int rowTo) const
+{
     if (count < 3 || m_area.isEmpty()) return;
     // Every polygon adds positive area, whichever way it winds.
     double twiceArea = 0;
@@ -97,7 +127,8 @@ void PLCoverageRaster::addPolygon(const QPointF* points, int count)
     if (twiceArea == 0 || !std::isfinite(twiceArea)) return;
     const float sign = twiceArea > 0 ? 1.0f : -1.0f;
     const QPointF origin(m_area.x(), m_area.y());
-    for (int i = 0; i < count; ++i) addEdge(points[i] - origin, points[(i + 1) % count] - origin, sign);
+    for (int i = 0; i < count; ++i)
+        addEdge(points[i] - origin, points[(i + 1) % count] - origin, sign, rowFrom, rowTo);
 }
 
 void PLCoverageRaster::addSegment(QPointF a, QPointF b, qreal width)
@@ -107,7 +138,7 @@ void PLCoverageRaster::addSegment(QPointF a, QPointF b, qreal width)
     if (length == 0 || width <= 0) return;
     const QPointF normal(-dy / length * width / 2, dx / length * width / 2);
     const QPointF corners[4] = {a + normal, b + normal, b - normal, a - normal};
-    addPolygon(corners, 4);
+    addConvexPolygon(corners, 4);
 }
 
 void PLCoverageRaster::addDisc(QPointF centre, qreal radius)
@@ -127,10 +158,10 @@ void PLCoverageRaster::addDisc(QPointF centre, qreal radius)
     for (int i = 0; i < sides; ++i)
         points[std::size_t(i)] = QPointF(centre.x() + radius * unit[std::size_t(i)].x(),
                                          centre.y() + radius * unit[std::size_t(i)].y());
-    addPolygon(points.data(), sides);
+    addConvexPolygon(points.data(), sides);
 }
 
-void PLCoverageRaster::addEdge(QPointF from, QPointF to, float sign)
+void PLCoverageRaster::addEdge(QPointF from, QPointF to, float sign, int rowFrom, int rowTo) const
 {
     double x0 = from.x(), y0 = from.y(), x1 = to.x(), y1 = to.y();
     if (y0 == y1) return;
@@ -142,8 +173,8 @@ void PLCoverageRaster::addEdge(QPointF from, QPointF to, float sign)
         std::swap(y0, y1);
         direction = -direction;
     }
-    const int height = m_area.height();
-    const double top = std::max(y0, 0.0), bottom = std::min(y1, double(height));
+    const int height = rowTo;
+    const double top = std::max(y0, double(rowFrom)), bottom = std::min(y1, double(rowTo));
     if (!(top < bottom)) return;
     const double dxdy = (x1 - x0) / (y1 - y0);
     const double xTop = x0 + (top - y0) * dxdy, xBottom = x0 + (bottom - y0) * dxdy;
@@ -186,10 +217,10 @@ void PLCoverageRaster::addEdge(QPointF from, QPointF to, float sign)
         const auto covered = [&](double v) {
             return s * (ramp(v - left) - ramp(v - right) - ramp(v - 1 - left) + ramp(v - 1 - right));
         };
-        const int last = std::min(int(std::ceil(right)), m_stride - 1);
+        const int last = std::min(ceilWithin(right, 0, m_stride), m_stride - 1);
         // Between pixels lying wholly within [left, right] the coverage grows by s a pixel.
-        const int evenFrom = std::max(int(std::ceil(left)) + 1, first + 1);
-        const int evenTo = std::min(int(std::floor(right)) - 1, last);
+        const int evenFrom = std::max(ceilWithin(left, -1, m_stride) + 1, first + 1);
+        const int evenTo = std::min(floorWithin(right, -1, m_stride) - 1, last);
         const float evenStep = float(d * s);
         double before = 0;
         for (int i = first; i <= last; ++i) {
@@ -207,10 +238,10 @@ void PLCoverageRaster::addEdge(QPointF from, QPointF to, float sign)
     const auto partial
         = [&](int row) { cross(row, float(std::min(double(row + 1), bottom) - std::max(double(row), top))); };
     const int firstRow = int(top);
-    const int lastRow = std::min(int(std::ceil(bottom)), height);
+    const int lastRow = std::min(ceilWithin(bottom, 0, height), height);
     // Rows crossed over their whole height: most of a long edge's.
-    const int wholeFrom = int(std::ceil(top));
-    const int wholeTo = std::min(int(std::floor(bottom)), lastRow);
+    const int wholeFrom = ceilWithin(top, 0, height);
+    const int wholeTo = std::min(floorWithin(bottom, 0, height), lastRow);
     if (wholeFrom >= wholeTo) {
         for (int row = firstRow; row < lastRow; ++row) partial(row);
         return;
@@ -248,8 +279,173 @@ void PLCoverageRaster::addEdge(QPointF from, QPointF to, float sign)
     for (int row = wholeTo; row < lastRow; ++row) partial(row);
 }
 
+void PLCoverageRaster::settle() const
+{
+    if (m_pendingStarts.empty()) return;
+    const int height = m_area.height();
+    const QPointF origin(m_area.x(), m_area.y());
+    const std::size_t count = m_pendingStarts.size();
+    m_pendingStarts.push_back(int(m_pendingPoints.size()));
+    // Per polygon and band of rows it reaches, in the polygons' order: the columns it covers
+    // whole in every row of the band (first > last: none) and those it reaches at all, with a
+    // column to spare on either side.
+    struct Reach {
+        int band;
+        int wholeFirst, wholeLast;
+        int first, last;
+        bool kept = false, skipped = false;
+    };
+    std::vector<Reach> reaches;
+    reaches.reserve(count * 2);
+    std::vector<std::size_t> reachStarts(count + 1);
+    const int bandCount = int(m_bandFirst.size());
+    // A polygon's edges that are not level, from their upper end.
+    struct Edge {
+        double y0, y1, x0, slope;
+        double at(double y) const { return x0 + (y - y0) * slope; }
+    };
+    std::vector<Edge> edges;
+    for (std::size_t k = 0; k < count; ++k) {
+        reachStarts[k] = reaches.size();
+        const QPointF* points = m_pendingPoints.data() + m_pendingStarts[k];
+        const int n = m_pendingStarts[k + 1] - m_pendingStarts[k];
+        double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
+        for (int i = 0; i < n; ++i) {
+            minX = std::min(minX, points[i].x());
+            maxX = std::max(maxX, points[i].x());
+            minY = std::min(minY, points[i].y());
+            maxY = std::max(maxY, points[i].y());
+        }
+        minX -= origin.x(), maxX -= origin.x(), minY -= origin.y(), maxY -= origin.y();
+        if (!(minY < height && maxY > 0 && minX <= maxX)) continue;
+        const int bandFrom = floorWithin(minY, 0, height) / BandRows;
+        const int bandTo = std::min(ceilWithin(maxY, 0, height) / BandRows, bandCount - 1);
+        if (bandFrom == bandTo) {
+            // Within one band (the pieces of curves, joints, caps): it covers none whole.
+            reaches.push_back({bandFrom, 0, -1, floorWithin(minX, -2, m_stride) - 1, floorWithin(maxX, -2, m_stride) + 1});
+            continue;
+        }
+        edges.clear();
+        for (int i = 0; i < n; ++i) {
+            QPointF a = points[i] - origin, b = points[(i + 1) % n] - origin;
+            if (a.y() == b.y()) continue;
+            if (a.y() > b.y()) std::swap(a, b);
+            edges.push_back({a.y(), b.y(), a.x(), (b.x() - a.x()) / (b.y() - a.y())});
+        }
+        for (int band = bandFrom; band <= bandTo; ++band) {
+            const double top = band * BandRows, bottom = std::min(top + BandRows, double(height));
+            const double low = std::max(top, minY), high = std::min(bottom, maxY);
+            if (!(low < high)) continue;
+            // Convex: what lies within the band spans the ends of the edges cut to it, and the
+            // band is covered whole where both of its lines are.
+            double left = HUGE_VAL, right = -HUGE_VAL;
+            double topLeft = HUGE_VAL, topRight = -HUGE_VAL, bottomLeft = HUGE_VAL, bottomRight = -HUGE_VAL;
+            for (const Edge& e : edges) {
+                if (e.y1 < low || e.y0 > high) continue;
+                const double from = e.at(std::max(e.y0, low)), to = e.at(std::min(e.y1, high));
+                left = std::min({left, from, to});
+                right = std::max({right, from, to});
+                if (e.y0 <= top && top <= e.y1) {
+                    topLeft = std::min(topLeft, e.at(top));
+                    topRight = std::max(topRight, e.at(top));
+                }
+                if (e.y0 <= bottom && bottom <= e.y1) {
+                    bottomLeft = std::min(bottomLeft, e.at(bottom));
+                    bottomRight = std::max(bottomRight, e.at(bottom));
+                }
+            }
+            if (!(left <= right) || !std::isfinite(left) || !std::isfinite(right)) continue;
+            Reach reach{band, 0, -1, floorWithin(left, -2, m_stride) - 1, floorWithin(right, -2, m_stride) + 1};
+            if (minY <= top && maxY >= bottom && topLeft <= topRight && bottomLeft <= bottomRight) {
+                const int wholeLeft = ceilWithin(std::max(topLeft, bottomLeft), -1, m_stride);
+                const int wholeRight = floorWithin(std::min(topRight, bottomRight), -1, m_stride) - 1;
+                if (wholeLeft <= wholeRight && wholeLeft >= 0 && wholeRight < m_stride) {
+                    reach.wholeFirst = wholeLeft;
+                    reach.wholeLast = wholeRight;
+                }
+            }
+            reaches.push_back(reach);
+        }
+    }
+    reachStarts[count] = reaches.size();
+    // Per band and column, the reach covering whole from that column on furthest, then the
+    // end of the run of wholly covered columns holding the column (-1: none).
+    const std::size_t columns = std::size_t(m_stride);
+    std::vector<int> furthest(std::size_t(bandCount) * columns, -1);
+    // Read only where furthest was set.
+    const auto furthestReach = std::make_unique_for_overwrite<std::uint32_t[]>(furthest.size());
+    std::vector<bool> covered(std::size_t(bandCount), false);
+    for (std::size_t r = 0; r < reaches.size(); ++r) {
+        const Reach& reach = reaches[r];
+        if (reach.wholeFirst > reach.wholeLast) continue;
+        const std::size_t at = std::size_t(reach.band) * columns + std::size_t(reach.wholeFirst);
+        covered[std::size_t(reach.band)] = true;
+        if (reach.wholeLast > furthest[at]) {
+            furthest[at] = reach.wholeLast;
+            furthestReach[at] = std::uint32_t(r);
+        }
+    }
+    std::vector<int>& runEnds = furthest;
+    for (int band = 0; band < bandCount; ++band) {
+        if (!covered[std::size_t(band)]) continue;
+        int* row = runEnds.data() + std::size_t(band) * columns;
+        const std::uint32_t* rowReach = furthestReach.get() + std::size_t(band) * columns;
+        // Runs of columns covered whole, and few reaches keeping each covered: from a run's
+        // start on, the one reaching furthest among those starting by the next column to cover.
+        for (int column = 0; column < int(columns);) {
+            if (row[column] < 0) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            int at = start;
+            for (;;) {
+                std::size_t best = SIZE_MAX;
+                int reach = at - 1;
+                for (; column <= at && column < int(columns); ++column)
+                    if (row[column] > reach) {
+                        reach = row[column];
+                        best = rowReach[column];
+                    }
+                if (best == SIZE_MAX) break;
+                reaches[best].kept = true;
+                at = reach + 1;
+            }
+            std::fill(row + start, row + at, at - 1);
+        }
+    }
+    for (Reach& reach : reaches)
+        reach.skipped = !reach.kept && covered[std::size_t(reach.band)] && reach.first >= 0
+            && reach.last < int(columns) && runEnds[std::size_t(reach.band) * columns + std::size_t(reach.first)] >= reach.last;
+    // Each polygon over the rows of its runs of bands not left out.
+    for (std::size_t k = 0; k < count; ++k) {
+        const QPointF* points = m_pendingPoints.data() + m_pendingStarts[k];
+        const int n = m_pendingStarts[k + 1] - m_pendingStarts[k];
+        const std::size_t first = reachStarts[k], last = reachStarts[k + 1];
+        bool anySkipped = false;
+        for (std::size_t r = first; r < last; ++r) anySkipped |= reaches[r].skipped;
+        if (!anySkipped) {
+            addEdges(points, n, 0, height);
+            continue;
+        }
+        for (std::size_t r = first; r < last;) {
+            if (reaches[r].skipped) {
+                ++r;
+                continue;
+            }
+            std::size_t s = r + 1;
+            while (s < last && !reaches[s].skipped && reaches[s].band == reaches[s - 1].band + 1) ++s;
+            addEdges(points, n, reaches[r].band * BandRows, std::min((reaches[s - 1].band + 1) * BandRows, height));
+            r = s;
+        }
+    }
+    m_pendingPoints.clear();
+    m_pendingStarts.clear();
+}
+
 std::vector<QRect> PLCoverageRaster::bands() const
 {
+    settle();
     std::vector<QRect> bands;
     const int height = m_area.height();
     for (int top = 0; top < height; top += BandRows) {
@@ -270,6 +466,7 @@ std::vector<QRect> PLCoverageRaster::bands() const
 
 QImage PLCoverageRaster::image(const QColor& color, const QRect& part) const
 {
+    settle();
     const QRect within = part.intersected(m_area).translated(-m_area.topLeft());
     QImage image(within.size(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return image;

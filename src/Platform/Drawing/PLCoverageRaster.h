@@ -18,6 +18,13 @@
 // each as wide as what its rows hold. The accumulation buffer of the thread is reused from raster to raster
 // (only what was touched is cleared), since a frame may make one per group of lines.
 //
+// Convex polygons (segments, discs, the pieces of strokes) wait until the coverage is asked
+// for: where thousands of lines fan out from one point, most of them run, band after band of
+// rows, over pixels that others already cover whole, and their edges there change nothing
+// (coverage is taken up to full). Those parts are left out: a band's pixels covered whole by
+// some polygon form runs, a few polygons are kept that cover each run, and any other polygon
+// lying within a run there (with a pixel to spare) adds nothing to that band.
+//
 // Points are device pixels; parts outside the rectangle add nothing. Polygons may wind
 // either way; each should be simple (convex shapes, as strokes of segments, are).
 class PLCoverageRaster {
@@ -31,6 +38,8 @@ public:
 
     const QRect& area() const { return m_area; }
     void addPolygon(const QPointF* points, int count);
+    // A convex polygon, added when the coverage is first asked for (see above).
+    void addConvexPolygon(const QPointF* points, int count);
     // A straight stroke of the width from a to b without caps (a rectangle).
     void addSegment(QPointF a, QPointF b, qreal width);
     // A disc, as a polygon fine enough that it departs from the circle by less than a
@@ -45,9 +54,13 @@ public:
     QImage image(const QColor& color) const { return image(color, m_area); }
 
 private:
-    void addEdge(QPointF from, QPointF to, float sign);
-    void touch(int row, int first, int last) { touchBand(row / BandRows, first, last); }
-    void touchBand(int band, int first, int last)
+    // Adds the convex polygons waiting, but where they add nothing.
+    void settle() const;
+    // Adds the polygon's edges over the rows from rowFrom to rowTo.
+    void addEdges(const QPointF* points, int count, int rowFrom, int rowTo) const;
+    void addEdge(QPointF from, QPointF to, float sign, int rowFrom, int rowTo) const;
+    void touch(int row, int first, int last) const { touchBand(row / BandRows, first, last); }
+    void touchBand(int band, int first, int last) const
     {
         if (first < m_bandFirst[std::size_t(band)]) m_bandFirst[std::size_t(band)] = first;
         if (last > m_bandLast[std::size_t(band)]) m_bandLast[std::size_t(band)] = last;
@@ -62,6 +75,9 @@ private:
     bool m_borrowed = false;
     // Per band of rows, the first and last cells written in any of its rows (first > last:
     // none); kept per band, not per row, so that a long edge pays for it once a band.
-    std::vector<int> m_bandFirst;
-    std::vector<int> m_bandLast;
+    mutable std::vector<int> m_bandFirst;
+    mutable std::vector<int> m_bandLast;
+    // The convex polygons waiting: their corners one after another, and where each starts.
+    mutable std::vector<QPointF> m_pendingPoints;
+    mutable std::vector<int> m_pendingStarts;
 };

@@ -165,7 +165,7 @@ void addStroke(PLCoverageRaster& raster, const Polyline& line, qreal width, PLBe
         if (shown->second < 1) b = a + shown->second * d;
         if (shown->first > 0) a += shown->first * d;
         const QPointF corners[4] = {a + normals[i], b + normals[i], b - normals[i], a - normals[i]};
-        raster.addPolygon(corners, 4);
+        raster.addConvexPolygon(corners, 4);
     }
     // Where segments meet almost straight the wedge between them covers less than a
     // five-hundredth of a pixel: nothing to see, and flattened curves have thousands.
@@ -174,8 +174,8 @@ void addStroke(PLCoverageRaster& raster, const Polyline& line, qreal width, PLBe
         if (std::fabs(n1.x() * n2.y() - n1.y() * n2.x()) / 2 < NegligibleArea || !keep.contains(at)) return;
         const QPointF outer[3] = {at, at + n1, at + n2};
         const QPointF inner[3] = {at, at - n1, at - n2};
-        raster.addPolygon(outer, 3);
-        raster.addPolygon(inner, 3);
+        raster.addConvexPolygon(outer, 3);
+        raster.addConvexPolygon(inner, 3);
     };
     for (std::size_t i = 1; i + 1 < n; ++i) bevel(points[i], normals[i - 1], normals[i]);
     if (line.closed && n > 2) bevel(points[0], normals[n - 2], normals[0]);
