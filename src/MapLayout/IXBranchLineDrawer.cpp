@@ -79,12 +79,11 @@ constexpr float CurvePieceLength = 64;
 struct Cubic {
     std::array<PLPoint, 4> p;
 
-    PLPoint at(double t) const
+    float coordinateAt(double t, float PLPoint::*coordinate) const
     {
         const double u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-        return PLPoint(float(a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x),
-                       float(a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y));
+        return float(a * p[0].*coordinate + b * p[1].*coordinate + c * p[2].*coordinate + d * p[3].*coordinate);
     }
     // The stretch of t over which the coordinate lies within [low, high] (empty when t0 >= t1).
     std::pair<double, double> stretchWithin(float PLPoint::*coordinate, float low, float high) const
@@ -95,10 +94,11 @@ struct Cubic {
         const auto reach = [&](float value) {
             if (rising ? value <= first : value >= first) return 0.0;
             if (rising ? value >= last : value <= last) return 1.0;
+            // To within 2^-32 of t: far finer than the division into pieces it chooses from.
             double lo = 0, hi = 1;
-            for (int i = 0; i < 40; ++i) {
+            for (int i = 0; i < 32; ++i) {
                 const double mid = (lo + hi) / 2;
-                const float v = at(mid).*coordinate;
+                const float v = coordinateAt(mid, coordinate);
                 if (rising ? v < value : v > value) lo = mid;
                 else hi = mid;
             }

@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 namespace {
@@ -66,6 +65,51 @@ SharedCells& sharedCells()
     return shared;
 }
 
+// Per polygon and band of rows it reaches: the columns it covers whole in every row of the
+// band (first > last: none) and those it reaches at all, with a column to spare on either side.
+struct Reach {
+    int band;
+    int wholeFirst, wholeLast;
+    int first, last;
+    bool kept = false, skipped = false;
+};
+
+// A polygon's edge that is not level, from its upper end.
+struct Edge {
+    double y0, y1, x0, slope;
+    double at(double y) const { return x0 + (y - y0) * slope; }
+};
+
+// What settling works in, kept by the thread from frame to frame (fresh pages cost more
+// than the work).
+struct SettleScratch {
+    std::vector<Reach> reaches;
+    std::vector<std::size_t> reachStarts;
+    std::vector<Edge> edges;
+    std::vector<int> furthest;
+    std::vector<std::uint32_t> furthestReach;
+    std::vector<char> covered;
+};
+
+SettleScratch& settleScratch()
+{
+    thread_local SettleScratch scratch;
+    return scratch;
+}
+
+// The thread's storage for polygons waiting, lent to one raster at a time.
+struct PendingStore {
+    std::vector<QPointF> points;
+    std::vector<int> starts;
+    bool taken = false;
+};
+
+PendingStore& pendingStore()
+{
+    thread_local PendingStore store;
+    return store;
+}
+
 }  // namespace
 
 PLCoverageRaster::PLCoverageRaster(const QRect& area)
@@ -85,10 +129,25 @@ PLCoverageRaster::PLCoverageRaster(const QRect& area)
         m_own.assign(size, 0.0f);
         m_accumulated = &m_own;
     }
+    PendingStore& store = pendingStore();
+    if (!store.taken) {
+        store.taken = true;
+        m_pendingBorrowed = true;
+        m_pendingPoints.swap(store.points);
+        m_pendingStarts.swap(store.starts);
+    }
 }
 
 PLCoverageRaster::~PLCoverageRaster()
 {
+    if (m_pendingBorrowed) {
+        PendingStore& store = pendingStore();
+        m_pendingPoints.clear();
+        m_pendingStarts.clear();
+        store.points.swap(m_pendingPoints);
+        store.starts.swap(m_pendingStarts);
+        store.taken = false;
+    }
     if (!m_borrowed) return;
     // Hands the buffer back cleared, touching only what was written.
     float* cells = m_accumulated->data();
@@ -148,9 +207,16 @@ void PLCoverageRaster::addDisc(QPointF centre, qreal radius)
     if (!QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius)
              .intersects(QRectF(m_area).adjusted(-1, -1, 1, 1)))
         return;
-    // A chord of angle t departs from the arc by r (1 - cos(t / 2)).
-    const double step = 2 * std::acos(std::max(0.0, 1 - 0.1 / radius));
-    const int sides = std::clamp(int(std::ceil(2 * std::numbers::pi / std::max(step, 1e-3))), 8, MaximumDiscSides);
+    // A chord of angle t departs from the arc by r (1 - cos(t / 2)). The caps of a batch
+    // mostly share one radius.
+    thread_local double lastRadius = 0;
+    thread_local int lastSides = 0;
+    if (radius != lastRadius) {
+        const double step = 2 * std::acos(std::max(0.0, 1 - 0.1 / radius));
+        lastSides = std::clamp(int(std::ceil(2 * std::numbers::pi / std::max(step, 1e-3))), 8, MaximumDiscSides);
+        lastRadius = radius;
+    }
+    const int sides = lastSides;
     // Every line of a batch ends in a cap, mostly of one radius: the unit circle's corners
     // are worked out once per count of sides.
     const std::vector<QPointF>& unit = unitCircle(sides);
@@ -286,25 +352,13 @@ void PLCoverageRaster::settle() const
     const QPointF origin(m_area.x(), m_area.y());
     const std::size_t count = m_pendingStarts.size();
     m_pendingStarts.push_back(int(m_pendingPoints.size()));
-    // Per polygon and band of rows it reaches, in the polygons' order: the columns it covers
-    // whole in every row of the band (first > last: none) and those it reaches at all, with a
-    // column to spare on either side.
-    struct Reach {
-        int band;
-        int wholeFirst, wholeLast;
-        int first, last;
-        bool kept = false, skipped = false;
-    };
-    std::vector<Reach> reaches;
-    reaches.reserve(count * 2);
-    std::vector<std::size_t> reachStarts(count + 1);
+    SettleScratch& scratch = settleScratch();
+    std::vector<Reach>& reaches = scratch.reaches;
+    reaches.clear();
+    std::vector<std::size_t>& reachStarts = scratch.reachStarts;
+    reachStarts.resize(count + 1);
     const int bandCount = int(m_bandFirst.size());
-    // A polygon's edges that are not level, from their upper end.
-    struct Edge {
-        double y0, y1, x0, slope;
-        double at(double y) const { return x0 + (y - y0) * slope; }
-    };
-    std::vector<Edge> edges;
+    std::vector<Edge>& edges = scratch.edges;
     for (std::size_t k = 0; k < count; ++k) {
         reachStarts[k] = reaches.size();
         const QPointF* points = m_pendingPoints.data() + m_pendingStarts[k];
@@ -371,10 +425,13 @@ void PLCoverageRaster::settle() const
     // Per band and column, the reach covering whole from that column on furthest, then the
     // end of the run of wholly covered columns holding the column (-1: none).
     const std::size_t columns = std::size_t(m_stride);
-    std::vector<int> furthest(std::size_t(bandCount) * columns, -1);
+    std::vector<int>& furthest = scratch.furthest;
+    furthest.assign(std::size_t(bandCount) * columns, -1);
     // Read only where furthest was set.
-    const auto furthestReach = std::make_unique_for_overwrite<std::uint32_t[]>(furthest.size());
-    std::vector<bool> covered(std::size_t(bandCount), false);
+    std::vector<std::uint32_t>& furthestReach = scratch.furthestReach;
+    furthestReach.resize(furthest.size());
+    std::vector<char>& covered = scratch.covered;
+    covered.assign(std::size_t(bandCount), false);
     for (std::size_t r = 0; r < reaches.size(); ++r) {
         const Reach& reach = reaches[r];
         if (reach.wholeFirst > reach.wholeLast) continue;
@@ -389,7 +446,7 @@ void PLCoverageRaster::settle() const
     for (int band = 0; band < bandCount; ++band) {
         if (!covered[std::size_t(band)]) continue;
         int* row = runEnds.data() + std::size_t(band) * columns;
-        const std::uint32_t* rowReach = furthestReach.get() + std::size_t(band) * columns;
+        const std::uint32_t* rowReach = furthestReach.data() + std::size_t(band) * columns;
         // Runs of columns covered whole, and few reaches keeping each covered: from a run's
         // start on, the one reaching furthest among those starting by the next column to cover.
         for (int column = 0; column < int(columns);) {

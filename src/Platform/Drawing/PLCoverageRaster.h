@@ -80,4 +80,5 @@ private:
     // The convex polygons waiting: their corners one after another, and where each starts.
     mutable std::vector<QPointF> m_pendingPoints;
     mutable std::vector<int> m_pendingStarts;
+    bool m_pendingBorrowed = false;
 };
