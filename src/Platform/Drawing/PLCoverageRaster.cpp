@@ -77,6 +77,7 @@ struct Reach {
 // A polygon's edge that is not level, from its upper end.
 struct Edge {
     double y0, y1, x0, slope;
+    bool polygon;  // the group's polygon's, not a piece's
     double at(double y) const { return x0 + (y - y0) * slope; }
 };
 
@@ -101,6 +102,7 @@ SettleScratch& settleScratch()
 struct PendingStore {
     std::vector<QPointF> points;
     std::vector<int> starts;
+    std::vector<int> groups;
     bool taken = false;
 };
 
@@ -135,6 +137,7 @@ PLCoverageRaster::PLCoverageRaster(const QRect& area)
         m_pendingBorrowed = true;
         m_pendingPoints.swap(store.points);
         m_pendingStarts.swap(store.starts);
+        m_pendingGroups.swap(store.groups);
     }
 }
 
@@ -144,8 +147,10 @@ PLCoverageRaster::~PLCoverageRaster()
         PendingStore& store = pendingStore();
         m_pendingPoints.clear();
         m_pendingStarts.clear();
+        m_pendingGroups.clear();
         store.points.swap(m_pendingPoints);
         store.starts.swap(m_pendingStarts);
+        store.groups.swap(m_pendingGroups);
         store.taken = false;
     }
     if (!m_borrowed) return;
@@ -169,6 +174,15 @@ void PLCoverageRaster::addPolygon(const QPointF* points, int count)
 void PLCoverageRaster::addConvexPolygon(const QPointF* points, int count)
 {
     if (count < 3 || m_area.isEmpty()) return;
+    m_pendingGroups.push_back(int(m_pendingStarts.size()));
+    m_pendingStarts.push_back(int(m_pendingPoints.size()));
+    m_pendingPoints.insert(m_pendingPoints.end(), points, points + count);
+}
+
+void PLCoverageRaster::addConvexPieceToLast(const QPointF* points, int count)
+{
+    if (count < 3 || m_area.isEmpty()) return;
+    if (m_pendingGroups.empty()) m_pendingGroups.push_back(0);
     m_pendingStarts.push_back(int(m_pendingPoints.size()));
     m_pendingPoints.insert(m_pendingPoints.end(), points, points + count);
 }
@@ -347,10 +361,11 @@ void PLCoverageRaster::addEdge(QPointF from, QPointF to, float sign, int rowFrom
 
 void PLCoverageRaster::settle() const
 {
-    if (m_pendingStarts.empty()) return;
+    if (m_pendingGroups.empty()) return;
     const int height = m_area.height();
     const QPointF origin(m_area.x(), m_area.y());
-    const std::size_t count = m_pendingStarts.size();
+    const std::size_t count = m_pendingGroups.size();
+    m_pendingGroups.push_back(int(m_pendingStarts.size()));
     m_pendingStarts.push_back(int(m_pendingPoints.size()));
     SettleScratch& scratch = settleScratch();
     std::vector<Reach>& reaches = scratch.reaches;
@@ -361,8 +376,10 @@ void PLCoverageRaster::settle() const
     std::vector<Edge>& edges = scratch.edges;
     for (std::size_t k = 0; k < count; ++k) {
         reachStarts[k] = reaches.size();
-        const QPointF* points = m_pendingPoints.data() + m_pendingStarts[k];
-        const int n = m_pendingStarts[k + 1] - m_pendingStarts[k];
+        // The group's corners lie one after another, its polygon's first.
+        const int firstPiece = m_pendingGroups[k], endPiece = m_pendingGroups[k + 1];
+        const QPointF* points = m_pendingPoints.data() + m_pendingStarts[std::size_t(firstPiece)];
+        const int n = m_pendingStarts[std::size_t(endPiece)] - m_pendingStarts[std::size_t(firstPiece)];
         double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
         for (int i = 0; i < n; ++i) {
             minX = std::min(minX, points[i].x());
@@ -380,18 +397,22 @@ void PLCoverageRaster::settle() const
             continue;
         }
         edges.clear();
-        for (int i = 0; i < n; ++i) {
-            QPointF a = points[i] - origin, b = points[(i + 1) % n] - origin;
-            if (a.y() == b.y()) continue;
-            if (a.y() > b.y()) std::swap(a, b);
-            edges.push_back({a.y(), b.y(), a.x(), (b.x() - a.x()) / (b.y() - a.y())});
+        for (int piece = firstPiece; piece < endPiece; ++piece) {
+            const QPointF* corners = m_pendingPoints.data() + m_pendingStarts[std::size_t(piece)];
+            const int m = m_pendingStarts[std::size_t(piece) + 1] - m_pendingStarts[std::size_t(piece)];
+            for (int i = 0; i < m; ++i) {
+                QPointF a = corners[i] - origin, b = corners[(i + 1) % m] - origin;
+                if (a.y() == b.y()) continue;
+                if (a.y() > b.y()) std::swap(a, b);
+                edges.push_back({a.y(), b.y(), a.x(), (b.x() - a.x()) / (b.y() - a.y()), piece == firstPiece});
+            }
         }
         for (int band = bandFrom; band <= bandTo; ++band) {
             const double top = band * BandRows, bottom = std::min(top + BandRows, double(height));
             const double low = std::max(top, minY), high = std::min(bottom, maxY);
             if (!(low < high)) continue;
             // Convex: what lies within the band spans the ends of the edges cut to it, and the
-            // band is covered whole where both of its lines are.
+            // band is covered whole where the polygon's lines at its top and bottom both are.
             double left = HUGE_VAL, right = -HUGE_VAL;
             double topLeft = HUGE_VAL, topRight = -HUGE_VAL, bottomLeft = HUGE_VAL, bottomRight = -HUGE_VAL;
             for (const Edge& e : edges) {
@@ -399,6 +420,8 @@ void PLCoverageRaster::settle() const
                 const double from = e.at(std::max(e.y0, low)), to = e.at(std::min(e.y1, high));
                 left = std::min({left, from, to});
                 right = std::max({right, from, to});
+                // Only the polygon is known to cover whole: the pieces only add.
+                if (!e.polygon) continue;
                 if (e.y0 <= top && top <= e.y1) {
                     topLeft = std::min(topLeft, e.at(top));
                     topRight = std::max(topRight, e.at(top));
@@ -410,7 +433,7 @@ void PLCoverageRaster::settle() const
             }
             if (!(left <= right) || !std::isfinite(left) || !std::isfinite(right)) continue;
             Reach reach{band, 0, -1, floorWithin(left, -2, m_stride) - 1, floorWithin(right, -2, m_stride) + 1};
-            if (minY <= top && maxY >= bottom && topLeft <= topRight && bottomLeft <= bottomRight) {
+            if (topLeft <= topRight && bottomLeft <= bottomRight) {
                 const int wholeLeft = ceilWithin(std::max(topLeft, bottomLeft), -1, m_stride);
                 const int wholeRight = floorWithin(std::min(topRight, bottomRight), -1, m_stride) - 1;
                 if (wholeLeft <= wholeRight && wholeLeft >= 0 && wholeRight < m_stride) {
@@ -475,14 +498,17 @@ void PLCoverageRaster::settle() const
         reach.skipped = !reach.kept && covered[std::size_t(reach.band)] && reach.first >= 0
             && reach.last < int(columns) && runEnds[std::size_t(reach.band) * columns + std::size_t(reach.first)] >= reach.last;
     // Each polygon over the rows of its runs of bands not left out.
+    const auto addGroup = [&](std::size_t k, int rowFrom, int rowTo) {
+        for (int piece = m_pendingGroups[k]; piece < m_pendingGroups[k + 1]; ++piece)
+            addEdges(m_pendingPoints.data() + m_pendingStarts[std::size_t(piece)],
+                     m_pendingStarts[std::size_t(piece) + 1] - m_pendingStarts[std::size_t(piece)], rowFrom, rowTo);
+    };
     for (std::size_t k = 0; k < count; ++k) {
-        const QPointF* points = m_pendingPoints.data() + m_pendingStarts[k];
-        const int n = m_pendingStarts[k + 1] - m_pendingStarts[k];
         const std::size_t first = reachStarts[k], last = reachStarts[k + 1];
         bool anySkipped = false;
         for (std::size_t r = first; r < last; ++r) anySkipped |= reaches[r].skipped;
         if (!anySkipped) {
-            addEdges(points, n, 0, height);
+            addGroup(k, 0, height);
             continue;
         }
         for (std::size_t r = first; r < last;) {
@@ -492,12 +518,13 @@ void PLCoverageRaster::settle() const
             }
             std::size_t s = r + 1;
             while (s < last && !reaches[s].skipped && reaches[s].band == reaches[s - 1].band + 1) ++s;
-            addEdges(points, n, reaches[r].band * BandRows, std::min((reaches[s - 1].band + 1) * BandRows, height));
+            addGroup(k, reaches[r].band * BandRows, std::min((reaches[s - 1].band + 1) * BandRows, height));
             r = s;
         }
     }
     m_pendingPoints.clear();
     m_pendingStarts.clear();
+    m_pendingGroups.clear();
 }
 
 std::vector<QRect> PLCoverageRaster::bands() const

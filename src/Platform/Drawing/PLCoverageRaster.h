@@ -40,6 +40,10 @@ public:
     void addPolygon(const QPointF* points, int count);
     // A convex polygon, added when the coverage is first asked for (see above).
     void addConvexPolygon(const QPointF* points, int count);
+    // A small convex piece riding with the last polygon (the joints of a stroke at the end of
+    // its segment): the two are left out together, so a stroke's thousands of joints cost
+    // no more than its segments in the choosing.
+    void addConvexPieceToLast(const QPointF* points, int count);
     // A straight stroke of the width from a to b without caps (a rectangle).
     void addSegment(QPointF a, QPointF b, qreal width);
     // A disc, as a polygon fine enough that it departs from the circle by less than a
@@ -77,8 +81,10 @@ private:
     // none); kept per band, not per row, so that a long edge pays for it once a band.
     mutable std::vector<int> m_bandFirst;
     mutable std::vector<int> m_bandLast;
-    // The convex polygons waiting: their corners one after another, and where each starts.
+    // The convex polygons waiting: their corners one after another, where each starts, and
+    // the first of each group (a polygon and the pieces riding with it).
     mutable std::vector<QPointF> m_pendingPoints;
     mutable std::vector<int> m_pendingStarts;
+    mutable std::vector<int> m_pendingGroups;
     bool m_pendingBorrowed = false;
 };

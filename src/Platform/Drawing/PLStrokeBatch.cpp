@@ -153,6 +153,17 @@ void addStroke(PLCoverageRaster& raster, const Polyline& line, qreal width, PLBe
         normals[i] = QPointF(-along[i].y(), along[i].x());
     }
     const QRectF keep = QRectF(raster.area()).adjusted(-half - 2, -half - 2, half + 2, half + 2);
+    // Where segments meet almost straight the wedge between them covers less than a
+    // five-hundredth of a pixel: nothing to see, and flattened curves have thousands. A
+    // joint's bevel rides with the segment ending there.
+    constexpr qreal NegligibleArea = 0.002;
+    const auto bevel = [&](QPointF at, QPointF n1, QPointF n2) {
+        if (std::fabs(n1.x() * n2.y() - n1.y() * n2.x()) / 2 < NegligibleArea || !keep.contains(at)) return;
+        const QPointF outer[3] = {at, at + n1, at + n2};
+        const QPointF inner[3] = {at, at - n1, at - n2};
+        raster.addConvexPieceToLast(outer, 3);
+        raster.addConvexPieceToLast(inner, 3);
+    };
     for (std::size_t i = 0; i + 1 < n; ++i) {
         QPointF a = points[i], b = points[i + 1];
         if (!line.closed && cap == PLBezierPath::LineCap::Square) {
@@ -166,19 +177,10 @@ void addStroke(PLCoverageRaster& raster, const Polyline& line, qreal width, PLBe
         if (shown->first > 0) a += shown->first * d;
         const QPointF corners[4] = {a + normals[i], b + normals[i], b - normals[i], a - normals[i]};
         raster.addConvexPolygon(corners, 4);
+        // The joint at the segment's end (a segment missing the area has none in sight).
+        if (i + 2 < n) bevel(points[i + 1], normals[i], normals[i + 1]);
+        else if (line.closed && n > 2) bevel(points[0], normals[n - 2], normals[0]);
     }
-    // Where segments meet almost straight the wedge between them covers less than a
-    // five-hundredth of a pixel: nothing to see, and flattened curves have thousands.
-    constexpr qreal NegligibleArea = 0.002;
-    const auto bevel = [&](QPointF at, QPointF n1, QPointF n2) {
-        if (std::fabs(n1.x() * n2.y() - n1.y() * n2.x()) / 2 < NegligibleArea || !keep.contains(at)) return;
-        const QPointF outer[3] = {at, at + n1, at + n2};
-        const QPointF inner[3] = {at, at - n1, at - n2};
-        raster.addConvexPolygon(outer, 3);
-        raster.addConvexPolygon(inner, 3);
-    };
-    for (std::size_t i = 1; i + 1 < n; ++i) bevel(points[i], normals[i - 1], normals[i]);
-    if (line.closed && n > 2) bevel(points[0], normals[n - 2], normals[0]);
     if (!line.closed && cap == PLBezierPath::LineCap::Round) {
         raster.addDisc(points.front(), half);
         raster.addDisc(points.back(), half);
