@@ -197,7 +197,8 @@ TEST(PLCoverageRasterTests, PolygonsLeftOutWhereOthersCoverWholeChangeNothing)
         shapes.push_back({{at, at - normal, at - turned}, true});
         // A short stroke across the segment, reaching just past the fan where it is dense.
         const QPointF across = at + QPointF(i % 2 ? 3.5 + i % 4 : -3.5 - i % 4, 0.5);
-        shapes.push_back({{at + QPointF(0, -1), across + QPointF(0, -1), across + QPointF(0, 1), at + QPointF(0, 1)}, false});
+        shapes.push_back(
+            {{at + QPointF(0, -1), across + QPointF(0, -1), across + QPointF(0, 1), at + QPointF(0, 1)}, false});
     }
     QImage culled, whole;
     {

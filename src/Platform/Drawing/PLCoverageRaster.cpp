@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -200,8 +199,7 @@ void PLCoverageRaster::addEdges(const QPointF* points, int count, int rowFrom, i
     if (twiceArea == 0 || !std::isfinite(twiceArea)) return;
     const float sign = twiceArea > 0 ? 1.0f : -1.0f;
     const QPointF origin(m_area.x(), m_area.y());
-    for (int i = 0; i < count; ++i)
-        addEdge(points[i] - origin, points[(i + 1) % count] - origin, sign, rowFrom, rowTo);
+    for (int i = 0; i < count; ++i) addEdge(points[i] - origin, points[(i + 1) % count] - origin, sign, rowFrom, rowTo);
 }
 
 void PLCoverageRaster::addSegment(QPointF a, QPointF b, qreal width)
@@ -236,8 +234,8 @@ void PLCoverageRaster::addDisc(QPointF centre, qreal radius)
     const std::vector<QPointF>& unit = unitCircle(sides);
     std::array<QPointF, MaximumDiscSides> points;
     for (int i = 0; i < sides; ++i)
-        points[std::size_t(i)] = QPointF(centre.x() + radius * unit[std::size_t(i)].x(),
-                                         centre.y() + radius * unit[std::size_t(i)].y());
+        points[std::size_t(i)]
+            = QPointF(centre.x() + radius * unit[std::size_t(i)].x(), centre.y() + radius * unit[std::size_t(i)].y());
     addConvexPolygon(points.data(), sides);
 }
 
@@ -393,7 +391,8 @@ void PLCoverageRaster::settle() const
         const int bandTo = std::min(ceilWithin(maxY, 0, height) / BandRows, bandCount - 1);
         if (bandFrom == bandTo) {
             // Within one band (the pieces of curves, joints, caps): it covers none whole.
-            reaches.push_back({bandFrom, 0, -1, floorWithin(minX, -2, m_stride) - 1, floorWithin(maxX, -2, m_stride) + 1});
+            reaches.push_back(
+                {bandFrom, 0, -1, floorWithin(minX, -2, m_stride) - 1, floorWithin(maxX, -2, m_stride) + 1});
             continue;
         }
         edges.clear();
@@ -432,7 +431,7 @@ void PLCoverageRaster::settle() const
                 }
             }
             if (!(left <= right) || !std::isfinite(left) || !std::isfinite(right)) continue;
-            Reach reach{band, 0, -1, floorWithin(left, -2, m_stride) - 1, floorWithin(right, -2, m_stride) + 1};
+            Reach reach {band, 0, -1, floorWithin(left, -2, m_stride) - 1, floorWithin(right, -2, m_stride) + 1};
             if (topLeft <= topRight && bottomLeft <= bottomRight) {
                 const int wholeLeft = ceilWithin(std::max(topLeft, bottomLeft), -1, m_stride);
                 const int wholeRight = floorWithin(std::min(topRight, bottomRight), -1, m_stride) - 1;
@@ -495,8 +494,8 @@ void PLCoverageRaster::settle() const
         }
     }
     for (Reach& reach : reaches)
-        reach.skipped = !reach.kept && covered[std::size_t(reach.band)] && reach.first >= 0
-            && reach.last < int(columns) && runEnds[std::size_t(reach.band) * columns + std::size_t(reach.first)] >= reach.last;
+        reach.skipped = !reach.kept && covered[std::size_t(reach.band)] && reach.first >= 0 && reach.last < int(columns)
+            && runEnds[std::size_t(reach.band) * columns + std::size_t(reach.first)] >= reach.last;
     // Each polygon over the rows of its runs of bands not left out.
     const auto addGroup = [&](std::size_t k, int rowFrom, int rowTo) {
         for (int piece = m_pendingGroups[k]; piece < m_pendingGroups[k + 1]; ++piece)

@@ -121,8 +121,10 @@ std::optional<std::pair<qreal, qreal>> segmentWithin(QPointF a, QPointF b, const
             continue;
         }
         const qreal t = q / p;
-        if (p < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
         if (t0 > t1) return std::nullopt;
     }
     return std::pair(t0, t1);
@@ -178,8 +180,10 @@ void addStroke(PLCoverageRaster& raster, const Polyline& line, qreal width, PLBe
         const QPointF corners[4] = {a + normals[i], b + normals[i], b - normals[i], a - normals[i]};
         raster.addConvexPolygon(corners, 4);
         // The joint at the segment's end (a segment missing the area has none in sight).
-        if (i + 2 < n) bevel(points[i + 1], normals[i], normals[i + 1]);
-        else if (line.closed && n > 2) bevel(points[0], normals[n - 2], normals[0]);
+        if (i + 2 < n)
+            bevel(points[i + 1], normals[i], normals[i + 1]);
+        else if (line.closed && n > 2)
+            bevel(points[0], normals[n - 2], normals[0]);
     }
     if (!line.closed && cap == PLBezierPath::LineCap::Round) {
         raster.addDisc(points.front(), half);
