@@ -76,7 +76,6 @@ struct Reach {
 // A polygon's edge that is not level, from its upper end.
 struct Edge {
     double y0, y1, x0, slope;
-    bool polygon;  // the group's polygon's, not a piece's
     double at(double y) const { return x0 + (y - y0) * slope; }
 };
 
@@ -395,16 +394,21 @@ void PLCoverageRaster::settle() const
                 {bandFrom, 0, -1, floorWithin(minX, -2, m_stride) - 1, floorWithin(maxX, -2, m_stride) + 1});
             continue;
         }
+        // The polygon's edges; the pieces (small, at its ends) count by their bounds.
         edges.clear();
-        for (int piece = firstPiece; piece < endPiece; ++piece) {
-            const QPointF* corners = m_pendingPoints.data() + m_pendingStarts[std::size_t(piece)];
-            const int m = m_pendingStarts[std::size_t(piece) + 1] - m_pendingStarts[std::size_t(piece)];
-            for (int i = 0; i < m; ++i) {
-                QPointF a = corners[i] - origin, b = corners[(i + 1) % m] - origin;
-                if (a.y() == b.y()) continue;
-                if (a.y() > b.y()) std::swap(a, b);
-                edges.push_back({a.y(), b.y(), a.x(), (b.x() - a.x()) / (b.y() - a.y()), piece == firstPiece});
-            }
+        const int m = m_pendingStarts[std::size_t(firstPiece) + 1] - m_pendingStarts[std::size_t(firstPiece)];
+        for (int i = 0; i < m; ++i) {
+            QPointF a = points[i] - origin, b = points[(i + 1) % m] - origin;
+            if (a.y() == b.y()) continue;
+            if (a.y() > b.y()) std::swap(a, b);
+            edges.push_back({a.y(), b.y(), a.x(), (b.x() - a.x()) / (b.y() - a.y())});
+        }
+        double piecesLeft = HUGE_VAL, piecesRight = -HUGE_VAL, piecesTop = HUGE_VAL, piecesBottom = -HUGE_VAL;
+        for (int i = m; i < n; ++i) {
+            piecesLeft = std::min(piecesLeft, points[i].x() - origin.x());
+            piecesRight = std::max(piecesRight, points[i].x() - origin.x());
+            piecesTop = std::min(piecesTop, points[i].y() - origin.y());
+            piecesBottom = std::max(piecesBottom, points[i].y() - origin.y());
         }
         for (int band = bandFrom; band <= bandTo; ++band) {
             const double top = band * BandRows, bottom = std::min(top + BandRows, double(height));
@@ -414,13 +418,15 @@ void PLCoverageRaster::settle() const
             // band is covered whole where the polygon's lines at its top and bottom both are.
             double left = HUGE_VAL, right = -HUGE_VAL;
             double topLeft = HUGE_VAL, topRight = -HUGE_VAL, bottomLeft = HUGE_VAL, bottomRight = -HUGE_VAL;
+            if (piecesTop <= high && piecesBottom >= low) {
+                left = piecesLeft;
+                right = piecesRight;
+            }
             for (const Edge& e : edges) {
                 if (e.y1 < low || e.y0 > high) continue;
                 const double from = e.at(std::max(e.y0, low)), to = e.at(std::min(e.y1, high));
                 left = std::min({left, from, to});
                 right = std::max({right, from, to});
-                // Only the polygon is known to cover whole: the pieces only add.
-                if (!e.polygon) continue;
                 if (e.y0 <= top && top <= e.y1) {
                     topLeft = std::min(topLeft, e.at(top));
                     topRight = std::max(topRight, e.at(top));
