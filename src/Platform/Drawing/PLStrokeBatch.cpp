@@ -136,8 +136,9 @@ std::optional<std::pair<qreal, qreal>> segmentWithin(QPointF a, QPointF b, const
 // what of it can show.
 void addStroke(PLCoverageRaster& raster, const Polyline& line, qreal width, PLBezierPath::LineCap cap)
 {
-    std::vector<QPointF> points;
-    points.reserve(line.points.size());
+    // Thousands of strokes a frame: their working vectors are the thread's, kept.
+    thread_local std::vector<QPointF> points, along, normals;
+    points.clear();
     for (const QPointF& point : line.points)
         if (points.empty() || point != points.back()) points.push_back(point);
     const qreal half = width / 2;
@@ -148,7 +149,8 @@ void addStroke(PLCoverageRaster& raster, const Polyline& line, qreal width, PLBe
     }
     const std::size_t n = points.size();
     // Each segment's unit direction scaled to half the width, and its normal.
-    std::vector<QPointF> along(n - 1), normals(n - 1);
+    along.resize(n - 1);
+    normals.resize(n - 1);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const QPointF d = points[i + 1] - points[i];
         along[i] = d * (half / lengthOf(d));
