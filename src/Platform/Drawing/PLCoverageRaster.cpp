@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -87,7 +88,7 @@ struct SettleScratch {
     std::vector<Edge> edges;
     std::vector<int> furthest;
     std::vector<std::uint32_t> furthestReach;
-    std::vector<char> covered;
+    std::vector<std::pair<int, int>> spans;
 };
 
 SettleScratch& settleScratch()
@@ -364,6 +365,23 @@ void PLCoverageRaster::settle() const
     const std::size_t count = m_pendingGroups.size();
     m_pendingGroups.push_back(int(m_pendingStarts.size()));
     m_pendingStarts.push_back(int(m_pendingPoints.size()));
+    const auto addGroup = [&](std::size_t k, int rowFrom, int rowTo) {
+        for (int piece = m_pendingGroups[k]; piece < m_pendingGroups[k + 1]; ++piece)
+            addEdges(m_pendingPoints.data() + m_pendingStarts[std::size_t(piece)],
+                     m_pendingStarts[std::size_t(piece) + 1] - m_pendingStarts[std::size_t(piece)], rowFrom, rowTo);
+    };
+    const auto clearPending = [&] {
+        m_pendingPoints.clear();
+        m_pendingStarts.clear();
+        m_pendingGroups.clear();
+    };
+    // A few lines seldom pile up: choosing would cost more than it saves.
+    constexpr std::size_t ChoosingFrom = 256;
+    if (count < ChoosingFrom) {
+        for (std::size_t k = 0; k < count; ++k) addGroup(k, 0, height);
+        clearPending();
+        return;
+    }
     SettleScratch& scratch = settleScratch();
     std::vector<Reach>& reaches = scratch.reaches;
     reaches.clear();
@@ -450,21 +468,33 @@ void PLCoverageRaster::settle() const
         }
     }
     reachStarts[count] = reaches.size();
-    // Per band and column, the reach covering whole from that column on furthest, then the
-    // end of the run of wholly covered columns holding the column (-1: none).
+    // Per band, the columns the reaches covering whole span (first > last: none).
+    std::vector<std::pair<int, int>>& spans = scratch.spans;
+    spans.assign(std::size_t(bandCount), {INT_MAX, -1});
+    for (const Reach& reach : reaches) {
+        if (reach.wholeFirst > reach.wholeLast) continue;
+        auto& [first, last] = spans[std::size_t(reach.band)];
+        first = std::min(first, reach.wholeFirst);
+        last = std::max(last, reach.wholeLast);
+    }
+    // Per band and column within its span, the reach covering whole from that column on
+    // furthest, then the end of the run of wholly covered columns holding the column (-1:
+    // none). Only the spans are written or read.
     const std::size_t columns = std::size_t(m_stride);
     std::vector<int>& furthest = scratch.furthest;
-    furthest.assign(std::size_t(bandCount) * columns, -1);
-    // Read only where furthest was set.
+    furthest.resize(std::size_t(bandCount) * columns);
     std::vector<std::uint32_t>& furthestReach = scratch.furthestReach;
     furthestReach.resize(furthest.size());
-    std::vector<char>& covered = scratch.covered;
-    covered.assign(std::size_t(bandCount), false);
+    for (int band = 0; band < bandCount; ++band) {
+        const auto [first, last] = spans[std::size_t(band)];
+        if (first <= last)
+            std::fill(furthest.begin() + std::ptrdiff_t(std::size_t(band) * columns + std::size_t(first)),
+                      furthest.begin() + std::ptrdiff_t(std::size_t(band) * columns + std::size_t(last)) + 1, -1);
+    }
     for (std::size_t r = 0; r < reaches.size(); ++r) {
         const Reach& reach = reaches[r];
         if (reach.wholeFirst > reach.wholeLast) continue;
         const std::size_t at = std::size_t(reach.band) * columns + std::size_t(reach.wholeFirst);
-        covered[std::size_t(reach.band)] = true;
         if (reach.wholeLast > furthest[at]) {
             furthest[at] = reach.wholeLast;
             furthestReach[at] = std::uint32_t(r);
@@ -472,12 +502,13 @@ void PLCoverageRaster::settle() const
     }
     std::vector<int>& runEnds = furthest;
     for (int band = 0; band < bandCount; ++band) {
-        if (!covered[std::size_t(band)]) continue;
+        const auto [spanFirst, spanLast] = spans[std::size_t(band)];
+        if (spanFirst > spanLast) continue;
         int* row = runEnds.data() + std::size_t(band) * columns;
         const std::uint32_t* rowReach = furthestReach.data() + std::size_t(band) * columns;
         // Runs of columns covered whole, and few reaches keeping each covered: from a run's
         // start on, the one reaching furthest among those starting by the next column to cover.
-        for (int column = 0; column < int(columns);) {
+        for (int column = spanFirst; column <= spanLast;) {
             if (row[column] < 0) {
                 ++column;
                 continue;
@@ -487,7 +518,7 @@ void PLCoverageRaster::settle() const
             for (;;) {
                 std::size_t best = SIZE_MAX;
                 int reach = at - 1;
-                for (; column <= at && column < int(columns); ++column)
+                for (; column <= at && column <= spanLast; ++column)
                     if (row[column] > reach) {
                         reach = row[column];
                         best = rowReach[column];
@@ -499,15 +530,12 @@ void PLCoverageRaster::settle() const
             std::fill(row + start, row + at, at - 1);
         }
     }
-    for (Reach& reach : reaches)
-        reach.skipped = !reach.kept && covered[std::size_t(reach.band)] && reach.first >= 0 && reach.last < int(columns)
+    for (Reach& reach : reaches) {
+        const auto [spanFirst, spanLast] = spans[std::size_t(reach.band)];
+        reach.skipped = !reach.kept && reach.first >= spanFirst && reach.first <= spanLast
             && runEnds[std::size_t(reach.band) * columns + std::size_t(reach.first)] >= reach.last;
+    }
     // Each polygon over the rows of its runs of bands not left out.
-    const auto addGroup = [&](std::size_t k, int rowFrom, int rowTo) {
-        for (int piece = m_pendingGroups[k]; piece < m_pendingGroups[k + 1]; ++piece)
-            addEdges(m_pendingPoints.data() + m_pendingStarts[std::size_t(piece)],
-                     m_pendingStarts[std::size_t(piece) + 1] - m_pendingStarts[std::size_t(piece)], rowFrom, rowTo);
-    };
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t first = reachStarts[k], last = reachStarts[k + 1];
         bool anySkipped = false;
@@ -527,9 +555,7 @@ void PLCoverageRaster::settle() const
             r = s;
         }
     }
-    m_pendingPoints.clear();
-    m_pendingStarts.clear();
-    m_pendingGroups.clear();
+    clearPending();
 }
 
 std::vector<QRect> PLCoverageRaster::bands() const

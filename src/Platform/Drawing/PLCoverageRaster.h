@@ -23,7 +23,8 @@
 // rows, over pixels that others already cover whole, and their edges there change nothing
 // (coverage is taken up to full). Those parts are left out: a band's pixels covered whole by
 // some polygon form runs, a few polygons are kept that cover each run, and any other polygon
-// lying within a run there (with a pixel to spare) adds nothing to that band.
+// lying within a run there (with a pixel to spare) adds nothing to that band. Fewer than a few
+// hundred polygons are added as they are.
 //
 // Points are device pixels; parts outside the rectangle add nothing. Polygons may wind
 // either way; each should be simple (convex shapes, as strokes of segments, are).
