@@ -86,32 +86,38 @@ float curvePieceLength()
 struct Cubic {
     std::array<PLPoint, 4> p;
 
-    PLPoint at(double t) const
+    float coordinateAt(double t, float PLPoint::*coordinate) const
     {
         const double u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-        return PLPoint(float(a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x),
-                       float(a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y));
+        return float(a * p[0].*coordinate + b * p[1].*coordinate + c * p[2].*coordinate + d * p[3].*coordinate);
     }
-    // The stretch of t over which the coordinate lies within [low, high] (empty when t0 >= t1).
-    std::pair<double, double> stretchWithin(float PLPoint::*coordinate, float low, float high) const
+    // Of the curve divided into pieces of equal t, the first and one past the last piece over
+    // which the coordinate comes within [low, high]; {0, 0} when it never does. Found on the
+    // pieces' ends, which the coordinate passes in order.
+    std::pair<int, int> piecesWithin(float PLPoint::*coordinate, float low, float high, int pieces) const
     {
         const float first = p[0].*coordinate, last = p[3].*coordinate;
         const bool rising = last >= first;
-        // The t at which the coordinate reaches value, 0 or 1 when it never does.
-        const auto reach = [&](float value) {
-            if (rising ? value <= first : value >= first) return 0.0;
-            if (rising ? value >= last : value <= last) return 1.0;
-            double lo = 0, hi = 1;
-            for (int i = 0; i < 40; ++i) {
-                const double mid = (lo + hi) / 2;
-                const float v = at(mid).*coordinate;
-                if (rising ? v < value : v > value) lo = mid;
-                else hi = mid;
+        // Where the coordinate enters and leaves the range, seen in the direction it runs.
+        const float enter = rising ? low : high, leave = rising ? high : low;
+        const auto before = [&](float v, float value) { return rising ? v < value : v > value; };
+        if (!before(enter, last) || !before(first, leave)) return {0, 0};
+        // The last piece end before value (one before the first at or past it).
+        const auto lastBefore = [&](float value) {
+            if (!before(first, value)) return 0;
+            if (before(last, value)) return pieces;
+            int lo = 0, hi = pieces;
+            while (hi - lo > 1) {
+                const int mid = (lo + hi) / 2;
+                if (before(coordinateAt(double(mid) / pieces, coordinate), value))
+                    lo = mid;
+                else
+                    hi = mid;
             }
             return lo;
         };
-        return rising ? std::pair(reach(low), reach(high)) : std::pair(reach(high), reach(low));
+        return {std::min(lastBefore(enter), pieces - 1), std::min(lastBefore(leave) + 1, pieces)};
     }
     PLRect controlBounds() const
     {
@@ -207,12 +213,10 @@ PLBezierPath IXBranchLineDrawer::curveLinePathWithin(PLPoint from, PLPoint to, c
     }
     // Both coordinates run monotonically (the control points lie in order between the ends),
     // so the curve meets the rectangle in one stretch of t.
-    const auto [x0, x1] = curve.stretchWithin(&PLPoint::x, keep.minX(), keep.maxX());
-    const auto [y0, y1] = curve.stretchWithin(&PLPoint::y, keep.minY(), keep.maxY());
-    const double t0 = std::max(x0, y0), t1 = std::min(x1, y1);
-    if (t0 >= t1) return path;
-    const int first = std::clamp(int(std::floor(t0 * pieces)), 0, pieces - 1);
-    const int last = std::clamp(int(std::ceil(t1 * pieces)), first + 1, pieces);
+    const auto [x0, x1] = curve.piecesWithin(&PLPoint::x, keep.minX(), keep.maxX(), pieces);
+    const auto [y0, y1] = curve.piecesWithin(&PLPoint::y, keep.minY(), keep.maxY(), pieces);
+    const int first = std::max(x0, y0), last = std::min(x1, y1);
+    if (first >= last) return path;
     for (int k = first; k < last; ++k) {
         const Cubic piece = curve.part(double(k) / pieces, double(k + 1) / pieces);
         if (k == first) path.moveToPoint(piece.p[0]);

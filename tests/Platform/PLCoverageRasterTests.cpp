@@ -168,3 +168,63 @@ TEST(PLCoverageRasterTests, EachPixelHoldsTheShareOfItThePolygonCovers)
         EXPECT_GT(covered, 100);
     }
 }
+
+// Convex polygons wait and are left out where others already cover every pixel they reach
+// whole: the picture stays the one of every polygon added at once, within a level of
+// rounding. A dense fan of segments from one point, as from a root with thousands of
+// children, with a cap, pieces riding with the segments and short strokes across them; some
+// running out of the area.
+TEST(PLCoverageRasterTests, PolygonsLeftOutWhereOthersCoverWholeChangeNothing)
+{
+    const QRect area(-3, 7, 400, 300);
+    struct Shape {
+        std::vector<QPointF> corners;
+        bool piece;
+    };
+    std::vector<Shape> shapes;
+    const QPointF root(190, 160);
+    for (int i = 0; i < 600; ++i) {
+        const double width = i % 5 == 0 ? 3.5 : 2;
+        const QPointF end(root.x() + (i % 2 ? 1 : -1) * (20 + i % 70), i % 3 ? -20000.0 + 37 * i : 20000.0 - 41 * i);
+        const QPointF d = end - root;
+        const double length = std::hypot(d.x(), d.y());
+        const QPointF normal(-d.y() / length * width / 2, d.x() / length * width / 2);
+        shapes.push_back({{root + normal, end + normal, end - normal, root - normal}, false});
+        // A bevel's two wedges at a point along the segment.
+        const QPointF at = root + d * (60 + i % 200) / length;
+        const QPointF turned(normal.x() * 0.98 - normal.y() * 0.2, normal.x() * 0.2 + normal.y() * 0.98);
+        shapes.push_back({{at, at + normal, at + turned}, true});
+        shapes.push_back({{at, at - normal, at - turned}, true});
+        // A short stroke across the segment, reaching just past the fan where it is dense.
+        const QPointF across = at + QPointF(i % 2 ? 3.5 + i % 4 : -3.5 - i % 4, 0.5);
+        shapes.push_back(
+            {{at + QPointF(0, -1), across + QPointF(0, -1), across + QPointF(0, 1), at + QPointF(0, 1)}, false});
+    }
+    QImage culled, whole;
+    {
+        PLCoverageRaster raster(area);
+        for (const Shape& shape : shapes) {
+            if (shape.piece)
+                raster.addConvexPieceToLast(shape.corners.data(), int(shape.corners.size()));
+            else
+                raster.addConvexPolygon(shape.corners.data(), int(shape.corners.size()));
+        }
+        raster.addDisc(root, 1.75);
+        culled = raster.image(Qt::black);
+    }
+    {
+        PLCoverageRaster raster(area);
+        for (const Shape& shape : shapes) raster.addPolygon(shape.corners.data(), int(shape.corners.size()));
+        raster.addDisc(root, 1.75);
+        whole = raster.image(Qt::black);
+    }
+    int covered = 0, worst = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 1; x < whole.width(); ++x) {
+            covered += qAlpha(whole.pixel(x, y)) == 255;
+            worst = std::max(worst, std::abs(qAlpha(culled.pixel(x, y)) - qAlpha(whole.pixel(x, y))));
+        }
+    }
+    EXPECT_GT(covered, 5000);
+    EXPECT_LE(worst, 1);
+}

@@ -547,3 +547,55 @@ TEST_F(PLGraphicsContextTest, PathsStrokedAsOneDrawWhatTheirStrokesDraw)
         }
     }
 }
+
+// A batch drawn into a window of a larger picture draws there the pixels it draws in the
+// larger one, within a level of rounding: its strokes are cut to what the window shows, and
+// the parts left out where others cover whole change nothing. A fan of lines and of curves
+// through the window, with lines ending inside it and beyond each of its sides.
+TEST_F(PLGraphicsContextTest, StrokesCutToAWindowDrawWhatTheyDrawThere)
+{
+    std::vector<PLBezierPath> paths;
+    for (int i = 0; i < 400; ++i) {
+        const PLPoint end(float(i % 2 ? 320 + 4 * i : 280 - 4 * i), float(i % 3 ? -4000 + 18 * i : 4000 - 17 * i));
+        PLBezierPath path;
+        path.moveToPoint({300, 200});
+        if (i % 4 == 0)
+            path.lineToPoint(end);
+        else
+            path.curveToPoint(end, {300 + 0.2f * (end.x - 300), 200 + 0.9f * (end.y - 200)},
+                              {300 + 0.7f * (end.x - 300), end.y});
+        path.setLineWidth(i % 5 ? 2 : 3.5f);
+        path.setLineCapStyle(PLBezierPath::LineCap::Round);
+        paths.push_back(path);
+    }
+    // Windows onto the picture's middle, one edge, a corner and one half of the fan.
+    const QRect windows[] = {{200, 120, 200, 150}, {0, 50, 220, 300}, {420, 0, 180, 120}, {310, 60, 250, 280}};
+    QImage whole = blank(600, 400);
+    {
+        PLGraphicsContext context(whole);
+        context.setColor(PLColor::red());
+        PLStrokeBatch::strokeAsOne(context, paths);
+    }
+    for (const QRect& window : windows) {
+        SCOPED_TRACE(window.x());
+        canvas = blank(window.width(), window.height());
+        {
+            PLGraphicsContext context(canvas);
+            // The window's bottom-left in the picture's y-up space.
+            context.concat(PLAffineTransform(1, 0, 0, 1, float(-window.x()),
+                                             float(-(whole.height() - window.y() - window.height()))));
+            context.setColor(PLColor::red());
+            PLStrokeBatch::strokeAsOne(context, paths);
+        }
+        int painted = 0, worst = 0;
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x) {
+                const int shown = qAlpha(canvas.pixel(x, y));
+                painted += shown > 0;
+                worst = std::max(worst, std::abs(shown - qAlpha(whole.pixel(window.x() + x, window.y() + y))));
+            }
+        }
+        EXPECT_GT(painted, 1000);
+        EXPECT_LE(worst, 1);
+    }
+}

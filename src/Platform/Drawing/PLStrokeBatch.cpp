@@ -104,12 +104,41 @@ inline qreal lengthOf(QPointF d)
     return std::sqrt(d.x() * d.x() + d.y() * d.y());
 }
 
+// The part of the segment from a to b within the rectangle, as the parameters along it at
+// which it enters and leaves; nothing when it misses the rectangle.
+std::optional<std::pair<qreal, qreal>> segmentWithin(QPointF a, QPointF b, const QRectF& rect)
+{
+    qreal t0 = 0, t1 = 1;
+    const QPointF d = b - a;
+    // Each side keeps the part on its inner side (p t <= q).
+    const qreal sides[4][2] = {{-d.x(), a.x() - rect.left()},
+                               {d.x(), rect.right() - a.x()},
+                               {-d.y(), a.y() - rect.top()},
+                               {d.y(), rect.bottom() - a.y()}};
+    for (const auto& [p, q] : sides) {
+        if (p == 0) {
+            if (q < 0) return std::nullopt;
+            continue;
+        }
+        const qreal t = q / p;
+        if (p < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return std::nullopt;
+    }
+    return std::pair(t0, t1);
+}
+
 // Adds the stroke of the polyline: a rectangle per segment, a bevel at every joint that
-// turns enough to leave a gap, the caps at the ends of an open one.
+// turns enough to leave a gap, the caps at the ends of an open one. Segments are cut to the
+// raster's area first, with a margin that keeps the cut ends out of sight, so a stroke costs
+// what of it can show.
 void addStroke(PLCoverageRaster& raster, const Polyline& line, qreal width, PLBezierPath::LineCap cap)
 {
-    std::vector<QPointF> points;
-    points.reserve(line.points.size());
+    // Thousands of strokes a frame: their working vectors are the thread's, kept.
+    thread_local std::vector<QPointF> points, along, normals;
+    points.clear();
     for (const QPointF& point : line.points)
         if (points.empty() || point != points.back()) points.push_back(point);
     const qreal half = width / 2;
@@ -120,33 +149,44 @@ void addStroke(PLCoverageRaster& raster, const Polyline& line, qreal width, PLBe
     }
     const std::size_t n = points.size();
     // Each segment's unit direction scaled to half the width, and its normal.
-    std::vector<QPointF> along(n - 1), normals(n - 1);
+    along.resize(n - 1);
+    normals.resize(n - 1);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const QPointF d = points[i + 1] - points[i];
         along[i] = d * (half / lengthOf(d));
         normals[i] = QPointF(-along[i].y(), along[i].x());
     }
+    const QRectF keep = QRectF(raster.area()).adjusted(-half - 2, -half - 2, half + 2, half + 2);
+    // Where segments meet almost straight the wedge between them covers less than a
+    // five-hundredth of a pixel: nothing to see, and flattened curves have thousands. A
+    // joint's bevel rides with the segment ending there.
+    constexpr qreal NegligibleArea = 0.002;
+    const auto bevel = [&](QPointF at, QPointF n1, QPointF n2) {
+        if (std::fabs(n1.x() * n2.y() - n1.y() * n2.x()) / 2 < NegligibleArea || !keep.contains(at)) return;
+        const QPointF outer[3] = {at, at + n1, at + n2};
+        const QPointF inner[3] = {at, at - n1, at - n2};
+        raster.addConvexPieceToLast(outer, 3);
+        raster.addConvexPieceToLast(inner, 3);
+    };
     for (std::size_t i = 0; i + 1 < n; ++i) {
         QPointF a = points[i], b = points[i + 1];
         if (!line.closed && cap == PLBezierPath::LineCap::Square) {
             if (i == 0) a -= along[i];
             if (i + 2 == n) b += along[i];
         }
+        const std::optional<std::pair<qreal, qreal>> shown = segmentWithin(a, b, keep);
+        if (!shown) continue;
+        const QPointF d = b - a;
+        if (shown->second < 1) b = a + shown->second * d;
+        if (shown->first > 0) a += shown->first * d;
         const QPointF corners[4] = {a + normals[i], b + normals[i], b - normals[i], a - normals[i]};
-        raster.addPolygon(corners, 4);
+        raster.addConvexPolygon(corners, 4);
+        // The joint at the segment's end (a segment missing the area has none in sight).
+        if (i + 2 < n)
+            bevel(points[i + 1], normals[i], normals[i + 1]);
+        else if (line.closed && n > 2)
+            bevel(points[0], normals[n - 2], normals[0]);
     }
-    // Where segments meet almost straight the wedge between them covers less than a
-    // five-hundredth of a pixel: nothing to see, and flattened curves have thousands.
-    constexpr qreal NegligibleArea = 0.002;
-    const auto bevel = [&](QPointF at, QPointF n1, QPointF n2) {
-        if (std::fabs(n1.x() * n2.y() - n1.y() * n2.x()) / 2 < NegligibleArea) return;
-        const QPointF outer[3] = {at, at + n1, at + n2};
-        const QPointF inner[3] = {at, at - n1, at - n2};
-        raster.addPolygon(outer, 3);
-        raster.addPolygon(inner, 3);
-    };
-    for (std::size_t i = 1; i + 1 < n; ++i) bevel(points[i], normals[i - 1], normals[i]);
-    if (line.closed && n > 2) bevel(points[0], normals[n - 2], normals[0]);
     if (!line.closed && cap == PLBezierPath::LineCap::Round) {
         raster.addDisc(points.front(), half);
         raster.addDisc(points.back(), half);
