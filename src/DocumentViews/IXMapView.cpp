@@ -516,8 +516,9 @@ try {
         IXNode* node = nodes.last().get();
         if (!node->isBranch()) continue;
         auto* branch = static_cast<IXBranchNode*>(node);
-        if (m_context->styleForReading(branch)->branchCollapsed()) continue;
         const IXBranchNode::BranchList& children = branch->branches();
+        // A leaf hides nothing, collapsed or not: its style need not be read.
+        if (children.isEmpty() || m_context->styleForReading(branch)->branchCollapsed()) continue;
         for (auto child = children.rbegin(); child != children.rend(); ++child) pending.push_back(*child);
     }
     for (const auto& picture : document->pictures()) nodes.append(picture);
