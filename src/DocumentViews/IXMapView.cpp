@@ -447,8 +447,10 @@ void IXMapView::notifiedOfLayoutContextDidLayout(IXLayoutContext* context)
         });
         return;
     }
-    if (m_context && !(m_context->canvasBounds() == m_canvasFrame)) adjustCanvas();
-    ++m_changeCount;
+    const bool canvasChanged = m_context && !(m_context->canvasBounds() == m_canvasFrame);
+    if (canvasChanged) adjustCanvas();
+    // New outlines alone leave the map's picture (the overview's) as it was.
+    if (!m_context || canvasChanged || !m_context->didLayoutOutlinesOnly()) ++m_changeCount;
     // The whole view repaints (after the reload, when one is queued again), held requests with it.
     if (!m_context || !m_context->reloads().isReloadPosted()) PLRunLoop::cancel(this, "heldUpdate");
     updateAfterReload();
