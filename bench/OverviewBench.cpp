@@ -2,10 +2,13 @@
 // IX_LARGE_MAP names a package, else one is written to a temporary folder), opened in its
 // window as the editor opens it, at actual size, with the glued overview shown. A scroll of the
 // map by 40 units, up to the overview's new frame painted, should stay well under 16 ms and
-// make no picture ("pictures" counts those made while scrolling: 0); making the picture, once
-// per change of the map, is measured apart.
+// make no picture ("pictures" counts those made while scrolling: 0), and so should a click that
+// selects another branch, which changes no cell of the map; making the picture, once per change
+// of the map, is measured apart.
 #include "BenchSupport.h"
 
+#include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXDocumentNode.h"
 #include "DocumentViews/IXMapView.h"
 #include "DocumentViews/IXScalingScrollView.h"
 #include "DocumentWindow/IXDocument.h"
@@ -104,6 +107,28 @@ void BM_OverviewFollowsAScroll(benchmark::State& state)
         state.SkipWithError("the overview did not follow the map");
 }
 BENCHMARK(BM_OverviewFollowsAScroll)->Unit(benchmark::kMillisecond);
+
+// Another branch selected, up to the overview's frame painted: the outlines are no change of the
+// map's picture.
+void BM_OverviewFollowsASelection(benchmark::State& state)
+{
+    OverviewWindow& w = overviewWindow();
+    IXLayoutContext* context = w.map->layoutContext();
+    const auto root = std::static_pointer_cast<IXBranchNode>(context->documentNode()->rootBranches().front());
+    const std::shared_ptr<IXNode> branches[] = {root, root->branches().front()};
+    const int before = w.overview->previewCount();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        context->setSelection(IXSelection::selectionWithNode(branches[next++ % 2]));
+        // The layout, then the map's frame checked on the turn after it.
+        while (context->reloads().isReloadPosted() || context->reloads().isLayoutPosted())
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        w.paintOverview();
+    }
+    state.counters["pictures"] = double(w.overview->previewCount() - before);
+}
+BENCHMARK(BM_OverviewFollowsASelection)->Unit(benchmark::kMillisecond);
 
 // The picture of the whole map, made once after each change of it.
 void BM_OverviewPictureOfTheMap(benchmark::State& state)

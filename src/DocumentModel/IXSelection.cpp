@@ -8,6 +8,7 @@
 #include "DocumentModel/IXReferenceNode.h"
 #include "Platform/Core/PLAssert.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -15,18 +16,20 @@
 
 struct IXSelection::Data {
     NodeList nodes;
-    // Made on first membership question; the list never changes afterwards.
-    mutable std::optional<QSet<const IXNode*>> members;
+    // Each node's first position, made on the first membership or position question; the list
+    // never changes afterwards.
+    mutable std::optional<QHash<const IXNode*, qsizetype>> positions;
 
-    const QSet<const IXNode*>& memberSet() const
+    const QHash<const IXNode*, qsizetype>& positionMap() const
     {
-        if (!members) {
-            QSet<const IXNode*> set;
-            set.reserve(nodes.size());
-            for (const auto& node : nodes) set.insert(node.get());
-            members = std::move(set);
+        if (!positions) {
+            QHash<const IXNode*, qsizetype> map;
+            map.reserve(nodes.size());
+            // Backwards, so that a node listed twice keeps its first position.
+            for (qsizetype i = nodes.size() - 1; i >= 0; --i) map.insert(nodes[i].get(), i);
+            positions = std::move(map);
         }
-        return *members;
+        return *positions;
     }
 };
 
@@ -154,15 +157,20 @@ const std::shared_ptr<IXNode>& IXSelection::firstNode() const
 
 bool IXSelection::containsNode(const IXNode* node) const
 {
-    if (!node || !m_data) return false;
-    // Small selections are scanned; larger ones ask the hash set.
+    return indexOfNode(node) >= 0;
+}
+
+qsizetype IXSelection::indexOfNode(const IXNode* node) const
+{
+    if (!node || !m_data) return -1;
+    // Small selections are scanned; larger ones ask the hash.
     if (m_data->nodes.size() <= 8) {
-        for (const auto& listed : m_data->nodes) {
-            if (listed.get() == node) return true;
+        for (qsizetype i = 0; i < m_data->nodes.size(); ++i) {
+            if (m_data->nodes[i].get() == node) return i;
         }
-        return false;
+        return -1;
     }
-    return m_data->memberSet().contains(node);
+    return m_data->positionMap().value(node, -1);
 }
 
 std::shared_ptr<IXNode> IXSelection::member(const IXNode* node) const
@@ -217,12 +225,17 @@ QList<std::shared_ptr<IXBranchNode>> IXSelection::allTopBranches() const
 
 std::shared_ptr<IXBranchNode> IXSelection::topmostBranchNode() const
 {
-    std::shared_ptr<IXBranchNode> topmost;
+    const std::shared_ptr<IXNode>* topmost = nullptr;
+    int topmostLevel = 0;
     for (const auto& node : nodes()) {
-        std::shared_ptr<IXBranchNode> branch = asBranch(node);
-        if (branch && (!topmost || branch->level() < topmost->level())) topmost = std::move(branch);
+        if (!node->isBranch()) continue;
+        const int level = node->level();
+        if (!topmost || level < topmostLevel) {
+            topmost = &node;
+            topmostLevel = level;
+        }
     }
-    return topmost;
+    return topmost ? std::static_pointer_cast<IXBranchNode>(*topmost) : nullptr;
 }
 
 IXSelection::NodeList IXSelection::allPictures() const

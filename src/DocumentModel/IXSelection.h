@@ -15,8 +15,8 @@ class IXReferenceNode;
 //
 // A selection is a cheap value: copies share one list, which keeps its nodes alive. Nodes are
 // compared by identity; a node may be listed more than once (adding does not check).
-// Membership is answered through a hash set made on first use, so that asking about every
-// node of a large selection stays linear.
+// Membership and positions are answered through a hash made on first use, so that asking about
+// every node of a large selection stays linear.
 //
 // Text form (for the pasteboard): the id of the document node of the last node, then the id
 // of every node in order, each followed by ";"; empty when there is no node or the last node
@@ -58,6 +58,8 @@ public:
     bool isEmpty() const { return nodes().isEmpty(); }
 
     bool containsNode(const IXNode* node) const;
+    // The node's first position in the list, or -1.
+    qsizetype indexOfNode(const IXNode* node) const;
     // The node when it is selected, else null.
     std::shared_ptr<IXNode> member(const IXNode* node) const;
 

@@ -447,8 +447,10 @@ void IXMapView::notifiedOfLayoutContextDidLayout(IXLayoutContext* context)
         });
         return;
     }
-    if (m_context && !(m_context->canvasBounds() == m_canvasFrame)) adjustCanvas();
-    ++m_changeCount;
+    const bool canvasChanged = m_context && !(m_context->canvasBounds() == m_canvasFrame);
+    if (canvasChanged) adjustCanvas();
+    // New outlines alone leave the map's picture (the overview's) as it was.
+    if (!m_context || canvasChanged || !m_context->didLayoutOutlinesOnly()) ++m_changeCount;
     // The whole view repaints (after the reload, when one is queued again), held requests with it.
     if (!m_context || !m_context->reloads().isReloadPosted()) PLRunLoop::cancel(this, "heldUpdate");
     updateAfterReload();
@@ -516,8 +518,9 @@ try {
         IXNode* node = nodes.last().get();
         if (!node->isBranch()) continue;
         auto* branch = static_cast<IXBranchNode*>(node);
-        if (m_context->styleForReading(branch)->branchCollapsed()) continue;
         const IXBranchNode::BranchList& children = branch->branches();
+        // A leaf hides nothing, collapsed or not: its style need not be read.
+        if (children.isEmpty() || m_context->styleForReading(branch)->branchCollapsed()) continue;
         for (auto child = children.rbegin(); child != children.rend(); ++child) pending.push_back(*child);
     }
     for (const auto& picture : document->pictures()) nodes.append(picture);

@@ -437,7 +437,8 @@ bool IXWindowToolbar::validateToolbarItem(QAction* item) const
         const bool filtered = context && context->branchFilter();
         item->setIcon(
             namedIcon(filtered ? QStringLiteral("toolbar_filter_clear") : QStringLiteral("toolbar_filter_set")));
-        enabled = layout != PrintLayout && (filtered || m_controller.selectedBranch());
+        // Any selected branch will do: no need to find the topmost of a large selection.
+        enabled = layout != PrintLayout && (filtered || m_controller.selection().isBranches());
     } else if (action == IXCommands::ToggleBrainStorm) {
         const bool running = m_controller.isBrainStormMode();
         item->setIcon(

@@ -366,9 +366,10 @@ const std::vector<std::shared_ptr<const IXStyleNode>>& IXBranchInspector::layout
         m_layoutStylesValid = true;
         m_layoutStyles.clear();
         if (m_layoutSheet) {
-            m_layoutStyles.reserve(m_branches.size());
-            for (const auto& branch : m_branches)
-                m_layoutStyles.push_back(m_layoutSheet->styleForReading(branch.get()));
+            std::vector<std::shared_ptr<const IXStyleNode>> styles;
+            styles.reserve(m_branches.size());
+            for (const auto& branch : m_branches) styles.push_back(m_layoutSheet->styleForReading(branch.get()));
+            m_layoutStyles = IXDistinctObjects(std::move(styles));
         }
     }
     return m_layoutStyles;

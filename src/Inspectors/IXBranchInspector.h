@@ -153,7 +153,8 @@ private:
     void makeViews();
     void bindControls();
     IXStyleSheetNode* layoutStyleSheet() const;
-    // The layout styles of the branches, in their order (read without making styles).
+    // The layout styles of the branches, read without making styles, each distinct one once
+    // (IXDistinctObjects): most branches share a few styles.
     const std::vector<std::shared_ptr<const IXStyleNode>>& layoutStyles() const;
     template <typename T, typename Getter> IXMixedValue<T> readStyles(Getter getter) const;
     template <typename Setter> void writeStyles(Setter setter);

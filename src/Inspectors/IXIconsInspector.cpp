@@ -35,7 +35,7 @@ QString IXIconsInspector::inspectorTitle() const
 bool IXIconsInspector::isApplicable() const
 {
     if (controller() && controller()->documentLayout() == PrintLayout) return false;
-    return !m_branchSet.empty();
+    return m_qualifyingCount > 0;
 }
 
 int IXIconsInspector::columnsForWidth(int width)
@@ -111,11 +111,20 @@ void IXIconsInspector::reconstruct()
     if (heightChanges) notifyInspectorViewUpdate();
 }
 
+namespace {
+
+bool qualifies(const IXNode& node)
+{
+    return node.isBranch() && node.level() != 0;
+}
+
+}  // namespace
+
 std::vector<std::shared_ptr<IXBranchNode>> IXIconsInspector::qualifyingBranches() const
 {
     std::vector<std::shared_ptr<IXBranchNode>> branches;
-    for (const auto& branch : selection().allBranches())
-        if (branch->level() != 0) branches.push_back(branch);
+    for (const auto& node : selection().nodes())
+        if (qualifies(*node)) branches.push_back(std::static_pointer_cast<IXBranchNode>(node));
     return branches;
 }
 
@@ -145,16 +154,23 @@ void IXIconsInspector::updateControls()
     if (!m_iconsMatrix) return;
     IXIconsStorage* storage = IXIconsStorage::sharedStorage();
     const QStringList names = storage ? storage->names() : QStringList();
-    const std::vector<std::shared_ptr<IXBranchNode>> branches
-        = isApplicable() ? qualifyingBranches() : std::vector<std::shared_ptr<IXBranchNode>>();
     // How many branches carry each icon, counting a name once per branch.
     QHash<QString, int> counts;
-    for (const auto& branch : branches) {
-        QStringList icons = branch->icons();
-        icons.removeDuplicates();
-        for (const QString& icon : icons) ++counts[icon];
+    int total = 0;
+    if (isApplicable()) {
+        for (const auto& node : selection().nodes()) {
+            if (!qualifies(*node)) continue;
+            ++total;
+            const QStringList& icons = static_cast<const IXBranchNode&>(*node).icons();
+            if (icons.size() == 1) {
+                ++counts[icons.front()];
+            } else if (icons.size() > 1) {
+                QStringList distinct = icons;
+                distinct.removeDuplicates();
+                for (const QString& icon : distinct) ++counts[icon];
+            }
+        }
     }
-    const int total = int(branches.size());
     for (int index = 0; index < m_cells.size() && index < names.size(); ++index) {
         const int count = counts.value(names[index]);
         const State state = total == 0 || count == 0 ? State::Off : (count == total ? State::On : State::Mixed);
@@ -187,13 +203,21 @@ void IXIconsInspector::toggleIcon(int index)
 void IXIconsInspector::selectionWillChange()
 {
     stopObserving();
-    m_branchSet.clear();
+    m_qualifyingCount = 0;
+    m_selectedRoots.clear();
 }
 
 void IXIconsInspector::selectionDidChange()
 {
-    for (const auto& branch : qualifyingBranches()) m_branchSet.insert(branch.get());
-    if (!m_branchSet.empty() && controller()) {
+    // The branches below the roots as they stand now: the selected roots are set apart (few),
+    // the others are asked of the selection's own set.
+    for (const auto& node : selection().nodes()) {
+        if (qualifies(*node))
+            ++m_qualifyingCount;
+        else if (node->isBranch())
+            m_selectedRoots.insert(node.get());
+    }
+    if (m_qualifyingCount > 0 && controller()) {
         if (const std::shared_ptr<IXDocumentNode> node = controller()->documentNode()) {
             if (UTBroadcaster* broadcaster = node->observers()) {
                 broadcaster->addObserver(this);
@@ -216,12 +240,18 @@ bool IXIconsInspector::respondsToSelector(std::string_view selector) const
     return isAnyOf(selector, {IXNodeDetach, IXBranchNodeDidChangeProperty});
 }
 
+bool IXIconsInspector::isQualifyingBranch(const IXNode* node) const
+{
+    return m_qualifyingCount > 0 && node && node->isBranch() && !m_selectedRoots.contains(node)
+        && selection().containsNode(node);
+}
+
 void IXIconsInspector::notifiedOfNodeDetach(IXNode* node)
 {
-    if (m_branchSet.contains(node)) setSelection(IXSelection());
+    if (isQualifyingBranch(node)) setSelection(IXSelection());
 }
 
 void IXIconsInspector::notifiedOfBranchNode(IXNode* branch, const QString& property)
 {
-    if (property == IXProperties::Icons && m_branchSet.contains(branch)) postUpdateControls();
+    if (property == IXProperties::Icons && isQualifyingBranch(branch)) postUpdateControls();
 }

@@ -65,6 +65,8 @@ private:
     std::vector<std::shared_ptr<IXBranchNode>> qualifyingBranches() const;
     void adjustCell(QToolButton* cell, State state);
     void stopObserving();
+    // One of the selected branches that were below the roots when the selection came.
+    bool isQualifyingBranch(const IXNode* node) const;
 
     QPointer<IXInspectorView> m_inspectorView;
     QWidget* m_containerView = nullptr;
@@ -74,6 +76,9 @@ private:
     int m_columns = 0;
     int m_rows = 0;
     int m_builtWidth = -1;
-    std::unordered_set<const IXNode*> m_branchSet;
+    // The selected branches below the roots when the selection came, counted, and the selected
+    // roots, which tell them apart from the rest of the selection.
+    std::size_t m_qualifyingCount = 0;
+    std::unordered_set<const IXNode*> m_selectedRoots;
     std::weak_ptr<IXDocumentNode> m_observedDocument;
 };

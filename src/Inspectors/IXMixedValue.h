@@ -1,10 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 // What a read over many objects found: their common value or one of the markers.
 enum class IXMixedState { Value, NoSelection, MultipleValues, NotApplicable };
@@ -69,6 +73,31 @@ auto IXMixedAttribute(const Objects& objects, Getter&& getter)
     }
     if (!common) return IXMixedValue<Value>::noSelection();
     return IXMixedValue<Value>(std::move(*common));
+}
+
+// The objects that a mixed read through a getter depending on the object alone needs to ask
+// for the answer it gives over all of them: each distinct object once, in the place of its last
+// occurrence (a common value is the last object's), and the one object twice when it stands for
+// several (a value not equal to itself, a NaN, still reads as multiple values). For reads over
+// objects that many share, such as the reading styles of many branches. A list holding a null
+// object is kept as it is, its order deciding which marker a read gives.
+template <typename Pointer> std::vector<Pointer> IXDistinctObjects(std::vector<Pointer> objects)
+{
+    if (objects.size() < 2) return objects;
+    std::unordered_set<const void*> seen;
+    std::vector<Pointer> distinct;
+    const void* previous = nullptr;
+    for (auto object = objects.rbegin(); object != objects.rend(); ++object) {
+        const void* address = std::to_address(*object);
+        if (!address) return objects;
+        // Neighbours often share one object: no hashing for them.
+        if (address == previous) continue;
+        previous = address;
+        if (seen.insert(address).second) distinct.push_back(std::move(*object));
+    }
+    std::reverse(distinct.begin(), distinct.end());
+    if (distinct.size() == 1) distinct.push_back(distinct.front());
+    return distinct;
 }
 
 // Gives every object in order the value through the setter. Undo steps and change notices

@@ -10,7 +10,6 @@
 #include "Inspectors/IXInspectorForms.h"
 #include "Inspectors/IXInspectorView.h"
 #include "Inspectors/IXReferenceInfoCell.h"
-#include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/Core/PLRunLoop.h"
 #include "Platform/Core/PLUndoTransaction.h"
@@ -78,26 +77,26 @@ IXReferenceInfoCell* IXObjectListInspector::cellForReference(const IXReferenceNo
 void IXObjectListInspector::selectionWillChange()
 {
     stopObserving();
-    m_branches.clear();
-    m_branchSet.clear();
+    m_listsBranches = false;
 }
 
 void IXObjectListInspector::selectionDidChange()
 {
-    PL_ASSERT(m_branches.empty());
     postUpdateControls();
     IXInspectedController* bound = controller();
     if (!bound || bound->documentLayout() == PrintLayout || !bound->layoutNode()) return;
-    for (std::shared_ptr<IXBranchNode>& branch : selection().allBranches()) {
-        m_branchSet.insert(branch.get());
-        m_branches.push_back(std::move(branch));
-    }
-    if (m_branches.empty()) return;
+    m_listsBranches = selection().isBranches();
+    if (!m_listsBranches) return;
+    // The document once, its notices filtered by the selection: nothing per selected branch.
     if (const std::shared_ptr<IXDocumentNode> document = bound->documentNode()) {
         m_observedDocument = document;
-        if (UTBroadcaster* observers = broadcaster())
-            for (const auto& branch : m_branches) observers->addObserverTarget(this, branch.get());
+        if (UTBroadcaster* observers = broadcaster()) observers->addObserver(this);
     }
+}
+
+bool IXObjectListInspector::isListedBranch(const IXNode* node) const
+{
+    return m_listsBranches && node && node->isBranch() && selection().containsNode(node);
 }
 
 UTBroadcaster* IXObjectListInspector::broadcaster() const
@@ -115,29 +114,28 @@ void IXObjectListInspector::stopObserving()
 void IXObjectListInspector::updateControls()
 {
     if (!m_listView) return;
-    UTBroadcaster* observers = broadcaster();
-    // The references listed before stop being watched; the branches stay.
-    for (const auto& reference : m_references)
-        if (observers) observers->removeObserverTarget(this, reference.get());
     m_references.clear();
     m_cells.clear();
     m_listView->removeAllCells();
-    for (const auto& branch : m_branches) {
-        for (const std::shared_ptr<IXReferenceNode>& reference : branch->allReferences()) {
-            m_references.push_back(reference);
-            auto cell = std::make_unique<IXReferenceInfoCell>(this);
-            cell->setControlView(m_listView);
-            cell->setNode(reference);
-            m_cells.emplace(reference.get(), cell.get());
-            m_listView->addCell(std::move(cell));
+    if (m_listsBranches) {
+        for (const auto& node : selection().nodes()) {
+            if (!node->isBranch()) continue;
+            const auto& branch = static_cast<const IXBranchNode&>(*node);
+            if (branch.referencesCount() == 0) continue;
+            for (const std::shared_ptr<IXReferenceNode>& reference : branch.allReferences()) {
+                m_references.push_back(reference);
+                auto cell = std::make_unique<IXReferenceInfoCell>(this);
+                cell->setControlView(m_listView);
+                cell->setNode(reference);
+                m_cells.emplace(reference.get(), cell.get());
+                m_listView->addCell(std::move(cell));
+            }
+            m_listView->setNeedsTile();
         }
-        m_listView->setNeedsTile();
     }
     m_listView->resize(std::max(MinimumWidth, m_containerView->width()), 1);
     m_listView->setNeedsTile();
     m_listView->tile();
-    if (observers)
-        for (const auto& reference : m_references) observers->addObserverTarget(this, reference.get());
     updateIncludeInExport();
     showPendingReference();
 }
@@ -251,12 +249,12 @@ bool IXObjectListInspector::respondsToSelector(std::string_view selector) const
 
 void IXObjectListInspector::notifiedOfNodeDetach(IXNode* node)
 {
-    if (m_branchSet.contains(node)) setSelection(IXSelection());
+    if (isListedBranch(node)) setSelection(IXSelection());
 }
 
 void IXObjectListInspector::notifiedOfBranchNode(IXNode* branch, const QString& property)
 {
-    if (property == IXProperties::References && m_branchSet.contains(branch)) postUpdateControls();
+    if (property == IXProperties::References && isListedBranch(branch)) postUpdateControls();
 }
 
 void IXObjectListInspector::notifiedOfReferenceNode(IXReferenceNode* node, const QString& property)

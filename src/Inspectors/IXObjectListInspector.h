@@ -10,7 +10,6 @@
 
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class IXBranchNode;
@@ -28,6 +27,9 @@ class QCheckBox;
 // and when a selected branch's references change (once per turn of the event loop); which
 // rows were open is not kept. Other parts of the window open it on one reference
 // (activateViewForReference), which opens its row and may start editing its title.
+//
+// The inspector observes the document once and filters the notices by the selection and the
+// listed references, so selecting 100,000 branches registers nothing per branch.
 class IXObjectListInspector : public IXInspectorController,
                               public IXReferenceCellTarget,
                               public IXNodeObserver,
@@ -41,7 +43,7 @@ public:
     IXObjectListInspector();
     ~IXObjectListInspector() override;
 
-    bool isApplicable() const override { return !m_branches.empty(); }
+    bool isApplicable() const override { return m_listsBranches; }
     QString inspectorTitle() const override;
     QWidget* inspectorView() override;
 
@@ -74,6 +76,8 @@ protected:
 private:
     void adjustSize();
     void stopObserving();
+    // A selected branch whose references are listed.
+    bool isListedBranch(const IXNode* node) const;
     UTBroadcaster* broadcaster() const;
     void showPendingReference();
     void openRow(IXReferenceInfoCell* cell, bool startEditing);
@@ -81,8 +85,8 @@ private:
     QPointer<IXInspectorView> m_containerView;
     IXCellListView* m_listView = nullptr;
     QCheckBox* m_includeAllButton = nullptr;
-    std::vector<std::shared_ptr<IXBranchNode>> m_branches;
-    std::unordered_set<const IXNode*> m_branchSet;
+    // The selection's branches are listed (none in the print view or without a layout).
+    bool m_listsBranches = false;
     std::vector<std::shared_ptr<IXReferenceNode>> m_references;
     std::unordered_map<const IXReferenceNode*, IXReferenceInfoCell*> m_cells;
     std::weak_ptr<IXDocumentNode> m_observedDocument;

@@ -181,8 +181,10 @@ const std::vector<std::shared_ptr<const IXStyleNode>>& IXReferencesInspector::la
         m_layoutStylesValid = true;
         m_layoutStyles.clear();
         if (m_layoutSheet) {
-            m_layoutStyles.reserve(m_nodes.size());
-            for (const auto& node : m_nodes) m_layoutStyles.push_back(m_layoutSheet->styleForReading(node.get()));
+            std::vector<std::shared_ptr<const IXStyleNode>> styles;
+            styles.reserve(m_nodes.size());
+            for (const auto& node : m_nodes) styles.push_back(m_layoutSheet->styleForReading(node.get()));
+            m_layoutStyles = IXDistinctObjects(std::move(styles));
         }
     }
     return m_layoutStyles;

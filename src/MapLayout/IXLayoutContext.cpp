@@ -275,6 +275,8 @@ void IXLayoutContext::performLayout()
     // The stacks went with the layers that were laid out (layerDidLayout).
     if (m_view) m_view->setNeedsDisplay();
     autosizeCanvas();
+    m_didLayoutOutlinesOnly = !m_mapLaidOut;
+    m_mapLaidOut = false;
     if (m_broadcaster)
         m_broadcaster->send(IXLayoutContextDidLayout, this);
 }
@@ -282,6 +284,8 @@ void IXLayoutContext::performLayout()
 void IXLayoutContext::layoutGroupDidLayout(IXLayoutGroupCell* group)
 {
     layerDidLayout(group);
+    // Any group but the outlines' layer belongs to the map (the outlines are no groups).
+    if (group != m_selectionLayer.get()) m_mapLaidOut = true;
     auto invalidateLayers = [](std::initializer_list<IXLayoutGroupCell*> layers) {
         for (IXLayoutGroupCell* layer : layers)
             if (layer) layer->invalidateLayout();

@@ -136,6 +136,9 @@ public:
     void performLayoutIfNeeded();
     void performLayout();
     void layoutGroupDidLayout(IXLayoutGroupCell* group);
+    // Whether the layout announced last laid out the selection outlines alone: no layer of the
+    // map itself was laid out since the announcement before, so its cells are as they were.
+    bool didLayoutOutlinesOnly() const { return m_didLayoutOutlinesOnly; }
     void reloadBranches();
     void reloadFloatings();
     void reloadConnections();
@@ -255,4 +258,7 @@ private:
     std::int32_t m_drawMask = IXDrawMaskDefault;
     std::uint64_t m_geometryGeneration = 0;
     std::uint64_t m_selectionGeometryGeneration = 0;
+    // A layer other than the selection's was laid out since the last layout was announced.
+    bool m_mapLaidOut = false;
+    bool m_didLayoutOutlinesOnly = false;
 };

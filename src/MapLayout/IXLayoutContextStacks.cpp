@@ -51,8 +51,6 @@ struct TreeState {
     std::uint64_t knownGeneration = 0;
     bool outlinesOnDemand = false;
     std::unordered_set<const IXNode*> outlinedBranches;
-    // Positions in the selection, made when outlines made on demand need ordering.
-    std::unordered_map<const IXNode*, std::uint32_t> selectionOrder;
 
     void follow(std::uint64_t generation)
     {
@@ -565,7 +563,6 @@ bool makeAllOutlines(IXLayoutContext& context, TreeState& tree)
     if (!tree.outlinesOnDemand || !layer) return false;
     tree.outlinesOnDemand = false;
     tree.outlinedBranches.clear();
-    tree.selectionOrder.clear();
     IXLayoutCellFactory* factory = IXLayoutCellFactory::sharedFactory();
     std::unordered_map<const IXNode*, std::shared_ptr<IXLayoutCell>> made;
     for (auto& cell : layer->takeAllCells()) made.try_emplace(cell->node(), std::move(cell));
@@ -593,14 +590,10 @@ bool makeAllOutlines(IXLayoutContext& context, TreeState& tree)
 void sortBySelectionOrder(TreeState* tree, const IXSelection& selection, std::vector<IXLayoutCell*>& outlines)
 {
     if (outlines.size() < 2 || !tree || !tree->outlinesOnDemand) return;
-    if (tree->selectionOrder.empty()) {
-        const IXSelection::NodeList& nodes = selection.nodes();
-        tree->selectionOrder.reserve(std::size_t(nodes.size()));
-        for (qsizetype i = 0; i < nodes.size(); ++i) tree->selectionOrder.emplace(nodes[i].get(), std::uint32_t(i));
-    }
-    auto orderOf = [tree](IXLayoutCell* cell) {
-        const auto found = tree->selectionOrder.find(cell->node());
-        return found == tree->selectionOrder.end() ? std::numeric_limits<std::uint32_t>::max() : found->second;
+    // The selection's own index, which its membership questions have made already.
+    auto orderOf = [&selection](IXLayoutCell* cell) {
+        const qsizetype position = selection.indexOfNode(cell->node());
+        return position < 0 ? std::numeric_limits<qsizetype>::max() : position;
     };
     std::stable_sort(outlines.begin(), outlines.end(),
                      [&](IXLayoutCell* a, IXLayoutCell* b) { return orderOf(a) < orderOf(b); });
@@ -825,7 +818,6 @@ void IXLayoutContext::reloadSelection()
         TreeState& tree = *m_stacks->tree;
         tree.outlinesOnDemand = onDemand;
         tree.outlinedBranches.clear();
-        tree.selectionOrder.clear();
     }
     if (IXLayoutCellFactory* factory = IXLayoutCellFactory::sharedFactory()) {
         for (const auto& node : m_selection.nodes()) {

@@ -107,6 +107,22 @@ TEST_F(SelectionTest, MembershipInLargeSelections)
     EXPECT_TRUE(selection.containsNode(branches[10].get()));
 }
 
+TEST_F(SelectionTest, PositionIsTheFirstOccurrence)
+{
+    // Up to eight nodes are scanned, more are hashed: both answer alike.
+    for (int size : {3, 50}) {
+        SCOPED_TRACE(size);
+        IXSelection::NodeList nodes;
+        for (int i = 0; i < size; ++i) nodes << branchTitled(QString::number(i));
+        nodes << nodes[1];
+        const IXSelection selection(nodes);
+        for (int i = 0; i < size; ++i) EXPECT_EQ(selection.indexOfNode(nodes[i].get()), i);
+        EXPECT_EQ(selection.indexOfNode(first.get()), -1);
+        EXPECT_EQ(selection.indexOfNode(nullptr), -1);
+    }
+    EXPECT_EQ(IXSelection().indexOfNode(first.get()), -1);
+}
+
 TEST_F(SelectionTest, BranchQueries)
 {
     auto floating = std::make_shared<TestPicture>();

@@ -675,6 +675,16 @@ TEST_F(MapViewTest, TheOverviewPreviewShowsTheCellsWithoutThePage)
 {
     show(QStringLiteral("mindmap"));
     const int changes = view->overviewChangeCount();
+    // The preview shows no selection: selecting lays out outlines alone and keeps the count.
+    for (const char* title : {"A", "C1"}) {
+        select(title);
+        QCoreApplication::processEvents();
+        context()->performLayoutIfNeeded();
+        EXPECT_EQ(view->overviewChangeCount(), changes) << title;
+    }
+    context()->setSelection(IXSelection::selectionWithArray({branch("A"), branch("B"), branch("C")}));
+    context()->performLayoutIfNeeded();
+    EXPECT_EQ(view->overviewChangeCount(), changes);
     addBranches(branch("B"), {QStringLiteral("B1")});
     QCoreApplication::processEvents();
     context()->performLayoutIfNeeded();

@@ -92,6 +92,31 @@ TEST_F(IconsInspectorTest, NotApplicableToTheRootAloneNorInThePrintView)
     EXPECT_FALSE(m_inspector.isApplicable());
 }
 
+TEST_F(IconsInspectorTest, ALargeSelectionHearsItsBranchesThroughTheDocument)
+{
+    // More branches than a selection scans, the root among them.
+    IXSelection::NodeList nodes {m_map.root, m_map.a, m_map.b};
+    for (int i = 0; i < 12; ++i) nodes << m_map.child(QStringLiteral("Extra %1").arg(i));
+    m_map.controller.select(IXSelection::selectionWithArray(nodes));
+    spinEventLoop();
+    ASSERT_TRUE(m_inspector.isApplicable());
+    EXPECT_EQ(m_inspector.stateOfIcon(0), IXIconsInspector::State::Off);
+
+    // A selected branch's icons are shown on the next turn; the selected root's count for nothing.
+    m_map.a->setIcons({m_names[0]});
+    spinEventLoop();
+    EXPECT_EQ(m_inspector.stateOfIcon(0), IXIconsInspector::State::Mixed);
+    m_map.root->setIcons({m_names[1]});
+    EXPECT_FALSE(m_inspector.isUpdatePosted());
+    spinEventLoop();
+    EXPECT_EQ(m_inspector.stateOfIcon(1), IXIconsInspector::State::Off);
+
+    // A selected branch leaving the map empties the inspector's selection.
+    m_map.root->removeBranch(m_map.b);
+    EXPECT_TRUE(m_inspector.selection().isEmpty());
+    EXPECT_FALSE(m_inspector.isApplicable());
+}
+
 TEST_F(IconsInspectorTest, TheGridIsRebuiltForANewWidth)
 {
     // A hidden widget hears of its size only when shown.

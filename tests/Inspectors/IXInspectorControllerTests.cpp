@@ -186,6 +186,51 @@ TEST(InspectorControllerTest, MixedReadAnswersTheValueOrAMarker)
     EXPECT_TRUE(IXMixedAttribute(QList<Item*> {&x, nullptr}, [](Item& item) { return item.number; }).isNotApplicable());
 }
 
+TEST(InspectorControllerTest, DistinctObjectsReadAsTheWholeList)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Item a {3, 0.5f, "x"}, b {3, 0.5f, "x"}, c {4, 0.25f, "y"}, n {3, nan, "x"}, plus {3, 0.0f, "x"},
+        minus {3, -0.0f, "x"};
+    const struct {
+        const char* name;
+        std::vector<Item*> objects;
+    } cases[] = {
+        {"none", {}},
+        {"one", {&a}},
+        {"one twice", {&a, &a}},
+        {"equal", {&a, &b, &a, &b}},
+        {"different", {&a, &a, &c, &a}},
+        {"one NaN", {&n}},
+        {"a NaN shared", {&n, &n, &n}},
+        {"a NaN among others", {&a, &n, &a}},
+        {"the last zero's sign", {&minus, &plus, &minus, &plus}},
+        {"the other zero last", {&plus, &minus, &plus, &minus}},
+        {"a missing object first", {&a, nullptr, &c}},
+        {"a difference first", {&a, &c, nullptr, &a}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Item*> distinct = IXDistinctObjects(c.objects);
+        EXPECT_LE(distinct.size(), c.objects.size());
+        const auto ratio = [](Item& item) { return item.ratio; };
+        const IXMixedValue<float> whole = IXMixedAttribute(c.objects, ratio);
+        const IXMixedValue<float> read = IXMixedAttribute(distinct, ratio);
+        EXPECT_EQ(read.state(), whole.state());
+        if (whole.hasValue() && read.hasValue()) {
+            EXPECT_EQ(std::isnan(read.value()), std::isnan(whole.value()));
+            if (!std::isnan(whole.value())) EXPECT_EQ(read.value(), whole.value());
+            EXPECT_EQ(std::signbit(read.value()), std::signbit(whole.value()));
+        }
+        const auto number = [](Item& item) { return item.number; };
+        EXPECT_EQ(IXMixedAttribute(distinct, number), IXMixedAttribute(c.objects, number));
+    }
+    // Many references to few objects ask each of them once.
+    std::vector<std::shared_ptr<Item>> shared {std::make_shared<Item>(), std::make_shared<Item>()};
+    std::vector<std::shared_ptr<Item>> many;
+    for (int i = 0; i < 1000; ++i) many.push_back(shared[size_t(i % 7 == 0)]);
+    EXPECT_EQ(IXDistinctObjects(many).size(), 2U);
+}
+
 TEST(InspectorControllerTest, WriteOverManyBranchesIsOneUndoStepThatRestoresThemAll)
 {
     FakeInspectedController controller;

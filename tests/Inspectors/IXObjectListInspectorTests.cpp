@@ -151,6 +151,39 @@ TEST_F(ObjectListTest, ListsEveryReferenceOfTheSelectedBranchesInTheirOrder)
     EXPECT_FALSE(inspector.isApplicable());
 }
 
+TEST_F(ObjectListTest, ALargeSelectionHearsItsBranchesThroughTheDocument)
+{
+    // More branches than a selection scans: membership is asked of its set.
+    std::vector<std::shared_ptr<IXBranchNode>> bare;
+    IXSelection::NodeList nodes {branch};
+    for (int i = 0; i < 12; ++i) {
+        bare.push_back(controller.addBranch(QStringLiteral("Bare %1").arg(i)));
+        nodes << bare.back();
+    }
+    controller.select(IXSelection::selectionWithArray(nodes));
+    spinEventLoop();
+    ASSERT_EQ(inspector.references().size(), 4U);
+
+    // A selected branch's new reference is listed on the next turn; an unselected one's is not.
+    const auto added = bare[7]->addTextnote();
+    spinEventLoop();
+    ASSERT_EQ(inspector.references().size(), 5U);
+    EXPECT_EQ(inspector.references().back(), added);
+    other->addTextnote();
+    EXPECT_FALSE(inspector.isUpdatePosted());
+    spinEventLoop();
+    EXPECT_EQ(inspector.references().size(), 5U);
+
+    // A listed reference's export flag reaches the check box at once.
+    added->setIncludeInExport(false);
+    EXPECT_EQ(inspector.includeAllButton()->checkState(), Qt::PartiallyChecked);
+
+    // A selected branch leaving the document empties the inspector's selection.
+    controller.m_document->removeRootBranch(bare[3]);
+    EXPECT_TRUE(inspector.selection().isEmpty());
+    EXPECT_FALSE(inspector.isApplicable());
+}
+
 TEST_F(ObjectListTest, OpenRowsShowThePartsOfTheirKind)
 {
     const QList<Part> header {Part::Triangle, Part::Icon, Part::Title, Part::ExportMark};
