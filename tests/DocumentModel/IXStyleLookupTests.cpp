@@ -280,6 +280,8 @@ TEST(IXStyleLookup, ChainResultsAreKeptPerTypeUntilAChange)
     // A node's own value comes before the chain, so what the chain gave stays kept (a layout
     // giving thousands of branches their sides keeps it); the document's style is on the chain.
     const auto own = sheet.styleForNode(nodes.back().get());
+    EXPECT_TRUE(kept(IXStyleTypeSubBranch));
+    EXPECT_TRUE(kept(IXStyleTypeMainBranch));
     EXPECT_EQ(readAll(), 17);
     own->setBranchLineWidth(1);
     EXPECT_TRUE(kept(IXStyleTypeSubBranch));
