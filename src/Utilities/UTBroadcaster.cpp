@@ -211,21 +211,25 @@ std::vector<UTBroadcaster::Receiver> UTBroadcaster::receiversOf(State& state, st
     std::vector<Receiver> receivers;
     if (state.observers.empty()) return receivers;
     State::Responders& responders = state.respondersFor(selector);
+    // With a sender, only the observers filtered on it.
+    const std::vector<UTObserver*>* onSender = nullptr;
+    if (sender) {
+        const auto list = state.bySender.find(sender);
+        if (list != state.bySender.end()) onSender = &list->second;
+    }
+    const std::size_t filteredCount = sender ? (onSender ? onSender->size() : 0) : responders.filtered.size();
+    receivers.reserve(responders.unfiltered.size() + filteredCount);
     const auto add = [&](UTObserver* observer, State::Responder& responder) {
         receivers.push_back({observer, responder.serial, responder.targetFor(observer, cast)});
     };
     for (auto& [observer, responder] : responders.unfiltered) add(observer, responder);
-    if (sender) {
-        // Only the observers filtered on this sender.
-        const auto list = state.bySender.find(sender);
-        if (list != state.bySender.end()) {
-            for (UTObserver* observer : list->second) {
-                const auto responder = responders.filtered.find(observer);
-                if (responder != responders.filtered.end()) add(observer, responder->second);
-            }
-        }
-    } else {
+    if (!sender) {
         for (auto& [observer, responder] : responders.filtered) add(observer, responder);
+    } else if (onSender) {
+        for (UTObserver* observer : *onSender) {
+            const auto responder = responders.filtered.find(observer);
+            if (responder != responders.filtered.end()) add(observer, responder->second);
+        }
     }
     // Registration order, so that runs are reproducible.
     std::sort(receivers.begin(), receivers.end(), [](const Receiver& a, const Receiver& b) { return a.serial < b.serial; });
