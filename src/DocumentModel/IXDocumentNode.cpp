@@ -419,6 +419,14 @@ std::shared_ptr<IXNode> IXDocumentNode::nodeForId(const QString& uniqueId) const
     return indexedNode(uniqueId, false);
 }
 
+bool IXDocumentNode::holdsIdAlone(const IXNode& node) const
+{
+    const QString& id = node.existingUniqueId();
+    if (id.isEmpty() || id == existingUniqueId()) return false;
+    const IXNodeIndex::Nodes nodes = m_nodesById.nodes(id);
+    return nodes.size() == 1 && nodes.front() == &node;
+}
+
 std::shared_ptr<IXNode> IXDocumentNode::branchForId(const QString& uniqueId) const
 {
     if (uniqueId.isEmpty()) return nullptr;

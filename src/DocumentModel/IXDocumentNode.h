@@ -139,6 +139,8 @@ public:
     // Null for an empty id; the document itself for its own id; else the attached node of
     // that id (the one attached first when a broken file repeats an id).
     std::shared_ptr<IXNode> nodeForId(const QString& uniqueId) const;
+    // Whether the node is attached and no other attached node has its id.
+    bool holdsIdAlone(const IXNode& node) const;
     NodeList picturesLinkedTo(const IXNode* node) const;
     NodeList commentsLinkedTo(const IXNode* node) const;
     NodeList nodesLinkedTo(const IXNode* node) const;

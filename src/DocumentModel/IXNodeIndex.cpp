@@ -43,18 +43,23 @@ IXNodeIndex::Nodes IXNodeIndex::Table<Key>::nodes(const Key& key) const
 bool IXNodeIndex::compact(const QString& uid, CompactId* id)
 {
     if (uid.size() != 32) return false;
+    const QChar* text = uid.constData();
     quint64 words[2] = {0, 0};
-    for (qsizetype i = 0; i < 32; ++i) {
-        const char16_t c = uid[i].unicode();
-        quint64 digit;
-        if (c >= u'0' && c <= u'9') {
-            digit = c - u'0';
-        } else if (c >= u'A' && c <= u'F') {
-            digit = c - u'A' + 10;
-        } else {
-            return false;  // lower case too: "a" and "A" are different ids
+    for (int word = 0; word < 2; ++word) {
+        quint64 value = 0;
+        for (int i = 0; i < 16; ++i) {
+            const char16_t c = text[word * 16 + i].unicode();
+            quint64 digit;
+            if (c >= u'0' && c <= u'9') {
+                digit = c - u'0';
+            } else if (c >= u'A' && c <= u'F') {
+                digit = c - u'A' + 10;
+            } else {
+                return false;  // lower case too: "a" and "A" are different ids
+            }
+            value = (value << 4) | digit;
         }
-        words[i / 16] = (words[i / 16] << 4) | digit;
+        words[word] = value;
     }
     id->high = words[0];
     id->low = words[1];

@@ -57,21 +57,21 @@ public:
     void setType(int type)
     {
         m_type = type;
-        IXStyleSheetStyles::noteChange();
+        noteOwnChange();
     }
     // The type of the master style this style inherits from; 0 for none.
     int master() const { return m_master; }
     void setMaster(int master)
     {
         m_master = master;
-        IXStyleSheetStyles::noteChange();
+        noteOwnChange();
     }
     // The id of the styled node; empty for master styles.
     const QString& refId() const { return m_refId; }
     void setRefId(const QString& refId)
     {
         m_refId = refId;
-        IXStyleSheetStyles::noteChange();
+        noteOwnChange();
     }
 
     // The parent node as a style sheet, or null.
@@ -376,6 +376,16 @@ private:
     IXStyleTextAttributes textAttributesValue(const TextNames& names, const IXStyleTextAttributes& defaultValue) const;
     // The text attributes of a named getter (group: IXStyleSheetNode::TextGroup), without default.
     IXStyleTextAttributes namedTextAttributes(const TextNames& names, int group) const;
+
+    // Type, master and ref decide what kept look-ups find only once the style is in a sheet;
+    // joining one moves the look-up count then.
+    void noteOwnChange()
+    {
+        if (m_styleSheet)
+            IXStyleSheetStyles::noteChange();
+        else
+            IXStyleSheetStyles::noteDetachedChange();
+    }
 
     IXStyleSheetNode* m_styleSheet = nullptr;
     int m_type = IXStyleTypeNode;

@@ -253,7 +253,8 @@ std::shared_ptr<IXStyleNode> IXStyleSheetNode::styleForNode(IXNode* node)
     auto style = std::make_shared<IXStyleNode>();
     style->setRefId(uid);
     resetStyle(*style, node);
-    m_styles.adoptNodeStyle(style);
+    m_styles.adoptFirstNodeStyle(style, *node);
+    node->m_readingStyle = {};
     return style;
 }
 

@@ -17,6 +17,20 @@ std::shared_ptr<IXStyleNode> IXStyleSheetStyles::adoptNodeStyle(const std::share
     return replaced != style ? replaced : nullptr;
 }
 
+void IXStyleSheetStyles::adoptFirstNodeStyle(const std::shared_ptr<IXStyleNode>& style, const IXNode& node)
+{
+    const QString& ref = style->refId();
+    const IXDocumentNode* document = m_sheet.documentNode();
+    if (!m_masterSheet || !document || ref != node.existingUniqueId() || !document->holdsIdAlone(node)
+        || m_nodeStyles.contains(ref)) {
+        adoptNodeStyle(style);
+        return;
+    }
+    m_nodeStyles.insert(ref, style);
+    ++s_changeCount;
+    adopt(*style);
+}
+
 void IXStyleSheetStyles::setMasters(const StyleList& masters)
 {
     const StyleList old = m_masters;

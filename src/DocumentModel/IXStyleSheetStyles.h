@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+class IXNode;
 class IXStyleNode;
 class IXStyleSheetNode;
 
@@ -42,6 +43,12 @@ public:
     const QHash<QString, std::shared_ptr<IXStyleNode>>& nodeStyles() const { return m_nodeStyles; }
     // Adopts the style under its ref; the style it replaces (released) is returned.
     std::shared_ptr<IXStyleNode> adoptNodeStyle(const std::shared_ptr<IXStyleNode>& style);
+    // Adopts the first style of the node, whose kept reading style the caller forgets. In a
+    // sheet that reads through a master sheet (a layout's), which no other sheet reads
+    // through, the style of a node that holds its id alone (not the document) is read by no
+    // kept look-up but that node's: the look-up count stays (a layout giving 100,000 branches
+    // their first styles keeps what it resolved).
+    void adoptFirstNodeStyle(const std::shared_ptr<IXStyleNode>& style, const IXNode& node);
 
     // --- Masters: none, or nine (index = type) ---
     const StyleList& masters() const { return m_masters; }
@@ -69,6 +76,8 @@ private:
         ++s_changeCount;
         ++s_lookupChangeCount;
     }
+    // A change of a style that is in no sheet, which no kept look-up reads.
+    static void noteDetachedChange() { ++s_changeCount; }
     // A change of one of the style's own values.
     static void noteValueChange(const IXStyleNode& style);
     void adopt(IXStyleNode& style);

@@ -157,6 +157,10 @@ protected:
     std::uint8_t m_layoutInProgress = 0;
 
 private:
+    // Beside the layout flags, in the same word: a map makes three cells per branch.
+    bool m_hasValidTransform = false;
+    bool m_keptAside = false;
+
     // Brings the transforms of the cell and of its ancestors up to date.
     void validateTransform();
     bool isTransformCurrent() const;
@@ -167,8 +171,6 @@ private:
     IXLayoutCell* m_parent;
     IXNode* m_node;
     std::weak_ptr<IXNode> m_nodeLink;
-    bool m_hasValidTransform = false;
-    bool m_keptAside = false;
     // This transform's number (unique in the process), the parent's it was computed from,
     // and the transform epoch at which the chain up to the canvas was last found current
     // (any invalidation starts a new epoch).

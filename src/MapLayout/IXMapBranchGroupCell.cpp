@@ -38,7 +38,8 @@ IXMapBranchGroupCell::~IXMapBranchGroupCell() = default;
 
 IXBranchNode* IXMapBranchGroupCell::branchNode() const
 {
-    return dynamic_cast<IXBranchNode*>(node());
+    IXNode* n = node();
+    return n && n->isBranch() ? static_cast<IXBranchNode*>(n) : nullptr;
 }
 
 IXLayoutCell* IXMapBranchGroupCell::boundaryCell() const
@@ -77,8 +78,8 @@ int IXMapBranchGroupCell::layoutTypeForNode(IXNode* node, const IXStyleNode* sty
     default: return 0;
     }
     // Below the main branches every branch takes its main branch's side.
-    auto* branch = dynamic_cast<IXBranchNode*>(node);
-    if (!branch) return 0;
+    if (!node->isBranch()) return 0;
+    auto* branch = static_cast<IXBranchNode*>(node);
     if (branch->level() == 0) return 1;
     if (branch->level() == 1 && style && node == this->node()) return style->branchLayoutType();
     // Deeper down, the type is the parent group's (recorded at its rebuild, which runs before
@@ -169,7 +170,8 @@ void IXMapBranchGroupCell::rebuild()
                     std::make_move_iterator(m_keptAside.end()));
     m_keptAside.clear();
     std::unordered_map<const IXNode*, std::shared_ptr<IXLayoutCell>> kept;
-    kept.reserve(previous.size());
+    // A group without children (most of a large map's) allocates no table.
+    if (!previous.empty()) kept.reserve(previous.size());
     std::vector<const IXNode*> repeated;
     for (auto& cell : previous) {
         IXNode* node = cell->node();

@@ -40,9 +40,16 @@ std::optional<IXTitlePremeasuring::Title> IXTitlePremeasuring::take(const IXLayo
 std::optional<IXTitlePremeasuring::Title> IXTitlePremeasuring::takeTitle(const IXNode* node)
 {
     if (m_batch) finishMeasuring();
-    size_t index = m_next;
-    if (index >= m_nodes.size() || m_nodes[index] != node) {
-        // Out of turn (the mind map's sides): a few are looked for, many are indexed.
+    const auto holds = [&](size_t at) { return at < m_nodes.size() && m_nodes[at] == node; };
+    size_t index;
+    if (holds(m_next)) {
+        index = m_next++;
+    } else if (holds(m_afterOutOfTurn)) {
+        index = m_afterOutOfTurn++;
+    } else if (m_backRun > 0 && holds(m_backRun - 1)) {
+        index = --m_backRun;
+    } else {
+        // Out of turn: a few are looked for, many are indexed.
         if (m_outOfTurn < MaxScans) {
             ++m_outOfTurn;
             index = size_t(std::find(m_nodes.begin(), m_nodes.end(), node) - m_nodes.begin());
@@ -54,8 +61,9 @@ std::optional<IXTitlePremeasuring::Title> IXTitlePremeasuring::takeTitle(const I
             index = m_index.value(node, m_nodes.size());
         }
         if (index >= m_nodes.size() || !m_nodes[index]) return std::nullopt;
+        m_afterOutOfTurn = index + 1;
+        m_backRun = index;
     }
-    m_next = index + 1;
     m_nodes[index] = nullptr;
     Entry& entry = m_entries[index];
     Title title{std::move(*entry.text), entry.natural};

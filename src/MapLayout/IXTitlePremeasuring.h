@@ -71,10 +71,14 @@ private:
     std::unique_ptr<IXTextMeasuringBatch> m_batch;
     std::vector<size_t> m_measured;
     std::vector<std::pair<size_t, size_t>> m_repeats;
-    // The titles' nodes, null once taken. Cells ask mostly in the order of the titles: the
-    // next one is tried first, then a search, then (past MaxScans searches) an index.
+    // The titles' nodes, null once taken. Cells ask mostly in the order of the titles, the
+    // mind map's left side from the back: the next one is tried first, then the ones after
+    // and before those taken out of turn (a subtree or a skipped title, a run from the back),
+    // then a search, then (past MaxScans searches) an index.
     std::vector<const IXNode*> m_nodes;
     size_t m_next = 0;
+    size_t m_afterOutOfTurn = 0;
+    size_t m_backRun = 0;
     int m_outOfTurn = 0;
     QHash<const IXNode*, size_t> m_index;
     IXTitlePremeasuring* m_outer;

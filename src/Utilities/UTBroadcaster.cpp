@@ -3,6 +3,8 @@
 #include "Platform/Core/PLAssert.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,11 +25,37 @@ struct UTBroadcaster::State {
         // list of bySender. Empty: the observer takes calls from every sender.
         std::unordered_map<const void*, std::size_t> senders;
     };
-    // The observers that respond to one selector, with their serials, split by whether they
-    // filter on senders.
+    // An observer that responds to a selector: its serial, and the last cast of it for that
+    // selector's calls: to which protocol, from which dynamic type, giving what. The type is
+    // told by the observer's table pointer, which changes while a base of it is being built
+    // or destroyed (when a cast may find less), and the result kept as a distance, which the
+    // type alone decides.
+    struct Responder {
+        std::uint64_t serial = 0;
+        const std::type_info* protocol = nullptr;
+        const void* table = nullptr;
+        std::ptrdiff_t distance = 0;
+        bool castable = false;
+
+        void* targetFor(UTObserver* observer, const ProtocolCast& cast)
+        {
+            const void* now = nullptr;
+            std::memcpy(&now, static_cast<const void*>(observer), sizeof now);
+            char* base = reinterpret_cast<char*>(observer);
+            if (protocol != cast.protocol || table != now) {
+                char* target = static_cast<char*>(cast.cast(observer));
+                protocol = cast.protocol;
+                table = now;
+                castable = target != nullptr;
+                distance = castable ? target - base : 0;
+            }
+            return castable ? base + distance : nullptr;
+        }
+    };
+    // The observers that respond to one selector, split by whether they filter on senders.
     struct Responders {
-        std::unordered_map<UTObserver*, std::uint64_t> unfiltered;
-        std::unordered_map<UTObserver*, std::uint64_t> filtered;
+        std::unordered_map<UTObserver*, Responder> unfiltered;
+        std::unordered_map<UTObserver*, Responder> filtered;
     };
 
     std::unordered_map<UTObserver*, Registration> observers;
@@ -48,7 +76,7 @@ struct UTBroadcaster::State {
         for (const auto& [observer, registration] : observers) {
             if (!observer->respondsToSelector(selector)) continue;
             auto& side = registration.senders.empty() ? made.unfiltered : made.filtered;
-            side.emplace(observer, registration.serial);
+            side.emplace(observer, Responder {registration.serial});
         }
         return made;
     }
@@ -98,7 +126,8 @@ void UTBroadcaster::addObserver(UTObserver* observer)
     entry->second.serial = state.nextSerial++;
     observer->m_broadcasters.push_back(this);
     for (auto& [selector, responders] : state.responders) {
-        if (observer->respondsToSelector(selector)) responders.unfiltered.emplace(observer, entry->second.serial);
+        if (observer->respondsToSelector(selector))
+            responders.unfiltered.emplace(observer, State::Responder {entry->second.serial});
     }
 }
 
@@ -176,23 +205,31 @@ std::size_t UTBroadcaster::observerCount() const
     return m_state->observers.size();
 }
 
-std::vector<UTBroadcaster::Receiver> UTBroadcaster::receiversOf(State& state, std::string_view selector, const void* sender)
+std::vector<UTBroadcaster::Receiver> UTBroadcaster::receiversOf(State& state, std::string_view selector,
+                                                                const void* sender, const ProtocolCast& cast)
 {
     std::vector<Receiver> receivers;
     if (state.observers.empty()) return receivers;
-    const State::Responders& responders = state.respondersFor(selector);
-    for (const auto& [observer, serial] : responders.unfiltered) receivers.push_back({observer, serial});
+    State::Responders& responders = state.respondersFor(selector);
+    // With a sender, only the observers filtered on it.
+    const std::vector<UTObserver*>* onSender = nullptr;
     if (sender) {
-        // Only the observers filtered on this sender.
         const auto list = state.bySender.find(sender);
-        if (list != state.bySender.end()) {
-            for (UTObserver* observer : list->second) {
-                const auto responder = responders.filtered.find(observer);
-                if (responder != responders.filtered.end()) receivers.push_back({observer, responder->second});
-            }
+        if (list != state.bySender.end()) onSender = &list->second;
+    }
+    const std::size_t filteredCount = sender ? (onSender ? onSender->size() : 0) : responders.filtered.size();
+    receivers.reserve(responders.unfiltered.size() + filteredCount);
+    const auto add = [&](UTObserver* observer, State::Responder& responder) {
+        receivers.push_back({observer, responder.serial, responder.targetFor(observer, cast)});
+    };
+    for (auto& [observer, responder] : responders.unfiltered) add(observer, responder);
+    if (!sender) {
+        for (auto& [observer, responder] : responders.filtered) add(observer, responder);
+    } else if (onSender) {
+        for (UTObserver* observer : *onSender) {
+            const auto responder = responders.filtered.find(observer);
+            if (responder != responders.filtered.end()) add(observer, responder->second);
         }
-    } else {
-        for (const auto& [observer, serial] : responders.filtered) receivers.push_back({observer, serial});
     }
     // Registration order, so that runs are reproducible.
     std::sort(receivers.begin(), receivers.end(), [](const Receiver& a, const Receiver& b) { return a.serial < b.serial; });

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -92,11 +93,12 @@ public:
         const std::shared_ptr<State> state = m_state;
         const void* sender = nullptr;
         if constexpr (sizeof...(Args) > 0) sender = senderOf(args...);
-        const std::vector<Receiver> receivers = receiversOf(*state, selector, sender);
+        const std::vector<Receiver> receivers
+            = receiversOf(*state, selector, sender, ProtocolCast {&typeid(Protocol), &castTo<Protocol>});
         const std::uint64_t removals = removalsOf(*state);
         for (const Receiver& receiver : receivers) {
             if (!isStillReceiving(*state, removals, receiver, sender)) continue;
-            if (auto* target = dynamic_cast<Protocol*>(receiver.observer)) (target->*method)(args...);
+            if (receiver.target) (static_cast<Protocol*>(receiver.target)->*method)(args...);
         }
     }
 
@@ -105,7 +107,16 @@ private:
     struct Receiver {
         UTObserver* observer;
         std::uint64_t serial;
+        // The observer as the notification's protocol; null when it is not one.
+        void* target;
     };
+    // The cast from an observer to a protocol. A cross-cast through the virtual base costs
+    // far more than the call it serves: the tables keep its result per responder.
+    struct ProtocolCast {
+        const std::type_info* protocol;
+        void* (*cast)(UTObserver*);
+    };
+    template <typename Protocol> static void* castTo(UTObserver* observer) { return dynamic_cast<Protocol*>(observer); }
 
     template <typename T>
     struct IsSharedPtr : std::false_type {};
@@ -127,7 +138,8 @@ private:
         }
     }
 
-    static std::vector<Receiver> receiversOf(State& state, std::string_view selector, const void* sender);
+    static std::vector<Receiver> receiversOf(State& state, std::string_view selector, const void* sender,
+                                             const ProtocolCast& cast);
     static std::uint64_t removalsOf(const State& state);
     // Whether a receiver of the snapshot is still registered (as the same object) and still
     // admits the sender.

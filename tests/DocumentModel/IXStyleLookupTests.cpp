@@ -280,6 +280,8 @@ TEST(IXStyleLookup, ChainResultsAreKeptPerTypeUntilAChange)
     // A node's own value comes before the chain, so what the chain gave stays kept (a layout
     // giving thousands of branches their sides keeps it); the document's style is on the chain.
     const auto own = sheet.styleForNode(nodes.back().get());
+    EXPECT_TRUE(kept(IXStyleTypeSubBranch));
+    EXPECT_TRUE(kept(IXStyleTypeMainBranch));
     EXPECT_EQ(readAll(), 17);
     own->setBranchLineWidth(1);
     EXPECT_TRUE(kept(IXStyleTypeSubBranch));
@@ -296,6 +298,37 @@ TEST(IXStyleLookup, ChainResultsAreKeptPerTypeUntilAChange)
     EXPECT_EQ(readAll(), 14);
     own->setValue(IXStyleValue(), IXStyleKey::BranchLineWidth);
     EXPECT_EQ(readAll(), 15);
+}
+
+// A damaged file may give two nodes one id, and so one style: a style made for either, after
+// both were read, shows through both.
+TEST(IXStyleLookup, NodesSharingAnIdShareTheStyleMadeForEither)
+{
+    StyledDocument doc;
+    PLXMLDocument xml("branch");
+    xml.rootElement().setAttribute("uid", QStringLiteral("AAAA"));
+    std::vector<std::shared_ptr<StyledTestNode>> twins;
+    for (int i = 0; i < 2; ++i) {
+        auto node = std::make_shared<StyledTestNode>(Kind::Branch, 1);
+        ASSERT_TRUE(node->initWithParent(nullptr, xml.rootElement(), nullptr));
+        doc.document->disableUndo();
+        doc.document->addRootBranch(node);
+        doc.document->enableUndo();
+        twins.push_back(node);
+    }
+    IXStyleSheetNode& sheet = *doc.layoutSheet();
+    const auto width = [&](const std::shared_ptr<StyledTestNode>& node) {
+        return sheet.styleForReading(node.get())->branchLineWidth();
+    };
+    doc.documentSheet()->styleForMaster(IXStyleTypeMainBranch)->setBranchLineWidth(3);
+    // Read twice: the first reads make the shared reading style.
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(width(twins[0]), 3);
+        EXPECT_EQ(width(twins[1]), 3);
+    }
+    sheet.styleForNode(twins[1].get())->setBranchLineWidth(5);
+    EXPECT_EQ(width(twins[0]), 5);
+    EXPECT_EQ(width(twins[1]), 5);
 }
 
 // The text attributes of a style that holds nothing are made once per master type: they

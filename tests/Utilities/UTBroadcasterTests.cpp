@@ -230,6 +230,89 @@ TEST(UTBroadcaster, RespondersStayCurrentAfterASelectorWasFirstSent)
     EXPECT_EQ(log, (std::vector<std::string>{"turned:" + std::string(NodeChanged), "late:" + std::string(NodeChanged)}));
 }
 
+namespace {
+
+// A protocol whose method has the name, and so the selector, of NodeProtocol's.
+class TwinProtocol : public virtual UTObserver {
+public:
+    virtual void notifiedOfCount(long count) { }
+};
+constexpr auto TwinCountChanged = UT_NOTIFICATION(TwinProtocol, notifiedOfCount, "");
+
+class Twins : public NodeProtocol, public TwinProtocol {
+public:
+    explicit Twins(std::vector<std::string>* log)
+        : log(log)
+    {
+    }
+    bool respondsToSelector(std::string_view selector) const override { return selector == CountChanged; }
+    void notifiedOfCount(int) override { log->push_back("node"); }
+    void notifiedOfCount(long) override { log->push_back("twin"); }
+
+private:
+    std::vector<std::string>* log;
+};
+
+// Counts the calls that reach a protocol's own (empty) method.
+class CountedProtocol : public virtual UTObserver {
+public:
+    virtual void notifiedOfTick(int) { ++protocolCalls; }
+    inline static int protocolCalls = 0;
+};
+constexpr auto Ticked = UT_NOTIFICATION(CountedProtocol, notifiedOfTick, "");
+
+// Runs its action from its destructor, when the parts of the object built after it are gone.
+class ActsWhenGoing : public virtual UTObserver {
+public:
+    ~ActsWhenGoing() override
+    {
+        if (action) action();
+    }
+    std::function<void()> action;
+};
+
+class Ticker : public ActsWhenGoing, public CountedProtocol {
+public:
+    explicit Ticker(std::vector<std::string>* log)
+        : log(log)
+    {
+    }
+    bool respondsToSelector(std::string_view selector) const override { return selector == Ticked; }
+    void notifiedOfTick(int) override { log->push_back("tick"); }
+
+private:
+    std::vector<std::string>* log;
+};
+
+}  // namespace
+
+TEST(UTBroadcaster, EachCallReachesTheProtocolPartOfTheObserverAsItIsThen)
+{
+    std::vector<std::string> log;
+    UTBroadcaster broadcaster;
+    {  // One selector text in two protocols: each call goes to its own protocol's method.
+        Twins twins(&log);
+        broadcaster.addObserver(&twins);
+        broadcaster.send(CountChanged, 1);
+        broadcaster.send(TwinCountChanged, 2L);
+        broadcaster.send(CountChanged, 3);
+        EXPECT_EQ(log, (std::vector<std::string> {"node", "twin", "node"}));
+    }
+    log.clear();
+    {  // A call sent while the observer is being destroyed, still registered, once its
+        // protocol part is gone, reaches nothing.
+        auto ticker = std::make_unique<Ticker>(&log);
+        broadcaster.addObserver(ticker.get());
+        broadcaster.send(Ticked, 1);
+        ticker->action = [&] { broadcaster.send(Ticked, 2); };
+        const int before = CountedProtocol::protocolCalls;
+        ticker.reset();
+        EXPECT_EQ(log, std::vector<std::string> {"tick"});
+        EXPECT_EQ(CountedProtocol::protocolCalls, before);
+        EXPECT_EQ(broadcaster.observerCount(), 0u);
+    }
+}
+
 TEST(UTBroadcaster, DeliversInRegistrationOrder)
 {
     std::vector<std::string> log;
