@@ -23,6 +23,9 @@ public:
     virtual std::shared_ptr<IXMCStoredItem> itemForId(const QString& itemId) = 0;
     // Notes the item as recently used (a drop onto a map); the catalog lists its recent items.
     virtual void addToRecent(const std::shared_ptr<IXMCStoredItem>&) { }
+    // The "mmc:<id>" target of a picture that a Windows project file names by its path in the
+    // Windows edition's catalog folders, or nothing when no catalog item answers to that path.
+    virtual std::optional<QString> mmcTargetForWindowsPath(const QString&) { return std::nullopt; }
 
     // The attachment subtype of a media type: "TEXT" 5, "IMAGE" 6, "VIDEO" 7, "SOUND" 8,
     // "FLASH" 9; none for another type.
