@@ -7,6 +7,9 @@
 //   centre, and run on for up to 20,000 units (target: within 16 ms);
 // - connections: a frame at 100 % over a branch holding 100,000 connections, in the mind map
 //   and left-right layouts (target: within 100 ms);
+// - connections to many: a branch holding 100,000 connections to 1,000 others (a hundred to
+//   each), laid out, and drawn in a frame of 1920 x 1080 at 100 % centred on it and in one
+//   showing the whole map, in every layout (target: each within 1 s);
 // - siblings inserted: 10,000 sub-branches inserted one by one under a root, each its own undo
 //   step, then every step undone (an insertion under a root resets the sides of the mind map;
 //   the whole run must grow linearly with the count).
@@ -223,6 +226,61 @@ void BM_ConnectionsFrame(benchmark::State& state)
     state.SetLabel(layout);
 }
 BENCHMARK(BM_ConnectionsFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+const char* const connectionLayouts[] = {"mindmap", "topdown", "leftright", "timeline"};
+
+// The first layout of the map of 100,000 connections to 1,000 branches, in each layout.
+void BM_ConnectionsToManyLayout(benchmark::State& state)
+{
+    PLScreen::setMainScreenSize(PLSize(1920, 1080));
+    const char* layout = connectionLayouts[state.range(0)];
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto map = std::make_unique<Map>(IXHostileMaps::connectionsToMany(100000, 1000), layout);
+        state.ResumeTiming();
+        map->context->performLayout();
+        benchmark::DoNotOptimize(map->context->cellsBounds());
+        state.PauseTiming();
+        map.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(layout);
+}
+BENCHMARK(BM_ConnectionsToManyLayout)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A frame of that map: 1920 x 1080 at 100 % centred on the branch holding the connections
+// (range 1 = 0), or showing the whole map (1).
+void BM_ConnectionsToManyFrame(benchmark::State& state)
+{
+    PLScreen::setMainScreenSize(PLSize(1920, 1080));
+    const char* layout = connectionLayouts[state.range(0)];
+    const std::shared_ptr<IXDocumentNode> document = IXHostileMaps::connectionsToMany(100000, 1000);
+    Map map(document, layout);
+    map.context->performLayout();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    const PLRect whole = map.context->cellsBounds();
+    const float fit = std::min(1920 / whole.width(), 1080 / whole.height());
+    const auto frame = [&] {
+        if (state.range(1) == 0) {
+            // The timeline shows no branch without a date: its middle then.
+            auto* root = static_cast<IXBranchNode*>(document->rootBranches().first().get());
+            IXNode* from = root->branches().front().get();
+            drawWindow(*map.context, image,
+                       map.context->cells().branchCellForNode(from) ? centreOfNode(*map.context, from)
+                                                                    : PLPoint(whole.midX(), whole.midY()));
+            return;
+        }
+        image.fill(Qt::white);
+        PLGraphicsContext graphics(image);
+        graphics.concat(PLAffineTransform(fit, 0, 0, fit, 0, 0));
+        graphics.concat(PLAffineTransform(1, 0, 0, 1, -whole.minX(), -whole.minY()));
+        map.context->drawRect(graphics, whole);
+    };
+    frame();
+    for (auto _ : state) frame();
+    state.SetLabel(std::string(layout) + (state.range(1) == 0 ? " at 100 %" : " whole map at " + std::to_string(fit)));
+}
+BENCHMARK(BM_ConnectionsToManyFrame)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A package whose document style sheet holds count copies of element.
 QByteArray packageWithStyleSheet(const QByteArray& element, qint64 count)

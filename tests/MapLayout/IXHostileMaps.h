@@ -136,6 +136,20 @@ inline std::shared_ptr<IXDocumentNode> manyConnections(int count)
     return document;
 }
 
+// A root with targets + 1 sub-branches, the first holding count connections spread evenly over
+// the others (as many to each).
+inline std::shared_ptr<IXDocumentNode> connectionsToMany(int count, int targets)
+{
+    auto document = newDocument();
+    auto root = addRoot(*document, QStringLiteral("Root"));
+    auto from = addBranch(root, QStringLiteral("From"));
+    addBranches(root, targets, QStringLiteral("To"));
+    const IXBranchNode::BranchList& branches = root->branches();
+    for (int i = 0; i < count; ++i) from->addConnection()->setTargetNode(branches[1 + i % targets]);
+    document->style()->setDocumentShowsBranchConnections(true);
+    return document;
+}
+
 // One root with count sub-branches.
 inline std::shared_ptr<IXDocumentNode> siblings(int count)
 {

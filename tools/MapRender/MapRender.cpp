@@ -7,9 +7,9 @@
 #include "DocumentModel/IXLayoutNode.h"
 #include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXLayoutContext.h"
+#include "MapLayout/IXMapPicture.h"
 #include "MapLayout/IXStartupServices.h"
 #include "Platform/Core/PLError.h"
-#include "Platform/Drawing/PLGraphicsContext.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -57,34 +57,25 @@ int main(int argc, char** argv)
 
     IXLayoutContext context(&controller, controller.documentNode()->layoutForName(arguments[2]).get());
     context.performLayout();
-    const PLRect area = context.cellsBounds().insetBy(-20, -20).integral();
+    const PLRect area = IXMapPicture::wholeMapArea(context);
     // A map larger than 32,000 pixels a side or 64 million pixels at the scale asked is drawn
     // smaller, whole.
-    constexpr double MaxSide = 32000;
     constexpr double MaxPixels = 64e6;
     const double areaWidth = area.width(), areaHeight = area.height();
     double fitting = scale;
     if (areaWidth > 0 && areaHeight > 0)
-        fitting = std::min({fitting, (MaxSide - 1) / areaWidth, (MaxSide - 1) / areaHeight,
-                            std::sqrt(MaxPixels / areaWidth / areaHeight)});
+        fitting
+            = std::min({fitting, (IXMapPicture::MaximumSide - 1) / areaWidth,
+                        (IXMapPicture::MaximumSide - 1) / areaHeight, std::sqrt(MaxPixels / areaWidth / areaHeight)});
     const float drawScale = float(fitting);
     if (drawScale < scale)
         std::fprintf(stderr, "MapRender: the map is drawn at scale %g to fit the picture\n", double(drawScale));
-    const double width = std::ceil(double(area.width()) * drawScale);
-    const double height = std::ceil(double(area.height()) * drawScale);
-    QImage image;
-    if (width > 0 && height > 0 && width <= MaxSide && height <= MaxSide)
-        image = QImage(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    const QImage image = IXMapPicture::draw(context, area, drawScale);
     if (image.isNull()) {
         context.invalidate();
-        return fail(QStringLiteral("a picture of %1 x %2 pixels cannot be made").arg(width).arg(height));
-    }
-    image.fill(Qt::white);
-    {
-        PLGraphicsContext graphics(image);
-        graphics.concat(PLAffineTransform(drawScale, 0, 0, drawScale, 0, 0));
-        graphics.concat(PLAffineTransform(1, 0, 0, 1, -area.minX(), -area.minY()));
-        context.drawRect(graphics, area);
+        return fail(QStringLiteral("a picture of %1 x %2 pixels cannot be made")
+                        .arg(std::ceil(areaWidth * drawScale))
+                        .arg(std::ceil(areaHeight * drawScale)));
     }
     context.invalidate();
     if (!image.save(arguments[4], "PNG")) return fail(arguments[4] + QStringLiteral(": the picture cannot be written"));

@@ -1,8 +1,10 @@
 #include "Platform/Drawing/PLGraphicsContext.h"
 
+#include "Platform/Drawing/PLDevicePixels.h"
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/Drawing/PLPathCutting.h"
 #include "Platform/Drawing/PLShadowRenderer.h"
+#include "Platform/Drawing/PLStrokeBatch.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -210,11 +212,7 @@ PLRect PLGraphicsContext::clipBoundingBox() const
 QRect PLGraphicsContext::deviceRect() const
 {
     if (!m_layers.empty()) return QRect(QPoint(0, 0), m_layers.back()->image.size());
-    QPaintDevice* device = m_painter->device();
-    if (auto* image = dynamic_cast<QImage*>(device)) return QRect(QPoint(0, 0), image->size());
-    if (auto* pixmap = dynamic_cast<QPixmap*>(device)) return QRect(QPoint(0, 0), pixmap->size());
-    const qreal ratio = device->devicePixelRatioF();
-    return QRect(0, 0, int(std::ceil(device->width() * ratio)), int(std::ceil(device->height() * ratio)));
+    return PLDevicePixels::targetRect(*m_painter);
 }
 
 void PLGraphicsContext::beginTransparencyLayer()
@@ -264,20 +262,18 @@ void PLGraphicsContext::endTransparencyLayer()
 
     QPainter& outer = preparedPainter();
     outer.save();
-    const qreal ratio = outer.device()->devicePixelRatioF();
-    outer.setWorldTransform(QTransform());
+    const qreal ratio = PLDevicePixels::ratio(outer);
     outer.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (m_state.shadow && m_state.shadow->isVisible()) {
         const PLShadow& shadow = *m_state.shadow;
         const int margin = int(std::ceil(shadow.blurRadius * ratio * 1.5)) + 1;
-        QImage shadowImage = PLShadowRenderer::shadowImage(layer->image, margin, qtColor(shadow.color), shadow.blurRadius * ratio);
-        shadowImage.setDevicePixelRatio(ratio);
+        QImage shadowImage
+            = PLShadowRenderer::shadowImage(layer->image, margin, qtColor(shadow.color), shadow.blurRadius * ratio);
         const QPointF at(layer->deviceRect.x() - margin + shadow.offset.width * ratio,
                          layer->deviceRect.y() - margin - shadow.offset.height * ratio);
-        outer.drawImage(at / ratio, shadowImage);
+        PLDevicePixels::drawImage(outer, at, shadowImage);
     }
-    layer->image.setDevicePixelRatio(ratio);
-    outer.drawImage(QPointF(layer->deviceRect.topLeft()) / ratio, layer->image);
+    PLDevicePixels::drawImage(outer, layer->deviceRect.topLeft(), layer->image);
     outer.restore();
 }
 
@@ -305,7 +301,7 @@ void PLGraphicsContext::drawPrimitive(const QRectF& deviceBounds, const std::fun
         draw(preparedPainter());
         return;
     }
-    const qreal ratio = painter().device()->devicePixelRatioF();
+    const qreal ratio = PLDevicePixels::ratio(painter());
     const PLShadow& shadow = *m_state.shadow;
     const int margin = int(std::ceil(shadow.blurRadius * ratio * 1.5 + std::hypot(shadow.offset.width, shadow.offset.height) * ratio)) + 2;
     const QRect area = deviceBounds.toAlignedRect().adjusted(-2, -2, 2, 2);
@@ -325,6 +321,18 @@ void PLGraphicsContext::fillPath(const PLBezierPath& path)
 void PLGraphicsContext::strokePath(const PLBezierPath& path)
 {
     if (m_state.color.isNull() || paintsNothing(m_state.color.alpha())) return;
+    // Qt's dasher outlines every dash of the whole path and lays them out anew for each clip
+    // (dashes move as a view scrolls).
+    if (!path.lineDashPattern().empty()) {
+        if (PLStrokeBatch::strokesDashed(*this, path)) {
+            PLStrokeBatch::strokeAsOne(*this, {path});
+            return;
+        }
+        if (const std::optional<PLBezierPath> dashes = PLStrokeBatch::dashesAsPath(*this, path)) {
+            if (!dashes->isEmpty()) strokePath(*dashes);
+            return;
+        }
+    }
     QPainterPath qpath = path.toQPainterPath();
     const QPen pen = path.pen(m_state.color);
     const qreal grow = std::max<qreal>(path.lineWidth(), 1) * std::max<qreal>(path.miterLimit(), 1);

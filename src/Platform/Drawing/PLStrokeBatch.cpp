@@ -1,12 +1,11 @@
 #include "Platform/Drawing/PLStrokeBatch.h"
 
 #include "Platform/Drawing/PLCoverageRaster.h"
+#include "Platform/Drawing/PLDevicePixels.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
 
 #include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
-#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -14,16 +13,6 @@
 #include <utility>
 
 namespace {
-
-// The target's pixels (a transparency layer's while one is open).
-QRect deviceRect(const QPainter& painter)
-{
-    QPaintDevice* device = painter.device();
-    if (auto* image = dynamic_cast<QImage*>(device)) return QRect(QPoint(0, 0), image->size());
-    if (auto* pixmap = dynamic_cast<QPixmap*>(device)) return QRect(QPoint(0, 0), pixmap->size());
-    const qreal ratio = device->devicePixelRatioF();
-    return QRect(0, 0, int(std::ceil(device->width() * ratio)), int(std::ceil(device->height() * ratio)));
-}
 
 // The subpaths of the path in device space as polylines, curves flattened to within
 // tolerance; closed ones end at their start and say so.
@@ -130,6 +119,104 @@ std::optional<std::pair<qreal, qreal>> segmentWithin(QPointF a, QPointF b, const
     return std::pair(t0, t1);
 }
 
+// The on and off lengths of the path's dashes in device pixels (an odd list repeats itself,
+// as in PostScript); empty when the path is solid or its pattern has no length.
+std::vector<qreal> devicePattern(const PLBezierPath& path, qreal scale)
+{
+    const std::vector<float>& pattern = path.lineDashPattern();
+    std::vector<qreal> lengths;
+    qreal total = 0;
+    for (int r = 0; r < (pattern.size() % 2 ? 2 : 1); ++r)
+        for (const float d : pattern) {
+            lengths.push_back(std::isfinite(d) ? std::max<qreal>(0, d) * scale : 0);
+            total += lengths.back();
+        }
+    // Dashes finer than a pixel would cost more than they show: those are left to Qt.
+    if (!(total >= 1) || !std::isfinite(total)) lengths.clear();
+    return lengths;
+}
+
+// The dashes of the polylines: the pieces where the pattern (device pixels, on and off in
+// turn, starting at the phase on every subpath) is on. The pattern runs along every segment,
+// shown or not, so a dash is where it would be if the whole path were drawn, whatever part
+// of it the target shows; dashes are made only along the parts of segments within keep, so a
+// long line costs its segments in arithmetic and its dashes in sight.
+std::vector<Polyline> dashesOf(const std::vector<Polyline>& lines, const std::vector<qreal>& pattern, qreal phase,
+                               const QRectF& keep)
+{
+    qreal total = 0;
+    for (const qreal d : pattern) total += d;
+    std::vector<Polyline> dashes;
+    std::size_t index = 0;
+    qreal left = 0;  // of the present entry of the pattern
+    const auto next = [&] {
+        index = (index + 1) % pattern.size();
+        left = pattern[index];
+    };
+    // Moves along the pattern by a distance drawn nowhere.
+    const auto skip = [&](qreal distance) {
+        if (distance < left) {
+            left -= distance;
+            return;
+        }
+        distance = std::fmod(distance - left, total);
+        next();
+        while (distance >= left) {
+            distance -= left;
+            next();
+        }
+        left -= distance;
+    };
+    Polyline dash;
+    const auto endDash = [&] {
+        if (!dash.points.empty()) dashes.push_back(std::move(dash));
+        dash = Polyline();
+    };
+    // Lays the pattern along the segment from a to b, all of it to be drawn.
+    const auto walk = [&](QPointF a, QPointF b) {
+        const qreal length = lengthOf(b - a);
+        if (index % 2 == 0 && dash.points.empty()) dash.points.push_back(a);
+        qreal at = 0;
+        while (length - at > left) {
+            at += left;
+            const QPointF point = a + (b - a) * (at / length);
+            dash.points.push_back(point);
+            if (index % 2 == 0) endDash();
+            next();
+        }
+        left -= length - at;
+        if (index % 2 == 0) dash.points.push_back(b);
+    };
+    for (const Polyline& line : lines) {
+        index = 0;
+        left = pattern[0];
+        skip(std::fmod(std::fmod(phase, total) + total, total));
+        for (std::size_t i = 0; i + 1 < line.points.size(); ++i) {
+            const QPointF a = line.points[i], b = line.points[i + 1];
+            const qreal length = lengthOf(b - a);
+            const std::optional<std::pair<qreal, qreal>> shown = segmentWithin(a, b, keep);
+            if (!shown) {
+                endDash();
+                skip(length);
+                continue;
+            }
+            if (shown->first > 0) {
+                endDash();
+                skip(length * shown->first);
+            }
+            walk(a + (b - a) * shown->first, a + (b - a) * shown->second);
+            if (shown->second < 1) {
+                endDash();
+                skip(length * (1 - shown->second));
+            }
+        }
+        endDash();
+    }
+    // A dash turned off exactly at a point leaves that point alone: no dash of its own.
+    std::erase_if(dashes, [](const Polyline& d) { return d.points.size() < 2; });
+    return dashes;
+}
+
 // Adds the stroke of the polyline: a rectangle per segment, a bevel at every joint that
 // turns enough to leave a gap, the caps at the ends of an open one. Segments are cut to the
 // raster's area first, with a margin that keeps the cut ends out of sight, so a stroke costs
@@ -195,39 +282,94 @@ void addStroke(PLCoverageRaster& raster, const Polyline& line, qreal width, PLBe
 
 }  // namespace
 
-void PLStrokeBatch::strokeAsOne(PLGraphicsContext& context, const std::vector<PLBezierPath>& paths)
+namespace {
+
+// The device's scale when the context draws plainly enough for the raster (antialiased,
+// without a shadow, source over, under a scale that may flip but not turn); 0 otherwise.
+qreal plainScale(const PLGraphicsContext& context)
 {
-    const PLColor color = context.color();
-    if (color.isNull() || paths.empty()) return;
-    QPainter& painter = context.painter();
-    const QTransform device = painter.deviceTransform();
-    // Widths scale alike in both directions only under a scale that may flip but not turn.
+    const QTransform device = context.painter().deviceTransform();
     const qreal scale = std::fabs(device.m11());
     const std::optional<PLShadow> shadow = context.shadow();
     const bool plain = context.shouldAntialias() && !(shadow && shadow->isVisible())
         && context.compositingOperation() == PLGraphicsContext::CompositingOperation::SourceOver
         && device.type() <= QTransform::TxScale && scale > 0
         && std::fabs(std::fabs(device.m22()) - scale) < 1e-9 * scale;
+    return plain ? scale : 0;
+}
+
+bool takenAtScale(const PLBezierPath& path, qreal scale)
+{
+    // Qt draws lines no wider than a pixel as hairlines, which this would not match.
+    return scale > 0 && path.lineWidth() * scale > 1 && joinsAlike(path);
+}
+
+}  // namespace
+
+bool PLStrokeBatch::strokesDashed(const PLGraphicsContext& context, const PLBezierPath& path)
+{
+    const qreal scale = plainScale(context);
+    return takenAtScale(path, scale) && !devicePattern(path, scale).empty();
+}
+
+std::optional<PLBezierPath> PLStrokeBatch::dashesAsPath(const PLGraphicsContext& context, const PLBezierPath& path)
+{
+    const QPainter& painter = context.painter();
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = std::fabs(device.m11());
+    bool invertible = false;
+    const QTransform toUser = device.inverted(&invertible);
+    if (!invertible || device.type() > QTransform::TxScale || std::fabs(std::fabs(device.m22()) - scale) > 1e-9 * scale)
+        return std::nullopt;
+    const std::vector<qreal> pattern = devicePattern(path, scale);
+    if (pattern.empty()) return std::nullopt;
+    const qreal grow = std::max<qreal>(path.lineWidth() * scale, 1) + 2;
+    const QRectF keep = QRectF(PLDevicePixels::exposedRect(painter)).adjusted(-grow, -grow, grow, grow);
+    PLBezierPath dashes;
+    for (const Polyline& dash :
+         dashesOf(devicePolylines(path, device, 0.1), pattern, path.lineDashPhase() * scale, keep)) {
+        for (std::size_t i = 0; i < dash.points.size(); ++i) {
+            const QPointF p = toUser.map(dash.points[i]);
+            if (i == 0)
+                dashes.moveToPoint(PLPoint(float(p.x()), float(p.y())));
+            else
+                dashes.lineToPoint(PLPoint(float(p.x()), float(p.y())));
+        }
+    }
+    dashes.setLineWidth(path.lineWidth());
+    dashes.setLineCapStyle(path.lineCapStyle());
+    dashes.setLineJoinStyle(path.lineJoinStyle());
+    dashes.setMiterLimit(path.miterLimit());
+    return dashes;
+}
+
+void PLStrokeBatch::strokeAsOne(PLGraphicsContext& context, const std::vector<PLBezierPath>& paths)
+{
+    const PLColor color = context.color();
+    if (color.isNull() || paths.empty()) return;
+    QPainter& painter = context.painter();
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = plainScale(context);
     std::vector<const PLBezierPath*> asOne;
     for (const PLBezierPath& path : paths) {
-        // Qt draws lines no wider than a pixel as hairlines, which this would not match.
-        if (plain && path.lineDashPattern().empty() && path.lineWidth() * scale > 1 && joinsAlike(path))
+        if (takenAtScale(path, scale) && (path.lineDashPattern().empty() || !devicePattern(path, scale).empty()))
             asOne.push_back(&path);
         else
             context.strokePath(path);
     }
     if (asOne.empty()) return;
-    QRect target = deviceRect(painter);
     // What the clip lets through (a view's exposed region, a group's clip), in device pixels.
-    if (const QPaintEngine* engine = painter.paintEngine(); engine && !engine->systemClip().isEmpty())
-        target &= engine->systemClip().boundingRect();
-    if (painter.hasClipping()) target &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
+    const QRect target = PLDevicePixels::exposedRect(painter);
     constexpr qreal Tolerance = 0.1;
     std::vector<std::pair<std::vector<Polyline>, const PLBezierPath*>> shapes;
     qreal left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
     for (const PLBezierPath* path : asOne) {
         std::vector<Polyline> lines = devicePolylines(*path, device, Tolerance);
         const qreal grow = path->lineWidth() * scale / 2 + 1;
+        if (const std::vector<qreal> pattern = devicePattern(*path, scale); !pattern.empty()) {
+            const QRectF keep = QRectF(target).adjusted(-grow - 2, -grow - 2, grow + 2, grow + 2);
+            lines = dashesOf(lines, pattern, path->lineDashPhase() * scale, keep);
+        }
         for (const Polyline& line : lines) {
             for (const QPointF& point : line.points) {
                 left = std::min(left, point.x() - grow);
@@ -247,8 +389,6 @@ void PLStrokeBatch::strokeAsOne(PLGraphicsContext& context, const std::vector<PL
     for (const auto& [lines, path] : shapes)
         for (const Polyline& line : lines) addStroke(raster, line, path->lineWidth() * scale, path->lineCapStyle());
     painter.save();
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    painter.setWorldTransform(QTransform());
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setOpacity(context.alpha());
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -261,8 +401,7 @@ void PLStrokeBatch::strokeAsOne(PLGraphicsContext& context, const std::vector<PL
     if (bands.size() > 1 && 2 * reached > qint64(area.width()) * area.height()) bands = {area};
     for (const QRect& band : bands) {
         QImage image = raster.image(qcolor, band);
-        image.setDevicePixelRatio(ratio);
-        painter.drawImage(QPointF(band.topLeft()) / ratio, image);
+        PLDevicePixels::drawImage(painter, band.topLeft(), image);
     }
     painter.restore();
 }
