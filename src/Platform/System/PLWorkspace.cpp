@@ -3,6 +3,7 @@
 #include "Platform/Core/PLExceptionBoundary.h"
 
 #include <QProcess>
+#include <QSet>
 #include <QUrl>
 
 #include <memory>
@@ -13,6 +14,20 @@ QStringList& installedOpener()
 {
     static QStringList command;
     return command;
+}
+
+// The openers still running. Never freed: one still running at exit stays reachable, not a
+// leak, and is left to run.
+QSet<QProcess*>& runningOpeners()
+{
+    static auto* running = new QSet<QProcess*>;
+    return *running;
+}
+
+void openerEnded(QProcess* process)
+{
+    runningOpeners().remove(process);
+    process->deleteLater();
 }
 
 }  // namespace
@@ -48,14 +63,15 @@ void PLWorkspace::openURL(const QUrl& url, std::function<void()> failed)
         [process, report](QProcess::ProcessError error) {
             // A crash also ends in finished(); only a start that failed ends here.
             if (error != QProcess::FailedToStart) return;
-            process->deleteLater();
+            openerEnded(process);
             if (*report) (*report)();
         },
         Qt::QueuedConnection);
     PLExceptionBoundary::connect(process, &QProcess::finished, process,
                                  [process, report](int code, QProcess::ExitStatus status) {
-                                     process->deleteLater();
+                                     openerEnded(process);
                                      if ((status != QProcess::NormalExit || code != 0) && *report) (*report)();
                                  });
+    runningOpeners().insert(process);
     process->start();
 }
