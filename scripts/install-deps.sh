@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip file poppler-utils
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
-  xvfb xauth xdotool xclip
+  xvfb xauth xdotool xclip x11-utils x11-apps
   libjemalloc-dev libmimalloc-dev
   clang libclang-rt-14-dev llvm-14 clang-format
 )

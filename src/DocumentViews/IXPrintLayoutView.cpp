@@ -8,7 +8,6 @@
 #include "MapLayout/IXLayoutContext.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLExceptionBoundary.h"
-#include "Platform/Core/PLLog.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
 #include "Utilities/UTBroadcaster.h"
 
@@ -38,9 +37,6 @@ void IXPrintLayoutView::attachToController(IXWindowControlling* controller, IXPr
     PL_ASSERT_PARAM(printingView, "printingView");
     if (m_context && m_context->controller() == controller) return;
     if (m_context) PLAssertionFailed("Cannot switch layout contexts");
-    PLLog::write(QStringLiteral("attachToController - PrintLayout view %1 controller %2")
-                     .arg(quintptr(this), 0, 16)
-                     .arg(quintptr(controller), 0, 16));
     m_context = std::make_unique<IXLayoutContext>(controller, nullptr, nullptr);
     m_context->addObserver(this);
     m_printingView = printingView;

@@ -12,7 +12,6 @@
 #include "DocumentWindow/IXPreferences.h"
 #include "DocumentWindow/IXPreferencesWindow.h"
 #include "DocumentWindow/IXRecoveryStore.h"
-#include "DocumentWindow/IXShellServices.h"
 #include "DocumentWindow/IXTemplateController.h"
 #include "DocumentWindow/IXUpdateCheck.h"
 #include "DocumentWindow/IXWindowController.h"
@@ -25,10 +24,10 @@
 #include "Platform/Core/PLRunLoop.h"
 #include "Platform/Drawing/PLNamedImages.h"
 #include "Platform/System/PLLocalizedStrings.h"
+#include "Platform/System/PLWorkspace.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -345,18 +344,23 @@ try {
 
 void IXAppController::openURL(const QUrl& url)
 {
-    // A Help item that opens nothing must say so; silence looks like a dead menu.
-    if (url.isValid() && IXShellServices().openURL(url)) return;
-    IXDialogs::Alert alert;
-    alert.title = tr("The help page could not be opened.");
+    // A Help item that opens nothing must say so; silence looks like a dead menu. The desktop's
+    // opener tells only when it ends whether a program took the page, so it is asked itself
+    // rather than trusted to have started.
+    const auto alert = [](const QString& message) {
+        IXDialogs::Alert alert;
+        alert.title = tr("The help page could not be opened.");
+        alert.message = message;
+        alert.buttons = {tr("OK")};
+        alert.cancelButton = 0;
+        IXDialogs::shared().runAlert(alert, nullptr);
+    };
     if (!url.isValid()) {
-        alert.message = tr("The help pages were not found where Ideaflux is installed.");
-    } else {
-        alert.message = tr("No program is set up to open “%1”.").arg(url.isLocalFile() ? url.toLocalFile() : url.toDisplayString());
+        alert(tr("The help pages were not found where Ideaflux is installed."));
+        return;
     }
-    alert.buttons = {tr("OK")};
-    alert.cancelButton = 0;
-    IXDialogs::shared().runAlert(alert, nullptr);
+    const QString address = url.isLocalFile() ? url.toLocalFile() : url.toDisplayString();
+    PLWorkspace::openURL(url, [alert, address] { alert(tr("No program is set up to open “%1”.").arg(address)); });
 }
 
 bool IXAppController::validateToolbarItem(QAction* item)

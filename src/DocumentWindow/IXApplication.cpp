@@ -9,9 +9,12 @@
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/Core/PLLog.h"
 #include "Platform/Core/PLRunLoopModeScope.h"
+#include "Platform/Drawing/PLNamedImages.h"
 
 #include <QEventLoop>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QTimer>
 #include <QWindow>
 
@@ -23,6 +26,14 @@ struct IXApplication::TrackingRequest {
 
 IXApplication::IXApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        // In pixels: the window manager takes each size as it is.
+        QImage picture = PLNamedImages::imageNamedAtScale(QStringLiteral("ideaflux_app"), scale);
+        picture.setDevicePixelRatio(1);
+        if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
+    }
+    if (!icon.isNull()) setWindowIcon(icon);
     PLExceptionBoundary::connect(this, &QGuiApplication::focusWindowChanged, this, &IXApplication::windowActivated);
 }
 

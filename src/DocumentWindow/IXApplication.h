@@ -25,6 +25,9 @@ class QWindow;
 //   catches every exception that reaches it during event dispatch, reports it as a boundary
 //   does and abandons that event's work.
 //
+// Every window carries the application's picture ("ideaflux_app"), which the desktop's window
+// lists and switchers show.
+//
 // The key window is Qt's active window; the main window is the last active ordinary window
 // (not a panel, dialog or sheet) while it is shown. Main thread only.
 class IXApplication : public QApplication {

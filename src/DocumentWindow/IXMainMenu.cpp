@@ -14,6 +14,7 @@
 #include <QMenuBar>
 
 #include <array>
+#include <initializer_list>
 
 namespace {
 
@@ -27,11 +28,26 @@ QAction* addItem(QMenu* menu, const char* title, IXCommand action, QKeySequence 
 }
 
 // A standard key answers every binding the platform has for it (Redo: Ctrl+Shift+Z as well
-// as Ctrl+Y); the first is the one the menu shows.
-QAction* addItem(QMenu* menu, const char* title, IXCommand action, QKeySequence::StandardKey key, int tag = -1)
+// as Ctrl+Y), then the keys Linux desktops use for it where the platform names others or none
+// (Save As: Ctrl+Shift+S; Zoom In: Ctrl+= beside Ctrl++); the first is the one the menu shows.
+QAction* addItem(QMenu* menu, const char* title, IXCommand action, QKeySequence::StandardKey key, int tag = -1,
+                 std::initializer_list<QKeySequence> desktopKeys = {})
 {
     QAction* item = addItem(menu, title, action, QKeySequence(), tag);
-    item->setShortcuts(key);
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    for (const QKeySequence& desktopKey : desktopKeys)
+        if (!keys.contains(desktopKey)) keys.append(desktopKey);
+    item->setShortcuts(keys);
+    return item;
+}
+
+// An item for a key the map view answers itself (IXMapViewKeys.cpp): the menu shows the key
+// beside the title, but the item takes no shortcut, so Return, Delete and typing stay with
+// the title or note being edited.
+QAction* addMapKeyItem(QMenu* menu, const char* title, IXCommand action, const QKeySequence& key)
+{
+    QAction* item = addItem(menu, title, action);
+    item->setText(item->text() + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
     return item;
 }
 
@@ -49,16 +65,15 @@ QMenu* addSubmenu(QMenu* menu, const char* title)
     return submenu;
 }
 
-// The commands on the map's nodes. Return, Delete and typing reach them from the map itself,
-// so their items carry no shortcuts that would take those keys from text being edited.
+// The commands on the map's nodes; the map's own keys for them are shown, not taken.
 void fillMapMenu(QMenu* map)
 {
-    addItem(map, "Add Branch", IXCommands::AddBranch);
-    addItem(map, "Add Sub-branch", IXCommands::AddSubbranch);
-    addItem(map, "Add Branch Above", IXCommands::AddPrebranch);
+    addMapKeyItem(map, "Add Branch", IXCommands::AddBranch, QKeySequence(Qt::Key_Return));
+    addMapKeyItem(map, "Add Sub-branch", IXCommands::AddSubbranch, QKeySequence(Qt::ALT | Qt::Key_Return));
+    addMapKeyItem(map, "Add Branch Above", IXCommands::AddPrebranch, QKeySequence(Qt::SHIFT | Qt::Key_Return));
     addItem(map, "Add Root Branch", IXCommands::AddBranch, {}, 1);
     map->addSeparator();
-    addItem(map, "Edit Title", IXCommands::EditTitle);
+    addMapKeyItem(map, "Edit Title", IXCommands::EditTitle, QKeySequence(Qt::Key_F2));
     addItem(map, "Edit Text Note", IXCommands::EditTextNote);
     addItem(map, "Add Comment", IXCommands::AddComment);
     addItem(map, "Add Floating Comment", IXCommands::AddFloatingComment);
@@ -75,7 +90,7 @@ void fillMapMenu(QMenu* map)
     map->addSeparator();
     addItem(map, "Collapse", IXCommands::ToggleCollapser, {}, 0);
     map->addSeparator();
-    addItem(map, "Remove", IXCommands::RemoveSelectedNodes);
+    addMapKeyItem(map, "Remove", IXCommands::RemoveSelectedNodes, QKeySequence(Qt::Key_Delete));
     addItem(map, "Remove Branch Only", IXCommands::RemoveBranchSection);
     addItem(map, "Remove Comment", IXCommands::RemoveComment);
     addItem(map, "Remove Picture", IXCommands::RemovePicture);
@@ -146,7 +161,8 @@ void IXMainMenu::fillMenuBar(QMenuBar* bar)
     file->addSeparator();
     addItem(file, "Close", IXCommands::PerformClose, QKeySequence::Close);
     addItem(file, "Save", IXCommands::SaveDocument, QKeySequence::Save);
-    addItem(file, "Save As...", IXCommands::SaveDocumentAs, QKeySequence::SaveAs);
+    addItem(file, "Save As...", IXCommands::SaveDocumentAs, QKeySequence::SaveAs, -1,
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     addItem(file, "Save As Template...", IXCommands::SaveAsTemplate);
     addItem(file, "Revert to Saved", IXCommands::RevertDocumentToSaved);
     addItem(file, "Additional Folders...", IXCommands::ShowAdditionalFoldersPanel);
@@ -194,7 +210,7 @@ void IXMainMenu::fillMenuBar(QMenuBar* bar)
     addItem(view, "Timeline", IXCommands::SwitchToView, QKeySequence(Qt::CTRL | Qt::Key_5), 4);
     addItem(view, "Print Layout", IXCommands::TogglePrintView, QKeySequence(Qt::CTRL | Qt::Key_6));
     view->addSeparator();
-    addItem(view, "Zoom In", IXCommands::ZoomIn, QKeySequence::ZoomIn);
+    addItem(view, "Zoom In", IXCommands::ZoomIn, QKeySequence::ZoomIn, -1, {QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     addItem(view, "Zoom Out", IXCommands::ZoomOut, QKeySequence::ZoomOut);
     addItem(view, "Actual Size", IXCommands::ActualSize, QKeySequence(Qt::CTRL | Qt::Key_0));
     addItem(view, "Fit to Window", IXCommands::FitToScreen, QKeySequence(Qt::CTRL | Qt::Key_9));

@@ -1,5 +1,6 @@
 #include "DocumentWindow/IXTemplateController.h"
 
+#include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXStyleValue.h"
 #include "DocumentWindow/IXAppController.h"
 #include "DocumentWindow/IXDialogs.h"
@@ -68,7 +69,14 @@ IXTemplateController::~IXTemplateController()
 
 IXTemplateController& IXTemplateController::sharedController()
 {
-    if (!s_shared) s_shared = new IXTemplateController(IXTemplateStorage::sharedStorage(), qApp);
+    if (!s_shared) {
+        // Its window must go while the application still runs: widgets deleted among the
+        // application object's children, after it has torn down windows and style, crash.
+        s_shared = new IXTemplateController(IXTemplateStorage::sharedStorage());
+        if (QCoreApplication* application = QCoreApplication::instance())
+            PLExceptionBoundary::connect(application, &QCoreApplication::aboutToQuit, application,
+                                         [] { delete s_shared; });
+    }
     return *s_shared;
 }
 
@@ -93,6 +101,8 @@ IXDocument* IXTemplateController::openNewDocumentWithTemplate(const QString& pat
     }
     std::unique_ptr<IXDocument> document = IXDocument::fromData(file.readAll(), IXDocumentTypes::Native, &error);
     if (!document) return nullptr;
+    // The template's date is not the new map's: it is new until saved.
+    document->documentNode()->setModificationDate({});
     IXDocument* opened = IXDocumentController::shared().addDocument(std::move(document), true);
     closeUntouchedDefaultDocuments(opened);
     return opened;

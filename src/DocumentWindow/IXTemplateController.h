@@ -36,7 +36,8 @@ public:
     explicit IXTemplateController(IXTemplateStorage& storage, QObject* parent = nullptr);
     ~IXTemplateController() override;
 
-    // The application's chooser over the shared store, made on first use.
+    // The application's chooser over the shared store, made on first use and deleted, with its
+    // window, when the application is about to quit.
     static IXTemplateController& sharedController();
 
     // Titled "New Ideaflux Document" / "Welcome to Quorvanta Ideaflux", brought to the front.

@@ -11,6 +11,7 @@
 #include "DocumentViews/IXMapViewTestSupport.h"
 #include "DocumentViews/IXPrintingView.h"
 #include "MapLayout/IXLayoutContext.h"
+#include "Platform/Core/PLLog.h"
 #include "Platform/Core/PLUndoManager.h"
 #include "TestSupport/QStringPrinter.h"
 
@@ -93,6 +94,18 @@ protected:
     IXPrintingView printing;
     IXPrintLayoutView view;
 };
+
+// Opening the print layout is no event worth a line on standard error.
+TEST_F(PrintLayoutTest, AttachingLogsNothing)
+{
+    view.detachFromController();
+    QStringList logged;
+    const PLLog::Sink previous = PLLog::setSink([&](const QString& line) { logged.append(line); });
+    view.attachToController(&controller, &printing);
+    endTurn();
+    PLLog::setSink(previous);
+    EXPECT_EQ(logged, QStringList());
+}
 
 TEST_F(PrintLayoutTest, SheetsStandInRowsFromTheBottomLeftFittedAndCentred)
 {

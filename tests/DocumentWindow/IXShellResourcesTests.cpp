@@ -6,25 +6,43 @@
 #include "IXShellTestSupport.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/System/PLResources.h"
+#include "Platform/System/PLWorkspace.h"
 #include "TestSupport/QStringPrinter.h"
 
 #include <QAction>
-#include <QDesktopServices>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QByteArray resource(const QString& name, const QString& folder)
 {
-    QFile file(PLResources::pathFor(name, folder));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readAll(PLResources::pathFor(name, folder));
+}
+
+void spinEvents(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 TEST(IXShellResourcesTest, EveryHelpAnchorLeadsToAPageAndAnchor)
@@ -52,41 +70,74 @@ TEST(IXShellResourcesTest, EveryHelpAnchorLeadsToAPageAndAnchor)
     EXPECT_FALSE(IXHelpBook::urlForAnchor(QStringLiteral("No such page")).isValid());
 }
 
+// The desktop's opener stands in as a script that notes the address it was given and ends
+// with the status of the case (3: xdg-open found no program). A Help item alerts, with the
+// page's address, exactly when the opener fails, whatever the platform plugin would say.
 TEST(IXShellResourcesTest, AHelpItemThatOpensNothingSaysSo)
 {
-    // Without a handler the offscreen platform has no program for any URL; another platform
-    // would start a real browser.
-    if (QGuiApplication::platformName() != QStringLiteral("offscreen")) GTEST_SKIP() << "needs the offscreen platform";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString shortcuts = IXHelpBook::urlForAnchor(QStringLiteral("Shortcuts")).toLocalFile();
+    const QString home = IXHelpBook::addressFor(IXHelpBook::HomePageAddress).toDisplayString();
     const struct {
-        const char* anchor;
-        bool programForPages;
-        const char* alertMessage;  // null: no alert
+        const char* name;
+        std::function<void(QAction&)> choose;
+        const char* opener;  // the script's last command; null: no opener is installed
+        QString opened;  // what the opener is given; empty: it is not run
+        QString alertMessage;  // empty: no alert
     } cases[] = {
-        {"Shortcuts", true, nullptr},
-        {"Shortcuts", false, "No program is set up to open"},
-        {"No such page", true, "The help pages were not found"},
+        {"a help page opened",
+         [](QAction& item) { IXAppController::sharedController().helpForItem(&item); },
+         "exit 0",
+         shortcuts,
+         {}},
+        {"a help page with no program", [](QAction& item) { IXAppController::sharedController().helpForItem(&item); },
+         "exit 3", shortcuts, QStringLiteral("No program is set up to open “%1”.").arg(shortcuts)},
+        {"the home page with no program",
+         [](QAction& item) { IXAppController::sharedController().gotoHomePage(&item); }, "exit 4", home,
+         QStringLiteral("No program is set up to open “%1”.").arg(home)},
+        {"no opener at all",
+         [](QAction& item) { IXAppController::sharedController().helpForItem(&item); },
+         nullptr,
+         {},
+         QStringLiteral("No program is set up to open “%1”.").arg(shortcuts)},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.anchor) + (c.programForPages ? " with a program" : " without a program"));
+        SCOPED_TRACE(c.name);
+        const QString noted = folder.filePath(QString::fromLatin1(c.name));
+        PLWorkspace::setOpener(c.opener ? QStringList {QStringLiteral("sh"), QStringLiteral("-c"),
+                                                       QStringLiteral("printf %s \"$1\" > \"%1\"; %2")
+                                                           .arg(noted, QString::fromLatin1(c.opener)),
+                                                       QStringLiteral("opener")}
+                                        : QStringList {folder.filePath(QStringLiteral("no-such-opener"))});
         FakeDialogs dialogs;
         dialogs.alertAnswers = {0};
-        RecordingURLHandler program;
-        if (c.programForPages) QDesktopServices::setUrlHandler(QStringLiteral("file"), &program, "open");
         QAction item;
-        item.setData(QString::fromLatin1(c.anchor));
-        IXAppController::sharedController().helpForItem(&item);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        if (!c.alertMessage) {
+        item.setData(QStringLiteral("Shortcuts"));
+        c.choose(item);
+        // The answer comes when the opener ends; a success says nothing, so wait for the note.
+        for (int turn = 0;
+             turn < 200 && dialogs.alerts.isEmpty() && !(c.alertMessage.isEmpty() && QFile::exists(noted)); ++turn)
+            spinEvents(50);
+        if (c.alertMessage.isEmpty()) spinEvents(300);
+        PLWorkspace::setOpener({});
+        EXPECT_EQ(QString::fromUtf8(readAll(noted)), c.opened);
+        if (c.alertMessage.isEmpty()) {
             EXPECT_TRUE(dialogs.alerts.isEmpty());
-            ASSERT_EQ(program.opened.size(), 1);
-            EXPECT_EQ(program.opened[0], IXHelpBook::urlForAnchor(QString::fromLatin1(c.anchor)));
             continue;
         }
         ASSERT_EQ(dialogs.alerts.size(), 1);
         EXPECT_EQ(dialogs.alerts[0].title, "The help page could not be opened.");
-        EXPECT_TRUE(dialogs.alerts[0].message.startsWith(QString::fromLatin1(c.alertMessage))) << dialogs.alerts[0].message.toStdString();
-        EXPECT_TRUE(program.opened.isEmpty());
+        EXPECT_EQ(dialogs.alerts[0].message, c.alertMessage);
     }
+    // A page that is not installed is said to be missing; no opener runs.
+    FakeDialogs dialogs;
+    dialogs.alertAnswers = {0};
+    QAction item;
+    item.setData(QStringLiteral("No such page"));
+    IXAppController::sharedController().helpForItem(&item);
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_TRUE(dialogs.alerts[0].message.startsWith(QStringLiteral("The help pages were not found")));
 }
 
 TEST(IXShellResourcesTest, WebAddressesComeFromTheTable)
@@ -105,10 +156,9 @@ TEST(IXShellResourcesTest, ShellPicturesExistAtBothScales)
         QSize points;
     };
     const Case cases[] = {
-        {"ix_splash", {560, 340}},
-        {"ix_ixd", {64, 64}},
-        {"toolbar_fullscreen_on", {32, 32}},
-        {"toolbar_fullscreen_off", {32, 32}},
+        {"ix_splash", {560, 340}},           {"ix_ixd", {64, 64}},
+        {"toolbar_fullscreen_on", {32, 32}}, {"toolbar_fullscreen_off", {32, 32}},
+        {"ideaflux_app", {64, 64}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,6 +178,15 @@ TEST(IXShellResourcesTest, ShellPicturesExistAtBothScales)
         EXPECT_GT(colours.size(), 8);
         EXPECT_GT(qAlpha(normal.pixel(normal.width() / 2, normal.height() / 2)), 128);
     }
+}
+
+// The desktop's window lists and switchers show the windows' picture (_NET_WM_ICON on X11).
+TEST(IXShellResourcesTest, TheWindowsCarryTheApplicationPicture)
+{
+    const QIcon icon = QGuiApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(64, 64)) && sizes.contains(QSize(128, 128)));
 }
 
 } // namespace

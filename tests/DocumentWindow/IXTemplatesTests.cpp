@@ -340,6 +340,29 @@ TEST_F(TemplatesTest, ChoosingATemplateOpensAnUntitledDocumentAndReplacesTheUnto
     EXPECT_FALSE(documents.documents().front()->fileName().isEmpty());
 }
 
+// A new map has not been modified when its template was: until it is saved it shows the
+// time it was made, and a save records its own date.
+TEST_F(TemplatesTest, ADocumentFromATemplateIsModifiedWhenItIsMade)
+{
+    const QDateTime made(QDate(2009, 3, 14), QTime(0, 0));
+    const QDateTime now(QDate(2026, 6, 1), QTime(10, 30));
+    IXDocumentNode::setClock([made] { return made; });
+    writeFixturePacks();
+    IXDocumentNode::setClock([now] { return now; });
+    IXTemplateStorage storage(resources);
+    storage.load();
+    IXTemplateController chooser(storage);
+    FakeDialogs dialogs;
+    IXDocument* start = chooser.openNewDocumentWithDefaultTemplate();
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->documentNode()->modificationDate().toString(Qt::ISODate), now.toString(Qt::ISODate));
+    // (This one replaces the untouched start document.)
+    IXDocument* plan = chooser.openNewDocumentWithTemplate(resources + QStringLiteral("/Templates.pack/Plan.ixd"));
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->documentNode()->modificationDate().toString(Qt::ISODate), now.toString(Qt::ISODate));
+    IXDocumentNode::setClock(nullptr);
+}
+
 TEST_F(TemplatesTest, NewDocumentFollowsTheChooserSetting)
 {
     IXTemplateController& chooser = IXTemplateController::sharedController();

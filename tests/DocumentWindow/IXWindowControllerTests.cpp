@@ -503,22 +503,30 @@ TEST_F(WindowControllerTest, MenuItemsAreEnabledOnlyWhileSomethingAnswersThem)
         for (QAction* item : menu->menu()->actions()) items.insert(IXActionItem::actionOf(item), item);
     const struct {
         QByteArray action;
-        QKeySequence::StandardKey key;
+        QKeySequence key;  // the one the menu shows
         bool enabled;
     } cases[] = {
-        {"newDocument:", QKeySequence::New, true},     {"openDocument:", QKeySequence::Open, true},
-        {"saveDocument:", QKeySequence::Save, true},   {"saveDocumentAs:", QKeySequence::SaveAs, true},
-        {"performClose:", QKeySequence::Close, true},  {"undo:", QKeySequence::Undo, false},
-        {"redo:", QKeySequence::Redo, false},          {"cut:", QKeySequence::Cut, true},
-        {"copy:", QKeySequence::Copy, true},           {"paste:", QKeySequence::Paste, false},
-        {"selectAll:", QKeySequence::SelectAll, true}, {"zoomIn:", QKeySequence::ZoomIn, true},
-        {"zoomOut:", QKeySequence::ZoomOut, true},     {"toggleFullScreenMode:", QKeySequence::FullScreen, true},
+        {"newDocument:", QKeySequence::New, true},
+        {"openDocument:", QKeySequence::Open, true},
+        {"saveDocument:", QKeySequence::Save, true},
+        // The desktops' Save As key, which not every platform key table names.
+        {"saveDocumentAs:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), true},
+        {"performClose:", QKeySequence::Close, true},
+        {"undo:", QKeySequence::Undo, false},
+        {"redo:", QKeySequence::Redo, false},
+        {"cut:", QKeySequence::Cut, true},
+        {"copy:", QKeySequence::Copy, true},
+        {"paste:", QKeySequence::Paste, false},
+        {"selectAll:", QKeySequence::SelectAll, true},
+        {"zoomIn:", QKeySequence::ZoomIn, true},
+        {"zoomOut:", QKeySequence::ZoomOut, true},
+        {"toggleFullScreenMode:", QKeySequence::FullScreen, true},
         {"terminate:", QKeySequence::Quit, true},
     };
     for (const auto& c : cases) {
         QAction* item = items.value(c.action);
         ASSERT_TRUE(item) << c.action.constData();
-        EXPECT_EQ(item->shortcut(), QKeySequence(c.key)) << c.action.constData();
+        EXPECT_EQ(item->shortcut(), c.key) << c.action.constData();
         EXPECT_EQ(IXActionBridge::validate(item), c.enabled) << c.action.constData();
     }
 

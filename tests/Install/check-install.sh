@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks it as a desktop would see it: the
-# launcher validates, the ".ixd" type is known by its name (and found by the launcher's type
-# list), plain zips stay zips, and the installed program starts offscreen, opening a map.
+# launcher validates, the icons come in every size and scalable, the ".ixd" type is known by
+# its name and, without one, by its content (and found by the launcher's type list), plain
+# zips stay zips, and the installed program starts offscreen, opening a map.
 #
 #   check-install.sh <build folder> <source folder>
 set -euo pipefail
@@ -22,6 +23,11 @@ for size in 16 32 48 128 256; do
   done
 done
 
+for icon in apps/ideaflux mimetypes/application-x-ideaflux-document; do
+  svg=$prefix/share/icons/hicolor/scalable/$icon.svg
+  grep -q '<svg' "$svg" 2> /dev/null || fail "no scalable icon $icon"
+done
+
 update-mime-database "$prefix/share/mime" > "$work/mime.log" 2>&1 || fail "update-mime-database"
 update-desktop-database "$prefix/share/applications" > "$work/desktop.log" 2>&1 || fail "update-desktop-database"
 export XDG_DATA_DIRS=$prefix/share:/usr/share
@@ -34,6 +40,10 @@ cp "$source/tests/DocumentWindow/data/tree.ixd" "$work/generated.ixd"
 (cd "$work" && printf 'text\n' > note.txt && zip -q other.zip note.txt)
 found=$(xdg-mime query filetype "$work/generated.ixd")
 [ "$found" = "$type" ] || fail "xdg-mime names '$found' for a .ixd, not $type"
+# A map that lost its extension is still a map to the desktop, not a zip.
+cp "$work/generated.ixd" "$work/generated"
+found=$(xdg-mime query filetype "$work/generated")
+[ "$found" = "$type" ] || fail "xdg-mime names '$found' for a map without extension, not $type"
 found=$(xdg-mime query filetype "$work/other.zip")
 [ "$found" = "application/zip" ] || fail "xdg-mime names '$found' for a plain zip"
 found=$(xdg-mime query default "$type")

@@ -7,40 +7,13 @@
 #
 #   edit-and-save.sh <build folder> <source folder>
 set -euo pipefail
-build=$1
-source=$2
-[ -n "${DISPLAY:-}" ] || { echo "no X display"; exit 77; }
-command -v xdotool > /dev/null || { echo "needs xdotool"; exit 77; }
-work=$(mktemp -d)
-app=
-trap '[ -n "$app" ] && kill "$app" 2> /dev/null; rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- program output" >&2
-  cat "$work/app.log" >&2 || true
-  exit 1
-}
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
-export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-map=$work/trip.ixd
-cp "$source/tests/DocumentWindow/data/tree.ixd" "$map"
+source "$(dirname "$0")/editor-session.sh" "$@"
+map=$(copy_map trip.ixd)
 title="Typed on X $$"
 
-"$build/src/ideaflux" "$map" > "$work/app.log" 2>&1 &
-app=$!
-
+start_editor "$map"
 # The map's window, named after the file.
-window=
-for _ in $(seq 1 300); do
-  window=$(xdotool search --onlyvisible --name '^trip' 2> /dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$app" 2> /dev/null || fail "the program ended before showing the map"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window for the map within 30 s"
+window=$(window_named '^trip')
 # The splash and the first paint settle before the person starts typing.
 sleep 1.5
 xdotool windowfocus --sync "$window" 2> /dev/null || true
@@ -71,13 +44,5 @@ grep -q "<branch [^>]*><title>$title</title>" <<< "$saved" || fail "'$title' is 
 
 # Quitting after the save asks nothing and ends the program cleanly.
 xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 1 200); do
-  kill -0 "$app" 2> /dev/null || break
-  sleep 0.1
-done
-if kill -0 "$app" 2> /dev/null; then fail "the program did not quit after Ctrl+Q"; fi
-status=0
-wait "$app" || status=$?
-app=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+expect_clean_exit "after Ctrl+Q"
 echo "the branch typed on the X display was saved"

@@ -4,15 +4,17 @@
 //   mapview_<type>_icon      the five views, 32 x 32, and their menu pictures
 //   toolbar_mapview_<type>   (16 x 16)
 //   toolbar_shape_<shape>    the root shapes of the shape pop-up, 24 x 24
+//   ideaflux_app             the application's picture that the windows carry, 64 x 64
 // and the desktop icons into the folder given as second argument, in the layout of the hicolor
 // theme: <size>x<size>/apps/ideaflux.png and <size>x<size>/mimetypes/
-// application-x-ideaflux-document.png for the usual sizes.
+// application-x-ideaflux-document.png for the usual sizes, and both as SVG in scalable/.
 #include "PictureSupport/PictureSupport.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <QSvgGenerator>
 #include <QTextStream>
 
 #include <cmath>
@@ -516,14 +518,32 @@ void documentIcon(QPainter& p, qreal side)
     p.restore();
 }
 
+// The icon as SVG on a 32-unit canvas, for desktops that draw icons at any size.
+bool writeScalableIcon(const QString& path, void (*draw)(QPainter&, qreal))
+{
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(32, 32));
+    svg.setViewBox(QRect(0, 0, 32, 32));
+    svg.setTitle(QStringLiteral("Ideaflux"));
+    QPainter painter;
+    if (!painter.begin(&svg)) {
+        QTextStream(stderr) << "cannot write " << path << "\n";
+        return false;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter, 32);
+    return painter.end();
+}
+
 bool writeDesktopIcons(const QDir& root)
 {
+    const std::tuple<QString, QString, void (*)(QPainter&, qreal)> icons[]
+        = {{QStringLiteral("apps"), QStringLiteral("ideaflux"), &applicationIcon},
+           {QStringLiteral("mimetypes"), QStringLiteral("application-x-ideaflux-document"), &documentIcon}};
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString folder = QStringLiteral("%1x%1").arg(size);
-        for (const auto& [kind, name, draw] :
-             {std::tuple {QStringLiteral("apps"), QStringLiteral("ideaflux"), &applicationIcon},
-              std::tuple {QStringLiteral("mimetypes"), QStringLiteral("application-x-ideaflux-document"),
-                          &documentIcon}}) {
+        for (const auto& [kind, name, draw] : icons) {
             if (!root.mkpath(folder + QLatin1Char('/') + kind)) return false;
             const QImage image = renderDrawing([&, draw = draw](QPainter& p) { draw(p, size); }, QSize(size, size), 1);
             if (!savePicture(
@@ -531,6 +551,12 @@ bool writeDesktopIcons(const QDir& root)
                     root.filePath(folder + QLatin1Char('/') + kind + QLatin1Char('/') + name + QStringLiteral(".png"))))
                 return false;
         }
+    }
+    for (const auto& [kind, name, draw] : icons) {
+        const QString folder = QStringLiteral("scalable/") + kind;
+        if (!root.mkpath(folder)
+            || !writeScalableIcon(root.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".svg")), draw))
+            return false;
     }
     return true;
 }
@@ -584,6 +610,8 @@ int main(int argc, char** argv)
         {"toolbar_colors", colours},
     };
     for (const auto& [name, draw] : items) ok = ok && write(images, QLatin1String(name), item, draw);
+    ok = ok
+        && write(images, QStringLiteral("ideaflux_app"), QSize(64, 64), [](QPainter& p) { applicationIcon(p, 64); });
     ok = ok && writeDesktopIcons(QDir(QString::fromLocal8Bit(argv[2])));
     return ok ? 0 : 1;
 }

@@ -1,0 +1,69 @@
+// What the menus show beside their titles is what runs them: the map's own keys (shown, but
+// left to the map and to text being edited) and the keys Linux desktops use for Save As and
+// Zoom In beside the platform's own.
+#include "DocumentWindow/IXMainMenu.h"
+#include "TestSupport/QStringPrinter.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyleOptionMenuItem>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Reads the key text a menu draws beside an item.
+class MenuProbe : public QMenu {
+public:
+    QString shownKey(QAction* item)
+    {
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, item);
+        return option.text.section(QLatin1Char('\t'), 1);
+    }
+};
+
+QAction* findItem(const QList<QAction*>& items, const QString& title)
+{
+    for (QAction* item : items) {
+        if (QMenu* submenu = item->menu())
+            if (QAction* found = findItem(submenu->actions(), title)) return found;
+        if (item->text().section(QLatin1Char('\t'), 0, 0) == title) return item;
+    }
+    return nullptr;
+}
+
+TEST(MainMenuTest, ItemsShowTheKeysThatRunThem)
+{
+    QMenuBar bar;
+    IXMainMenu::fillMenuBar(&bar);
+    MenuProbe probe;
+    const struct {
+        const char* title;
+        const char* shown;
+        bool takesTheKey;
+    } cases[] = {
+        {"Add Branch", "Return", false},
+        {"Add Sub-branch", "Alt+Return", false},
+        {"Add Branch Above", "Shift+Return", false},
+        {"Edit Title", "F2", false},
+        {"Remove", "Del", false},
+        {"Save", "Ctrl+S", true},
+        {"Save As...", "Ctrl+Shift+S", true},
+        {"Zoom In", "Ctrl++", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QAction* item = findItem(bar.actions(), QString::fromUtf8(c.title));
+        ASSERT_TRUE(item);
+        EXPECT_EQ(probe.shownKey(item), QString::fromUtf8(c.shown));
+        EXPECT_EQ(!item->shortcuts().isEmpty(), c.takesTheKey);
+        if (c.takesTheKey) EXPECT_TRUE(item->shortcuts().contains(QKeySequence::fromString(c.shown)));
+    }
+    EXPECT_TRUE(findItem(bar.actions(), QStringLiteral("Zoom In"))
+                    ->shortcuts()
+                    .contains(QKeySequence(Qt::CTRL | Qt::Key_Equal)));
+}
+
+}  // namespace

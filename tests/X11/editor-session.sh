@@ -1,0 +1,70 @@
+# Sourced by the X11 scripts that run the editor as a person would: a home of its own, Qt on
+# the X display, and helpers to start the program, find its windows, press keys through the X
+# server and see how it ends. Exits 77 (skipped) without a display or xdotool.
+#
+#   source editor-session.sh <build folder> <source folder>
+build=$1
+source=$2
+[ -n "${DISPLAY:-}" ] || { echo "no X display"; exit 77; }
+command -v xdotool > /dev/null || { echo "needs xdotool"; exit 77; }
+work=$(mktemp -d)
+app=
+trap '[ -n "$app" ] && kill "$app" 2> /dev/null; rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- program output" >&2
+  cat "$work/app.out" "$work/app.err" >&2 2> /dev/null || true
+  exit 1
+}
+
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# A copy of the test map under the given name in the work folder; prints its path.
+copy_map() {
+  cp "$source/tests/DocumentWindow/data/tree.ixd" "$work/$1"
+  echo "$work/$1"
+}
+
+# Starts the editor with the arguments; standard output and error are kept apart.
+start_editor() {
+  "$build/src/ideaflux" "$@" > "$work/app.out" 2> "$work/app.err" &
+  app=$!
+}
+
+# Waits up to 30 s for a visible window of the program whose name matches; prints its id.
+window_named() {
+  local window=
+  for _ in $(seq 1 300); do
+    window=$(xdotool search --all --onlyvisible --pid "$app" --name "$1" 2> /dev/null | head -n 1 || true)
+    [ -n "$window" ] && { echo "$window"; return 0; }
+    kill -0 "$app" 2> /dev/null || fail "the program ended before showing a window named '$1'"
+    sleep 0.1
+  done
+  fail "no window named '$1' within 30 s"
+}
+
+# Gives the window the keyboard (no window manager does it here) and presses the keys.
+press_in() {
+  local window=$1
+  shift
+  xdotool windowfocus --sync "$window" 2> /dev/null || true
+  xdotool key --clearmodifiers "$@"
+  sleep 0.7
+}
+
+# Waits up to 20 s for the program to end; fails unless it ended with status 0.
+expect_clean_exit() {
+  for _ in $(seq 1 200); do
+    kill -0 "$app" 2> /dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app" 2> /dev/null && fail "the program did not end $1"
+  local status=0
+  wait "$app" || status=$?
+  app=
+  [ "$status" -eq 0 ] || fail "the program ended with status $status $1"
+}
