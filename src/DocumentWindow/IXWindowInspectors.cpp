@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int SidePaneWidth = 220;
@@ -55,7 +57,15 @@ void IXWindowInspectors::documentViewsDidChange()
         scroller->setBackgroundRole(QPalette::Button);
         scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroller->setFixedWidth(SidePaneWidth + scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        // The pane is as wide as its widest section, so nothing is cut and nothing scrolls
+        // sideways.
+        const auto fit = [scroller, target = m_targetView] {
+            if (target)
+                scroller->setFixedWidth(std::max(SidePaneWidth, target->width())
+                                        + scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        };
+        fit();
+        PLExceptionBoundary::connect(m_targetView.data(), &IXInspectorView::tiled, scroller, fit);
         m_sidePane = new QDockWidget(&m_window);
         m_sidePane->setObjectName(QStringLiteral("IXInspectorSidePane"));
         m_sidePane->setFeatures(QDockWidget::NoDockWidgetFeatures);

@@ -19,6 +19,12 @@ QFont headerFont(const QWidget* widget)
     return font;
 }
 
+// What a child asks for: its size, grown to its layout's size hint.
+QSize naturalSize(const QWidget* child)
+{
+    return child->layout() ? child->size().expandedTo(child->sizeHint()) : child->size();
+}
+
 }  // namespace
 
 IXInspectorView::IXInspectorView(QWidget* parent)
@@ -45,7 +51,7 @@ void IXInspectorView::tile()
     const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     // The side pane keeps at least its minimum width, and its sections are widened to it.
     int width = minimumWidth();
-    for (QWidget* child : children) width = std::max(width, child->width());
+    for (QWidget* child : children) width = std::max(width, naturalSize(child).width());
     for (QWidget* child : children) {
         if (m_collapsed && !m_title.isNull()) {
             child->hide();
@@ -53,14 +59,31 @@ void IXInspectorView::tile()
         }
         child->show();
         child->move(0, y);
-        if (child->width() < width && (child->sizePolicy().horizontalPolicy() & QSizePolicy::GrowFlag))
-            child->resize(width, child->height());
+        QSize size = naturalSize(child);
+        if (size.width() < width && (child->sizePolicy().horizontalPolicy() & QSizePolicy::GrowFlag))
+            size.setWidth(width);
+        if (size != child->size()) child->resize(size);
         y += child->height();
     }
     if (!m_title.isNull() && !m_collapsed) y += Margin;
     resize(width, y);
     update();
+    emit tiled();
     if (auto* container = qobject_cast<IXInspectorView*>(parentWidget())) container->tile();
+}
+
+bool IXInspectorView::event(QEvent* event)
+try {
+    // Posted when a child's size hint changed (a longer text, another font): it may need more
+    // room than it has.
+    if (event->type() == QEvent::LayoutRequest) {
+        tile();
+        return true;
+    }
+    return QWidget::event(event);
+} catch (...) {
+    PLExceptionBoundary::caught();
+    return false;
 }
 
 QList<IXInspectorView*> IXInspectorView::sectionsBeside()

@@ -29,10 +29,16 @@ public:
     int headerHeight() const { return m_headerHeight; }
     // Stacks the children and takes the widest child's width (at least the minimum width) and
     // their heights (with a title: the header and, while expanded, a margin above and below the
-    // children).
+    // children). A child with a layout is never narrower than its layout asks (its widest label
+    // at the current font); a child whose contents change asks for a new tiling itself.
     void tile();
 
+signals:
+    // The view was tiled; its size may have changed.
+    void tiled();
+
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

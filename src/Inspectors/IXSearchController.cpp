@@ -8,6 +8,7 @@
 #include "DocumentModel/IXToolNames.h"
 #include "DocumentModel/IXWindowControlling.h"
 #include "Inspectors/IXInspectedController.h"
+#include "Inspectors/IXPanelEscape.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/Core/PLUndoManager.h"
 #include "Platform/System/PLLocalizedStrings.h"
@@ -655,6 +656,7 @@ void IXSearchController::makePanel()
     window->setWindowTitle(inspectorTitle());
     window->setObjectName(QStringLiteral("Search"));
     window->installEventFilter(this);
+    IXPanelEscape::install(window);
     auto* layout = new QVBoxLayout(window);
     auto* fields = new QGridLayout;
     layout->addLayout(fields);

@@ -147,6 +147,17 @@ bool IXSlavePanel::hasFocusInside() const
     return focus && (focus == this || isAncestorOf(focus));
 }
 
+void IXSlavePanel::giveUpFocus()
+{
+    if (!hasFocusInside()) return;
+    if (m_focusHome && m_focusHome->isVisible() && m_focusHome->isEnabled()
+        && m_focusHome->focusPolicy() != Qt::NoFocus) {
+        m_focusHome->setFocus(Qt::OtherFocusReason);
+        if (!hasFocusInside()) return;
+    }
+    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+}
+
 void IXSlavePanel::focusChanged(QWidget*, QWidget*)
 {
     const bool has = hasFocusInside();
@@ -248,6 +259,15 @@ void IXSlavePanel::resizeTo(const QPoint& travel)
         frame.moveTop(constrained.y());
     frame.setSize(constrained.size());
     setGeometry(mirrored(frame));
+}
+
+void IXSlavePanel::hideEvent(QHideEvent* event)
+try {
+    // Hidden on its own (not with its window): the focus must leave before Qt moves it on.
+    if (isHidden()) giveUpFocus();
+    QWidget::hideEvent(event);
+} catch (...) {
+    PLExceptionBoundary::caught();
 }
 
 void IXSlavePanel::resizeEvent(QResizeEvent* event)

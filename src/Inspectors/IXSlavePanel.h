@@ -67,6 +67,13 @@ public:
 
     // Whether the panel or a widget inside it has the keyboard focus.
     bool hasFocusInside() const;
+    // The widget that takes the keyboard focus back when the panel gives it up (the view the
+    // panel lies over). Without one the focus is only taken from the panel: Qt would hand it
+    // to the next field of the window, and a line edit focused so selects its text.
+    void setFocusHome(QWidget* home) { m_focusHome = home; }
+    // Gives the focus home when the panel or a widget inside it has it; hiding the panel does
+    // this first.
+    void giveUpFocus();
 
 signals:
     // The focus left the panel and everything inside it.
@@ -77,6 +84,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -92,6 +100,7 @@ private:
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_host;
     QPointer<QWidget> m_watched;
+    QPointer<QWidget> m_focusHome;
     WorkArea m_workArea;
     unsigned m_flags = 0;
     Drag m_drag = Drag::None;

@@ -4,6 +4,7 @@
 #include "DocumentModel/IXNode.h"
 #include "DocumentModel/IXSpellCheckingNotices.h"
 #include "Inspectors/IXInspectedController.h"
+#include "Inspectors/IXPanelEscape.h"
 #include "Inspectors/IXSearchController.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/Core/PLNotificationCenter.h"
@@ -269,6 +270,7 @@ void IXSpellCheckingController::makePanel()
     m_panel = window;
     window->setObjectName(QStringLiteral("Spelling"));
     window->setWindowTitle(localized("Spelling"));
+    IXPanelEscape::install(window);
     auto* layout = new QGridLayout(window);
     m_wordField = new QLineEdit(window);
     m_wordField->setMinimumWidth(200);

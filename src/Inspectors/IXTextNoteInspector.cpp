@@ -150,9 +150,9 @@ IXTextNoteInspector::IXTextNoteInspector(IXInspectedController* controller)
 {
     PLNotificationCenter::defaultCenter().addObserver(this, IXSpellCheckingNotices::ContinuousSpellCheckingChanged,
                                                       nullptr, [this](const PLNotification&) { spellingSwitched(); });
-    // The base took the controller's selection before this part existed.
-    updateSelection();
-    observeDocument();
+    // The base took the controller's selection before this part existed, so its hooks ran
+    // without it: the editor must show that selection's note, not wait for the next one.
+    selectionDidChange();
 }
 
 IXTextNoteInspector::~IXTextNoteInspector()
@@ -442,6 +442,7 @@ void IXTextNoteInspector::attachToHost()
     if (!panel || !host) return;
     if (m_attachedHost == host && panel->isAttached()) return;
     m_attachedHost = host;
+    panel->setFocusHome(controller()->documentView());
     panel->attach(
         host, [this] { return hostFrame(); }, controller()->workAreaWidget());
 }
@@ -527,10 +528,26 @@ void IXTextNoteInspector::hide()
     if (!m_window || !m_window->isVisible()) return;
     save();
     saveUIState();
+    giveFocusToMap();
     // The state above is the shown editor's; from now on it is hidden.
     if (QVariantMap* options = m_slave ? interfaceOptions() : nullptr) options->insert(VisibleKey, false);
     m_hideAnimation = true;
     fade(false);
+}
+
+void IXTextNoteInspector::giveFocusToMap()
+{
+    // At once, not when the fade ends: the next key is the map's, and never a field's that Qt
+    // would pick as the next in the window (a line edit focused so selects its text).
+    QWidget* map = controller() ? controller()->documentView() : nullptr;
+    if (IXSlavePanel* panel = slavePanel()) {
+        panel->setFocusHome(map);
+        panel->giveUpFocus();
+        return;
+    }
+    if (!map || !m_window->isActiveWindow()) return;
+    map->activateWindow();
+    map->setFocus(Qt::OtherFocusReason);
 }
 
 bool IXTextNoteInspector::isVisible() const

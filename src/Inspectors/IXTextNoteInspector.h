@@ -203,6 +203,8 @@ private:
     void show(bool immediately);
     void fade(bool in);
     void fadeEnded();
+    // The keyboard focus, when the editor has it, goes back to the window's map.
+    void giveFocusToMap();
     void observeDocument();
     void stopObserving();
     std::shared_ptr<IXDocumentNode> document() const;

@@ -2,7 +2,9 @@
 // link, a picture) shown with each of them, one word typed and the document saved and reopened
 // with the rest of the note unchanged; a note opened and closed untouched keeping its stored
 // bytes; the Map menu's command and the window's opening of a found note with the hit
-// selected; pictures of the glued and the floating editor in /tmp/notes-shots.
+// selected; the editor opened on the branch already selected showing its note; closing it
+// giving the keys back to the map; pictures of the glued and the floating editor in
+// /tmp/notes-shots.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXCommentNode.h"
 #include "DocumentModel/IXDocumentNode.h"
@@ -16,6 +18,7 @@
 #include "DocumentWindow/IXDocumentController.h"
 #include "DocumentWindow/IXWindowController.h"
 #include "DocumentWindow/IXWindowNoteEditor.h"
+#include "IXNoteFocusTestSupport.h"
 #include "IXWindowShellTestSupport.h"
 #include "Inspectors/IXInspectorController.h"
 #include "Inspectors/IXNoteTextView.h"
@@ -27,6 +30,7 @@
 #include "Platform/Text/PLTextTableBlock.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -349,6 +353,62 @@ TEST_F(TextNoteEditorTest, TheMenuCommandAndAFoundNoteOpenTheEditor)
     writePictures(floating.window(), QStringLiteral("editor-floating"));
     floating.hide();
     spin(IXTextNoteInspector::FadeMilliseconds + 100);
+}
+
+TEST_F(TextNoteEditorTest, TheEditorOpenedOnTheBranchAlreadySelectedShowsItsNote)
+{
+    IXDocument* document = open(copyFixture(QStringLiteral("tree.ixd"), QStringLiteral("selected.ixd")));
+    ASSERT_TRUE(document);
+    IXWindowController* controller = controllerOf(document);
+    controller->window()->show();
+    const auto branch = firstRoot(document);
+    const auto note = branch->addTextnote();
+    note->setText(PLAttributedString(QStringLiteral("Pack the tent")));
+    note->setTitle(QStringLiteral("Packing"));
+    // The branch is selected before the editor exists; the View menu's item opens it.
+    select(controller, branch);
+    controller->toggleTextEditor(nullptr);
+    spin(IXTextNoteInspector::FadeMilliseconds + 100);
+
+    IXTextNoteInspector* editor = controller->noteEditor().editor();
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->currentNote(), note);
+    EXPECT_EQ(editor->noteNameField()->text(), QStringLiteral("Packing"));
+    EXPECT_EQ(editor->textView()->toPlainText(), QStringLiteral("Pack the tent"));
+    EXPECT_FALSE(editor->textView()->isReadOnly());
+    EXPECT_TRUE(editor->removeNoteButton()->isEnabled());
+    // What is typed goes into that note.
+    editor->textView()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->textView(), QStringLiteral(" and stove"));
+    editor->save();
+    EXPECT_EQ(note->textString(), QStringLiteral("Pack the tent and stove"));
+}
+
+TEST_F(NoteFocusTest, ClosingTheNoteEditorGivesTheKeysBackToTheMap)
+{
+    IXMindMapInspector* mapInspector = openMapWithAuthor(QStringLiteral("focus.ixd"));
+    ASSERT_TRUE(mapInspector);
+
+    controller->editTextNote(nullptr);
+    spin(IXTextNoteInspector::FadeMilliseconds + 100);
+    IXTextNoteInspector* editor = controller->noteEditor().editor();
+    ASSERT_TRUE(editor->isVisible());
+    editor->textView()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(editor->textView(), QStringLiteral("Note"));
+    ASSERT_EQ(QApplication::focusWidget(), editor->textView());
+
+    QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
+    // At once, not only when the fade has ended: the next key is the map's.
+    EXPECT_EQ(QApplication::focusWidget(), controller->documentView());
+    spin(IXTextNoteInspector::FadeMilliseconds + 100);
+    ASSERT_FALSE(editor->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), controller->documentView());
+    EXPECT_FALSE(mapInspector->authorField()->hasFocus());
+    EXPECT_FALSE(mapInspector->authorField()->hasSelectedText());
+    if (QWidget* focus = QApplication::focusWidget()) QTest::keyClick(focus, Qt::Key_Z);
+    spin(20);
+    EXPECT_EQ(document->documentNode()->userName(), QStringLiteral("Ada"));
+    EXPECT_EQ(branch->textnotes().first()->textString(), QStringLiteral("Note"));
 }
 
 }  // namespace

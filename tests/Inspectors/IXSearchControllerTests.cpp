@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -385,6 +386,24 @@ TEST_F(SearchControllerTest, MenuActionsAndAnotherWindowDropTheWalk)
     EXPECT_EQ(controller->searchEnumerator()->document(), other.fixture.document);
     EXPECT_EQ(controller->searchEnumerator()->currentObjectType(), Type::None);
     controller->panel()->close();
+}
+
+TEST_F(SearchControllerTest, EscapeClosesThePanelFromEachOfItsControls)
+{
+    QWidget* panel = controller->panel();
+    const std::pair<const char*, QWidget*> controls[] = {
+        {"find field", controller->findField()->lineEdit()},
+        {"replace field", controller->replaceField()->lineEdit()},
+        {"option", controller->optionBox("optionMatchCase")},
+        {"button", controller->button("next")},
+    };
+    for (const auto& [name, control] : controls) {
+        controller->orderFrontFindPanel();
+        ASSERT_TRUE(panel->isVisible()) << name;
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_FALSE(panel->isVisible()) << name;
+    }
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The panel glued over part of a window: kept inside its work area, following the edges it
 // touches when the area grows, moved by its margin and resized by its corners without passing
-// its minimum size or moving the opposite edge.
+// its minimum size or moving the opposite edge; hidden with the focus, it gives it home and
+// never to a field beside it.
 #include "IXInspectorTestSupport.h"
 #include "Inspectors/IXSlaveFrameView.h"
 #include "Inspectors/IXSlavePanel.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,30 @@ TEST_F(SlavePanelTest, AlphaIsClampedAndDetachingLetsThePanelGo)
     EXPECT_FALSE(m_panel.isAttached());
     EXPECT_EQ(m_panel.parentWidget(), nullptr);
     EXPECT_TRUE(m_panel.workArea().isEmpty());
+}
+
+TEST_F(SlavePanelTest, HiddenWithTheFocusItGivesItHomeAndNeverToAFieldBeside)
+{
+    // A field of the window, which Qt would focus next and which selects its text when focused so.
+    auto* field = new QLineEdit(QStringLiteral("Ada"), &m_host);
+    auto* home = new QWidget(&m_host);
+    home->setFocusPolicy(Qt::StrongFocus);
+    auto* inside = new QLineEdit(&m_panel);
+    m_panel.setContentWidget(inside);
+    inside->show();
+    home->show();
+    field->show();
+    m_host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_host.windowHandle()));
+    for (QWidget* expected : {static_cast<QWidget*>(nullptr), home}) {
+        m_panel.setFocusHome(expected);
+        m_panel.show();
+        inside->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(inside->hasFocus());
+        m_panel.hide();
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+        EXPECT_FALSE(field->hasSelectedText());
+    }
 }
 
 }  // namespace

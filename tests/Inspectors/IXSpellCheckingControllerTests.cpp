@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,23 @@ TEST_F(SpellCheckingControllerTest, ContinuousSwitchIsStoredAndAnnouncedOnChange
     EXPECT_FALSE(controller->continuousSpellChecking());
     EXPECT_FALSE(settings.make()->value(IXSpellCheckingController::ContinuousSpellCheckingKey, true).toBool());
     EXPECT_EQ(controller->inspectorTitle(), "Spell Checker");
+}
+
+TEST_F(SpellCheckingControllerTest, EscapeClosesThePanelFromEachOfItsControls)
+{
+    QWidget* panel = controller->panel();
+    const std::pair<const char*, QWidget*> controls[] = {
+        {"word", controller->wordField()},
+        {"guesses", controller->guessList()},
+        {"button", controller->button("findNext")},
+    };
+    for (const auto& [name, control] : controls) {
+        controller->showGuessPanel();
+        ASSERT_TRUE(panel->isVisible()) << name;
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_FALSE(panel->isVisible()) << name;
+    }
 }
 
 }  // namespace
