@@ -21,7 +21,7 @@ QString IXBinPersistentStorageManager::internLabel(QByteArrayView label)
     return it.value();
 }
 
-bool IXBinPersistentStorageManager::loadFromData(const QByteArray& stream, bool remapOIds)
+bool IXBinPersistentStorageManager::loadObjectStream(const QByteArray& stream, bool remapOIds)
 {
     clearFailure();
     if (stream.isEmpty()) return fail(QStringLiteral("The object stream is empty."));

@@ -27,7 +27,7 @@ public:
     // Parses the stream, makes the objects (with remapping, under fresh identifiers) and loads
     // every object that has a storage. False when the stream is empty or damaged or a load
     // failed; every object's load runs regardless.
-    bool loadFromData(const QByteArray& stream, bool remapOIds);
+    bool loadObjectStream(const QByteArray& stream, bool remapOIds);
     // Makes the objects that storages name but the manager lacks, then loads every object.
     bool restore();
     // The objects whose storage has exactly that label.

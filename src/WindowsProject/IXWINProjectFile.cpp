@@ -38,7 +38,7 @@ std::unique_ptr<IXWINProjectFile> IXWINProjectFile::fromData(const QByteArray& b
         stream = bytes;
     }
     std::unique_ptr<IXWINProjectFile> file(new IXWINProjectFile());
-    if (!file->m_storageManager->loadFromData(stream, false))
+    if (!file->m_storageManager->loadObjectStream(stream, false))
         return fail(error, file->m_storageManager->failureReason());
     return file;
 }

@@ -61,7 +61,7 @@ struct Loaded {
     IXBinPersistentStorageManager storages {&pom};
     bool ok = false;
 
-    explicit Loaded(const QByteArray& stream, bool remap = false) { ok = storages.loadFromData(stream, remap); }
+    explicit Loaded(const QByteArray& stream, bool remap = false) { ok = storages.loadObjectStream(stream, remap); }
     IXBasePersistentStorage& storage(const QByteArray& guid) { return *storages.getStorageForId(B::idOf(guid)); }
 };
 
