@@ -1,0 +1,53 @@
+#pragma once
+
+#include "WindowsProject/IXBasePersistentStorage.h"
+#include "WindowsProject/IXPSProperty.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class IXBinPersistentStorageManager;
+
+// The storage of one object record of a Windows project file's object stream: its label, its
+// identifier (the GUID's 32-digit text) and its typed properties. It keeps the stream (shared,
+// not copied) and where its properties lie, and decodes a property when it is asked for, so
+// that the storages of a stream take little more than the stream. A later property of a name
+// hides an earlier one. Loads convert whatever type the property holds (see IXPSProperty).
+class IXBinPersistentStorage : public IXBasePersistentStorage {
+public:
+    IXBinPersistentStorage(IXBasePersistentStorageManager* storageManager, QString type = QString(),
+                           QString objectId = IXPersistentObjectNoId());
+    ~IXBinPersistentStorage() override;
+
+    // Reads one object record at the manager's read position: label, GUID, property count and
+    // the properties. False, with the reason in *failure, when a field runs past the end or a
+    // property's type cannot be read; the properties read so far are dropped.
+    bool read(IXBinPersistentStorageManager& manager, QString* failure);
+
+    const QString& getType() const { return m_type; }
+    const QString& getObjectId() const { return m_objectId; }
+    qsizetype propertyCount() const { return m_propertyCount; }
+
+    bool hasPropertyWithName(const QString& name) const override { return find(name).has_value(); }
+    bool loadLong(qint32& value, const QString& name) const override;
+    bool loadFloat(float& value, const QString& name) const override;
+    bool loadDouble(double& value, const QString& name) const override;
+    bool loadBOOL(bool& value, const QString& name) const override;
+    bool loadInt64(qint64& value, const QString& name) const override;
+    std::optional<QString> loadStringWithPropertyName(const QString& name) const override;
+    std::optional<qint64> loadBinarySizeWithPropertyName(const QString& name) const override;
+    bool loadBinary(void* buffer, const QString& name, qint64 size) const override;
+    std::optional<IXWINComVariant> loadWinComVariantWithPropertyName(const QString& name) const override;
+
+private:
+    static QString IXPersistentObjectNoId();
+    std::optional<IXPSProperty> find(const QString& name) const;
+
+    QString m_type;
+    QString m_objectId;
+    QByteArray m_stream;
+    // The first property record in the stream and their number (all checked by read).
+    quint32 m_propertiesOffset = 0;
+    quint32 m_propertyCount = 0;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "WindowsProject/IXBasePersistentStorageManager.h"
+#include "WindowsProject/IXStreamCursor.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// Reads the object stream of a Windows project file (object count, then per object its label,
+// GUID and typed properties) into one IXBinPersistentStorage per object, makes the objects
+// through the object manager, and has each load itself from its storage.
+//
+// The stream is hostile: every field is bounds-checked, counts reserve nothing, and anything
+// that cannot be read fails the load with the reason (failureReason()). Objects made before a
+// failure stay in the object manager, which the caller discards.
+class IXBinPersistentStorageManager : public IXBasePersistentStorageManager {
+public:
+    // More objects than this (or a negative count) fail the load.
+    static constexpr qint64 MaximumObjectCount = 0xFFFFFF;
+
+    explicit IXBinPersistentStorageManager(IXPersistentObjectManager* pom);
+    ~IXBinPersistentStorageManager() override;
+
+    // Parses the stream, makes the objects (with remapping, under fresh identifiers) and loads
+    // every object that has a storage. False when the stream is empty or damaged or a load
+    // failed; every object's load runs regardless.
+    bool loadObjectStream(const QByteArray& stream, bool remapOIds);
+    // Makes the objects that storages name but the manager lacks, then loads every object.
+    bool restore();
+    // The objects whose storage has exactly that label.
+    QList<std::shared_ptr<IXPersistentObject>> getObjectsByType(const QString& label) const;
+    // A storage of the object's identifier (the existing one, or a new one under its class name).
+    std::shared_ptr<IXBasePersistentStorage> createStorageForPersistentObject(const IXPersistentObject* object);
+    void cleanUp() override;
+
+    // For the storages reading their records.
+    IXStreamCursor& inputCursor() { return m_cursor; }
+    const QByteArray& inputStream() const { return m_stream; }
+    // One shared text per distinct label.
+    QString internLabel(QByteArrayView label);
+
+private:
+    bool parseInputAndCreateObjects();
+
+    QByteArray m_stream;
+    IXStreamCursor m_cursor;
+    QHash<QByteArray, QString> m_labels;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "WindowsProject/IXFactoryDictionary.h"
+#include "WindowsProject/IXPersistentObject.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The table of the live objects of one persistent graph, by identifier, and the factory that
+// turns a storage label into an object of the class its factory dictionary names.
+//
+// Classes are found by name among the makers registered with registerClass; a class that a
+// factory dictionary names but that is not built (yet) makes a plain IXPersistentObject, which
+// keeps its owner and label and ignores the rest. The manager owns every registered object;
+// on its destruction the objects lose their manager link. Main thread, or one thread at a time.
+class IXPersistentObjectManager {
+public:
+    using Maker = std::function<std::shared_ptr<IXPersistentObject>()>;
+
+    // Without a dictionary labels are class names themselves.
+    explicit IXPersistentObjectManager(std::optional<IXFactoryDictionary> factoryDictionary = std::nullopt);
+    ~IXPersistentObjectManager();
+    IXPersistentObjectManager(const IXPersistentObjectManager&) = delete;
+    IXPersistentObjectManager& operator=(const IXPersistentObjectManager&) = delete;
+
+    // Registers the maker of a class by its name (each class once, at start-up).
+    static void registerClass(const QString& className, Maker maker);
+
+    // A new braced upper-case UUID, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+    static QString createObjectId();
+
+    // The factory tables: reading Windows project files and HTML page templates.
+    static IXFactoryDictionary winDocumentImportFactory();
+    static IXFactoryDictionary htmlExportFactory();
+
+    const std::optional<IXFactoryDictionary>& factoryDictionary() const { return m_factory; }
+    // The dictionary's class for a label ("IXPersistentObject" when it has none); without a
+    // dictionary the label itself.
+    QString classNameForStorageLabel(const QString& label) const;
+    // Without a dictionary the class name itself; with one its last label, or a null string.
+    QString storageLabelForClassName(const QString& className) const;
+
+    // Whether createObjectWithType can make an object of that class name.
+    static bool canCreateClass(const QString& className);
+    // A new registered object of the class, under the identifier (a fresh one for none or
+    // the zero identifier). A class name that neither a maker nor a factory table knows is a
+    // programming error.
+    std::shared_ptr<IXPersistentObject> createObjectWithType(const QString& className, const QString& objectId);
+    // The same for the class of the label; the object remembers the label.
+    std::shared_ptr<IXPersistentObject> createObjectWithStorageLabel(const QString& label, const QString& objectId);
+
+    // False, leaving the table as it is, when the identifier is taken.
+    bool addObject(const std::shared_ptr<IXPersistentObject>& object);
+    // Removes the entry under the object's identifier; false when there is none.
+    bool removeObject(const IXPersistentObject& object);
+
+    std::shared_ptr<IXPersistentObject> getObjectById(const QString& objectId) const
+    {
+        return m_objects.value(objectId);
+    }
+    QList<std::shared_ptr<IXPersistentObject>> getAllObjects() const { return m_objects.values(); }
+    // Every registered object of the class T or a subclass.
+    template <typename T> QList<std::shared_ptr<T>> getObjectsByType() const
+    {
+        QList<std::shared_ptr<T>> result;
+        for (const auto& object : m_objects)
+            if (auto cast = std::dynamic_pointer_cast<T>(object)) result.append(std::move(cast));
+        return result;
+    }
+    qsizetype size() const { return m_objects.size(); }
+    // Records nothing and agrees.
+    bool dirtyObject(const IXPersistentObject&) { return true; }
+    // Makes room for that many objects (callers that know the count from what they parsed).
+    void reserve(qsizetype count) { m_objects.reserve(count); }
+
+private:
+    std::optional<IXFactoryDictionary> m_factory;
+    QHash<QString, std::shared_ptr<IXPersistentObject>> m_objects;
+};

@@ -1,0 +1,85 @@
+#include "WindowsProject/IXWINRepository.h"
+
+#include "Utilities/UTZlibData.h"
+#include "WindowsProject/IXStreamCursor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr qsizetype kSignatureOffset = 4;
+constexpr qsizetype kSignatureLength = sizeof(IXWINRepository::Signature) - 1;
+constexpr qsizetype kFlagOffset = 19;
+constexpr qsizetype kLengthOffset = 53;
+
+bool failWith(QString* failure, const QString& reason)
+{
+    if (failure) *failure = reason;
+    return false;
+}
+
+}  // namespace
+
+bool IXWINRepository::hasContainerHeader(QByteArrayView bytes)
+{
+    if (bytes.size() <= kSignatureOffset || bytes.first(kSignatureOffset) != QByteArrayView("\0\0\0\0", 4))
+        return false;
+    const QByteArrayView signature
+        = bytes.sliced(kSignatureOffset, std::min(kSignatureLength, bytes.size() - kSignatureOffset));
+    return QByteArrayView(Signature).startsWith(signature);
+}
+
+bool IXWINRepository::load(QByteArrayView bytes, QString* failure)
+{
+    m_data.clear();
+    if (bytes.size() < HeaderSize)
+        return failWith(
+            failure,
+            QStringLiteral("The container header needs %1 bytes, the file has %2.").arg(HeaderSize).arg(bytes.size()));
+    if (!hasContainerHeader(bytes))
+        return failWith(failure, QStringLiteral("The file does not begin with a container header."));
+    m_compress = bytes[kFlagOffset] != 0;
+    IXStreamCursor cursor(bytes, kLengthOffset);
+    quint32 length = 0;
+    cursor.read(length);
+    const QByteArrayView payload = bytes.sliced(HeaderSize);
+    if (!m_compress) {
+        m_data = payload.toByteArray();
+        return true;
+    }
+    PLError error;
+    std::optional<QByteArray> inflated = UTZlibData::inflate(payload, length, &error);
+    if (!inflated) return failWith(failure, error.failureReason());
+    m_data = std::move(*inflated);
+    return true;
+}
+
+int IXWINRepository::loadFromFile(const QString& path)
+{
+    if (!QFileInfo::exists(path)) return 4;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 1;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return 1;
+    return load(bytes) ? 0 : 1;
+}
+
+std::optional<QByteArray> IXWINRepository::loadSectionForName(QByteArrayView name) const
+{
+    IXStreamCursor cursor(m_data);
+    while (!cursor.atEnd()) {
+        quint16 nameLength = 0;
+        quint32 dataLength = 0;
+        const char* sectionName = nullptr;
+        const char* sectionData = nullptr;
+        if (!cursor.read(nameLength) || !(sectionName = cursor.take(nameLength)) || !cursor.read(dataLength)
+            || !(sectionData = cursor.take(dataLength)))
+            return std::nullopt;
+        if (QByteArrayView(sectionName, nameLength) == name) return QByteArray(sectionData, dataLength);
+    }
+    return std::nullopt;
+}

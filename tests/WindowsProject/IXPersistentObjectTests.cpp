@@ -1,0 +1,207 @@
+#include "WindowsProject/IXFileHandle.h"
+#include "WindowsProject/IXPersistentObject.h"
+#include "WindowsProject/IXPersistentObjectManager.h"
+
+#include "TestSupport/ExpectAssertion.h"
+#include "TestSupport/QStringPrinter.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QRegularExpression
+    kFreshId(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+
+// The Windows edition's labels by class, as the file format names them.
+const std::vector<std::pair<const char*, const char*>> kWindowsLabels = {
+    {"IXWINBaseProperty", "CBaseProperty"},
+    {"IXWINNamedProperty", "CNamedProperty Property"},
+    {"IXWINPropertyMap", "CPropertyMap PropertyGroup"},
+    {"IXWINStyleGroup", "CStyleGroup StyleGroup"},
+    {"IXWINTimeInfo", "CTimeInfo CTaskTimeInfo"},
+    {"IXWINMindMapBaseDoc", "CMindMapBaseDoc"},
+    {"IXWINBaseDoc", "CIxBaseDocument"},
+    {"IXWINMindMapDoc", "CMindMapDoc"},
+    {"IXWINDocumentNode", "CDocumentNode CMMDocumentNode CTDDocumentNode"},
+    {"IXWINTimeLineDocumentNode", "CTimeLineDocumentNode"},
+    {"IXWINLRDocumentNode", "CLRDocumentNode"},
+    {"IXWINBaseNode", "CBaseNode"},
+    {"IXWINDisplayableObject", "CDisplayableObject"},
+    {"IXWINColorList", "CColorList"},
+    {"IXWINSelectRect", "CSelectRect"},
+    {"IXWINLayout",
+     "CLayout CLayoutLeft CLayoutRight CLayoutOutline CLayoutSquareMM CLayoutTD CLayoutTimeLine CLayoutView"},
+    {"IXWINLayoutLeftRight", "CLayoutLeftRight"},
+    {"IXWINLayoutMindMap", "CLayoutMindMap CLayoutRound CLayoutEllipse"},
+    {"IXWINObjectDot", "CObjectDot"},
+    {"IXWINBaseView", "CBaseView"},
+    {"IXWINNodeView", "CNodeView"},
+    {"IXWINTextView", "CTextView"},
+    {"IXWINContainerNode", "ContainerNode"},
+    {"IXWINNode", "CNode"},
+    {"IXWINBranchView",
+     "CBranchView CMMVMainBranch2 CStraightLineBranch CStraightLineBranch1 CCurvedLineBranch "
+     "CLRLineBranch CCrossCurvedBranchView CCrossBranchView CCrossRoundBranchView CTDMainBranch "
+     "CTimeLineBranch"},
+    {"IXWINMMVLineBranch", "CMMVLineBranch CArrowBranchView CArrowBranchView1"},
+    {"IXWINCollapsedView",
+     "CCollapsedView CLRCollapsedView CSquareRoundCollapsedView CTLCollapsedView CTDCollapsedView"},
+    {"IXWINRoundCollapsedView", "CRoundCollapsedView"},
+    {"IXWINMMCollapsedView", "CMMCollapsedView"},
+    {"IXWINBoundaryView", "CBoundaryView CBoundaryLines"},
+    {"IXWINTextNote", "CTextNote"},
+    {"IXWINItemObject", "CItemObject"},
+    {"IXWINContainerItem", "CContainerItem"},
+    {"IXWINIconView", "CIconView"},
+    {"IXWINInfoView", "CInfoView"},
+    {"IXWINSubNode",
+     "CSubNode CShapeSimpleNodeView CTimelineSubNode CTimeLineImageNode CSubNodeHandDrawn "
+     "CTimelineTitleNode CTimelineTitleImageNode CTDSubNode"},
+    {"IXWINMMVSubNode", "CMMVSubNode CMMVSubImageNode SubNodeMM SubNodeMM_Image SubNodeLR SubNodeLR_Image"},
+    {"IXWINImageView", "CImageView"},
+    {"IXFileHandle", "CFileHandle"},
+    {"IXWINTimeType",
+     "CTimeType CTimeTypeDate CTimeTypeWeekly CTimeTypeDaily CTimeTypeHistoric CTimeTypePrehistoric "
+     "CTimeTypeGeological CTimeTypeTaskManagement CTimeTypeProjectManagement"},
+    {"IXWINMainNode", "CMainNode CMMVMainNode1 CMMImageNode CTDMainNode CTDImageNode"},
+    {"IXWINMainNodeShapeSquare", "CShapeSubSquare"},
+    {"IXWINInternalTextObjectRes", "CInternalTextObjectRes"},
+    {"IXWINTextObjectRes", "CTextObjectRes"},
+    {"IXWINObjectRes", "CObjectRes CTextDocObjectRes CImageObjectRes CSoundObjectRes CVideoObjectRes"},
+    {"IXWINButtonObjectRes", "CButtonObjectRes"},
+    {"IXWINUrlLink", "CUrlLink"},
+    {"IXWINMailLink", "CMailLink"},
+    {"IXWINFileLink", "CFileLink"},
+    {"IXWINRelationLink", "CRelationLink"},
+    {"IXWINRelationLinkExternal", "CRelationLinkExternal"},
+    {"IXWINBranchRelationObjectRes", "CBranchRelationObjectRes"},
+    {"IXWINFlashObjectRes", "CFlashObjectRes"},
+    {"IXWINFloatingImageView", "CFloatingImageView"},
+    {"IXWINNoteTextView", "CNoteTextView"},
+};
+
+}  // namespace
+
+TEST(IXFactoryTablesTest, WindowsTableMapsEveryLabelAndBuildsTheStyleLabels)
+{
+    const IXFactoryDictionary factory = IXPersistentObjectManager::winDocumentImportFactory();
+    QSet<QString> listed;
+    for (const auto& [className, labels] : kWindowsLabels) {
+        for (const QString& label : QString::fromLatin1(labels).split(QLatin1Char(' '))) {
+            EXPECT_EQ(factory.classNameForLabel(label), QString::fromLatin1(className)) << label.toStdString();
+            listed.insert(label);
+        }
+    }
+    // Root-branch styles: style 2 square, 4 rounded square, the rest plain, in six layouts.
+    for (int style = 1; style <= 10; ++style) {
+        const char* expected = style == 2 ? "IXWINMainNodeShapeSquare"
+            : style == 4                  ? "IXWINMainNodeShapeSquareRound"
+                                          : "IXWINMainNode";
+        for (const char* layout : {"MM", "MM_Image", "LR", "LR_Image", "TD", "TD_Image"}) {
+            const QString label = QStringLiteral("MapStyle%1RootNode%2").arg(style).arg(QLatin1String(layout));
+            EXPECT_EQ(factory.classNameForLabel(label), QLatin1String(expected)) << label.toStdString();
+            listed.insert(label);
+        }
+    }
+    EXPECT_EQ(listed.size(), 175);
+    EXPECT_EQ(factory.size(), 175);
+}
+
+TEST(IXFactoryTablesTest, HtmlTableAndLabelsOfClasses)
+{
+    const IXFactoryDictionary html = IXPersistentObjectManager::htmlExportFactory();
+    const std::pair<const char*, const char*> pairs[] = {{"CPageDefinitionGenerator", "IXPageDefinitionGenerator"},
+                                                         {"CPageDef", "IXHTMLPage"},
+                                                         {"CBarDef", "IXHTMLBar"},
+                                                         {"CFileHandle", "IXFileHandle"},
+                                                         {"CPageItemGroupDef", "IXHTMLPageItemGroup"},
+                                                         {"CButtonDef", "IXHTMLButton"},
+                                                         {"CLinkDef", "IXHTMLLink"},
+                                                         {"CContentAreaDef", "IXHTMLContentArea"},
+                                                         {"CTextDef", "IXHTMLText"},
+                                                         {"CTreeListDef", "IXHTMLTreeList"},
+                                                         {"CLevelListDef", "IXHTMLLevelList"}};
+    for (const auto& [label, className] : pairs) {
+        EXPECT_EQ(html.classNameForLabel(QLatin1String(label)), QLatin1String(className));
+        EXPECT_EQ(html.labelForClassName(QLatin1String(className)), QLatin1String(label));
+    }
+    EXPECT_EQ(html.size(), 11);
+
+    IXPersistentObjectManager plain;
+    EXPECT_EQ(plain.classNameForStorageLabel(QStringLiteral("CNode")), QStringLiteral("CNode"));
+    EXPECT_EQ(plain.storageLabelForClassName(QStringLiteral("IXWINNode")), QStringLiteral("IXWINNode"));
+    IXPersistentObjectManager windows(IXPersistentObjectManager::winDocumentImportFactory());
+    EXPECT_EQ(windows.storageLabelForClassName(QStringLiteral("IXWINNode")), QStringLiteral("CNode"));
+    EXPECT_TRUE(windows.storageLabelForClassName(QStringLiteral("IXNothing")).isNull());
+    EXPECT_EQ(windows.classNameForStorageLabel(QStringLiteral("CUnheardOf")), QStringLiteral("IXPersistentObject"));
+}
+
+TEST(IXPersistentObjectManagerTest, LabelsMakeObjectsThatKeepTheirLabel)
+{
+    IXPersistentObjectManager pom(IXPersistentObjectManager::winDocumentImportFactory());
+    // Classes not built yet make plain objects; a built one makes its class.
+    for (const char* label : {"CTDDocumentNode", "CMMDocumentNode", "MapStyle4RootNodeLR_Image", "CUnheardOf"}) {
+        const auto object = pom.createObjectWithStorageLabel(QLatin1String(label), QString());
+        EXPECT_EQ(object->className(), QStringLiteral("IXPersistentObject")) << label;
+        EXPECT_EQ(object->originalStorageLabel(), QLatin1String(label));
+    }
+    const auto handle = pom.createObjectWithStorageLabel(QStringLiteral("CFileHandle"), QString());
+    EXPECT_TRUE(std::dynamic_pointer_cast<IXFileHandle>(handle));
+    EXPECT_EQ(pom.getObjectsByType<IXFileHandle>().size(), 1);
+    EXPECT_EQ(pom.getObjectsByType<IXPersistentObject>().size(), 5);
+    EXPECT_EQ(pom.size(), 5);
+
+    IXPersistentObjectManager bare;
+    expectAssertion("class != nil", [&] { bare.createObjectWithStorageLabel(QStringLiteral("CNode"), QString()); });
+}
+
+TEST(IXPersistentObjectManagerTest, IdentifiersAndRegistration)
+{
+    IXPersistentObjectManager pom(IXPersistentObjectManager::htmlExportFactory());
+    EXPECT_EQ(pom.size(), 0);
+    for (const QString& given : {QString(), IXPersistentObject::NoObjectId}) {
+        const auto object = pom.createObjectWithType(QStringLiteral("IXPersistentObject"), given);
+        EXPECT_TRUE(kFreshId.match(object->objectId()).hasMatch()) << object->objectId().toStdString();
+        EXPECT_EQ(pom.getObjectById(object->objectId()), object);
+    }
+    const auto first = pom.createObjectWithType(QStringLiteral("IXPersistentObject"), QStringLiteral("A"));
+    const auto second = pom.createObjectWithType(QStringLiteral("IXFileHandle"), QStringLiteral("A"));
+    // The second keeps the identifier but is not registered.
+    EXPECT_EQ(second->objectId(), QStringLiteral("A"));
+    EXPECT_EQ(pom.getObjectById(QStringLiteral("A")), first);
+    EXPECT_EQ(pom.size(), 3);
+    EXPECT_FALSE(pom.addObject(second));
+    EXPECT_TRUE(pom.removeObject(*second));
+    EXPECT_FALSE(pom.removeObject(*first));
+    EXPECT_EQ(pom.getObjectById(QStringLiteral("A")), nullptr);
+}
+
+TEST(IXPersistentObjectTest, DirtyOwnerAndCopy)
+{
+    IXPersistentObjectManager pom(IXPersistentObjectManager::htmlExportFactory());
+    const auto owner = pom.createObjectWithType(QStringLiteral("IXPersistentObject"), QString());
+    auto handle = std::static_pointer_cast<IXFileHandle>(
+        pom.createObjectWithStorageLabel(QStringLiteral("CFileHandle"), QString()));
+    EXPECT_FALSE(handle->isDirty());
+    handle->setOwner(nullptr);
+    EXPECT_FALSE(handle->isDirty()) << "an unchanged owner marks nothing";
+    handle->setOwner(owner);
+    EXPECT_TRUE(handle->isDirty());
+    EXPECT_EQ(handle->owner(), owner);
+    handle->setDirty(false);
+    EXPECT_FALSE(handle->isDirty());
+    handle->setFilePath(QStringLiteral("/pictures/a.png"));
+    EXPECT_TRUE(handle->isDirty());
+
+    handle->setDirty(false);
+    const auto copy = std::dynamic_pointer_cast<IXFileHandle>(handle->copy());
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->objectId(), handle->objectId());
+    EXPECT_EQ(pom.getObjectById(copy->objectId()), copy);
+    EXPECT_EQ(copy->owner(), nullptr);
+    EXPECT_TRUE(copy->isDirty());
+    EXPECT_EQ(copy->filePath(), QStringLiteral("/pictures/a.png"));
+}
