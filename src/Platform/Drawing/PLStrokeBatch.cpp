@@ -204,7 +204,11 @@ void PLStrokeBatch::strokeAsOne(PLGraphicsContext& context, const std::vector<PL
     // Widths scale alike in both directions only under a scale that may flip but not turn.
     const qreal scale = std::fabs(device.m11());
     const std::optional<PLShadow> shadow = context.shadow();
-    const bool plain = context.shouldAntialias() && !(shadow && shadow->isVisible())
+    // A PDF or a printer gets lines, not pictures of them: sharp at the device's resolution,
+    // and a page at 1,200 dots an inch is not a mosaic of coverage bands.
+    const QPaintEngine* engine = painter.paintEngine();
+    const bool vector = engine && engine->type() == QPaintEngine::Pdf;
+    const bool plain = !vector && context.shouldAntialias() && !(shadow && shadow->isVisible())
         && context.compositingOperation() == PLGraphicsContext::CompositingOperation::SourceOver
         && device.type() <= QTransform::TxScale && scale > 0
         && std::fabs(std::fabs(device.m22()) - scale) < 1e-9 * scale;
@@ -219,8 +223,7 @@ void PLStrokeBatch::strokeAsOne(PLGraphicsContext& context, const std::vector<PL
     if (asOne.empty()) return;
     QRect target = deviceRect(painter);
     // What the clip lets through (a view's exposed region, a group's clip), in device pixels.
-    if (const QPaintEngine* engine = painter.paintEngine(); engine && !engine->systemClip().isEmpty())
-        target &= engine->systemClip().boundingRect();
+    if (engine && !engine->systemClip().isEmpty()) target &= engine->systemClip().boundingRect();
     if (painter.hasClipping()) target &= device.mapRect(painter.clipBoundingRect()).toAlignedRect();
     constexpr qreal Tolerance = 0.1;
     std::vector<std::pair<std::vector<Polyline>, const PLBezierPath*>> shapes;

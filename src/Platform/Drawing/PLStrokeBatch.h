@@ -12,7 +12,7 @@ class PLGraphicsContext;
 // conversion each. Curves are flattened to within a tenth of a pixel, caps kept. Paths this
 // cannot draw alike (dashed, hairlines, with corners or closed, without antialiasing, under a
 // shadow, another compositing than source-over, a transform that turns or stretches) are
-// stroked one by one, before the others.
+// stroked one by one, before the others, and so is everything drawn into a PDF or a printer.
 class PLStrokeBatch {
 public:
     PLStrokeBatch() = delete;
