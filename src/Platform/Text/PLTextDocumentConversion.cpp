@@ -66,7 +66,7 @@ void placeListItem(PLParagraphStyle& style, const QTextBlockFormat& format, cons
     // Qt measures tab stops from where the first line starts. The marker ends a little before
     // the text, as Qt draws it.
     const double hanging = textStart - lineStart;
-    QList<Stop> stops {{hanging - std::min(indentWidth, hanging) / 4, Stop::Kind::Right}, {hanging, Stop::Kind::Left}};
+    QList<Stop> stops {{hanging - std::min(indentWidth, hanging) / 8, Stop::Kind::Right}, {hanging, Stop::Kind::Left}};
     for (const Stop& stop : style.tabStops)
         if (stop.location > hanging) stops.append(stop);
     style.tabStops = stops;
