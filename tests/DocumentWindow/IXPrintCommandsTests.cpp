@@ -2,6 +2,7 @@
 // layout with the branch filter, reopening in it, printing and exporting the pages as PDF.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXIconsFolderStorage.h"
 #include "DocumentModel/IXLayoutNode.h"
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentViews/IXActionItem.h"
@@ -20,9 +21,13 @@
 #include "MapLayout/IXPrintLayoutViewing.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <functional>
 
 namespace {
 
@@ -51,6 +56,14 @@ protected:
         process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
         EXPECT_TRUE(process.waitForFinished(30000));
         return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    }
+
+    // The pictures a PDF embeds (image objects, soft masks among them).
+    static int pdfImageObjects(const QString& path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return int(file.readAll().count("/Subtype /Image"));
     }
 
     FakeDialogs dialogs;
@@ -180,6 +193,43 @@ TEST_F(PrintCommandsTest, TitlesFarBelowAPointTallAreLeftOutOfThePDF)
         EXPECT_FALSE(fitted.isEmpty());
         EXPECT_EQ(text, c.titles ? fitted : QString()) << text.toStdString();
     }
+}
+
+// A printed PDF holds what the exported one does: the map's lines as lines and each icon as
+// one picture, whatever the printer's resolution. At 1,200 dots an inch the lines went as
+// thousands of pictures of coverage bands, the file some fifteen times the exported one.
+TEST_F(PrintCommandsTest, PrintedPDFHoldsLinesAsLinesAndEachIconOnce)
+{
+    IXIconsStorage* const installed = IXIconsStorage::sharedStorage();
+    IXIconsFolderStorage::installShared();
+    // A map of curved branch lines with icons, several of them on more than one branch.
+    const QString map = filePath(QStringLiteral("meeting.ixd"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(IX_SOURCE_DIR "/resources/Templates.pack/Meeting Notes.ixd"), map));
+    IXDocument* document = open(map);
+    ASSERT_TRUE(document);
+    QSet<QString> icons;
+    const std::function<void(const std::shared_ptr<IXBranchNode>&)> collect
+        = [&](const std::shared_ptr<IXBranchNode>& branch) {
+              for (const QString& icon : branch->icons()) icons.insert(icon);
+              for (const auto& sub : branch->branches()) collect(sub);
+          };
+    for (const auto& root : document->documentNode()->rootBranches())
+        if (auto branch = std::dynamic_pointer_cast<IXBranchNode>(root)) collect(branch);
+    ASSERT_GE(icons.size(), 3);
+
+    IXPrintingView* view = controllerOf(document)->printingView();
+    PLError error;
+    ASSERT_TRUE(view->writePDF(filePath(QStringLiteral("exported.pdf")), &error))
+        << error.localizedDescription().toStdString();
+    ASSERT_TRUE(document->printDocument({{QStringLiteral("outputFile"), filePath(QStringLiteral("printed.pdf"))}},
+                                        false, &error))
+        << error.localizedDescription().toStdString();
+    const int exported = pdfImageObjects(filePath(QStringLiteral("exported.pdf")));
+    const int printed = pdfImageObjects(filePath(QStringLiteral("printed.pdf")));
+    // Each icon is a picture and its transparency mask; the note's indicator is one more.
+    EXPECT_LE(exported, 2 * (int(icons.size()) + 1));
+    EXPECT_EQ(printed, exported);
+    IXIconsStorage::install(installed);
 }
 
 }  // namespace

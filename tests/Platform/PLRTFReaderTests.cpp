@@ -189,8 +189,16 @@ TEST(PLRTFReader, LeavesOutWhatIsNotDocumentText)
         {R"({\rtf1 a\bin3 {}}b})", "ab"},
         {R"({\rtf1 a{\*\x\bin2 }}}b})", "ab"},
         {R"({\rtf1 {\field{\*\fldinst PAGE}{\fldrslt 3}}})", "3"},
+        // The document ends at its closing brace: what a word processor puts after it is not
+        // read, whatever it holds.
         {R"({\rtf1 a}}}trailing garbage)", "a"},
-        {R"({\rtf1 {\pict\wbitmap0 00ff}a})", "a"}, // a picture kind not kept
+        {R"({\rtf1 a}b})", "a"},
+        {R"({\rtf1 a}}\b b})", "a"},
+        {R"({\rtf1 a\par b}{\b c}{\rtf1 d})", "a\nb"},
+        {R"({\rtf1 a}{\*\x 01}{\b b})", "a"},
+        {R"({\rtf1 a}{\*\x {01})", "a"},
+        {"{\\rtf1 a}\r\n{\\*\\themedata 7b5c}{\\*\\datastore {\\} 01}}\n", "a"},
+        {R"({\rtf1 {\pict\wbitmap0 00ff}a})", "a"},  // a picture kind not kept
         {R"({\rtf1 {\nonshppict{\pict\pngblip 00}}a})", "a"},
     };
     for (const auto& c : cases) {
@@ -359,22 +367,18 @@ TEST(PLRTFReader, SkipsDamagedPiecesAndReportsStructuralDamage)
         {"{\\rtf1 a\\'{\\b b}c}", "abc", 0},
         {"{\\rtf1 a{\\pict\\pngblip 89zz50}b}", "ab", 0},
         {"{\\rtf1 a{\\pict\\pngblip 8950 4e47 ;}b}", "ab", 0},
-        // Structural damage is reported, and the text after it kept.
-        {"{\\rtf1 a}b}", "ab", PLRTFReader::MalformedError},
-        {"{\\rtf1 a}}\\b b}", "ab", PLRTFReader::MalformedError},
-        // Whole ignorable groups after the document (theme data, a data store) are not text.
-        {QByteArray("{\\rtf1 a}\r\n{\\*\\themedata 7b5c}{\\*\\datastore {\\} 01}}\n\0", 54), "a", 0},
-        {"{\\rtf1 a}{\\*\\x {01}", "a", PLRTFReader::MalformedError},
-        {"{\\rtf1 a}{\\*\\x 01}{\\b b}", "ab", PLRTFReader::MalformedError},
+        // Bytes after the document, NUL among them, are no damage.
+        {QByteArray("{\\rtf1 a}\r\n\0\0PK\3\4}", 18), "a", 0},
         {"{\\rtf1 a\\bin999999999 xyz}", "a", PLRTFReader::TruncatedError},
         {"{\\rtf1 a\\bin-5 xyz}", "a", PLRTFReader::TruncatedError},
         {"{\\rtf1 a{\\*\\x\\bin99 }b}", "a", PLRTFReader::TruncatedError},
         {"{\\rtf1 a{\\*\\x {{", "a", PLRTFReader::TruncatedError},
         {deep, "ab", PLRTFReader::TooDeepError},
-        {deep + "c}", "abc", PLRTFReader::TooDeepError},
+        {deep + "c}", "ab", PLRTFReader::TooDeepError},
         {deepSkipped, "ab", 0},
         {"{\\rtf1 a\\fs99999999999999999999 b\\u99999999?c\\uc99999999 d\\f-5 e}", "abcde", 0},
-        {"{\\rtf1 {\\pict\\pngblip\\picw2147483647\\pich2147483647\\picwgoal2147483647\\pichgoal2147483647 0102}x}", "\uFFFCx", 0},
+        {"{\\rtf1 {\\pict\\pngblip\\picw2147483647\\pich2147483647\\picwgoal2147483647\\pichgoal2147483647 0102}x}",
+         "\uFFFCx", 0},
     };
     for (const auto& c : cases) {
         PLError error;

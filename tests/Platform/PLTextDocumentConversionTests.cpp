@@ -1,4 +1,5 @@
 #include "Platform/Text/PLRTFReader.h"
+#include "Platform/Text/PLRTFWriter.h"
 #include "Platform/Text/PLTextDocumentConversion.h"
 
 #include "RichTextTestSupport.h"
@@ -7,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 
@@ -217,6 +219,63 @@ TEST(PLTextDocumentConversion, QtListsAndSeparatorsBecomeRichTextForms)
     PLTextDocumentConversion::toTextDocument(PLAttributedString(QString::fromUtf8("a\r\nb\rc\u2029d\ne")), &document);
     EXPECT_EQ(document.blockCount(), 5);
     EXPECT_EQ(PLTextDocumentConversion::fromTextDocument(&document).string(), QStringLiteral("a\nb\nc\nd\ne"));
+}
+
+// A list item's text, its first line and the lines it wraps to, starts where Qt showed it
+// before the text was stored as RTF and read back: the marker that the stored text carries
+// between tabs takes the place of the list's indent, not a place of its own after it.
+TEST(PLTextDocumentConversion, ListItemsKeepTheirIndentThroughRTF)
+{
+    const QString item = QStringLiteral("An item long enough to wrap onto a second line in a narrow note");
+    const struct {
+        QTextListFormat::Style style;
+        int indent;
+        qreal leftMargin;
+    } cases[] = {
+        {QTextListFormat::ListDisc, 1, 0},
+        {QTextListFormat::ListDecimal, 1, 0},
+        {QTextListFormat::ListSquare, 2, 0},
+        {QTextListFormat::ListDisc, 1, 30},
+    };
+    // Where the item's text starts on its first and second line.
+    const auto textStarts = [](QTextDocument& document, int blockNumber, int offset) {
+        document.setTextWidth(200);
+        (void)document.size();  // lays the document out
+        const QTextBlock block = document.findBlockByNumber(blockNumber);
+        QTextLayout* layout = block.layout();
+        EXPECT_GE(layout->lineCount(), 2);
+        return std::pair {layout->lineAt(0).cursorToX(offset), layout->lineCount() > 1 ? layout->lineAt(1).x() : -1.0};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << int(c.style) << " indent " << c.indent << " margin "
+                                        << c.leftMargin);
+        QTextDocument shown;
+        QTextCursor cursor(&shown);
+        cursor.insertText(QStringLiteral("Intro"));
+        QTextBlockFormat margin;
+        margin.setLeftMargin(c.leftMargin);
+        cursor.insertBlock(margin);
+        QTextListFormat list;
+        list.setStyle(c.style);
+        list.setIndent(c.indent);
+        cursor.createList(list);
+        cursor.insertText(item);
+        const auto before = textStarts(shown, 1, 0);
+
+        const QByteArray rtf = PLRTFWriter::write(PLTextDocumentConversion::fromTextDocument(&shown));
+        PLError error;
+        const std::optional<PLAttributedString> stored = PLRTFReader::read(rtf, nullptr, &error);
+        ASSERT_TRUE(stored && !error) << rtf.toStdString();
+        QTextDocument reopened;
+        PLTextDocumentConversion::toTextDocument(*stored, &reopened);
+        const QString line = reopened.findBlockByNumber(1).text();
+        ASSERT_TRUE(line.endsWith(item)) << line.toStdString();
+        const auto after = textStarts(reopened, 1, int(line.size() - item.size()));
+        EXPECT_NEAR(after.first, before.first, 0.5) << rtf.toStdString();
+        EXPECT_NEAR(after.second, before.second, 0.5) << rtf.toStdString();
+        // The marker stays in front of the text, after the paragraph's own margin.
+        EXPECT_GE(reopened.findBlockByNumber(1).layout()->lineAt(0).cursorToX(1), c.leftMargin);
+    }
 }
 
 TEST(PLTextDocumentConversion, TablesBecomeQtTablesAndComeBack)

@@ -291,7 +291,11 @@ qreal plainScale(const PLGraphicsContext& context)
     const QTransform device = context.painter().deviceTransform();
     const qreal scale = std::fabs(device.m11());
     const std::optional<PLShadow> shadow = context.shadow();
-    const bool plain = context.shouldAntialias() && !(shadow && shadow->isVisible())
+    // A PDF or a printer gets lines, not pictures of them: sharp at the device's resolution,
+    // and a page at 1,200 dots an inch is not a mosaic of coverage bands.
+    const QPaintEngine* engine = context.painter().paintEngine();
+    const bool vector = engine && engine->type() == QPaintEngine::Pdf;
+    const bool plain = !vector && context.shouldAntialias() && !(shadow && shadow->isVisible())
         && context.compositingOperation() == PLGraphicsContext::CompositingOperation::SourceOver
         && device.type() <= QTransform::TxScale && scale > 0
         && std::fabs(std::fabs(device.m22()) - scale) < 1e-9 * scale;

@@ -16,7 +16,8 @@ class PLGraphicsContext;
 // dashed line costs its length in arithmetic and its dashes in sight, where Qt's dasher
 // outlines every dash. Paths this cannot draw alike (hairlines, with corners or closed,
 // without antialiasing, under a shadow, another compositing than source-over, a transform
-// that turns or stretches) are stroked one by one, before the others.
+// that turns or stretches) are stroked one by one, before the others, and so is everything
+// drawn into a PDF or a printer.
 class PLStrokeBatch {
 public:
     PLStrokeBatch() = delete;

@@ -488,11 +488,6 @@ private:
     void fail(int code, const QString& reason);
     Frame& top() { return m_frames.back(); }
 
-    // True when text comes after a closing brace of the document (and before its last).
-    bool hasContentAfterEnd();
-    // True when only whole ignorable groups ("{\\*\\name ...}"), white space and NUL bytes
-    // follow: word processors put theme data and data stores after the document's group.
-    bool onlyIgnorableGroupsFollow() const;
     void pushGroup();
     void popGroup();
     void skipGroup();
@@ -550,8 +545,7 @@ private:
     int m_documentCodePage = PLCodePage::Windows1252;
     int m_defaultFont = -1;
     QByteArray m_pendingBytes;
-    int m_excessDepth = 0; // groups opened beyond MaximumNesting
-    const unsigned char* m_lastContent = nullptr; // the end of the last text before the last brace
+    int m_excessDepth = 0;  // groups opened beyond MaximumNesting
     char16_t m_highSurrogate = 0; // a \u high surrogate waiting for its low half
 
     // output
@@ -668,37 +662,6 @@ void Parser::finish()
     applyTables();
 }
 
-bool Parser::hasContentAfterEnd()
-{
-    if (!m_lastContent) {
-        // The document ends at its last closing brace; what comes after that is not text.
-        const unsigned char* lastBrace = m_end;
-        while (lastBrace > m_data && lastBrace[-1] != '}') --lastBrace;
-        const unsigned char* content = lastBrace > m_data ? lastBrace - 1 : m_data;
-        while (content > m_data && (content[-1] <= ' ' || content[-1] == '}')) --content;
-        m_lastContent = content;
-    }
-    return m_pos < m_lastContent;
-}
-
-bool Parser::onlyIgnorableGroupsFollow() const
-{
-    const unsigned char* p = m_pos;
-    while (true) {
-        while (p < m_end && (*p <= ' ')) ++p;
-        if (p == m_end) return true;
-        if (m_end - p < 3 || p[0] != '{' || p[1] != '\\' || p[2] != '*') return false;
-        int depth = 0;
-        do {
-            const unsigned char c = *p++;
-            if (c == '\\' && p < m_end) ++p; // an escaped brace or backslash counts for nothing
-            else if (c == '{') ++depth;
-            else if (c == '}') --depth;
-        } while (depth > 0 && p < m_end);
-        if (depth > 0) return false; // cut off: damage, reported as such
-    }
-}
-
 void Parser::pushGroup()
 {
     flushBytes();
@@ -750,12 +713,9 @@ void Parser::popGroup()
         --m_excessDepth;
         return;
     }
-    if (m_frames.size() == 1 && hasContentAfterEnd() && !onlyIgnorableGroupsFollow()) {
-        // A brace too many: what follows is still the document's text.
-        report(PLRTFReader::MalformedError, QStringLiteral("The RTF data goes on after its closing brace"));
-        return;
-    }
     if (m_frames.size() == 1) {
+        // The document ends with its group: word processors put data stores, padding or other
+        // bytes after it, which are no part of the text.
         flushBuffer();
         applyParagraph();
         finishGroup(m_frames.back());

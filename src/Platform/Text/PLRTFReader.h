@@ -20,14 +20,14 @@
 // only as far as the bytes go, and nothing is allocated from a size the file states. A
 // damaged piece (an invalid \' escape, a picture with junk in its data) is dropped and the
 // reading goes on. Damage to the structure is reported as an error, with everything that
-// could be read: groups nested too deeply lend their text to the deepest group kept, text
-// after a closing brace too many still counts, and at a truncation the text so far is kept.
+// could be read: groups nested too deeply lend their text to the deepest group kept, and at a
+// truncation the text so far is kept. The document ends at the brace that closes its group;
+// whatever follows is not read.
 // \u surrogates are paired; a lone one becomes U+FFFD.
 class PLRTFReader {
 public:
     enum ErrorCode {
         NotRTFError = 1,     // the data does not begin with "{\rtf"
-        MalformedError = 2,  // text after the closing brace of the document
         TruncatedError = 3,  // the data ends inside a group or a \bin, or a \bin is negative
         TooDeepError = 4,    // groups nested deeper than MaximumNesting
     };

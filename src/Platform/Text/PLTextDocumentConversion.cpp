@@ -11,6 +11,9 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QTextCharFormat::UnderlineStyle qtUnderline(int style)
@@ -47,6 +50,28 @@ Qt::Alignment qtAlignment(PLParagraphStyle::Alignment alignment)
     case PLParagraphStyle::Alignment::Natural: return Qt::AlignLeading;
     }
     return Qt::AlignLeading;
+}
+
+// Qt shows a list item's text after the list's indent, its marker inside that indent. Rich
+// text carries the marker as text between tabs: the paragraph gets the hanging indent and the
+// tab stops that put marker and text where Qt showed them, so an item stored and read back
+// keeps its place instead of starting at the default tab stops.
+void placeListItem(PLParagraphStyle& style, const QTextBlockFormat& format, const QTextListFormat& list,
+                   qreal indentWidth)
+{
+    const double lineStart = format.leftMargin();
+    const double textStart = lineStart + (format.indent() + list.indent()) * indentWidth;
+    if (!(textStart > lineStart) || !std::isfinite(textStart)) return;
+    using Stop = PLParagraphStyle::TabStop;
+    // Qt measures tab stops from where the first line starts. The marker ends a little before
+    // the text, as Qt draws it.
+    const double hanging = textStart - lineStart;
+    QList<Stop> stops {{hanging - std::min(indentWidth, hanging) / 8, Stop::Kind::Right}, {hanging, Stop::Kind::Left}};
+    for (const Stop& stop : style.tabStops)
+        if (stop.location > hanging) stops.append(stop);
+    style.tabStops = stops;
+    style.firstLineIndent = lineStart;
+    style.leftIndent = textStart;
 }
 
 PLParagraphStyle::Alignment alignmentFromQt(Qt::Alignment alignment)
@@ -613,6 +638,7 @@ PLAttributedString PLTextDocumentConversion::fromTextDocument(const QTextDocumen
         if (QTextList* list = block.textList()) {
             const PLParagraphStyle::TextList textList{markerFormatFor(list->format()), 1};
             if (style.textLists.isEmpty() || !(style.textLists.last() == textList)) style.textLists = {textList};
+            placeListItem(style, block.blockFormat(), list->format(), document->indentWidth());
             result.append(QLatin1Char('\t') + textList.marker(list->itemNumber(block) + 1) + QLatin1Char('\t'),
                           attributes(block.charFormat()));
         }

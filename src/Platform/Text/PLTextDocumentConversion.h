@@ -20,10 +20,11 @@ class QTextDocument;
 // the file name. Paragraphs end at "\n", "\r\n", "\r" and U+2029
 // on the way in and come back as "\n". A paragraph in a QTextList comes back with its
 // marker as text ("\t<marker>\t") and the list in its paragraph style, the way rich text
-// keeps lists. Table cells become QTextTable cells (nested tables inside cells, spans as
-// merged cells, borders, padding, background and vertical alignment in the cell formats);
-// the empty blocks Qt needs before and after a table, and cells the text does not fill, are
-// marked so that they do not come back as paragraphs.
+// keeps lists, with the indent and tab stops that put marker and text where Qt showed them.
+// Table cells become QTextTable cells (nested tables inside cells, spans as merged cells,
+// borders, padding, background and vertical alignment in the cell formats); the empty blocks
+// Qt needs before and after a table, and cells the text does not fill, are marked so that
+// they do not come back as paragraphs.
 class PLTextDocumentConversion {
 public:
     enum Property {
