@@ -213,8 +213,10 @@ QRect PLGraphicsContext::deviceRect() const
     QPaintDevice* device = m_painter->device();
     if (auto* image = dynamic_cast<QImage*>(device)) return QRect(QPoint(0, 0), image->size());
     if (auto* pixmap = dynamic_cast<QPixmap*>(device)) return QRect(QPoint(0, 0), pixmap->size());
-    const qreal ratio = device->devicePixelRatioF();
-    return QRect(0, 0, int(std::ceil(device->width() * ratio)), int(std::ceil(device->height() * ratio)));
+    // A widget paints into its window's backing store, at its place there: the device
+    // transform takes that place in (with the pixel ratio), and so must the device's pixels.
+    const QTransform belowWorld = m_painter->worldTransform().inverted() * m_painter->deviceTransform();
+    return belowWorld.mapRect(QRectF(0, 0, device->width(), device->height())).toAlignedRect();
 }
 
 void PLGraphicsContext::beginTransparencyLayer()
@@ -265,19 +267,20 @@ void PLGraphicsContext::endTransparencyLayer()
     QPainter& outer = preparedPainter();
     outer.save();
     const qreal ratio = outer.device()->devicePixelRatioF();
-    outer.setWorldTransform(QTransform());
+    // In device pixels, where the layer's rectangle is: what the painter adds below the world
+    // transform (the pixel ratio, a widget's place in its window) is undone, not left out.
+    outer.setWorldTransform(outer.deviceTransform().inverted() * outer.worldTransform());
     outer.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (m_state.shadow && m_state.shadow->isVisible()) {
         const PLShadow& shadow = *m_state.shadow;
         const int margin = int(std::ceil(shadow.blurRadius * ratio * 1.5)) + 1;
-        QImage shadowImage = PLShadowRenderer::shadowImage(layer->image, margin, qtColor(shadow.color), shadow.blurRadius * ratio);
-        shadowImage.setDevicePixelRatio(ratio);
+        const QImage shadowImage
+            = PLShadowRenderer::shadowImage(layer->image, margin, qtColor(shadow.color), shadow.blurRadius * ratio);
         const QPointF at(layer->deviceRect.x() - margin + shadow.offset.width * ratio,
                          layer->deviceRect.y() - margin - shadow.offset.height * ratio);
-        outer.drawImage(at / ratio, shadowImage);
+        outer.drawImage(at, shadowImage);
     }
-    layer->image.setDevicePixelRatio(ratio);
-    outer.drawImage(QPointF(layer->deviceRect.topLeft()) / ratio, layer->image);
+    outer.drawImage(QPointF(layer->deviceRect.topLeft()), layer->image);
     outer.restore();
 }
 
