@@ -39,7 +39,8 @@ protected:
         for (int y = 0; y < std::min(a.height(), b.height()); ++y)
             for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
                 const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-                if (std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())})
+                if (std::max(
+                        {std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())})
                     > 48)
                     ++count;
             }

@@ -73,13 +73,20 @@ TEST_F(X11LayoutSwitchTest, TheLayoutKeysOpenEachLayoutOnTheMap)
         // And the X server shows it drawn: its title's ink in the window's pixels.
         const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
         const qreal ratio = shown.devicePixelRatio();
-        const QRect pixels = QRect((QPointF(placed.topLeft()) * ratio).toPoint(), placed.size() * ratio)
-                                 .intersected(shown.rect());
+        const QRect pixels
+            = QRect((QPointF(placed.topLeft()) * ratio).toPoint(), placed.size() * ratio).intersected(shown.rect());
         int ink = 0;
         for (int y = pixels.top(); y <= pixels.bottom(); ++y)
             for (int x = pixels.left(); x <= pixels.right(); ++x)
                 if (qGray(shown.pixel(x, y)) < 160) ++ink;
         EXPECT_GE(ink, 5);
+
+        // Zoomed to fit the view as the X server sized it: fitting again changes nothing.
+        const double opened = scroller->scaleFactor();
+        if (opened < 1.0) {
+            scroller->scaleToFit(nullptr);
+            EXPECT_DOUBLE_EQ(scroller->scaleFactor(), opened);
+        }
     }
 }
 
