@@ -98,6 +98,11 @@ qreal IXBranchTitleView::textScale() const
     return std::max(m_placement.zoom, MinimumTextScale);
 }
 
+qreal IXBranchTitleView::chromeScale() const
+{
+    return std::min(textScale(), qreal(1));
+}
+
 void IXBranchTitleView::setPlacement(const Placement& placement)
 {
     m_placement = placement;
@@ -120,7 +125,8 @@ void IXBranchTitleView::applyScale()
 
 QRectF IXBranchTitleView::textRect() const
 {
-    return QRectF(geometry()).adjusted(MarginX, MarginY, -MarginX, -MarginY);
+    const qreal mx = std::round(MarginX * chromeScale()), my = std::round(MarginY * chromeScale());
+    return QRectF(geometry()).adjusted(mx, my, -mx, -my);
 }
 
 void IXBranchTitleView::adjustFrameView()
@@ -149,13 +155,15 @@ void IXBranchTitleView::adjustFrameViewNow()
     const qreal factor = scale / std::max(m_placement.zoom, qreal(0.01));
     const QRectF title = m_placement.titleRect;
     const qreal titleWidth = title.width() * factor;
-    const qreal limit = std::max({titleWidth, m_placement.wrapWidth * scale, MinimumTextWidth});
+    const qreal chrome = chromeScale();
+    const qreal minimumWidth = MinimumTextWidth * chrome;
+    const qreal limit = std::max({titleWidth, m_placement.wrapWidth * scale, minimumWidth});
     // The box the map gives a title: its widest paragraph and 2 units more, up to the width at
     // which it wraps.
     const std::unique_ptr<QTextDocument> copy = textCopy();
     copy->setTextWidth(-1);
     const qreal box = copy->idealWidth() + 2 * scale;
-    const qreal width = std::clamp(std::max({titleWidth, box, m_grownWidth * scale}), MinimumTextWidth, limit);
+    const qreal width = std::clamp(std::max({titleWidth, box, m_grownWidth * scale}), minimumWidth, limit);
     m_grownWidth = width / scale;
 
     qreal x = title.left();
@@ -167,19 +175,20 @@ void IXBranchTitleView::adjustFrameViewNow()
 
     copy->setTextWidth(areaWidth);
     const qreal textHeight = copy->size().height();
-    const qreal heightLimit = std::max(MinimumScrollingHeight, title.height() * factor + 8);
+    const qreal heightLimit = std::max(MinimumScrollingHeight * chrome, title.height() * factor + 8 * chrome);
     const bool scrolls = textHeight > heightLimit;
     const int scroller = scrolls ? m_textView->verticalScrollBar()->sizeHint().width() : 0;
     m_textView->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 
     const QRect area(int(std::lround(x)), int(std::lround(title.top())), areaWidth + scroller,
                      int(std::ceil(std::min(textHeight, heightLimit))));
-    const QRect frame = area.adjusted(-int(MarginX), -int(MarginY), int(MarginX), int(MarginY));
+    const int mx = int(std::round(MarginX * chrome)), my = int(std::round(MarginY * chrome));
+    const QRect frame = area.adjusted(-mx, -my, mx, my);
     if (frame != geometry()) {
         if (QWidget* map = parentWidget()) map->update(geometry());
         setGeometry(frame);
     }
-    m_textView->setGeometry(int(MarginX), int(MarginY), area.width(), area.height());
+    m_textView->setGeometry(mx, my, area.width(), area.height());
 }
 
 void IXBranchTitleView::paintEvent(QPaintEvent*)

@@ -29,11 +29,13 @@ class IXBranchTitleView : public QWidget {
 public:
     // Below this zoom the text is drawn at this size.
     static constexpr qreal MinimumTextScale = 0.5;
-    // Room between the text and the editor's edge, in view pixels.
+    // Room between the text and the editor's edge, in view pixels at zoom 1 and above; below,
+    // it shrinks with the text, so that a zoomed-out map is not covered beyond the title.
     static constexpr qreal MarginX = 12, MarginY = 8;
-    // The narrowest text area, in view pixels.
+    // The narrowest text area, in view pixels at zoom 1 and above, shrinking likewise.
     static constexpr qreal MinimumTextWidth = 76;
-    // The text area's height before it scrolls: at least this, in view pixels.
+    // The text area's height before it scrolls: at least this, in view pixels at zoom 1 and
+    // above, shrinking likewise.
     static constexpr qreal MinimumScrollingHeight = 200;
 
     explicit IXBranchTitleView(QWidget* mapView);
@@ -61,6 +63,8 @@ public:
     void setPlacement(const Placement& placement);
     const Placement& placement() const { return m_placement; }
     qreal textScale() const;
+    // What the margins and the smallest sizes are multiplied by: the text's scale up to 1.
+    qreal chromeScale() const;
     // The text area in the map view's coordinates.
     QRectF textRect() const;
     // Fits the editor to its text on the next turn of the event loop (once per turn).

@@ -289,4 +289,7 @@ void IXDragBranchTool::moveBranches(IXLayoutContext* context, const QList<std::s
         style->setBranchParentOffset(PLPoint(0, 0));
         style->setBranchLayoutType(layoutType);
     }
+    // Leaving their old parents dropped them from the selection: what was dragged stays selected.
+    if (!kept.isEmpty())
+        context->setSelection(IXSelection::selectionWithArray(IXSelection::NodeList(kept.begin(), kept.end())));
 }

@@ -84,6 +84,10 @@ void IXMapView::attachToController(IXWindowControlling* controller)
     IXScalingScrollView* scroller = scrollView();
     if (m_context && m_context->controller() == controller) {
         m_context->performLayoutIfNeeded();
+        if (m_openingPending) {
+            scheduleOpening();
+            return;
+        }
         if (scroller && m_lastPageScale >= 0.01f) scroller->setScaleFactor(m_lastPageScale);
         restoreCenter();
         return;
@@ -104,15 +108,13 @@ void IXMapView::attachToController(IXWindowControlling* controller)
     if (m_lastPageScale >= 0.01f) {
         if (scroller) scroller->setScaleFactor(m_lastPageScale);
         restoreCenter();
+    } else if (scroller) {
+        // A view attached as its scroll view enters the window has no real size yet: zooming
+        // to fit now would fit the map into a stamp, or scroll it out of sight.
+        m_openingPending = true;
+        scheduleOpening();
     } else {
-        // First attach: the whole map, but never enlarged.
-        if (scroller) {
-            scroller->scaleToFit(nullptr);
-            if (scroller->scaleFactor() > 1.0) scroller->setScaleFactor(1.0);
-            m_lastPageScale = float(scroller->scaleFactor());
-        } else {
-            m_lastPageScale = 1.0f;
-        }
+        m_lastPageScale = 1.0f;
         saveCenter();
     }
     UTStartupTrace::mark("view-attached");
@@ -124,9 +126,37 @@ void IXMapView::attachToController(IXWindowControlling* controller)
         });
 }
 
+void IXMapView::scheduleOpening()
+{
+    // After the window's pending layout, which gives the scroll view its size.
+    if (isVisible()) PLRunLoop::perform(this, "opening", [this] { openOnMap(); });
+}
+
+void IXMapView::openOnMap()
+{
+    IXScalingScrollView* scroller = scrollView();
+    if (!m_openingPending || !m_context || !scroller || !isVisible()) return;
+    m_openingPending = false;
+    m_context->performLayoutIfNeeded();
+    scroller->scaleToFit(nullptr);
+    if (scroller->scaleFactor() > 1.0) scroller->setScaleFactor(1.0);
+    m_lastPageScale = float(scroller->scaleFactor());
+    // Where the map is larger than fits even at the smallest zoom: its selected branch, else
+    // its first root, rather than the middle of its bounds.
+    std::shared_ptr<IXNode> node = m_context->selection().lastNode();
+    if (!node || !node->isBranch()) {
+        const IXDocumentNode* document = m_context->documentNode();
+        node = document && !document->rootBranches().isEmpty() ? document->rootBranches().first() : nullptr;
+    }
+    if (IXBranchCell* box = node ? m_context->cells().branchCellForNode(node.get()) : nullptr)
+        scrollRectToVisible(m_context->coordinates().convertRectFromCell(box->bounds(), box).insetBy(-10, -10));
+    saveCenter();
+}
+
 void IXMapView::detachFromController()
 {
     PLRunLoop::cancel(this);
+    m_openingPending = false;
     m_detachPosted = false;
     PLNotificationCenter::defaultCenter().removeObserver(this);
     if (!m_context) return;
@@ -145,7 +175,8 @@ void IXMapView::delayedDetachFromController()
 void IXMapView::willLeaveWindow()
 {
     if (!m_context) return;
-    if (IXScalingScrollView* scroller = scrollView()) {
+    IXScalingScrollView* scroller = scrollView();
+    if (scroller && !m_openingPending) {
         m_lastPageScale = float(scroller->scaleFactor());
         saveCenter();
     }
@@ -298,6 +329,18 @@ QRectF IXMapView::scalingContentsRect() const
     return QRectF(cells.origin.x - canvas.origin.x, canvas.maxY() - cells.maxY(), cells.size.width,
                   cells.size.height)
         .adjusted(-40, -40, 40, 40);
+}
+
+std::optional<QPointF> IXMapView::scalingAnchorAt(QPointF viewPoint) const
+{
+    if (!m_context) return std::nullopt;
+    const PLPoint canvas = documentViewTransform().inverted().transformPoint(pointFromQt(viewPoint));
+    return QPointF(canvas.x, canvas.y);
+}
+
+QPointF IXMapView::scalingViewPoint(QPointF anchor) const
+{
+    return pointToQt(documentViewTransform().transformPoint(PLPoint(float(anchor.x()), float(anchor.y()))));
 }
 
 void IXMapView::saveCenter()

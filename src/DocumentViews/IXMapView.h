@@ -77,6 +77,9 @@ public:
     QRectF scalingContentsRect() const override;
     void reflectScalingFactor() override;
     void resizeWithOldSuperviewSize(const QSize& oldSize) override;
+    // The anchor of zooming around a point is the canvas point there.
+    std::optional<QPointF> scalingAnchorAt(QPointF viewPoint) const override;
+    QPointF scalingViewPoint(QPointF anchor) const override;
 
     // Where the zoomed canvas lies in the view (y-up), the zoom, and how often the map changed.
     PLRect pageBounds() const { return m_pageBounds; }
@@ -164,6 +167,10 @@ private:
     IXScalingScrollView* scrollView() const;
     PLMouseEvent mouseEventFromQt(const QMouseEvent* event, PLMouseEvent::Type type) const;
     void adjustCanvas();
+    // The first showing, once the view is shown at its real size: the whole map, never
+    // enlarged, with the selected branch (else the first root) in sight.
+    void scheduleOpening();
+    void openOnMap();
     void adjustFrame();
     void delayedDetachFromController();
     void willLeaveWindow();
@@ -191,6 +198,8 @@ private:
     bool m_ignoreScrolling = false;
     PLPoint m_lastMapCenter;
     float m_lastPageScale = 0.0f;
+    // Attached for the first time, not yet shown at its real size: the first zoom waits.
+    bool m_openingPending = false;
     // While painting: the area being redrawn, in Qt's coordinates.
     const QRegion* m_paintRegion = nullptr;
 };

@@ -79,6 +79,7 @@ void IXPrintingView::detachFromLayout()
         if (UTBroadcaster* broadcaster = m_document->observers()) broadcaster->removeObserver(this);
     m_document.reset();
     m_style.reset();
+    m_automaticPlacement.reset();
     if (m_printView) m_printView->setNeededForPrinting(false);
     m_printView = nullptr;
     m_pageLayout.reset();
@@ -116,15 +117,27 @@ void IXPrintingView::setDocumentLayout(int code, IXOutlineMapView* outline)
         m_context->setSelection(IXSelection::selectionWithNode(document));
     }
     adjustCanvas();
-    if (m_style && m_style->printMapScale() == 1.0f && m_style->printMapOffsetX() == 0.0f
-        && m_style->printMapOffsetY() == 0.0f) {
-        // Showing a layout for printing is no edit of the document: the first fit is not a
-        // step to undo.
-        document->disableUndo();
-        scaleToFitPages();
-        document->enableUndo();
-    }
+    if (isPlacedAutomatically()) fitAutomatically();
     announce();
+}
+
+bool IXPrintingView::isPlacedAutomatically() const
+{
+    if (!m_style) return false;
+    const std::array<float, 3> placement {m_style->printMapScale(), m_style->printMapOffsetX(),
+                                          m_style->printMapOffsetY()};
+    return placement == std::array<float, 3> {1, 0, 0} || placement == m_automaticPlacement;
+}
+
+void IXPrintingView::fitAutomatically()
+{
+    if (!m_style || !m_document) return;
+    // Showing a layout for printing is no edit of the document: the fit is not a step to undo.
+    m_document->disableUndo();
+    scaleToFitPages();
+    m_document->enableUndo();
+    m_automaticPlacement
+        = std::array<float, 3> {m_style->printMapScale(), m_style->printMapOffsetX(), m_style->printMapOffsetY()};
 }
 
 int IXPrintingView::documentLayout() const
@@ -148,6 +161,7 @@ void IXPrintingView::setBasePageLayout(const QPageLayout& layout)
     m_baseLayout = layout;
     m_pageLayout.reset();
     adjustCanvas();
+    if (isPlacedAutomatically()) fitAutomatically();
     announce();
 }
 
@@ -426,6 +440,7 @@ void IXPrintingView::notifiedOfLayoutContextDidLayout(IXLayoutContext* context)
     if (context != m_context.get()) return;
     m_pageLayout.reset();
     adjustCanvas();
+    if (isPlacedAutomatically()) fitAutomatically();
     announce();
 }
 
@@ -443,5 +458,9 @@ void IXPrintingView::notifiedOfStyleNode(IXStyleNode* style, const QString&)
     const int now = m_style->printPageOrientation() == 1 ? 1 : 0;
     adjustCanvas();
     announce();
-    if (now != cached) scaleToFitPages();
+    if (now == cached) return;
+    if (isPlacedAutomatically())
+        fitAutomatically();
+    else
+        scaleToFitPages();
 }

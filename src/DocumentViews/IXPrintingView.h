@@ -8,6 +8,7 @@
 #include <QPageLayout>
 #include <QPointer>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -107,6 +108,10 @@ public:
     void notifiedOfStyleNode(IXStyleNode* style, const QString& property) override;
 
 private:
+    // The placement fitted without being asked (a layout never placed) follows the map until
+    // the user places it: a map fitted while it was one branch would print that corner.
+    bool isPlacedAutomatically() const;
+    void fitAutomatically();
     void detachFromLayout();
     void adjustCanvas();
     void announce();
@@ -127,5 +132,7 @@ private:
     // Taken on first request after each change: a union over every visible cell of a large
     // map is too much to pay on each edit while nobody prints.
     mutable std::optional<PLRect> m_drawBounds;
+    // The placement (scale, offset x, offset y) the last automatic fit stored.
+    std::optional<std::array<float, 3>> m_automaticPlacement;
     PLSize m_frameSize;
 };

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPointF>
 #include <QRectF>
 #include <QSize>
+
+#include <optional>
 
 // A document view that the zooming scroll view zooms. The scroll view computes and announces
 // the factor; the view scales itself and re-lays out its frame.
@@ -20,4 +23,9 @@ public:
     virtual void reflectScalingFactor() = 0;
     // The visible area changed size (the scroll view was re-tiled): the view adjusts its frame.
     virtual void resizeWithOldSuperviewSize(const QSize& oldSize);
+    // For zooming around a point: what the view shows at a point of its own (Qt coordinates),
+    // in a space of the view's choosing that zooming does not move; none where nothing can be
+    // held still (the default). scalingViewPoint gives back where that now lies in the view.
+    virtual std::optional<QPointF> scalingAnchorAt(QPointF viewPoint) const;
+    virtual QPointF scalingViewPoint(QPointF anchor) const;
 };

@@ -256,30 +256,47 @@ void IXScalingScrollView::scaleToRect(const QRectF& rect)
     verticalScrollBar()->setValue(PLPixels::floorInt((rect.y() + rect.height() * 0.5) * factor - content.height() * 0.5));
 }
 
+double IXScalingScrollView::zoomedIn(double current)
+{
+    double factor = ceilTenths(current * 1.3);
+    for (double step : ZoomSteps)
+        if (step > current && step < factor) return step;
+    return factor;
+}
+
+double IXScalingScrollView::zoomedOut(double current)
+{
+    double factor = floorTenths(current * 0.7);
+    for (double step : ZoomSteps)
+        if (step < current && step > factor) return step;
+    return factor;
+}
+
 void IXScalingScrollView::zoomIn(QObject*)
 try {
-    double factor = ceilTenths(m_scaleFactor * 1.3);
-    for (double step : ZoomSteps)
-        if (step > m_scaleFactor && step < factor) {
-            factor = step;
-            break;
-        }
-    setScaleFactor(factor);
+    setScaleFactor(zoomedIn(m_scaleFactor));
 } catch (...) {
     PLExceptionBoundary::caught();
 }
 
 void IXScalingScrollView::zoomOut(QObject*)
 try {
-    double factor = floorTenths(m_scaleFactor * 0.7);
-    for (double step : ZoomSteps)
-        if (step < m_scaleFactor && step > factor) {
-            factor = step;
-            break;
-        }
-    setScaleFactor(factor);
+    setScaleFactor(zoomedOut(m_scaleFactor));
 } catch (...) {
     PLExceptionBoundary::caught();
+}
+
+void IXScalingScrollView::setScaleFactorAround(double factor, QPointF visiblePoint)
+{
+    QWidget* view = widget();
+    std::optional<QPointF> anchor;
+    if (view && m_scalingView && QRectF(viewport()->rect()).contains(visiblePoint))
+        anchor = m_scalingView->scalingAnchorAt(view->mapFrom(viewport(), visiblePoint));
+    setScaleFactor(factor);
+    if (!anchor || !m_scalingView) return;
+    const QPointF now = m_scalingView->scalingViewPoint(*anchor);
+    horizontalScrollBar()->setValue(PLPixels::roundedInt(now.x() - visiblePoint.x()));
+    verticalScrollBar()->setValue(PLPixels::roundedInt(now.y() - visiblePoint.y()));
 }
 
 void IXScalingScrollView::actualSize(QObject*)
@@ -327,14 +344,24 @@ try {
         return;
     }
     event->accept();
+    // Ctrl zooms around the pointer, as elsewhere on the desktop; Alt keeps the centre.
+    const auto zoomTo = [&](double factor) {
+        if (event->modifiers() & Qt::ControlModifier)
+            setScaleFactorAround(factor, event->position());
+        else
+            setScaleFactor(factor);
+    };
     // A mouse wheel turns in whole notches of 120 and tells no pixels: a notch is one step.
     const QPoint angle = event->angleDelta();
     const int notchDelta = angle.y() != 0 ? angle.y() : angle.x();
     if (event->pixelDelta().isNull() && notchDelta != 0 && notchDelta % 120 == 0) {
+        double factor = m_scaleFactor;
         for (int notch = 0; notch < std::abs(notchDelta / 120); ++notch) {
-            if (notchDelta > 0) zoomIn(nullptr);
-            else zoomOut(nullptr);
+            const double next = notchDelta > 0 ? zoomedIn(factor) : zoomedOut(factor);
+            factor
+                = std::clamp(ceilPercent(next), m_scalingView->scalingMinFactor(), m_scalingView->scalingMaxFactor());
         }
+        zoomTo(factor);
         return;
     }
     // Precise deltas are in pixels; parts of a notch count as parts of a line.
@@ -364,7 +391,7 @@ try {
         }
     if (delta > 0 && zoomed < factor + 0.01) zoomed = factor + 0.02;
     if (delta < 0 && zoomed > factor - 0.01) zoomed = factor - 0.02;
-    setScaleFactor(zoomed);
+    zoomTo(zoomed);
 } catch (...) {
     PLExceptionBoundary::caught();
 }

@@ -17,7 +17,8 @@ class QAction;
 // which opens an inline per-cent editor over the pop-up, and "Fit"; it zooms in and out by
 // steps, to fit, to a rectangle, and with the wheel while Alt (Option) or Ctrl is held (a
 // mouse wheel's notch is one step, as zoomIn: and zoomOut: take it; a touchpad's fine deltas
-// zoom by the per-line formula with its acceleration); and it
+// zoom by the per-line formula with its acceleration; Ctrl keeps the point under the pointer
+// still, Alt the centre); and it
 // announces every scroll with the notice "IXScrollViewReflectScrolledClipView" (object: the
 // scroll view) on the default notification centre, which tools with floating editors follow.
 //
@@ -49,6 +50,9 @@ public:
     // Rounds up to whole per cent, clamps to the view's range, updates the pop-up and tells
     // the view.
     void setScaleFactor(double factor);
+    // The same, keeping what the view shows at the point of the visible area (viewport
+    // coordinates) under that point, where the view can tell it.
+    void setScaleFactorAround(double factor, QPointF visiblePoint);
     // Zooms so that the rectangle (unscaled view coordinates) fills the visible area, and
     // centres it.
     void scaleToRect(const QRectF& rect);
@@ -75,6 +79,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The factor one step of zooming in or out leads to from the factor.
+    static double zoomedIn(double factor);
+    static double zoomedOut(double factor);
     void makePopup();
     void removePopup();
     // Lays the pop-up into the scroller's strip, or takes it out.

@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -85,6 +86,16 @@ void nameAfterFile(IXReferenceNode& reference, const QString& path)
 bool toolIsRegistered(IXToolName name)
 {
     return IXToolManager::isToolClassRegistered(name);
+}
+
+// Starts the text tool on the node with its whole text selected, so that typing replaces it.
+void editWithAllSelected(IXToolName name, const std::shared_ptr<IXNode>& node, IXLayoutContext* context)
+{
+    IXTool* tool = IXToolManager::sharedManager()->activateToolNamed(name, node, context, IXToolEvent());
+    if (QTextEdit* text = tool ? tool->textView() : nullptr) {
+        text->selectAll();
+        text->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool hasObjectList()
@@ -425,6 +436,28 @@ PLPoint IXNodeCommands::floatingAnchorOffset(IXLayoutContext* context, IXBranchN
     return PLPoint(float(x), float(y));
 }
 
+PLPoint IXNodeCommands::unoccupiedFloatingOffset(IXLayoutContext* context, const IXNode& added, PLPoint wanted)
+{
+    IXDocumentNode* document = context ? context->documentNode() : nullptr;
+    if (!document) return wanted;
+    const std::shared_ptr<IXNode> anchor = added.floatingTargetNode();
+    QList<PLPoint> taken;
+    for (const IXDocumentNode::NodeList* list : {&document->comments(), &document->pictures()})
+        for (const std::shared_ptr<IXNode>& each : *list)
+            if (each.get() != &added && each->floatingTargetNode() == anchor)
+                if (const std::shared_ptr<const IXStyleNode> style = context->styleForReading(each.get()))
+                    taken.append(style->floatingTargetOffset());
+    constexpr float Step = 20;
+    const auto occupied = [&](PLPoint point) {
+        return std::any_of(taken.begin(), taken.end(), [&](PLPoint other) {
+            return std::abs(other.x - point.x) < Step / 2 && std::abs(other.y - point.y) < Step / 2;
+        });
+    };
+    // Bounded: a pile of this many floating nodes on one spot is left to the user.
+    for (int tries = 0; tries < 1000 && occupied(wanted); ++tries) wanted = PLPoint(wanted.x + Step, wanted.y - Step);
+    return wanted;
+}
+
 void IXNodeCommands::addComment(QObject*)
 {
     const auto branch = std::dynamic_pointer_cast<IXBranchNode>(m_controller.selection().lastNode());
@@ -434,12 +467,7 @@ void IXNodeCommands::addComment(QObject*)
         return;
     }
     const std::shared_ptr<IXCommentNode> comment = branch->comment() ? branch->comment() : branch->addComment();
-    IXTool* tool
-        = IXToolManager::sharedManager()->activateToolNamed(IXToolNames::YellowNote, comment, context, IXToolEvent());
-    if (QTextEdit* text = tool ? tool->textView() : nullptr) {
-        text->selectAll();
-        text->setFocus(Qt::OtherFocusReason);
-    }
+    editWithAllSelected(IXToolNames::YellowNote, comment, context);
 }
 
 void IXNodeCommands::addFloatingComment(QObject*)
@@ -454,9 +482,14 @@ void IXNodeCommands::addFloatingComment(QObject*)
     node->addComment(comment);
     const PLPoint offset
         = target ? floatingAnchorOffset(context(), target.get(), PLSize(200, 200), 200) : clickPointInLayout();
-    if (IXLayoutContext* context = this->context())
-        context->styleForNode(comment.get())->setFloatingTargetOffset(offset);
+    IXLayoutContext* context = this->context();
+    if (context)
+        context->styleForNode(comment.get())
+            ->setFloatingTargetOffset(unoccupiedFloatingOffset(context, *comment, offset));
     select(comment);
+    // The placeholder text is there to be typed over: the editor opens with all of it selected.
+    if (context && toolIsRegistered(IXToolNames::CommentTitle))
+        editWithAllSelected(IXToolNames::CommentTitle, comment, context);
 }
 
 PLSize IXNodeCommands::pictureSizeForPicture(IXPictureNode& picture)
@@ -510,7 +543,8 @@ void IXNodeCommands::addFloatingPictureWithPath(const QString& path)
     if (const auto style = picture->style()) style->setPictureSize(pictureSizeForPicture(*picture));
     const PLPoint offset = target ? floatingAnchorOffset(context(), target.get(), PLSize(0, 0), 100) : s_lastClickPoint;
     if (IXLayoutContext* context = this->context())
-        context->styleForNode(picture.get())->setFloatingTargetOffset(offset);
+        context->styleForNode(picture.get())
+            ->setFloatingTargetOffset(unoccupiedFloatingOffset(context, *picture, offset));
     select(picture);
 }
 

@@ -102,6 +102,10 @@ public:
     // the union of the root cells grown by 20, out to that rectangle's nearer edge on each
     // axis, a tie going to the larger coordinate; else the point itself.
     static PLPoint placementOutsideRoots(PLPoint candidate, const PLRect& rootCells);
+    // The offset a new floating node takes in the context: the wanted one, moved 20 right and
+    // 20 down until no other floating node with the same anchor (or none) stands there, so that
+    // each new one can be seen and picked.
+    static PLPoint unoccupiedFloatingOffset(IXLayoutContext* context, const IXNode& added, PLPoint wanted);
     // A picture's size: its natural size, fitted to 100 x 100 when larger, to 16 x 16 when
     // smaller.
     static PLSize pictureSizeForPicture(IXPictureNode& picture);

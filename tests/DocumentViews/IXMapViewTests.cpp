@@ -487,6 +487,48 @@ TEST_F(MapViewTest, AltWheelZoomsAroundTheSavedCentre)
     EXPECT_NEAR(view->lastMapCenter().y, center.y, 1.0);
 }
 
+TEST_F(MapViewTest, CtrlWheelZoomsAroundThePointer)
+{
+    show(QStringLiteral("mindmap"), QSize(300, 200));
+    scroller->setScaleFactor(1.0);
+    // The canvas point under a point of the visible area, off its centre.
+    const QPointF pointer(70, 45);
+    const auto canvasUnder = [&] {
+        const QPointF inView = view->mapFrom(scroller->viewport(), pointer);
+        return view->documentViewTransform().inverted().transformPoint(view->pointFromQt(inView));
+    };
+    const struct {
+        const char* name;
+        QPoint pixels;
+        QPoint angle;
+        double factor;
+    } turns[] = {{"a notch in", {}, {0, 120}, 1.25},
+                 {"two notches in", {}, {0, 240}, 2.0},
+                 {"a notch out", {}, {0, -120}, 1.5},
+                 {"a touchpad's pixels in", {0, 40}, {0, 40}, 0}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.name);
+        const PLPoint before = canvasUnder();
+        const double factor = scroller->scaleFactor();
+        QWheelEvent wheel(pointer, view->mapToGlobal(pointer), turn.pixels, turn.angle, Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(scroller->viewport(), &wheel);
+        if (turn.factor > 0)
+            EXPECT_DOUBLE_EQ(scroller->scaleFactor(), turn.factor);
+        else
+            EXPECT_GT(scroller->scaleFactor(), factor);
+        // Within a pixel of the screen, whatever the zoom.
+        const PLPoint after = canvasUnder();
+        EXPECT_NEAR(after.x, before.x, 1.0 / scroller->scaleFactor());
+        EXPECT_NEAR(after.y, before.y, 1.0 / scroller->scaleFactor());
+    }
+    // The centre saved by the scroll is the one shown: a later zoom by keys keeps it.
+    const PLPoint centre = view->lastMapCenter();
+    view->saveCenter();
+    EXPECT_NEAR(view->lastMapCenter().x, centre.x, 1.0);
+    EXPECT_NEAR(view->lastMapCenter().y, centre.y, 1.0);
+}
+
 TEST_F(MapViewTest, ASmallPageIsCentredAndShowsTheCanvasCentre)
 {
     show(QStringLiteral("mindmap"), QSize(900, 700));
@@ -516,8 +558,10 @@ TEST_F(MapViewTest, AFreshViewFitsTheMapButNeverEnlargesIt)
     IXMapView* large = new IXMapView;
     large->setLayoutName(QStringLiteral("topdown"));
     scroller->setDocumentView(large);
+    large->show();  // as the window shows the view it puts in a shown scroll view
     view = large;
-    QCoreApplication::processEvents();
+    // It attaches on the next turn, and zooms once shown at its size on the one after.
+    QTest::qWait(20);
     ASSERT_NE(large->layoutContext(), nullptr);
     EXPECT_LT(scroller->scaleFactor(), 1.0);
     EXPECT_GE(scroller->scaleFactor(), 0.1);

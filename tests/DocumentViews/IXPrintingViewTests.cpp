@@ -418,6 +418,34 @@ TEST_F(PrintingViewTest, PlacementChangesAreUndoable)
     EXPECT_EQ(style()->printMapScale(), fitted);
 }
 
+// A layout never placed is fitted to its spread; that fit follows the map as it grows, until
+// the user places the map.
+TEST_F(PrintingViewTest, AnUnaskedFitFollowsTheMapUntilTheUserPlacesIt)
+{
+    document->insertRootBranch(makeBranch(QStringLiteral("Root"), 0), -1);
+    printLayout(0);
+    QCoreApplication::processEvents();
+    const auto fitted = [this] {
+        const PLRect bounds = view.drawBounds();
+        return std::min(view.printSize().width / bounds.width(), view.printSize().height / bounds.height());
+    };
+    const float alone = style()->printMapScale();
+    EXPECT_FLOAT_EQ(alone, fitted());
+    const auto root = std::static_pointer_cast<IXBranchNode>(document->rootBranches().front());
+    root->insertBranch(makeBranch(QStringLiteral("Wide"), 8), -1);
+    QCoreApplication::processEvents();
+    EXPECT_LT(style()->printMapScale(), alone);
+    EXPECT_FLOAT_EQ(style()->printMapScale(), fitted());
+    EXPECT_FLOAT_EQ(style()->printMapOffsetX(), (view.printSize().width - fitted() * view.drawBounds().width()) / 2);
+
+    // Placed by hand, the map stays where it was put.
+    style()->setPrintMapOffsetX(style()->printMapOffsetX() + 10);
+    const float placed = style()->printMapScale();
+    root->insertBranch(makeBranch(QString(40, QLatin1Char('W'))), -1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(style()->printMapScale(), placed);
+}
+
 // The printed bounds are taken when asked: after each edit they are those a printing view made
 // afresh over the map finds, whether or not they were asked for after the edit before.
 TEST_F(PrintingViewTest, BoundsFollowEditsOfTheMap)

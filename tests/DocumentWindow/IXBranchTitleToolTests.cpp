@@ -520,4 +520,27 @@ TEST_F(BranchTitleToolTest, TheEditorsTextIsNeverSmallerThanHalfSize)
     EXPECT_NEAR(heights[2], 2 * heights[1], 1);
 }
 
+// Zoomed out, the editor shrinks with its text, margins and all, and covers no more of the map
+// than that text needs.
+TEST_F(BranchTitleToolTest, TheEditorShrinksWhenTheMapIsZoomedOut)
+{
+    QList<QSize> sizes;
+    select(sub);
+    QTest::keyClick(window, Qt::Key_F2);
+    for (double zoom : {1.0, 0.5, 0.25}) {
+        IXScalingScrollView::scalingScrollView(mapView())->setScaleFactor(zoom);
+        spin(20);
+        ASSERT_TRUE(titleTool());
+        sizes << titleTool()->titleView()->size();
+    }
+    QTest::keyClick(window, Qt::Key_Escape);
+    spin();
+    SCOPED_TRACE(QDebug::toString(sizes).toStdString());
+    // Half the zoom, about half the editor; below half size the text stays, and so does it.
+    EXPECT_LE(sizes[1].width(), sizes[0].width() * 0.6);
+    EXPECT_LE(sizes[1].height(), sizes[0].height() * 0.6);
+    EXPECT_NEAR(sizes[2].width(), sizes[1].width(), 2);
+    EXPECT_NEAR(sizes[2].height(), sizes[1].height(), 2);
+}
+
 }  // namespace

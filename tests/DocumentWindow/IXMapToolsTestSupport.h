@@ -133,6 +133,34 @@ protected:
         return view->rectToQt(area).toAlignedRect();
     }
 
+    // Under Main: the topics, each with its points ("Topic i", "Point i.j"): a map taller than
+    // the window.
+    static void addTopics(IXDocumentNode& document, int topics, int points)
+    {
+        auto main = std::static_pointer_cast<IXBranchNode>(document.rootBranches().first());
+        for (int i = 0; i < topics; ++i) {
+            auto child = std::make_shared<IXBranchNode>();
+            child->setTitle(QStringLiteral("Topic %1").arg(i));
+            for (int j = 0; j < points; ++j) {
+                auto leaf = std::make_shared<IXBranchNode>();
+                leaf->setTitle(QStringLiteral("Point %1.%2").arg(i).arg(j));
+                child->insertBranch(leaf, -1);
+            }
+            main->insertBranch(child, -1);
+        }
+    }
+    // The part of the window the map view shows, and the node's box there (window coordinates).
+    QRect visibleInWindow() const
+    {
+        const QWidget* viewport = view->parentWidget();
+        return QRect(viewport->mapTo(view->window(), QPoint(0, 0)), viewport->size());
+    }
+    QRect boxInWindow(const IXNode* target) const
+    {
+        const QRect box = boxOf(target);
+        return QRect(view->mapTo(view->window(), box.topLeft()), box.size());
+    }
+
     static QStringList titles(const IXSelection& selection)
     {
         QStringList result;

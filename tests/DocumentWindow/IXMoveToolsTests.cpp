@@ -95,6 +95,12 @@ protected:
         context()->performLayoutIfNeeded();
     }
     void select(const std::shared_ptr<IXNode>& node) { context()->setSelection(IXSelection::selectionWithNode(node)); }
+    QStringList selectedTitles() const
+    {
+        QStringList titles;
+        for (const auto& branch : context()->selection().allBranches()) titles << branch->title();
+        return titles;
+    }
     bool canUndo() const { return document->undoManager()->canUndo(); }
 };
 
@@ -103,11 +109,15 @@ class MoveToolsLayoutTest : public MoveToolsTest, public ::testing::WithParamInt
 TEST_P(MoveToolsLayoutTest, ABranchDroppedOnAnotherBecomesItsLastChildAndUndoPutsItBack)
 {
     openIn(GetParam());
+    // Both selected branches move, and stay selected where they landed.
+    context()->setSelection(
+        IXSelection::selectionWithArray({branch(QStringLiteral("C")), branch(QStringLiteral("Sub"))}));
     QStringList highlightedWhileDragging;
     dragBranch(QStringLiteral("Sub"), pointOn(branch(QStringLiteral("B")).get()),
                [&] { highlightedWhileDragging = highlighted(); });
     EXPECT_EQ(highlightedWhileDragging, QStringList({QStringLiteral("B")}));
-    EXPECT_EQ(childrenOf(QStringLiteral("B")), QStringList({QStringLiteral("Sub")}));
+    EXPECT_EQ(childrenOf(QStringLiteral("B")), QStringList({QStringLiteral("C"), QStringLiteral("Sub")}));
+    EXPECT_EQ(selectedTitles(), QStringList({QStringLiteral("C"), QStringLiteral("Sub")}));
     EXPECT_TRUE(childrenOf(QStringLiteral("Main")).isEmpty());
     EXPECT_TRUE(context()->highlights().isEmpty());
     EXPECT_EQ(IXToolManager::sharedManager()->currentTool(), nullptr);
@@ -117,7 +127,8 @@ TEST_P(MoveToolsLayoutTest, ABranchDroppedOnAnotherBecomesItsLastChildAndUndoPut
     document->undoManager()->undo();
     context()->performLayoutIfNeeded();
     EXPECT_EQ(childrenOf(QStringLiteral("Main")), QStringList({QStringLiteral("Sub")}));
-    EXPECT_TRUE(childrenOf(QStringLiteral("B")).isEmpty());
+    EXPECT_EQ(childrenOf(QStringLiteral("Second")),
+              QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     EXPECT_FALSE(canUndo());
 }
 

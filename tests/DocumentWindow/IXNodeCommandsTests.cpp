@@ -37,6 +37,7 @@
 #include <QAction>
 #include <QImage>
 #include <QTest>
+#include <QTextEdit>
 #include <QWindow>
 
 #include <cmath>
@@ -462,6 +463,44 @@ TEST_F(NodeCommandsTest, NewRootsAndFloatingNodesWithoutAnchorTakeTheMenuPoint)
     const PLPoint expected = IXNodeCommands::placementOutsideRoots(centre, roots);
     EXPECT_EQ(pushed.x, expected.x);
     EXPECT_EQ(pushed.y, expected.y);
+}
+
+// A new floating comment opens with its placeholder selected, so that typing replaces it; a
+// second new floating node does not land on the first, anchored or not.
+TEST_F(NodeCommandsTest, ANewFloatingCommentIsTypedOverAndTheNextStandsBesideIt)
+{
+    IXLayoutContext* context = controller->layoutContext();
+    select(QStringLiteral("doc"));
+    controller->addFloatingComment(nullptr);
+    spin();
+    const std::shared_ptr<IXNode> first = node->comments().last();
+    IXTool* tool = IXToolManager::sharedManager()->currentTool();
+    ASSERT_TRUE(tool && tool->textView());
+    EXPECT_EQ(tool->editedObject(), first);
+    EXPECT_EQ(tool->textView()->textCursor().selectedText(), QStringLiteral("(new comment)"));
+    QTest::keyClicks(tool->textView(), QStringLiteral("Plan"));
+    ASSERT_TRUE(IXToolManager::sharedManager()->commitCurrentTool());
+    spin();
+    EXPECT_EQ(first->title(), QStringLiteral("Plan"));
+
+    const auto offsetOf = [&](const std::shared_ptr<IXNode>& each) {
+        return context->styleForReading(each.get())->floatingTargetOffset();
+    };
+    for (const char* anchor : {"doc", "Sub"}) {
+        SCOPED_TRACE(anchor);
+        select(QString::fromLatin1(anchor));
+        controller->addFloatingComment(nullptr);
+        const std::shared_ptr<IXNode> before = node->comments().last();
+        select(QString::fromLatin1(anchor));
+        controller->addFloatingComment(nullptr);
+        spin();
+        const std::shared_ptr<IXNode> after = node->comments().last();
+        ASSERT_NE(before, after);
+        // "doc" gets the view's centre both times: the first stood beside "Plan" already.
+        EXPECT_EQ(offsetOf(after).x, offsetOf(before).x + 20);
+        EXPECT_EQ(offsetOf(after).y, offsetOf(before).y - 20);
+    }
+    IXToolManager::sharedManager()->discardCurrentTool();
 }
 
 // A detached branch stands centred 100 below the last root; a floating node anchored to a

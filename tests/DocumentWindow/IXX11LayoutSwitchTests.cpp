@@ -1,0 +1,93 @@
+// Switching the map's layout with its keys on a real X display: the keys go through the X
+// server (xdotool), and the window's pixels are read back from it. Offscreen the test is
+// skipped; CTest runs it under a virtual X server as "X11.LayoutSwitch"
+// (tests/X11/run-on-display.sh).
+#include "DocumentViews/IXScalingScrollView.h"
+#include "IXMapToolsTestSupport.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+
+namespace {
+
+class X11LayoutSwitchTest : public MapToolsTest {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display (QT_QPA_PLATFORM=xcb)";
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "needs xdotool";
+        MapToolsTest::SetUp();
+    }
+
+    // Runs xdotool while this program's event loop keeps answering the X server.
+    static void xdotool(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral("xdotool"), arguments);
+        QElapsedTimer timer;
+        timer.start();
+        while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000) spin(20);
+    }
+};
+
+// A map taller than the window: each layout shown for the first time opens on the map, its
+// root drawn in the window's pixels as the X server shows them, before any Fit.
+TEST_F(X11LayoutSwitchTest, TheLayoutKeysOpenEachLayoutOnTheMap)
+{
+    open([](IXDocumentNode& document) { addTopics(document, 40, 3); });
+    QWidget* window = controller->documentWindow();
+    window->raise();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->windowHandle()));
+    const QString id = QString::number(window->winId());
+
+    const struct {
+        const char* keys;
+        int layout;
+    } switches[] = {{"ctrl+3", 2}, {"ctrl+1", 0}};  // the window opened on the top-down layout
+    for (const auto& step : switches) {
+        SCOPED_TRACE(step.keys);
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QString::fromLatin1(step.keys)});
+        QElapsedTimer timer;
+        timer.start();
+        while (controller->documentLayout() != step.layout && timer.elapsed() < 5000) spin(20);
+        ASSERT_EQ(controller->documentLayout(), step.layout);
+        spin(500);
+        view = qobject_cast<IXMapView*>(controller->documentView());
+        ASSERT_TRUE(view);
+        context()->performLayoutIfNeeded();
+
+        // The root lies inside the visible area.
+        IXScalingScrollView* scroller = IXScalingScrollView::scalingScrollView(view);
+        ASSERT_TRUE(scroller);
+        const QRect visible = visibleInWindow();
+        const QRect placed = boxInWindow(branch(QStringLiteral("Main")).get());
+        EXPECT_TRUE(visible.contains(placed)) << "visible " << QDebug::toString(visible).toStdString() << ", branch "
+                                              << QDebug::toString(placed).toStdString();
+
+        // And the X server shows it drawn: its title's ink in the window's pixels.
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        const QRect pixels
+            = QRect((QPointF(placed.topLeft()) * ratio).toPoint(), placed.size() * ratio).intersected(shown.rect());
+        int ink = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                if (qGray(shown.pixel(x, y)) < 160) ++ink;
+        EXPECT_GE(ink, 5);
+
+        // Zoomed to fit the view as the X server sized it: fitting again changes nothing.
+        const double opened = scroller->scaleFactor();
+        if (opened < 1.0) {
+            scroller->scaleToFit(nullptr);
+            EXPECT_DOUBLE_EQ(scroller->scaleFactor(), opened);
+        }
+    }
+}
+
+}  // namespace
