@@ -1,6 +1,7 @@
 #include "DocumentModel/IXPictureNode.h"
 
 #include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXMCStoredItem.h"
 #include "DocumentModel/IXPictureNodeObserver.h"
 #include "DocumentModel/IXPropertyNames.h"
 #include "Platform/Core/PLAssert.h"
@@ -53,6 +54,17 @@ QImage IXPictureNode::image()
     if (!m_image.isNull()) return m_image;
     const auto attempt = now();
     if (m_failedAt && attempt - *m_failedAt < RetryInterval) return PLNamedImages::imageNamed(QStringLiteral("notfound"));
+    // A catalog picture is decoded once by its item and shared by every node showing it.
+    if (targetLocation() == LocationCatalog) {
+        if (const std::shared_ptr<IXMCStoredItem> item = targetValue().catalogItem()) {
+            const QImage shared = item->image();
+            if (!shared.isNull()) {
+                m_image = shared;
+                m_failedAt.reset();
+                return m_image;
+            }
+        }
+    }
     const std::optional<QByteArray> data = targetData();
     const bool hasData = data && !data->isEmpty();
     if (hasData) {
