@@ -15,6 +15,7 @@
 #include "DocumentWindow/IXWindowController.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXStartupServices.h"
+#include "MediaCatalog/IXMCStorage.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Core/PLUndoManager.h"
 #include "Platform/Text/PLFontSubstitutions.h"
@@ -199,6 +200,7 @@ int main(int argc, char** argv)
     PLFontSubstitutions::install();
     BenchSupport::useSourceResources();
     IXStartupServices::install();
+    IXMCStorage::install();
     IXWindowController::installAsShellControllers();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

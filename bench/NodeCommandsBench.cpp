@@ -17,6 +17,7 @@
 #include "DocumentWindow/IXWindowController.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXStartupServices.h"
+#include "MediaCatalog/IXMCStorage.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Core/PLUndoManager.h"
 #include "Platform/Text/PLFontSubstitutions.h"
@@ -280,6 +281,7 @@ int main(int argc, char** argv)
         [] {
             std::setlocale(LC_NUMERIC, "C");
             IXStartupServices::install();
+            IXMCStorage::install();
             IXWindowController::installAsShellControllers();
         },
         closeAllDocuments);

@@ -17,6 +17,7 @@
 #include "MapLayout/IXInfoTagPresenting.h"
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXStartupServices.h"
+#include "MediaCatalog/IXMCStorage.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Utilities/UTStartupTrace.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("IX_STARTUP_TRACE")) application.installEventFilter(&trace);
     // What the tools install too, then the shell's own services.
     IXStartupServices::install();
+    IXMCStorage::install();
     IXShellServices services;
     IXApplicationServices::install(&services);
     IXInfoTagPresenting::install(UTInfoTag::sharedInstance());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 // What the document model needs of an item of the multimedia catalog: the file that holds
@@ -18,4 +19,7 @@ public:
     virtual bool isImage() const { return false; }
     virtual bool isExternalItem() const { return false; }
     virtual QString mediaFileType() const { return {}; }
+    // The decoded picture of a picture item, shared by every map picture showing it; null when
+    // the item keeps none (the map then reads its file).
+    virtual QImage image() { return {}; }
 };

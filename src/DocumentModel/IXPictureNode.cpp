@@ -1,6 +1,7 @@
 #include "DocumentModel/IXPictureNode.h"
 
 #include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXMCStoredItem.h"
 #include "DocumentModel/IXPictureNodeObserver.h"
 #include "DocumentModel/IXPropertyNames.h"
 #include "Platform/Core/PLAssert.h"
@@ -53,7 +54,21 @@ QImage IXPictureNode::image()
     if (!m_image.isNull()) return m_image;
     const auto attempt = now();
     if (m_failedAt && attempt - *m_failedAt < RetryInterval) return PLNamedImages::imageNamed(QStringLiteral("notfound"));
-    const std::optional<QByteArray> data = targetData();
+    // A catalog picture is decoded once by its item and shared by every node showing it; the
+    // item is looked up once per attempt.
+    std::optional<QByteArray> data;
+    if (targetLocation() == LocationCatalog) {
+        const std::shared_ptr<IXMCStoredItem> item = targetValue().catalogItem();
+        const QImage shared = item ? item->image() : QImage();
+        if (!shared.isNull()) {
+            m_image = shared;
+            m_failedAt.reset();
+            return m_image;
+        }
+        if (item) data = readTargetFile(item->filePath());
+    } else {
+        data = targetData();
+    }
     const bool hasData = data && !data->isEmpty();
     if (hasData) {
         const QImage decoded = PLImage::decodedImage(*data);

@@ -334,6 +334,11 @@ QString IXReferenceNode::locateFileWithPath(const QString& path) const
     return path;
 }
 
+std::optional<QByteArray> IXReferenceNode::readTargetFile(const QString& path)
+{
+    return readRegularFile(path);
+}
+
 std::optional<QByteArray> IXReferenceNode::targetData() const
 {
     switch (m_location) {

@@ -171,6 +171,8 @@ public:
     }
 
 protected:
+    // The bytes of a regular file within the size a target may have; nothing otherwise.
+    static std::optional<QByteArray> readTargetFile(const QString& path);
     IXReferenceNode(const IXReferenceNode& other);
 
     // Appends the reference element under the given name (subclasses name theirs; a related

@@ -13,6 +13,7 @@
 #include "DocumentWindow/IXMapPreview.h"
 #include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXStartupServices.h"
+#include "MediaCatalog/IXMCStorage.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/XML/PLPropertyList.h"
 #include "Utilities/UTZipArchive.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     IXStartupServices::install();
+    IXMCStorage::install();
     if (argc != 3) {
         std::fprintf(stderr, "usage: DocStyles <sources folder> <resources folder>\n");
         return 1;

@@ -9,6 +9,7 @@
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapPicture.h"
 #include "MapLayout/IXStartupServices.h"
+#include "MediaCatalog/IXMCStorage.h"
 #include "Platform/Core/PLError.h"
 
 #include <QFile>
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     // The editor's own start-up: without it icons, fonts and cells would differ from its maps.
     IXStartupServices::install();
+    IXMCStorage::install();
     const QStringList arguments = application.arguments();
     const QStringList layouts{IXLayoutMindMapName, IXLayoutTopDownName, IXLayoutLeftRightName};
     bool scaleOK = false;

@@ -26,6 +26,7 @@
 #include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXStartupServices.h"
+#include "MediaCatalog/IXMCStorage.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
 #include "Platform/XML/PLPropertyList.h"
@@ -229,6 +230,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     IXStartupServices::install();
+    IXMCStorage::install();
     if (argc != 3) {
         std::fprintf(stderr, "usage: TemplatePacks <sources folder> <resources folder>\n");
         return 1;

@@ -4,6 +4,7 @@
 #include "Platform/Drawing/PLSvgPicture.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -102,6 +103,63 @@ QImage PLImage::decodedImage(const QByteArray& data, PLError* error)
     image.fill(Qt::transparent);
     QPainter painter(&image);
     decoded.svg->render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    return image;
+}
+
+QImage PLImage::decodedFile(const QString& path, QSize box, QSize* fullSize, PLError* error)
+{
+    if (fullSize) *fullSize = QSize();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        PLSetError(error, imageError(EmptyDataError, QStringLiteral("The picture file cannot be read.")));
+        return {};
+    }
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    const QByteArray format = reader.format();
+    QImage image;
+    if (format == "svg" || format == "svgz") {
+        // Through the sanitised renderer, as every SVG; small files only.
+        if (file.size() > 16 * 1024 * 1024) {
+            PLSetError(error, imageError(DamagedDataError, QStringLiteral("The SVG picture is too large.")));
+            return {};
+        }
+        reader.setDevice(nullptr);
+        file.seek(0);
+        image = decodedImage(file.readAll(), error);
+    } else {
+        if (format.isEmpty()) {
+            PLSetError(error,
+                       imageError(UnknownFormatError, QStringLiteral("The data is no picture of a known kind.")));
+            return {};
+        }
+        QSize stored = reader.size();
+        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        QSize oriented = turned ? stored.transposed() : stored;
+        const bool reduces = reader.supportsOption(QImageIOHandler::ScaledSize);
+        if (stored.isValid() && !box.isEmpty()) {
+            const QSize fitted = oriented.scaled(box, Qt::KeepAspectRatio).boundedTo(oriented);
+            if (fitted != oriented && reduces)
+                reader.setScaledSize((turned ? fitted.transposed() : fitted).expandedTo(QSize(1, 1)));
+        }
+        const bool readsReduced = reader.scaledSize().isValid();
+        if (stored.isValid() && !readsReduced && qint64(stored.width()) * stored.height() > MaxDecodedPixels) {
+            PLSetError(error, imageError(DamagedDataError, QStringLiteral("The picture is too large to be read.")));
+            return {};
+        }
+        image = reader.read();
+        if (image.isNull()) {
+            PLSetError(error,
+                       imageError(DamagedDataError,
+                                  QStringLiteral("The picture cannot be read: %1").arg(reader.errorString())));
+            return {};
+        }
+        if (fullSize) *fullSize = oriented.isValid() ? oriented : image.size();
+    }
+    if (image.isNull()) return {};
+    if (fullSize && !fullSize->isValid()) *fullSize = image.size();
+    if (!box.isEmpty() && (image.width() > box.width() || image.height() > box.height()))
+        image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

@@ -31,6 +31,14 @@ public:
     // default size, never from references outside its bytes); null with an error otherwise.
     // The one way bytes from documents and pastes become a QImage.
     static QImage decodedImage(const QByteArray& data, PLError* error = nullptr);
+    // The pixels of the picture in a file, read on any thread: decoded no larger than needed
+    // to fit box (the decoder's reduced-size reading where it has one, e.g. JPEG), its EXIF
+    // orientation applied, then scaled smoothly to fit box exactly (keeping the aspect; an
+    // empty box: the full picture). *fullSize receives the oriented size of the whole
+    // picture. Pictures of more than MaxDecodedPixels that cannot be read reduced, damaged
+    // files and SVG files too large to read give a null image and an error.
+    static constexpr qint64 MaxDecodedPixels = 64LL * 1024 * 1024;
+    static QImage decodedFile(const QString& path, QSize box = {}, QSize* fullSize = nullptr, PLError* error = nullptr);
     // The bitmap with scale pixels per point (a null QImage gives a null image).
     static PLImage fromQImage(const QImage& image, float scale = 1);
     // A new transparent bitmap of the size in points at scale pixels per point, drawn by
