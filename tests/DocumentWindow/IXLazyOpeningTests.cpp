@@ -51,7 +51,7 @@ QByteArray collapsedMapPackage(int mainBranches)
     return document->zipData().value_or(QByteArray());
 }
 
-class LazyOpeningTest : public WindowShellTest {};
+class LazyOpeningTest : public WindowShellTest { };
 
 TEST_F(LazyOpeningTest, TheFirstFrameComputesNothingItDoesNotShow)
 {
@@ -77,7 +77,8 @@ TEST_F(LazyOpeningTest, TheFirstFrameComputesNothingItDoesNotShow)
     EXPECT_LE(checked, MainBranches + 1);
     // No outline rows and no overview picture for views that are not open.
     EXPECT_TRUE(window->findChildren<IXOutlineMapView*>().isEmpty());
-    for (const IXOverviewWindow* overview : window->findChildren<IXOverviewWindow*>()) EXPECT_FALSE(overview->isVisible());
+    for (const IXOverviewWindow* overview : window->findChildren<IXOverviewWindow*>())
+        EXPECT_FALSE(overview->isVisible());
     // The printing view, which fits the map to its pages as it is made, was not made.
     EXPECT_EQ(controller->documentNode()->layoutForName(QStringLiteral("mindmap"))->style()->printMapScale(), 1.0F);
 }
