@@ -1,24 +1,43 @@
 #!/usr/bin/env bash
-# Times the editor's start: from launch to the splash painted, and from launch with the
-# generated 100,000-branch map on the command line to the map's first painted frame, with the
-# phases in between (the program's IX_STARTUP_TRACE milestones).
-#   bash bench/startup.sh [build-dir] [runs]    (offscreen unless QT_QPA_PLATFORM is set)
+# Times the editor's start: from launch to the splash painted, and from launch with a generated
+# map of N branches on the command line to the map's first painted frame, with the phases in
+# between (the program's IX_STARTUP_TRACE milestones) and the process's peak memory (GNU time's
+# maximum resident size, the process quitting after that frame).
+#   bash bench/startup.sh [build-dir] [runs] [branches] [panels]
+# branches defaults to 100000; panels "open" starts as a user who left the floating inspectors and
+# note editor open at the last quit. Offscreen unless QT_QPA_PLATFORM is set.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 runs="${2:-1}"
+branches="${3:-100000}"
+panels="${4:-closed}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-python3 "$root/bench/make_large_map.py" "$work/large.ixd" 100000 >/dev/null
+python3 "$root/bench/make_large_map.py" "$work/large.ixd" "$branches" >/dev/null
+if [[ "$panels" == open ]]; then
+    # What a quit leaves behind with the panels shown: floating inspector panels (shown with a
+    # window by default) and the floating note editor. The side pane of the all-in-one layout
+    # is shown in every run.
+    mkdir -p "$XDG_CONFIG_HOME/Ideaflux"
+    printf '[General]\nIXApplicationLayoutMode=1\nIXTextNoteEditorVisible=true\n' >"$XDG_CONFIG_HOME/Ideaflux/Ideaflux.conf"
+fi
+timer=()
+[[ -x /usr/bin/time ]] && timer=(/usr/bin/time -f 'peak-kb %M' -o "$work/time.txt")
 
-# Prints each milestone as ms since launch, then the phases between milestones.
+# Prints each milestone as ms since launch with the heap and resident size there, then the
+# phases between milestones and the peak.
 run() {
   local start
+  rm -f "$work/time.txt"
   start=$(date +%s%3N)
-  IX_STARTUP_TRACE=1 timeout 120 "$build/src/ideaflux" "$@" 2>/dev/null | awk -v start="$start" '
-    { at[$1] = $2 - start; order[++n] = $1; printf "  %-16s %6d ms\n", $1, $2 - start }
+  IX_STARTUP_TRACE=1 timeout 300 "${timer[@]}" "$build/src/ideaflux" "$@" 2>/dev/null | awk -v start="$start" '
+    {
+      at[$1] = $2 - start; order[++n] = $1
+      printf "  %-16s %6d ms  heap %5d MB  resident %5d MB\n", $1, $2 - start, $3 / 1024, $4 / 1024
+    }
     function phase(label, from, to) {
       if ((from in at) && (to in at)) printf "  %-38s %6d ms\n", label, at[to] - at[from]
     }
@@ -35,10 +54,13 @@ run() {
       phase("first paint", "map-paint-start", "map-painted")
       printf "  %-38s %6d ms\n", "launch to first frame", at["map-painted"]
     }'
+  if [[ -s "$work/time.txt" ]]; then
+    awk '/^peak-kb/ { printf "  %-38s %6.0f MB\n", "peak memory (maximum resident)", $2 / 1024 }' "$work/time.txt"
+  fi
 }
 echo "-- empty start (launch to splash; the first document follows the splash's own timing)"
 run | grep splash || true
 for ((i = 1; i <= runs; i++)); do
-  echo "-- 100,000 branches from the command line"
+  echo "-- $branches branches from the command line (panels $panels)"
   run "$work/large.ixd"
 done

@@ -286,6 +286,8 @@ public:
     QWidget* workAreaWidget() const override;
     IXTimelineCell* timelineCell() const override;
     IXPrintingViewing* printingView() const override;
+    // Always: the view is made when first asked for.
+    bool offersPrintingView() const override { return true; }
     IXPrintLayoutViewing* printLayoutView() const override;
 
     // --- Layout context and document notices ---

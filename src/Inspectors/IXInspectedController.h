@@ -43,4 +43,7 @@ public:
     // printing area); null where the controller has none.
     virtual IXPrintingViewing* printingView() const { return nullptr; }
     virtual IXPrintLayoutViewing* printLayoutView() const { return nullptr; }
+    // Whether printingView() would give a view. Answering makes none: a window's printing view
+    // lays the whole map out again, which a control's state must not cost.
+    virtual bool offersPrintingView() const { return printingView() != nullptr; }
 };

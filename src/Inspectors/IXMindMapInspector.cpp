@@ -361,9 +361,9 @@ void IXMindMapInspector::updateControls()
         m_timelineScaleBox->setRange(documentTimelineScaleMin() - 10, documentTimelineScaleMax());
     m_bindings.refresh();
     m_lastModifiedLabel->setText(documentLastModified());
-    IXPrintingViewing* printing = controller() ? controller()->printingView() : nullptr;
+    const bool printing = controller() && controller()->offersPrintingView();
     m_actualSizeButton->setEnabled(printing && m_style);
-    m_fitButton->setEnabled(printing != nullptr);
+    m_fitButton->setEnabled(printing);
     m_printingAreaBox->setEnabled(printingAreaEnabled());
 }
 

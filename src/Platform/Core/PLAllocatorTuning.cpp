@@ -18,8 +18,11 @@ extern "C" const int ix_allocator_settings = 1;
 #if defined(IX_ALLOCATOR_JEMALLOC)
 // Read by jemalloc when it starts, before main. "thp:always" advises huge pages for every heap
 // mapping (the kernel's usual "madvise" mode needs the advice), "metadata_thp:auto" for its
-// bookkeeping once that grows. (jemalloc.h declares it, with C linkage.)
-const char* malloc_conf = "thp:always,metadata_thp:auto";
+// bookkeeping once that grows. "narenas:1": the threads that inflate, validate and measure while
+// a map opens would each take an arena of their own, every one holding partly used huge pages
+// (some 50 MB more at the peak of a 100,000-branch open); their thread caches keep the one
+// arena's lock rare. (jemalloc.h declares it, with C linkage.)
+const char* malloc_conf = "thp:always,metadata_thp:auto,narenas:1";
 #elif defined(IX_ALLOCATOR_MIMALLOC)
 namespace {
 // Set while the program starts, before main: mimalloc then advises huge pages for every segment

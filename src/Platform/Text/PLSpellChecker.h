@@ -57,6 +57,8 @@ public:
     void ignoreWord(const QString& word, int documentTag);
 
 private:
+    friend class PLSpellCheckerProbe;
+
     bool isIgnored(const QString& word, int documentTag) const;
     // The word in the dictionary's code page; nothing when the code page cannot hold it.
     std::optional<std::string> encode(const QString& word) const;
