@@ -5,6 +5,7 @@
 #include "Platform/Drawing/PLGraphicsContext.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
