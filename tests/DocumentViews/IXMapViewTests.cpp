@@ -560,8 +560,11 @@ TEST_F(MapViewTest, AFreshViewFitsTheMapButNeverEnlargesIt)
     scroller->setDocumentView(large);
     large->show();  // as the window shows the view it puts in a shown scroll view
     view = large;
-    // It attaches on the next turn, and zooms once shown at its size on the one after.
-    QTest::qWait(20);
+    // It attaches on the next turn, and zooms once shown at its size on the one after (turns
+    // that take their time under the sanitizers).
+    QElapsedTimer waited;
+    waited.start();
+    while ((!large->layoutContext() || scroller->scaleFactor() >= 1.0) && waited.elapsed() < 5000) QTest::qWait(10);
     ASSERT_NE(large->layoutContext(), nullptr);
     EXPECT_LT(scroller->scaleFactor(), 1.0);
     EXPECT_GE(scroller->scaleFactor(), 0.1);
