@@ -66,5 +66,13 @@ expect_clean_exit() {
   local status=0
   wait "$app" || status=$?
   app=
+  # Under the sanitizers the leak check at exit stops every thread through a tracer, which
+  # sometimes crashes itself while Qt's threads wind down; that is the checker failing after
+  # the program ended its work, not the program (a leak it finds is reported otherwise).
+  if [ "$status" -ne 0 ] && grep -q "Tracer caught signal" "$work/app.err" \
+    && grep -q "LeakSanitizer has encountered a fatal error" "$work/app.err"; then
+    echo "note: the leak checker's own tracer failed at exit $1"
+    status=0
+  fi
   [ "$status" -eq 0 ] || fail "the program ended with status $status $1"
 }
