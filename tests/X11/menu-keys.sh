@@ -14,7 +14,9 @@ start_editor "$(copy_map trip.ixd)"
 map=$(window_named '^trip')
 sleep 1.5
 
-icon=$(xprop -id "$map" _NET_WM_ICON 2> /dev/null | head -c 200)
+# Whole, not through head: a pipe closed early fails xprop with SIGPIPE under pipefail.
+icon=$(xprop -id "$map" _NET_WM_ICON 2> /dev/null || true)
+icon=${icon:0:200}
 [[ "$icon" == "_NET_WM_ICON(CARDINAL) = "* ]] || fail "the window has no icon: $icon"
 
 # The window's pixels, as a checksum.
