@@ -396,7 +396,7 @@ void IXMCMediaController::restoreWindowFrame()
     const QList<double> numbers = numbersIn(IXPreferences::value(WindowFrameKey).toString());
     QScreen* screen = QGuiApplication::primaryScreen();
     if (numbers.size() == 4 && screen) {
-        const QRect frame(int(numbers[0]), int(numbers[1]), int(numbers[2]), int(numbers[3]));
+        const QRect frame {int(numbers[0]), int(numbers[1]), int(numbers[2]), int(numbers[3])};
         if (frame.isValid() && screen->availableGeometry().contains(frame)) {
             m_window->setGeometry(frame);
             return;

@@ -3,6 +3,7 @@
 // saved map shows it when a fresh process (the map renderer) opens it with the user's catalog.
 #include "DocumentModel/IXMCStoring.h"
 #include "DocumentModel/IXReferenceNode.h"
+#include "DocumentViews/IXPasteboard.h"
 #include "DocumentWindow/IXClipboardTestSupport.h"
 #include "MediaCatalog/IXMCFolder.h"
 #include "MediaCatalog/IXMCSmartFolder.h"

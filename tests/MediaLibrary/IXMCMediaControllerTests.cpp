@@ -110,7 +110,7 @@ TEST_F(MediaWindowTest, ThePaneEditsTheChosenItemsNameAndKeywords)
     EXPECT_TRUE(shown().isEmpty());
     dialogs.openPanelAnswers.push_back(QStringList {file});
     controller->perform(Action::AddElement, mine);
-    ASSERT_EQ(shown(), QStringList {"boat"});
+    ASSERT_EQ(shown(), QStringList {"boat.png"});
     EXPECT_EQ(dialogs.openPanels.last().title, QStringLiteral("Select File"));
     EXPECT_EQ(IXPreferences::value(IXMCMediaController::LastResourceFolderKey).toString(),
               path(QStringLiteral("files")));
@@ -118,9 +118,9 @@ TEST_F(MediaWindowTest, ThePaneEditsTheChosenItemsNameAndKeywords)
     controller->propertyCollapser()->setChecked(true);
     EXPECT_FALSE(controller->propertyPane()->isHidden());
     EXPECT_FALSE(controller->descriptionField()->isEnabled()) << "nothing chosen";
-    selectInGrid("boat");
+    selectInGrid("boat.png");
     EXPECT_TRUE(controller->descriptionField()->isEnabled());
-    EXPECT_EQ(controller->descriptionField()->text(), QStringLiteral("boat"));
+    EXPECT_EQ(controller->descriptionField()->text(), QStringLiteral("boat.png"));
     EXPECT_EQ(controller->keywordsField()->text(), QString());
     controller->descriptionField()->setText(QStringLiteral("Sail boat"));
     emit controller->descriptionField()->editingFinished();
@@ -224,8 +224,8 @@ TEST_F(MediaWindowTest, PasteLinksAnItemOnceIntoUserCategoriesAndNeverIntoRecent
     writePicture(file, QSize(12, 12));
     QGuiApplication::clipboard()->setMimeData(fileData({file, path(QStringLiteral("files/missing.png"))}));
     controller->perform(Action::Paste, mine);
-    EXPECT_EQ(shown(), (QStringList {"Cow", "leaf"}));
-    selectInGrid("leaf");
+    EXPECT_EQ(shown(), (QStringList {"Cow", "leaf.png"}));
+    selectInGrid("leaf.png");
     ASSERT_TRUE(controller->validateAction(Action::Cut, controller->gallery().itemAtIndex(1)));
     controller->perform(Action::Cut, controller->gallery().itemAtIndex(1));
     EXPECT_EQ(shown(), QStringList {"Cow"});
@@ -272,7 +272,7 @@ TEST_F(MediaWindowTest, DropsFollowTheOutlineAndGridRules)
     EXPECT_TRUE(controller->acceptDrop(files.get(), all, mine, true));
     EXPECT_TRUE(controller->acceptDrop(cat.get(), all, favorites, false));
     choose(mine);
-    EXPECT_EQ(shown(), (QStringList {"Cat", "shell"}));
+    EXPECT_EQ(shown(), (QStringList {"Cat", "shell.png"}));
     EXPECT_TRUE(store->favoritesFolder()->contains(*item("CAT")));
 
     // Through the outline's model, as a drop on a row does it.
@@ -281,7 +281,7 @@ TEST_F(MediaWindowTest, DropsFollowTheOutlineAndGridRules)
     EXPECT_FALSE(model.canDropMimeData(dog.get(), Qt::LinkAction, 0, 0, model.indexForItem(mine.get())))
         << "between rows";
     ASSERT_TRUE(model.dropMimeData(dog.get(), Qt::LinkAction, -1, -1, model.indexForItem(mine.get())));
-    EXPECT_EQ(shown(), (QStringList {"Cat", "shell", "Dog"}));
+    EXPECT_EQ(shown(), (QStringList {"Cat", "shell.png", "Dog"}));
 }
 
 TEST_F(MediaWindowTest, AConnectedFolderIsMadeChangedRefreshedAndDisconnected)
@@ -308,14 +308,14 @@ TEST_F(MediaWindowTest, AConnectedFolderIsMadeChangedRefreshedAndDisconnected)
     EXPECT_EQ(connected->name(), QStringLiteral("disk"));
     EXPECT_EQ(connected->stringAttribute(QStringLiteral("Icon")), QStringLiteral("mmcatalog_sysfolder"));
     EXPECT_EQ(connected->mediaFileType(), QStringLiteral("IMAGE"));
-    EXPECT_EQ(shown(), (QStringList {"a", "b"}));
+    EXPECT_EQ(shown(), (QStringList {"a.JPG", "b.png"}));
     EXPECT_EQ(controller->statusText()->text(), QStringLiteral("2 items"));
 
     // The panel opens on the folder's own choices: kept, they change nothing.
     dialogs.openPanelAnswers.push_back(QStringList {folder});
     controller->perform(Action::ModifyFolder, connected);
     EXPECT_EQ(dialogs.openPanels.last().directory, folder);
-    EXPECT_EQ(shown(), (QStringList {"a", "b"}));
+    EXPECT_EQ(shown(), (QStringList {"a.JPG", "b.png"}));
     // A custom filter with sub-folders rebuilds it.
     dialogs.setOptions = [](IXMCConnectFolderOptions& options) {
         EXPECT_FALSE(options.useCustomFilter());
@@ -329,7 +329,8 @@ TEST_F(MediaWindowTest, AConnectedFolderIsMadeChangedRefreshedAndDisconnected)
     dialogs.setOptions = nullptr;
     QStringList listed = shown();
     listed.sort();
-    EXPECT_EQ(listed, (QStringList {"b", "c", "tone"}));
+    EXPECT_EQ(listed, (QStringList {"b.png", "tone.wav"})) << "sub-folders show in the outline";
+    EXPECT_EQ(controller->outlineModel().rowCount(controller->outlineModel().indexForItem(connected.get())), 1);
     EXPECT_EQ(connected->mediaFileType(), QStringLiteral("OTHER"));
     EXPECT_TRUE(connected->isRecursiveLoading());
     EXPECT_EQ(IXPreferences::value(IXMCConnectFolderOptions::FilterExtensionsKey).toString(),
@@ -347,12 +348,12 @@ TEST_F(MediaWindowTest, AConnectedFolderIsMadeChangedRefreshedAndDisconnected)
     dialogs.openPanelAnswers.push_back(QStringList {folder});
     controller->perform(Action::ModifyFolder, connected);
     dialogs.setOptions = nullptr;
-    EXPECT_EQ(shown(), (QStringList {"a", "b"}));
+    EXPECT_EQ(shown(), (QStringList {"a.JPG", "b.png"}));
 
     // Refresh finds a new file; disconnect removes the folder, never the files.
     writePicture(folder + QStringLiteral("/d.png"), QSize(10, 10));
     controller->perform(Action::RefreshFolder, connected);
-    EXPECT_EQ(shown(), (QStringList {"a", "b", "d"}));
+    EXPECT_EQ(shown(), (QStringList {"a.JPG", "b.png", "d.png"}));
     controller->perform(Action::DisconnectFolder, connected);
     EXPECT_FALSE(store->itemForIdNoLoad(connected->uniqueId()));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/d.png")));
