@@ -18,7 +18,7 @@ namespace {
 const char* const MediaTypes[] = {"IMAGE", "SOUND", "VIDEO", "FLASH", "TEXT"};
 const char* const MediaNames[] = {"Images", "Sounds", "Movies", "Flash", "Text"};
 
-QString tr(const char* text)
+QString localized(const char* text)
 {
     return PLLocalizedStrings::string(QString::fromUtf8(text));
 }
@@ -47,15 +47,15 @@ void IXMCConnectFolderOptions::registerDefaults()
 
 IXMCConnectFolderOptions::IXMCConnectFolderOptions(QWidget* parent)
     : QWidget(parent)
-    , m_custom(new QCheckBox(tr("Custom filter:"), this))
+    , m_custom(new QCheckBox(localized("Custom filter:"), this))
     , m_filter(new QComboBox(this))
     , m_extensions(new QLineEdit(this))
-    , m_recursive(new QCheckBox(tr("Include sub-folders"), this))
+    , m_recursive(new QCheckBox(localized("Include sub-folders"), this))
 {
-    for (const char* name : MediaNames) m_filter->addItem(tr(name));
+    for (const char* name : MediaNames) m_filter->addItem(localized(name));
     m_extensions->setPlaceholderText(QStringLiteral("*.png *.jpg"));
     auto* layout = new QFormLayout(this);
-    layout->addRow(tr("Show:"), m_filter);
+    layout->addRow(localized("Show:"), m_filter);
     layout->addRow(m_custom, m_extensions);
     layout->addRow(QString(), m_recursive);
     connect(m_custom, &QCheckBox::toggled, this, [this](bool on) {

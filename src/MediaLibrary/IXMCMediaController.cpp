@@ -43,7 +43,7 @@ const QString IXMCMediaController::LastResourceFolderKey = QStringLiteral("IXLas
 
 namespace {
 
-QString tr(const char* text)
+QString localized(const char* text)
 {
     return PLLocalizedStrings::string(QString::fromUtf8(text));
 }
@@ -240,7 +240,7 @@ void IXMCMediaController::buildWindow()
 {
     auto* window = new CatalogWindow([this] { saveWindowFrame(); });
     m_window = window;
-    window->setWindowTitle(tr("Media Browser"));
+    window->setWindowTitle(localized("Media Browser"));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
 
     m_outline = new IXMCOutlineView;
@@ -255,8 +255,8 @@ void IXMCMediaController::buildWindow()
     auto* form = new QFormLayout(m_propertyPane);
     m_descriptionField = new QLineEdit;
     m_keywordsField = new QLineEdit;
-    form->addRow(tr("Name:"), m_descriptionField);
-    form->addRow(tr("Keywords:"), m_keywordsField);
+    form->addRow(localized("Name:"), m_descriptionField);
+    form->addRow(localized("Keywords:"), m_keywordsField);
     const auto edited = [this](QLineEdit* field, const QString& key) {
         connect(field, &QLineEdit::editingFinished, this, [this, field, key] {
             PLExceptionBoundary::run(QStringLiteral("IXMCMediaController property"), [&] {
@@ -274,7 +274,7 @@ void IXMCMediaController::buildWindow()
     m_collapser = new QToolButton;
     m_collapser->setCheckable(true);
     m_collapser->setArrowType(Qt::UpArrow);
-    m_collapser->setToolTip(tr("Show or hide the item's name and keywords"));
+    m_collapser->setToolTip(localized("Show or hide the item's name and keywords"));
     connect(m_collapser, &QToolButton::toggled, this, [this](bool shown) { setPropertyPaneShown(shown); });
     m_scaleSlider = new QSlider(Qt::Horizontal);
     m_scaleSlider->setRange(48, 256);
@@ -287,7 +287,7 @@ void IXMCMediaController::buildWindow()
     m_progress->setMaximumWidth(60);
     m_progress->setVisible(false);
     m_searchField = new QLineEdit;
-    m_searchField->setPlaceholderText(tr("Search"));
+    m_searchField->setPlaceholderText(localized("Search"));
     m_searchField->setClearButtonEnabled(true);
     m_searchField->setMaximumWidth(200);
     // Searching after a pause in typing, and at once on Return.
@@ -463,8 +463,8 @@ void IXMCMediaController::showItemCount()
 {
     if (!m_statusText) return;
     const int count = m_gallery->count();
-    m_statusText->setText(count == 1 ? tr("1 item")
-                                     : tr("%i items").replace(QStringLiteral("%i"), QString::number(count)));
+    m_statusText->setText(count == 1 ? localized("1 item")
+                                     : localized("%i items").replace(QStringLiteral("%i"), QString::number(count)));
 }
 
 void IXMCMediaController::update()

@@ -28,7 +28,7 @@
 
 namespace {
 
-QString tr(const char* text)
+QString localized(const char* text)
 {
     return PLLocalizedStrings::string(QString::fromUtf8(text));
 }
@@ -65,7 +65,7 @@ bool IXMCMediaController::isSearch(const IXMCItem* item) const
 void IXMCMediaController::addMenuAction(QMenu* menu, const char* title, Action action,
                                         const std::shared_ptr<IXMCItem>& item)
 {
-    QAction* entry = menu->addAction(tr(title));
+    QAction* entry = menu->addAction(localized(title));
     entry->setEnabled(validateAction(action, item));
     connect(entry, &QAction::triggered, this, [this, action, item] {
         PLExceptionBoundary::run(QStringLiteral("IXMCMediaController menu"), [&] {
@@ -235,10 +235,10 @@ void IXMCMediaController::perform(Action action, const std::shared_ptr<IXMCItem>
 void IXMCMediaController::resetCatalog()
 {
     IXDialogs::Alert alert;
-    alert.title = tr("Are you sure you want to reset all custom settings of the Multimedia Catalog?");
-    alert.message = tr("You are about to delete all user links and user categories. All links inside the User area, "
+    alert.title = localized("Are you sure you want to reset all custom settings of the Multimedia Catalog?");
+    alert.message = localized("You are about to delete all user links and user categories. All links inside the User area, "
                        "Recent, Favorites will be removed as well.");
-    alert.buttons = {tr("Reset"), tr("Cancel")};
+    alert.buttons = {localized("Reset"), localized("Cancel")};
     alert.cancelButton = 1;
     alert.style = IXDialogs::AlertStyle::Critical;
     if (IXDialogs::shared().runAlert(alert, m_window) != 0) return;
@@ -315,7 +315,7 @@ void IXMCMediaController::deleteSelection()
 void IXMCMediaController::addFileTo(const std::shared_ptr<IXMCItem>& category)
 {
     IXDialogs::OpenPanel panel;
-    panel.title = tr("Select File");
+    panel.title = localized("Select File");
     const QString last = IXPreferences::value(LastResourceFolderKey).toString();
     if (QFileInfo(last).isDir()) panel.directory = last;
     const auto chosen = IXDialogs::shared().runOpenPanel(panel, m_window);
@@ -332,7 +332,7 @@ void IXMCMediaController::createCategoryIn(const std::shared_ptr<IXMCItem>& cate
     folder->setUserItem(true);
     const QVariant icon = category->attribute(QStringLiteral("Icon"));
     if (icon.isValid()) folder->setAttribute(QStringLiteral("Icon"), icon);
-    folder->setName(tr("untitled"));
+    folder->setName(localized("untitled"));
     static_cast<IXMCFolder&>(*category).addSubitem(folder);
     update();
     selectCategory(folder.get());
@@ -342,7 +342,7 @@ std::optional<IXMCMediaController::FolderChoice>
 IXMCMediaController::runFolderPanel(IXMCConnectFolderOptions& options, const char* title, const QString& directory)
 {
     IXDialogs::OpenPanel panel;
-    panel.title = tr(title);
+    panel.title = localized(title);
     panel.canChooseDirectories = true;
     panel.directory = directory;
     panel.accessory = &options;
