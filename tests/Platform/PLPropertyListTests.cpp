@@ -122,7 +122,7 @@ TEST(PLPropertyList, FormatsCommonValuesAsTheLibraryDoes)
     EXPECT_TRUE(direct.contains("\t\t<dict/>\n\t\t<array/>\n\t\t<array>\n\t\t\t<string>s</string>\n\t\t</array>\n"
                                 "\t\t<dict>\n\t\t\t<key>a</key>\n\t\t\t<false/>\n\t\t\t<key>b</key>\n"))
         << direct.constData();
-    EXPECT_TRUE(direct.endsWith("\t</array>\n</dict>\n</plist>\n"));
+    EXPECT_TRUE(direct.endsWith("</string>\n</dict>\n</plist>\n"));
 
     // A real anywhere sends the whole value through libplist: its lines aside, the text is the same.
     QVariantMap withReal = common;
