@@ -236,8 +236,9 @@ void IXMCMediaController::resetCatalog()
 {
     IXDialogs::Alert alert;
     alert.title = localized("Are you sure you want to reset all custom settings of the Multimedia Catalog?");
-    alert.message = localized("You are about to delete all user links and user categories. All links inside the User area, "
-                       "Recent, Favorites will be removed as well.");
+    alert.message
+        = localized("You are about to delete all user links and user categories. All links inside the User area, "
+                    "Recent, Favorites will be removed as well.");
     alert.buttons = {localized("Reset"), localized("Cancel")};
     alert.cancelButton = 1;
     alert.style = IXDialogs::AlertStyle::Critical;

@@ -98,6 +98,15 @@ protected:
                                   {QStringLiteral("Icon"), QStringLiteral("mmcatalog_userarea")}});
         user.insert(QStringLiteral("UserItem"), true);
         items.insert(QStringLiteral("USERAREA"), user);
+        // Shown in this order.
+        int order = 0;
+        for (const char* id : {"RECENT-ID", "FAVORITES-ID", "SEARCH-ID", "CLIPART", "USERAREA"}) {
+            QVariantMap root = items.value(QLatin1String(id)).toMap();
+            QVariantMap attributes = root.value(QStringLiteral("Attributes")).toMap();
+            attributes.insert(QStringLiteral("Order"), order++);
+            root.insert(QStringLiteral("Attributes"), attributes);
+            items.insert(QLatin1String(id), root);
+        }
         writePlist(path(QStringLiteral("shipped/ixmcroot.plist")),
                    QVariantMap {{QStringLiteral("Root Items"), items},
                                 {QStringLiteral("Default Roots"),
