@@ -42,7 +42,8 @@ bool IXBinPersistentStorage::read(IXBinPersistentStorageManager& manager, QStrin
         || !cursor.read(count))
         return fail(cursor.failureText());
     m_type = manager.internLabel(QByteArrayView(label, labelLength));
-    m_objectId = IXWinGuid::fromBytes(QByteArrayView(guid, IXWinGuid::Size)).stringWithWinGUID();
+    m_readGuid = IXWinGuid::fromBytes(QByteArrayView(guid, IXWinGuid::Size));
+    m_objectId.clear();
     // Every property is checked now, so that loads decode only what is known to be whole; the
     // count reserves nothing.
     m_propertiesOffset = quint32(cursor.position());

@@ -10,7 +10,7 @@
 class IXBinPersistentStorageManager;
 
 // The storage of one object record of a Windows project file's object stream: its label, its
-// identifier (the GUID's 32-digit text) and its typed properties. It keeps the stream (shared,
+// identifier (the GUID) and its typed properties. It keeps the stream (shared,
 // not copied) and where its properties lie, and decodes a property when it is asked for, so
 // that the storages of a stream take little more than the stream. A later property of a name
 // hides an earlier one. Loads convert whatever type the property holds (see IXPSProperty).
@@ -26,7 +26,10 @@ public:
     bool read(IXBinPersistentStorageManager& manager, QString* failure);
 
     const QString& getType() const { return m_type; }
-    const QString& getObjectId() const { return m_objectId; }
+    // The identifier read (the GUID's 32 digits), or the one the storage was made for.
+    QString getObjectId() const { return m_readGuid ? m_readGuid->stringWithWinGUID() : m_objectId; }
+    // The GUID of the record read; a storage made for an object has none.
+    const std::optional<IXWinGuid>& readGuid() const { return m_readGuid; }
     qsizetype propertyCount() const { return m_propertyCount; }
 
     bool hasPropertyWithName(const QString& name) const override { return find(name).has_value(); }
@@ -45,6 +48,8 @@ private:
     std::optional<IXPSProperty> find(const QString& name) const;
 
     QString m_type;
+    // A record read has its GUID and no text (made when asked for).
+    std::optional<IXWinGuid> m_readGuid;
     QString m_objectId;
     QByteArray m_stream;
     // The first property record in the stream and their number (all checked by read).

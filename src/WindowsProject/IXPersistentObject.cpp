@@ -16,11 +16,21 @@ QString IXPersistentObject::className() const
     return QStringLiteral("IXPersistentObject");
 }
 
-void IXPersistentObject::initialize(IXPersistentObjectManager* pom, const QString& objectId)
+bool IXPersistentObject::initialize(IXPersistentObjectManager* pom, const QString& objectId)
+{
+    if (isNoObjectId(objectId)) return initialize(pom, IXObjectKey::fresh());
+    if (const std::optional<IXObjectKey> key = IXObjectKey::fromString(objectId)) return initialize(pom, *key);
+    m_pom = pom;
+    m_objectId = objectId;
+    return m_pom && m_pom->addObject(shared_from_this());
+}
+
+bool IXPersistentObject::initialize(IXPersistentObjectManager* pom, const IXObjectKey& key)
 {
     m_pom = pom;
-    m_objectId = isNoObjectId(objectId) ? IXPersistentObjectManager::createObjectId() : objectId;
-    if (m_pom) m_pom->addObject(shared_from_this());
+    m_key = key;
+    m_keyed = true;
+    return m_pom && m_pom->addObject(shared_from_this());
 }
 
 void IXPersistentObject::setDirty(bool dirty)
