@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <variant>
+
 class IXBinPersistentStorageManager;
 
 // The storage of one object record of a Windows project file's object stream: its label, its
@@ -27,9 +29,9 @@ public:
 
     const QString& getType() const { return m_type; }
     // The identifier read (the GUID's 32 digits), or the one the storage was made for.
-    QString getObjectId() const { return m_readGuid ? m_readGuid->stringWithWinGUID() : m_objectId; }
+    QString getObjectId() const;
     // The GUID of the record read; a storage made for an object has none.
-    const std::optional<IXWinGuid>& readGuid() const { return m_readGuid; }
+    std::optional<IXWinGuid> readGuid() const;
     qsizetype propertyCount() const { return m_propertyCount; }
 
     bool hasPropertyWithName(const QString& name) const override { return find(name).has_value(); }
@@ -48,10 +50,14 @@ private:
     std::optional<IXPSProperty> find(const QString& name) const;
 
     QString m_type;
-    // A record read has its GUID and no text (made when asked for).
-    std::optional<IXWinGuid> m_readGuid;
-    QString m_objectId;
+    friend class IXBinPersistentStorageManager;
+    // A record read has its GUID (its text is made when asked for); a storage made for an
+    // object has that object's identifier.
+    std::variant<IXWinGuid, QString> m_id;
     QByteArray m_stream;
+    // The object the manager made for the record, while the stream loads (owned by the object
+    // manager).
+    IXPersistentObject* m_loadingObject = nullptr;
     // The first property record in the stream and their number (all checked by read).
     quint32 m_propertiesOffset = 0;
     quint32 m_propertyCount = 0;

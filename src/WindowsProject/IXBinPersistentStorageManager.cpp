@@ -6,6 +6,7 @@
 #include "WindowsProject/IXPersistentObjectManager.h"
 
 #include <limits>
+#include <utility>
 
 IXBinPersistentStorageManager::IXBinPersistentStorageManager(IXPersistentObjectManager* pom)
     : IXBasePersistentStorageManager(pom)
@@ -47,9 +48,7 @@ bool IXBinPersistentStorageManager::loadObjectStream(const QByteArray& stream, b
     m_stream.clear();
     m_labelIndex.clear();
     m_labels.clear();
-    const bool loaded = parsed && loadObjectsRead();
-    m_read = {};
-    return loaded;
+    return parsed && loadObjectsRead();
 }
 
 bool IXBinPersistentStorageManager::parseInputAndCreateObjects()
@@ -57,8 +56,6 @@ bool IXBinPersistentStorageManager::parseInputAndCreateObjects()
     qint32 count = 0;
     if (!m_cursor.read(count)) return fail(m_cursor.failureText());
     if (count < 0 || count > MaximumObjectCount) return fail(QStringLiteral("Invalid object count %1").arg(count));
-    m_read.clear();
-    m_replacedStorages = false;
     for (qint32 i = 0; i < count; ++i) {
         auto storage = std::make_shared<IXBinPersistentStorage>(this);
         QString reason;
@@ -68,32 +65,28 @@ bool IXBinPersistentStorageManager::parseInputAndCreateObjects()
         }
         Label& label = m_labels[m_lastLabel];
         if (!label.labelClass) label.labelClass = pom()->resolveStorageLabel(label.text);
-        const IXObjectKey readKey = IXObjectKey::fromGuid(*storage->readGuid());
+        const IXObjectKey readKey = IXObjectKey::fromGuid(std::get<IXWinGuid>(storage->m_id));
         const IXObjectKey key = remapIds() ? IXObjectKey::fresh() : readKey;
         bool registered = false;
         auto object = pom()->createObjectWithLabelClass(*label.labelClass, key, &registered);
         if (remapIds()) addRemappedId(readKey, key);
+        // A later record of a GUID already read makes no object (the first keeps the
+        // identifier), and its storage replaces the earlier one.
+        storage->m_loadingObject = registered ? object.get() : getObjectById(key).get();
         addStorage(storage, key);
-        // Objects load once every object is made. A later record of a GUID already read makes
-        // no object, and its storage replaces the earlier one.
-        if (registered)
-            m_read.emplace_back(std::move(object), std::move(storage));
-        else
-            m_replacedStorages = true;
     }
     return true;
 }
 
 bool IXBinPersistentStorageManager::loadObjectsRead()
 {
+    // In the order of the stream, each storage with the object made for it.
     bool loaded = true;
-    for (const auto& [object, storage] : m_read) {
-        if (!m_replacedStorages) {
+    storages().forEachValue([&](const std::shared_ptr<IXBasePersistentStorage>& entry) {
+        auto* storage = dynamic_cast<IXBinPersistentStorage*>(entry.get());
+        if (IXPersistentObject* object = storage ? std::exchange(storage->m_loadingObject, nullptr) : nullptr)
             loaded = loadObjectFromStorage(*object, *storage) && loaded;
-        } else if (const auto current = getStorageForId(*object->objectKey())) {
-            loaded = loadObjectFromStorage(*object, *current) && loaded;
-        }
-    }
+    });
     if (!loaded && failureReason().isEmpty()) fail(QStringLiteral("An object could not be read from its properties."));
     return loaded;
 }
@@ -142,7 +135,6 @@ IXBinPersistentStorageManager::createStorageForPersistentObject(const IXPersiste
 void IXBinPersistentStorageManager::cleanUp()
 {
     IXBasePersistentStorageManager::cleanUp();
-    m_read = {};
     m_cursor = IXStreamCursor();
     m_stream.clear();
 }

@@ -74,8 +74,4 @@ private:
     std::vector<Label> m_labels;
     // The label the last internLabel call gave.
     size_t m_lastLabel = 0;
-    // The objects read and their storages, in the order of the stream, while they load.
-    std::vector<std::pair<std::shared_ptr<IXPersistentObject>, std::shared_ptr<IXBinPersistentStorage>>> m_read;
-    // Whether a record replaced the storage of an earlier one of the same GUID.
-    bool m_replacedStorages = false;
 };

@@ -20,6 +20,10 @@ public:
     IXObjectKey() = default;
     // The identifier of an object read from a file: the record's 32 digits.
     static IXObjectKey fromGuid(const IXWinGuid& guid) { return IXObjectKey(guid.bytes(), Digits); }
+    static IXObjectKey fromBytes(const std::array<unsigned char, IXWinGuid::Size>& bytes, Form form)
+    {
+        return IXObjectKey(bytes, form);
+    }
     // A new random identifier in the braced form.
     static IXObjectKey fresh();
     // The key of a text in exactly one of the two forms (upper-case digits only).

@@ -45,7 +45,7 @@ size_t IXObjectKeyIndex::slotOf(const IXObjectKey& key) const
 {
     const size_t mask = m_slots.size() - 1;
     size_t at = hash(key) & mask;
-    while (m_slots[at].used && !(m_slots[at].key == key)) at = (at + 1) & mask;
+    while (m_slots[at].tag && !m_slots[at].holds(key)) at = (at + 1) & mask;
     return at;
 }
 
@@ -53,20 +53,22 @@ std::optional<quint32> IXObjectKeyIndex::find(const IXObjectKey& key) const
 {
     if (m_count == 0) return std::nullopt;
     const Slot& slot = m_slots[slotOf(key)];
-    if (!slot.used) return std::nullopt;
-    return slot.place;
+    if (!slot.tag) return std::nullopt;
+    return slot.place();
 }
 
-quint32& IXObjectKeyIndex::findOrInsert(const IXObjectKey& key, quint32 place, bool& inserted)
+quint32 IXObjectKeyIndex::findOrInsert(const IXObjectKey& key, quint32 place, bool& inserted)
 {
+    Q_ASSERT(place < MaximumPlace);
     if (m_slots.empty() || overLoaded(m_count + 1, m_slots.size())) grow(m_slots.empty() ? 16 : m_slots.size() * 2);
     Slot& slot = m_slots[slotOf(key)];
-    inserted = !slot.used;
+    inserted = !slot.tag;
     if (inserted) {
-        slot = {key, place, true};
+        slot.bytes = key.bytes();
+        slot.tag = (place + 1) | quint32(key.form()) << 31;
         ++m_count;
     }
-    return slot.place;
+    return slot.place();
 }
 
 bool IXObjectKeyIndex::remove(const IXObjectKey& key)
@@ -74,10 +76,10 @@ bool IXObjectKeyIndex::remove(const IXObjectKey& key)
     if (m_count == 0) return false;
     const size_t mask = m_slots.size() - 1;
     size_t hole = slotOf(key);
-    if (!m_slots[hole].used) return false;
+    if (!m_slots[hole].tag) return false;
     // Moves later entries of the run back into the hole, so that no probe stops early.
-    for (size_t at = (hole + 1) & mask; m_slots[at].used; at = (at + 1) & mask) {
-        const size_t home = hash(m_slots[at].key) & mask;
+    for (size_t at = (hole + 1) & mask; m_slots[at].tag; at = (at + 1) & mask) {
+        const size_t home = hash(m_slots[at].key()) & mask;
         // The entry may move to the hole when its home is not cyclically within (hole, at].
         const bool between = hole <= at ? (home > hole && home <= at) : (home > hole || home <= at);
         if (!between) {
@@ -107,5 +109,5 @@ void IXObjectKeyIndex::grow(size_t capacity)
 {
     std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(capacity));
     for (const Slot& slot : old)
-        if (slot.used) m_slots[slotOf(slot.key)] = slot;
+        if (slot.tag) m_slots[slotOf(slot.key())] = slot;
 }

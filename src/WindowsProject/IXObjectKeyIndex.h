@@ -17,9 +17,11 @@ public:
 
     qsizetype size() const { return qsizetype(m_count); }
     std::optional<quint32> find(const IXObjectKey& key) const;
+    // Places are below MaximumPlace.
+    static constexpr quint32 MaximumPlace = 0x7FFFFFFEu;
     // The place of the key, entered with the given one when the key is new; inserted tells
     // which.
-    quint32& findOrInsert(const IXObjectKey& key, quint32 place, bool& inserted);
+    quint32 findOrInsert(const IXObjectKey& key, quint32 place, bool& inserted);
     bool remove(const IXObjectKey& key);
     void clear();
     void reserve(qsizetype count);
@@ -28,14 +30,22 @@ public:
     template <typename F> void forEach(F&& f) const
     {
         for (const Slot& slot : m_slots)
-            if (slot.used) f(slot.key, slot.place);
+            if (slot.tag) f(slot.key(), slot.place());
     }
 
 private:
+    // 20 bytes: the key's bytes, and its place (plus one, 0 for an empty slot) with the form in
+    // the top bit.
     struct Slot {
-        IXObjectKey key;
-        quint32 place = 0;
-        bool used = false;
+        std::array<unsigned char, IXWinGuid::Size> bytes {};
+        quint32 tag = 0;
+
+        bool holds(const IXObjectKey& key) const
+        {
+            return tag && bytes == key.bytes() && (tag >> 31) == quint32(key.form());
+        }
+        IXObjectKey key() const { return IXObjectKey::fromBytes(bytes, IXObjectKey::Form(tag >> 31)); }
+        quint32 place() const { return (tag & 0x7FFFFFFFu) - 1; }
     };
 
     size_t hash(const IXObjectKey& key) const;

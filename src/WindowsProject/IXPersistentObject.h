@@ -34,8 +34,8 @@ public:
     // The identifier's text (made on first request for an identifier held as a key).
     const QString& objectId() const
     {
-        if (m_objectId.isNull()) m_objectId = m_key.toString();
-        return m_objectId;
+        if (!m_objectId) m_objectId = std::make_unique<QString>(m_key.toString());
+        return *m_objectId;
     }
     // The identifier as a key, when it has one of the two forms of keys.
     std::optional<IXObjectKey> objectKey() const { return m_keyed ? std::optional<IXObjectKey>(m_key) : std::nullopt; }
@@ -91,7 +91,7 @@ private:
     IXObjectKey m_key;
     bool m_keyed = false;
     bool m_dirty = false;
-    mutable QString m_objectId;
+    mutable std::unique_ptr<QString> m_objectId;
     IXPersistentObjectManager* m_pom = nullptr;
     std::weak_ptr<IXPersistentObject> m_owner;
     QString m_originalStorageLabel;

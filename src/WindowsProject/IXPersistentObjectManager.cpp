@@ -131,11 +131,11 @@ bool IXPersistentObjectManager::addObject(const std::shared_ptr<IXPersistentObje
 {
     PL_ASSERT(object);
     if (object->m_keyed) return m_objects.tryInsert(object->m_key, object);
-    return m_objects.tryInsert(object->m_objectId, object);
+    return m_objects.tryInsert(*object->m_objectId, object);
 }
 
 bool IXPersistentObjectManager::removeObject(const IXPersistentObject& object)
 {
     if (object.m_keyed) return m_objects.remove(object.m_key);
-    return m_objects.remove(object.m_objectId);
+    return m_objects.remove(*object.m_objectId);
 }

@@ -31,7 +31,7 @@ std::unique_ptr<IXWINProjectFile> IXWINProjectFile::fromData(const QByteArray& b
         IXWINRepository repository;
         QString reason;
         if (!repository.load(bytes, &reason)) return fail(error, reason);
-        std::optional<QByteArray> section = repository.loadSectionForName("IdeafluxData");
+        std::optional<QByteArray> section = repository.takeSectionForName("IdeafluxData");
         if (!section) return fail(error, QStringLiteral("The file holds no section \u201cIdeafluxData\u201d."));
         stream = std::move(*section);
     } else {
