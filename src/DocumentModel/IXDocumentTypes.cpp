@@ -1,6 +1,6 @@
-#include "DocumentWindow/IXDocumentTypes.h"
+#include "DocumentModel/IXDocumentTypes.h"
 
-#include "DocumentWindow/IXDocumentImporters.h"
+#include "DocumentModel/IXDocumentImporters.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "DocumentWindow/IXDocumentImporters.h"
+#include "DocumentModel/IXDocumentImporters.h"
 
 #include "Platform/Core/PLError.h"
 #include "Utilities/UTErrors.h"
@@ -14,7 +14,7 @@ QHash<QString, IXDocumentImporter::Factory>& factories()
     return table;
 }
 
-} // namespace
+}  // namespace
 
 void IXDocumentImporters::install(const QString& typeName, IXDocumentImporter::Factory factory)
 {
@@ -35,9 +35,11 @@ std::unique_ptr<IXDocumentImporter> IXDocumentImporters::importerFor(const QStri
 {
     const auto factory = factories().constFind(typeName);
     if (factory == factories().constEnd()) {
-        PLSetError(error, UTErrors::errorWithFailureReason(
-                              QCoreApplication::translate("IXDocument", "This version of Ideaflux cannot import files of the type “%1”.")
-                                  .arg(typeName)));
+        PLSetError(error,
+                   UTErrors::errorWithFailureReason(
+                       QCoreApplication::translate("IXDocument",
+                                                   "This version of Ideaflux cannot import files of the type “%1”.")
+                           .arg(typeName)));
         return nullptr;
     }
     PLError failure;

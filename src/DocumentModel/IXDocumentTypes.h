@@ -22,11 +22,11 @@ struct IXDocumentType {
 
 class IXDocumentTypes {
 public:
-    static const QString Native;          // "Ideaflux Document", ".ixd"
+    static const QString Native;  // "Ideaflux Document", ".ixd"
     static const QString WindowsProject;  // "Ideaflux Windows Document", ".ixp"
-    static const QString Word2007;        // "MS Word 2007 Document", ".docx"
+    static const QString Word2007;  // "MS Word 2007 Document", ".docx"
     static const QString PowerPoint2007;  // "MS PowerPoint 2007 Document", ".pptx"
-    static const QString WordBinary;      // "MS Word Document", ".doc"
+    static const QString WordBinary;  // "MS Word Document", ".doc"
 
     static const QList<IXDocumentType>& all();
     static std::optional<IXDocumentType> typeNamed(const QString& name);

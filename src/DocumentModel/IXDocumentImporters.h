@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentWindow/IXDocumentImporter.h"
+#include "DocumentModel/IXDocumentImporter.h"
 
 #include <QString>
 
