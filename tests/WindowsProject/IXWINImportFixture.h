@@ -159,11 +159,11 @@ struct IXWINImportFixture {
             s.text("TargetOId", QStringLiteral("0A0B")).reference("FileHandle", externalFile);
         });
         QList<QByteArray> relations;
-        for (const auto& [title, link] : {std::pair {"to A", toA}, std::pair {"by OID", byOid},
-                                          std::pair {"missing", missing}, std::pair {"external", external}})
+        for (const auto& relation : {std::pair {"to A", toA}, std::pair {"by OID", byOid},
+                                     std::pair {"missing", missing}, std::pair {"external", external}})
             relations << m.object("CBranchRelationObjectRes", [&](IXWinStreamBuilder& s) {
-                s.text("Text", QString::fromLatin1(title))
-                    .reference("LinkObject", link)
+                s.text("Text", QString::fromLatin1(relation.first))
+                    .reference("LinkObject", relation.second)
                     .boolValue("IncludeInExport", 1);
             });
         const QByteArray tiedNote = m.object("CNoteTextView", [](IXWinStreamBuilder& s) {
