@@ -24,6 +24,7 @@
 #include "Utilities/UTStartupTrace.h"
 #include "UtilityWidgets/UTInfoTag.h"
 #include "UtilityWidgets/UTInfoTagWindow.h"
+#include "WindowsProject/IXWINDocumentImporter.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -110,6 +111,7 @@ int main(int argc, char** argv)
     // The catalog window before the store: it must go before the store closes at quit.
     IXMCMediaBrowser::install();
     IXMCStorage::install();
+    IXWINDocumentImporter::install();
     IXShellServices services;
     IXApplicationServices::install(&services);
     IXInfoTagPresenting::install(UTInfoTag::sharedInstance());
