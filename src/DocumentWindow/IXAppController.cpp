@@ -4,6 +4,7 @@
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentWindow/IXDialogs.h"
 #include "DocumentWindow/IXDocument.h"
 #include "DocumentWindow/IXDocumentController.h"
@@ -14,6 +15,7 @@
 #include "DocumentWindow/IXRecoveryStore.h"
 #include "DocumentWindow/IXTemplateController.h"
 #include "DocumentWindow/IXUpdateCheck.h"
+#include "DocumentWindow/IXViewCommands.h"
 #include "DocumentWindow/IXWindowController.h"
 #include "DocumentWindow/IXWindowToolbar.h"
 #include "Inspectors/IXInspectorManager.h"
@@ -43,6 +45,20 @@ IXAppController* s_shared = nullptr;
 IXAppController::IXAppController()
 {
     if (!s_shared) s_shared = this;
+    IXCommandRegistry::addAll(this, this,
+                              {{IXCommands::NewDocument, &IXAppController::newDocument},
+                               {IXCommands::NewFromTemplate, &IXAppController::newFromTemplate},
+                               {IXCommands::CheckAvailaibleUpdate, &IXAppController::checkAvailaibleUpdate},
+                               {IXCommands::OpenDocument, &IXAppController::openDocument},
+                               {IXCommands::Terminate, &IXAppController::terminate},
+                               {IXCommands::ToggleFullScreenMode, &IXAppController::toggleFullScreenMode},
+                               {IXCommands::ShowPreferences, &IXAppController::showPreferences},
+                               {IXCommands::HelpForItem, &IXAppController::helpForItem},
+                               {IXCommands::HelpByTagFor, &IXAppController::helpByTagFor},
+                               {IXCommands::GotoOnlineSupport, &IXAppController::gotoOnlineSupport},
+                               {IXCommands::GotoHomePage, &IXAppController::gotoHomePage}},
+                              [this](QAction* item) { return validateMenuItem(item); });
+    IXCommandRegistry::setToolbarRule(this, [this](QAction* item) { return validateToolbarItem(item); });
 }
 
 IXAppController::~IXAppController()
@@ -295,9 +311,9 @@ try {
         PLRunLoop::perform(this, "fullScreen", [controller, on] {
             if (!controller) return;
             if (on)
-                controller->adaptToFullScreenMode();
+                controller->viewCommands().adaptToFullScreenMode();
             else
-                controller->restoreAfterFullScreenMode();
+                controller->viewCommands().restoreAfterFullScreenMode();
         });
     m_fullScreenMode = on;
 } catch (...) {
