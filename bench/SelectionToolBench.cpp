@@ -23,6 +23,7 @@
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapCellFactory.h"
 #include "Platform/Text/PLFontSubstitutions.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -168,9 +169,9 @@ void BM_SelectAll(benchmark::State& state)
         w.settleToFrame();
         state.PauseTiming();
         state.counters["selected"] = double(w.context()->selection().count());
-        if (qEnvironmentVariableIsSet("IX_SAVE_RENDERS")) {
+        if (IXSavedRenders::enabled()) {
             w.paintFrame();
-            w.frame.save(QStringLiteral("select-all-bench.png"));
+            IXSavedRenders::save(w.frame, QStringLiteral("select-all-bench.png"));
         }
         w.context()->setSelection(IXSelection::selectionWithNode(w.root(0)));
         w.settle();
