@@ -1,9 +1,18 @@
-// Reads arbitrary bytes as a Windows project file (container or bare object stream) and loads
-// every property of every storage in every type: nothing may crash, hang or allocate from an
-// unchecked size, and a refusal always carries its reason. Seeds: fuzz/corpus/windowsproject
-// (written by "WindowsProjectBench --write-corpus").
+// Reads arbitrary bytes as a Windows project file (container or bare object stream), loads
+// every property of every storage in every type, then imports the file as a native document:
+// nothing may crash, hang or allocate from an unchecked size, and a refusal always carries its
+// reason. Seeds: fuzz/corpus/windowsproject (written by "WindowsProjectBench --write-corpus";
+// map.ixp is the import tests' fixture).
+#include "DocumentModel/IXDocumentNode.h"
+#include "MapLayout/IXStartupServices.h"
+#include "Platform/Core/PLLog.h"
 #include "WindowsProject/IXBinPersistentStorage.h"
+#include "WindowsProject/IXWINDocumentImporter.h"
 #include "WindowsProject/IXWINProjectFile.h"
+
+#include "FuzzSupport.h"
+
+#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +57,17 @@ void loadEverything(IXBasePersistentStorage& storage)
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    PLLog::setSink([](const QString&) {});
+    static QGuiApplication application(*argc, *argv);
+    FuzzSupport::useSourceResources();
+    IXStartupServices::install();
+    IXWINDocumentImporter::install();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -64,5 +84,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     IXBinPersistentStorageManager& storages = file->storageManager();
     for (const QString& id : storages.getContainedObjects())
         if (const auto storage = storages.getStorageForId(id)) loadEverything(*storage);
+
+    // The import, without a file path: nothing is written.
+    PLError importError;
+    const auto importer = IXWINDocumentImporter::importerWithWindowsDocumentData(bytes, &importError);
+    if (!importer) {
+        if (importError.userInfo().value(PLError::UnderlyingErrorKey).toString().isEmpty()) {
+            std::fprintf(stderr, "an import refused without its reason\n");
+            __builtin_trap();
+        }
+        return 0;
+    }
+    const std::shared_ptr<IXDocumentNode> document = importer->getMacDocumentNode(&importError);
+    if (!document && importError.userInfo().value(PLError::UnderlyingErrorKey).toString().isEmpty()) {
+        std::fprintf(stderr, "an import failed without its reason\n");
+        __builtin_trap();
+    }
     return 0;
 }

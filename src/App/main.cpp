@@ -23,6 +23,7 @@
 #include "Utilities/UTStartupTrace.h"
 #include "UtilityWidgets/UTInfoTag.h"
 #include "UtilityWidgets/UTInfoTagWindow.h"
+#include "WindowsProject/IXWINDocumentImporter.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
     // What the tools install too, then the shell's own services.
     IXStartupServices::install();
     IXMCStorage::install();
+    IXWINDocumentImporter::install();
     IXShellServices services;
     IXApplicationServices::install(&services);
     IXInfoTagPresenting::install(UTInfoTag::sharedInstance());

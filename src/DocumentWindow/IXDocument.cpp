@@ -1,12 +1,12 @@
 #include "DocumentWindow/IXDocument.h"
 
 #include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXDocumentReading.h"
+#include "DocumentModel/IXDocumentTypes.h"
 #include "DocumentModel/IXSpellCheckingNotices.h"
 #include "DocumentModel/IXWarning.h"
 #include "DocumentWindow/IXDialogs.h"
-#include "DocumentWindow/IXDocumentImporters.h"
 #include "DocumentWindow/IXDocumentPrinting.h"
-#include "DocumentWindow/IXDocumentTypes.h"
 #include "DocumentWindow/IXDocumentWindowControlling.h"
 #include "DocumentWindow/IXPreferences.h"
 #include "DocumentWindow/IXRecoveryStore.h"
@@ -43,16 +43,6 @@ IXDocument::WindowControllerFactory& windowControllerFactory()
 PLError unsupportedType()
 {
     return UTErrors::errorWithFailureReason(QStringLiteral("Unsupported document type"));
-}
-
-// The warning key an import adds to the document, by type name.
-QString importWarningKey(const QString& typeName)
-{
-    if (typeName == IXDocumentTypes::WindowsProject) return QStringLiteral("IXPImportGeneral");
-    if (typeName == IXDocumentTypes::Word2007) return QStringLiteral("DOCXImportGeneral");
-    if (typeName == IXDocumentTypes::PowerPoint2007) return QStringLiteral("PPTXImportGeneral");
-    if (typeName == IXDocumentTypes::WordBinary) return QStringLiteral("DOCImportGeneral");
-    return {};
 }
 
 bool isFolder(const QString& path)
@@ -118,7 +108,7 @@ std::unique_ptr<IXDocument> IXDocument::untitled(const QString& typeName, PLErro
 
 std::unique_ptr<IXDocument> IXDocument::fromData(const QByteArray& data, const QString& typeName, PLError* error)
 {
-    if (typeName != IXDocumentTypes::Native) {
+    if (!IXDocumentTypes::typeNamed(typeName)) {
         PLSetError(error, unsupportedType());
         return nullptr;
     }
@@ -168,40 +158,10 @@ void IXDocument::setWindowControllerFactory(WindowControllerFactory factory)
 bool IXDocument::readFromData(const QByteArray& data, const QString& typeName, PLError* error)
 {
     const QString path = m_fileName;
-    std::shared_ptr<IXDocumentNode> node;
-    PLError failure;
     bool imported = false;
-    try {
-        if (typeName == IXDocumentTypes::Native) {
-            node = IXDocumentNode::fromZipData(data, &failure);
-        } else if (IXDocumentTypes::typeNamed(typeName)) {
-            imported = true;
-            std::unique_ptr<IXDocumentImporter> importer = IXDocumentImporters::importerFor(typeName, data, &failure);
-            if (importer) {
-                importer->setProcessedFilePath(path);
-                node = importer->getMacDocumentNode(&failure);
-                if (node) {
-                    node->warning(IXWarningMessage(importWarningKey(typeName)));
-                    importer->fixImportedDocument(*node, data);
-                }
-            }
-        } else {
-            failure = unsupportedType();
-        }
-    } catch (const std::exception& exception) {
-        node.reset();
-        failure = UTErrors::errorWithFailureReason(
-            QStringLiteral("Unrecoverable error during importing file\n%1").arg(QString::fromUtf8(exception.what())));
-    } catch (...) {
-        node.reset();
-        failure = UTErrors::errorWithFailureReason(QStringLiteral("Unrecoverable error during importing file\n%1").arg(tr("unknown exception")));
-    }
-    if (!node) {
-        // A reader that fails without saying why still gets a text the user can read.
-        if (failure.isNull()) failure = UTErrors::errorWithFailureReason(tr("The file could not be read."));
-        PLSetError(error, failure);
-        return false;
-    }
+    std::shared_ptr<IXDocumentNode> node
+        = IXDocumentReading::documentNodeFromData(data, typeName, path, error, &imported);
+    if (!node) return false;
     if (imported) {
         // The import becomes an untitled native document: its first save asks for a place.
         m_fileType = IXDocumentTypes::Native;

@@ -44,8 +44,8 @@ public:
     // A new empty document of the type: only the native type can be made; any other fails
     // with "Unsupported document type".
     static std::unique_ptr<IXDocument> untitled(const QString& typeName, PLError* error);
-    // A new untitled document read from bytes (templates): only the native type is read; a
-    // read error is also shown to the user at once.
+    // A new untitled document read from bytes (templates) of any declared type, imported ones
+    // through their importers; a read error is also shown to the user at once.
     static std::unique_ptr<IXDocument> fromData(const QByteArray& data, const QString& typeName, PLError* error);
     // The document in the file at path, read as the type. A failure, "The document “name.ixd”
     // could not be opened." with the reader's text underneath, is handed back and shown once,

@@ -1,10 +1,10 @@
 #include "DocumentWindow/IXDocumentController.h"
 
 #include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXDocumentTypes.h"
 #include "DocumentWindow/IXApplication.h"
 #include "DocumentWindow/IXDialogs.h"
 #include "DocumentWindow/IXDocument.h"
-#include "DocumentWindow/IXDocumentTypes.h"
 #include "DocumentWindow/IXPreferences.h"
 #include "DocumentWindow/IXShellErrors.h"
 #include "Platform/Core/PLError.h"

@@ -1,12 +1,12 @@
 #include "DocumentWindow/IXTemplateController.h"
 
 #include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXDocumentTypes.h"
 #include "DocumentModel/IXStyleValue.h"
 #include "DocumentWindow/IXAppController.h"
 #include "DocumentWindow/IXDialogs.h"
 #include "DocumentWindow/IXDocument.h"
 #include "DocumentWindow/IXDocumentController.h"
-#include "DocumentWindow/IXDocumentTypes.h"
 #include "DocumentWindow/IXGridImageView.h"
 #include "DocumentWindow/IXPreferences.h"
 #include "DocumentWindow/IXShellErrors.h"
@@ -99,7 +99,10 @@ IXDocument* IXTemplateController::openNewDocumentWithTemplate(const QString& pat
         IXDialogs::shared().presentError(error, nullptr);
         return nullptr;
     }
-    std::unique_ptr<IXDocument> document = IXDocument::fromData(file.readAll(), IXDocumentTypes::Native, &error);
+    // Templates of the Windows edition (".ixp") are imported like any project file.
+    const auto type = IXDocumentTypes::typeForPath(path);
+    std::unique_ptr<IXDocument> document
+        = IXDocument::fromData(file.readAll(), type ? type->name : IXDocumentTypes::Native, &error);
     if (!document) return nullptr;
     // The template's date is not the new map's: it is new until saved.
     document->documentNode()->setModificationDate({});

@@ -23,6 +23,13 @@ bool loadRecord(const IXBasePersistentStorage& storage, Record& value, const QSt
     return true;
 }
 
+// The object read under a GUID, through the remapping.
+std::shared_ptr<IXPersistentObject> objectForGuid(const IXBasePersistentStorageManager& manager, const IXWinGuid& guid)
+{
+    const std::optional<IXObjectKey> key = manager.getRemappedKey(IXObjectKey::fromGuid(guid));
+    return key ? manager.getObjectById(*key) : nullptr;
+}
+
 }  // namespace
 
 IXBasePersistentStorage::~IXBasePersistentStorage() = default;
@@ -95,7 +102,7 @@ std::shared_ptr<IXPersistentObject> IXBasePersistentStorage::loadObjectRefWithPr
 {
     IXWinGuid guid;
     if (!m_storageManager || !loadWinGuid(guid, name)) return nullptr;
-    return m_storageManager->getObjectById(m_storageManager->getRemappedId(guid.stringWithWinGUID()));
+    return objectForGuid(*m_storageManager, guid);
 }
 
 QList<std::shared_ptr<IXPersistentObject>>
@@ -106,9 +113,8 @@ IXBasePersistentStorage::loadArrayAsBinaryWithPropertyName(const QString& name) 
     if (!block) return objects;
     // Whole entries only: a trailing partial one is never read past the block.
     for (qsizetype at = 0; at + IXWinGuid::Size <= block->size(); at += IXWinGuid::Size) {
-        const QString id = IXWinGuid::fromBytes(QByteArrayView(*block).sliced(at, IXWinGuid::Size)).stringWithWinGUID();
-        if (auto object = m_storageManager->getObjectById(m_storageManager->getRemappedId(id)))
-            objects.append(std::move(object));
+        const IXWinGuid guid = IXWinGuid::fromBytes(QByteArrayView(*block).sliced(at, IXWinGuid::Size));
+        if (auto object = objectForGuid(*m_storageManager, guid)) objects.append(std::move(object));
     }
     return objects;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "WindowsProject/IXObjectTable.h"
+
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class IXBasePersistentStorage;
 class IXPersistentObject;
@@ -24,19 +27,27 @@ public:
     IXPersistentObjectManager* pom() const { return m_pom; }
 
     std::shared_ptr<IXPersistentObject> getObjectById(const QString& objectId) const;
+    std::shared_ptr<IXPersistentObject> getObjectById(const IXObjectKey& key) const;
     // The identifier itself while nothing was remapped; otherwise the identifier the object
     // read under it was given, or the zero identifier.
     QString getRemappedId(const QString& objectId) const;
+    // The same for a key: the key itself, the key given, or nothing.
+    std::optional<IXObjectKey> getRemappedKey(const IXObjectKey& key) const;
     bool remapIds() const { return m_remapIds; }
     void setDeleteStorageIfNotCreated(bool deleteStorage) { m_deleteStorage = deleteStorage; }
 
     void addStorage(const std::shared_ptr<IXBasePersistentStorage>& storage, const QString& objectId);
+    void addStorage(const std::shared_ptr<IXBasePersistentStorage>& storage, const IXObjectKey& key);
     std::shared_ptr<IXBasePersistentStorage> getStorageForId(const QString& objectId) const
     {
         return m_storages.value(objectId);
     }
+    std::shared_ptr<IXBasePersistentStorage> getStorageForId(const IXObjectKey& key) const
+    {
+        return m_storages.value(key);
+    }
     bool removeStorageObjectForId(const QString& objectId) { return m_storages.remove(objectId); }
-    QList<QString> getContainedObjects() const { return m_storages.keys(); }
+    QList<QString> getContainedObjects() const;
     std::shared_ptr<IXPersistentObject> getContainedObjectByID(const QString& objectId) const;
     // The identifier a storage is filed under (the zero identifier when none).
     QString getObjectIdFromStorage(const IXBasePersistentStorage& storage) const;
@@ -50,6 +61,8 @@ public:
     // MaximumLoadDepth, fails with the reason recorded.
     bool loadObjectFromItsStorage(IXPersistentObject& object);
     static constexpr int MaximumLoadDepth = 256;
+    // The same with the object's storage at hand.
+    bool loadObjectFromStorage(IXPersistentObject& object, IXBasePersistentStorage& storage);
 
     // Records why the load fails (the first reason is kept) and answers false.
     bool fail(const QString& reason);
@@ -58,18 +71,23 @@ public:
 protected:
     void setRemapIds(bool remap) { m_remapIds = remap; }
     void clearRemapList() { m_remapList.clear(); }
-    void addRemappedId(const QString& readId, const QString& givenId) { m_remapList.insert(readId, givenId); }
+    void addRemappedId(const IXObjectKey& readKey, const IXObjectKey& givenKey)
+    {
+        m_remapList.insert(readKey, givenKey);
+    }
     void clearFailure() { m_failureReason.clear(); }
-    const QHash<QString, std::shared_ptr<IXBasePersistentStorage>>& storages() const { return m_storages; }
+    const IXObjectTable<IXBasePersistentStorage>& storages() const { return m_storages; }
     void reserveStorages(qsizetype count) { m_storages.reserve(count); }
     bool deleteStorage() const { return m_deleteStorage; }
 
 private:
     IXPersistentObjectManager* m_pom = nullptr;
-    QHash<QString, std::shared_ptr<IXBasePersistentStorage>> m_storages;
+    IXObjectTable<IXBasePersistentStorage> m_storages;
     bool m_remapIds = false;
-    QHash<QString, QString> m_remapList;
+    // Identifiers read from a file are keys (GUIDs), and so are the fresh ones they are given.
+    QHash<IXObjectKey, IXObjectKey> m_remapList;
     bool m_deleteStorage = true;
     QString m_failureReason;
-    QSet<const IXPersistentObject*> m_loading;
+    // The objects whose loads are running, outermost first (at most MaximumLoadDepth).
+    std::vector<const IXPersistentObject*> m_loading;
 };

@@ -13,8 +13,20 @@ IXBinPersistentStorage::IXBinPersistentStorage(IXBasePersistentStorageManager* s
                                                QString objectId)
     : IXBasePersistentStorage(storageManager)
     , m_type(std::move(type))
-    , m_objectId(std::move(objectId))
+    , m_id(std::move(objectId))
 {
+}
+
+QString IXBinPersistentStorage::getObjectId() const
+{
+    if (const auto* guid = std::get_if<IXWinGuid>(&m_id)) return guid->stringWithWinGUID();
+    return std::get<QString>(m_id);
+}
+
+std::optional<IXWinGuid> IXBinPersistentStorage::readGuid() const
+{
+    if (const auto* guid = std::get_if<IXWinGuid>(&m_id)) return *guid;
+    return std::nullopt;
 }
 
 IXBinPersistentStorage::~IXBinPersistentStorage() = default;
@@ -42,7 +54,7 @@ bool IXBinPersistentStorage::read(IXBinPersistentStorageManager& manager, QStrin
         || !cursor.read(count))
         return fail(cursor.failureText());
     m_type = manager.internLabel(QByteArrayView(label, labelLength));
-    m_objectId = IXWinGuid::fromBytes(QByteArrayView(guid, IXWinGuid::Size)).stringWithWinGUID();
+    m_id = IXWinGuid::fromBytes(QByteArrayView(guid, IXWinGuid::Size));
     // Every property is checked now, so that loads decode only what is known to be whole; the
     // count reserves nothing.
     m_propertiesOffset = quint32(cursor.position());

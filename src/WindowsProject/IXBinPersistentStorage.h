@@ -7,10 +7,12 @@
 #include <QList>
 #include <QString>
 
+#include <variant>
+
 class IXBinPersistentStorageManager;
 
 // The storage of one object record of a Windows project file's object stream: its label, its
-// identifier (the GUID's 32-digit text) and its typed properties. It keeps the stream (shared,
+// identifier (the GUID) and its typed properties. It keeps the stream (shared,
 // not copied) and where its properties lie, and decodes a property when it is asked for, so
 // that the storages of a stream take little more than the stream. A later property of a name
 // hides an earlier one. Loads convert whatever type the property holds (see IXPSProperty).
@@ -26,7 +28,10 @@ public:
     bool read(IXBinPersistentStorageManager& manager, QString* failure);
 
     const QString& getType() const { return m_type; }
-    const QString& getObjectId() const { return m_objectId; }
+    // The identifier read (the GUID's 32 digits), or the one the storage was made for.
+    QString getObjectId() const;
+    // The GUID of the record read; a storage made for an object has none.
+    std::optional<IXWinGuid> readGuid() const;
     qsizetype propertyCount() const { return m_propertyCount; }
 
     bool hasPropertyWithName(const QString& name) const override { return find(name).has_value(); }
@@ -45,8 +50,14 @@ private:
     std::optional<IXPSProperty> find(const QString& name) const;
 
     QString m_type;
-    QString m_objectId;
+    friend class IXBinPersistentStorageManager;
+    // A record read has its GUID (its text is made when asked for); a storage made for an
+    // object has that object's identifier.
+    std::variant<IXWinGuid, QString> m_id;
     QByteArray m_stream;
+    // The object the manager made for the record, while the stream loads (owned by the object
+    // manager).
+    IXPersistentObject* m_loadingObject = nullptr;
     // The first property record in the stream and their number (all checked by read).
     quint32 m_propertiesOffset = 0;
     quint32 m_propertyCount = 0;

@@ -6,6 +6,7 @@
 #include "WindowsProject/IXPersistentObjectManager.h"
 
 #include <limits>
+#include <utility>
 
 IXBinPersistentStorageManager::IXBinPersistentStorageManager(IXPersistentObjectManager* pom)
     : IXBasePersistentStorageManager(pom)
@@ -14,11 +15,21 @@ IXBinPersistentStorageManager::IXBinPersistentStorageManager(IXPersistentObjectM
 
 IXBinPersistentStorageManager::~IXBinPersistentStorageManager() = default;
 
+size_t IXBinPersistentStorageManager::LabelHash::operator()(std::string_view bytes) const
+{
+    return qHash(QByteArrayView(bytes.data(), qsizetype(bytes.size())), qGlobalQHashSeed());
+}
+
 QString IXBinPersistentStorageManager::internLabel(QByteArrayView label)
 {
-    auto it = m_labels.find(label.toByteArray());
-    if (it == m_labels.end()) it = m_labels.insert(label.toByteArray(), QString::fromLatin1(label));
-    return it.value();
+    const std::string_view bytes(label.data(), size_t(label.size()));
+    auto it = m_labelIndex.find(bytes);
+    if (it == m_labelIndex.end()) {
+        it = m_labelIndex.emplace(std::string(bytes), m_labels.size()).first;
+        m_labels.push_back({QString::fromLatin1(label), std::nullopt});
+    }
+    m_lastLabel = it->second;
+    return m_labels[m_lastLabel].text;
 }
 
 bool IXBinPersistentStorageManager::loadObjectStream(const QByteArray& stream, bool remapOIds)
@@ -35,14 +46,9 @@ bool IXBinPersistentStorageManager::loadObjectStream(const QByteArray& stream, b
     const bool parsed = parseInputAndCreateObjects();
     m_cursor = IXStreamCursor();
     m_stream.clear();
+    m_labelIndex.clear();
     m_labels.clear();
-    if (!parsed) return false;
-
-    bool loaded = true;
-    for (auto it = storages().cbegin(); it != storages().cend(); ++it)
-        if (const auto object = getObjectById(it.key())) loaded = loadObjectFromItsStorage(*object) && loaded;
-    if (!loaded && failureReason().isEmpty()) fail(QStringLiteral("An object could not be read from its properties."));
-    return loaded;
+    return parsed && loadObjectsRead();
 }
 
 bool IXBinPersistentStorageManager::parseInputAndCreateObjects()
@@ -57,34 +63,62 @@ bool IXBinPersistentStorageManager::parseInputAndCreateObjects()
             cleanUp();
             return fail(QStringLiteral("Object %1 of %2: %3").arg(i + 1).arg(count).arg(reason));
         }
-        const QString& readId = storage->getObjectId();
-        const auto object = pom()->createObjectWithStorageLabel(storage->getType(), remapIds() ? QString() : readId);
-        if (remapIds()) addRemappedId(readId, object->objectId());
-        addStorage(storage, object->objectId());
+        Label& label = m_labels[m_lastLabel];
+        if (!label.labelClass) label.labelClass = pom()->resolveStorageLabel(label.text);
+        const IXObjectKey readKey = IXObjectKey::fromGuid(std::get<IXWinGuid>(storage->m_id));
+        const IXObjectKey key = remapIds() ? IXObjectKey::fresh() : readKey;
+        bool registered = false;
+        auto object = pom()->createObjectWithLabelClass(*label.labelClass, key, &registered);
+        if (remapIds()) addRemappedId(readKey, key);
+        // A later record of a GUID already read makes no object (the first keeps the
+        // identifier), and its storage replaces the earlier one.
+        storage->m_loadingObject = registered ? object.get() : getObjectById(key).get();
+        addStorage(storage, key);
     }
     return true;
 }
 
+bool IXBinPersistentStorageManager::loadObjectsRead()
+{
+    // In the order of the stream, each storage with the object made for it.
+    bool loaded = true;
+    storages().forEachValue([&](const std::shared_ptr<IXBasePersistentStorage>& entry) {
+        auto* storage = dynamic_cast<IXBinPersistentStorage*>(entry.get());
+        if (IXPersistentObject* object = storage ? std::exchange(storage->m_loadingObject, nullptr) : nullptr)
+            loaded = loadObjectFromStorage(*object, *storage) && loaded;
+    });
+    if (!loaded && failureReason().isEmpty()) fail(QStringLiteral("An object could not be read from its properties."));
+    return loaded;
+}
+
 bool IXBinPersistentStorageManager::restore()
 {
-    for (auto it = storages().cbegin(); it != storages().cend(); ++it) {
-        if (getObjectById(it.key())) continue;
-        const auto* storage = dynamic_cast<const IXBinPersistentStorage*>(it.value().get());
-        if (storage) pom()->createObjectWithStorageLabel(storage->getType(), it.key());
-    }
-    for (auto it = storages().cbegin(); it != storages().cend(); ++it)
-        if (const auto object = getObjectById(it.key())) loadObjectFromItsStorage(*object);
+    storages().forEachEntry([&](const QString& objectId, const std::shared_ptr<IXBasePersistentStorage>& entry) {
+        if (getObjectById(objectId)) return;
+        const auto* storage = dynamic_cast<const IXBinPersistentStorage*>(entry.get());
+        if (storage) pom()->createObjectWithStorageLabel(storage->getType(), objectId);
+    });
+    storages().forEachEntry([&](const QString& objectId, const std::shared_ptr<IXBasePersistentStorage>& entry) {
+        if (const auto object = getObjectById(objectId)) loadObjectFromStorage(*object, *entry);
+    });
     return true;
 }
 
 QList<std::shared_ptr<IXPersistentObject>> IXBinPersistentStorageManager::getObjectsByType(const QString& label) const
 {
     QList<std::shared_ptr<IXPersistentObject>> objects;
-    for (const auto& entry : storages()) {
+    storages().forEachValue([&](const std::shared_ptr<IXBasePersistentStorage>& entry) {
         const auto* storage = dynamic_cast<const IXBinPersistentStorage*>(entry.get());
-        if (!storage || storage->getType() != label) continue;
-        if (auto object = getObjectById(getRemappedId(storage->getObjectId()))) objects.append(std::move(object));
-    }
+        if (!storage || storage->getType() != label) return;
+        std::shared_ptr<IXPersistentObject> object;
+        if (const std::optional<IXWinGuid>& guid = storage->readGuid()) {
+            if (const std::optional<IXObjectKey> key = getRemappedKey(IXObjectKey::fromGuid(*guid)))
+                object = getObjectById(*key);
+        } else {
+            object = getObjectById(getRemappedId(storage->getObjectId()));
+        }
+        if (object) objects.append(std::move(object));
+    });
     return objects;
 }
 

@@ -1,13 +1,21 @@
 #pragma once
 
 #include "WindowsProject/IXBasePersistentStorageManager.h"
+#include "WindowsProject/IXPersistentObjectManager.h"
 #include "WindowsProject/IXStreamCursor.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 // Reads the object stream of a Windows project file (object count, then per object its label,
 // GUID and typed properties) into one IXBinPersistentStorage per object, makes the objects
@@ -16,6 +24,8 @@
 // The stream is hostile: every field is bounds-checked, counts reserve nothing, and anything
 // that cannot be read fails the load with the reason (failureReason()). Objects made before a
 // failure stay in the object manager, which the caller discards.
+class IXBinPersistentStorage;
+
 class IXBinPersistentStorageManager : public IXBasePersistentStorageManager {
 public:
     // More objects than this (or a negative count) fail the load.
@@ -43,9 +53,25 @@ public:
     QString internLabel(QByteArrayView label);
 
 private:
+    // A distinct label of the stream, with its class once an object of it was made.
+    struct Label {
+        QString text;
+        std::optional<IXPersistentObjectManager::LabelClass> labelClass;
+    };
+    // Labels by their bytes, hashed with the process's seed (labels come from the file).
+    struct LabelHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const;
+    };
+
     bool parseInputAndCreateObjects();
+    // Loads every object read, in the order of the stream; false when a load failed.
+    bool loadObjectsRead();
 
     QByteArray m_stream;
     IXStreamCursor m_cursor;
-    QHash<QByteArray, QString> m_labels;
+    std::unordered_map<std::string, size_t, LabelHash, std::equal_to<>> m_labelIndex;
+    std::vector<Label> m_labels;
+    // The label the last internLabel call gave.
+    size_t m_lastLabel = 0;
 };

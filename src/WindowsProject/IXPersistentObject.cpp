@@ -16,11 +16,21 @@ QString IXPersistentObject::className() const
     return QStringLiteral("IXPersistentObject");
 }
 
-void IXPersistentObject::initialize(IXPersistentObjectManager* pom, const QString& objectId)
+bool IXPersistentObject::initialize(IXPersistentObjectManager* pom, const QString& objectId)
+{
+    if (isNoObjectId(objectId)) return initialize(pom, IXObjectKey::fresh());
+    if (const std::optional<IXObjectKey> key = IXObjectKey::fromString(objectId)) return initialize(pom, *key);
+    m_pom = pom;
+    m_objectId = std::make_unique<QString>(objectId);
+    return m_pom && m_pom->addObject(shared_from_this());
+}
+
+bool IXPersistentObject::initialize(IXPersistentObjectManager* pom, const IXObjectKey& key)
 {
     m_pom = pom;
-    m_objectId = isNoObjectId(objectId) ? IXPersistentObjectManager::createObjectId() : objectId;
-    if (m_pom) m_pom->addObject(shared_from_this());
+    m_key = key;
+    m_keyed = true;
+    return m_pom && m_pom->addObject(shared_from_this());
 }
 
 void IXPersistentObject::setDirty(bool dirty)
@@ -64,7 +74,7 @@ bool IXPersistentObject::loadFromStorage(IXBasePersistentStorage& storage)
 
 bool IXPersistentObject::saveToXMLElement(PLXMLElement element, IXXMLObjectStorage&, bool)
 {
-    UTXMLAttributes::setStringValue(element, m_objectId, "OId");
+    UTXMLAttributes::setStringValue(element, objectId(), "OId");
     if (const auto owner = m_owner.lock()) UTXMLAttributes::setStringValue(element, owner->objectId(), "Owner");
     return true;
 }
@@ -76,7 +86,7 @@ bool IXPersistentObject::loadFromXMLElement(const PLXMLElement& element, IXXMLOb
     const auto owner = m_pom ? m_pom->getObjectById(ownerId) : nullptr;
     if (!owner)
         return storage.fail(QStringLiteral("The owner \u201c%1\u201d of \u201c%2\u201d is not a stored object.")
-                                .arg(ownerId, m_objectId));
+                                .arg(ownerId, objectId()));
     setOwner(owner);
     return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "WindowsProject/IXObjectKey.h"
+
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class IXBasePersistentStorage;
 class IXPersistentObjectManager;
@@ -28,7 +31,14 @@ public:
     // The name this object's class is registered under ("IXPersistentObject" for the base).
     virtual QString className() const;
 
-    const QString& objectId() const { return m_objectId; }
+    // The identifier's text (made on first request for an identifier held as a key).
+    const QString& objectId() const
+    {
+        if (!m_objectId) m_objectId = std::make_unique<QString>(m_key.toString());
+        return *m_objectId;
+    }
+    // The identifier as a key, when it has one of the two forms of keys.
+    std::optional<IXObjectKey> objectKey() const { return m_keyed ? std::optional<IXObjectKey>(m_key) : std::nullopt; }
     IXPersistentObjectManager* pom() const { return m_pom; }
     const QString& originalStorageLabel() const { return m_originalStorageLabel; }
     void setOriginalStorageLabel(const QString& label) { m_originalStorageLabel = label; }
@@ -72,12 +82,17 @@ private:
     IXPersistentObject(const IXPersistentObject&) = delete;
     IXPersistentObject& operator=(const IXPersistentObject&) = delete;
     // Stores the manager, picks the identifier (the given one unless it means none) and
-    // registers the object; a refused registration is not reported.
-    void initialize(IXPersistentObjectManager* pom, const QString& objectId);
+    // registers the object; false when the manager refused it (the identifier is taken).
+    bool initialize(IXPersistentObjectManager* pom, const QString& objectId);
+    bool initialize(IXPersistentObjectManager* pom, const IXObjectKey& key);
 
-    QString m_objectId;
-    IXPersistentObjectManager* m_pom = nullptr;
+    // A keyed identifier is held as its key; any other as its text. The text of a key is made
+    // when it is first asked for: a graph of many objects read from a file holds no texts.
+    IXObjectKey m_key;
+    bool m_keyed = false;
     bool m_dirty = false;
+    mutable std::unique_ptr<QString> m_objectId;
+    IXPersistentObjectManager* m_pom = nullptr;
     std::weak_ptr<IXPersistentObject> m_owner;
     QString m_originalStorageLabel;
 };

@@ -4,7 +4,6 @@
 #include "WindowsProject/IXFileHandle.h"
 
 #include <QSet>
-#include <QUuid>
 
 namespace {
 
@@ -32,6 +31,9 @@ const QSet<QString>& tabledClassNames()
     return names;
 }
 
+// The base class, made in one allocation with its count.
+class PlainObject final : public IXPersistentObject { };
+
 }  // namespace
 
 IXPersistentObjectManager::IXPersistentObjectManager(std::optional<IXFactoryDictionary> factoryDictionary)
@@ -41,10 +43,10 @@ IXPersistentObjectManager::IXPersistentObjectManager(std::optional<IXFactoryDict
 
 IXPersistentObjectManager::~IXPersistentObjectManager()
 {
-    for (const auto& object : std::as_const(m_objects)) {
+    m_objects.forEachValue([](const std::shared_ptr<IXPersistentObject>& object) {
         object->removeAllChildren();
         object->m_pom = nullptr;
-    }
+    });
 }
 
 void IXPersistentObjectManager::registerClass(const QString& className, Maker maker)
@@ -54,7 +56,7 @@ void IXPersistentObjectManager::registerClass(const QString& className, Maker ma
 
 QString IXPersistentObjectManager::createObjectId()
 {
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    return IXObjectKey::fresh().toString();
 }
 
 QString IXPersistentObjectManager::classNameForStorageLabel(const QString& label) const
@@ -73,17 +75,27 @@ bool IXPersistentObjectManager::canCreateClass(const QString& className)
     return makers().contains(className) || tabledClassNames().contains(className);
 }
 
+namespace {
+
+std::shared_ptr<IXPersistentObject> makeObject(const QString& className, const IXPersistentObjectManager::Maker& maker)
+{
+    std::shared_ptr<IXPersistentObject> object;
+    if (maker) {
+        object = maker();
+    } else {
+        if (!tabledClassNames().contains(className)) PLAssertionFailed("class != nil");
+        object = std::make_shared<PlainObject>();
+    }
+    PL_ASSERT(object);
+    return object;
+}
+
+}  // namespace
+
 std::shared_ptr<IXPersistentObject> IXPersistentObjectManager::createObjectWithType(const QString& className,
                                                                                     const QString& objectId)
 {
-    std::shared_ptr<IXPersistentObject> object;
-    if (const auto maker = makers().constFind(className); maker != makers().constEnd()) {
-        object = (*maker)();
-    } else {
-        if (!tabledClassNames().contains(className)) PLAssertionFailed("class != nil");
-        object.reset(new IXPersistentObject());
-    }
-    PL_ASSERT(object);
+    auto object = makeObject(className, makers().value(className));
     object->initialize(this, objectId);
     return object;
 }
@@ -96,17 +108,34 @@ std::shared_ptr<IXPersistentObject> IXPersistentObjectManager::createObjectWithS
     return object;
 }
 
+IXPersistentObjectManager::LabelClass IXPersistentObjectManager::resolveStorageLabel(const QString& label) const
+{
+    LabelClass resolved {label, classNameForStorageLabel(label), {}};
+    resolved.maker = makers().value(resolved.className);
+    if (!resolved.maker && !tabledClassNames().contains(resolved.className)) PLAssertionFailed("class != nil");
+    return resolved;
+}
+
+std::shared_ptr<IXPersistentObject> IXPersistentObjectManager::createObjectWithLabelClass(const LabelClass& labelClass,
+                                                                                          const IXObjectKey& key,
+                                                                                          bool* registered)
+{
+    auto object = makeObject(labelClass.className, labelClass.maker);
+    const bool added = object->initialize(this, key);
+    if (registered) *registered = added;
+    object->setOriginalStorageLabel(labelClass.label);
+    return object;
+}
+
 bool IXPersistentObjectManager::addObject(const std::shared_ptr<IXPersistentObject>& object)
 {
     PL_ASSERT(object);
-    const qsizetype before = m_objects.size();
-    auto& entry = m_objects[object->objectId()];
-    if (m_objects.size() == before) return false;
-    entry = object;
-    return true;
+    if (object->m_keyed) return m_objects.tryInsert(object->m_key, object);
+    return m_objects.tryInsert(*object->m_objectId, object);
 }
 
 bool IXPersistentObjectManager::removeObject(const IXPersistentObject& object)
 {
-    return m_objects.remove(object.objectId());
+    if (object.m_keyed) return m_objects.remove(object.m_key);
+    return m_objects.remove(*object.m_objectId);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WindowsProject/IXFactoryDictionary.h"
+#include "WindowsProject/IXObjectTable.h"
 #include "WindowsProject/IXPersistentObject.h"
 
 #include <QHash>
@@ -54,6 +55,19 @@ public:
     // The same for the class of the label; the object remembers the label.
     std::shared_ptr<IXPersistentObject> createObjectWithStorageLabel(const QString& label, const QString& objectId);
 
+    // The class of a storage label, resolved once for the many objects of one label that a
+    // reader makes (the same programming error as createObjectWithType for an unknown class).
+    struct LabelClass {
+        QString label;
+        QString className;
+        Maker maker;  // none: a plain IXPersistentObject
+    };
+    LabelClass resolveStorageLabel(const QString& label) const;
+    // A new object of the resolved label's class under the key, registered unless the key is
+    // taken (*registered tells which).
+    std::shared_ptr<IXPersistentObject> createObjectWithLabelClass(const LabelClass& labelClass, const IXObjectKey& key,
+                                                                   bool* registered = nullptr);
+
     // False, leaving the table as it is, when the identifier is taken.
     bool addObject(const std::shared_ptr<IXPersistentObject>& object);
     // Removes the entry under the object's identifier; false when there is none.
@@ -63,13 +77,21 @@ public:
     {
         return m_objects.value(objectId);
     }
-    QList<std::shared_ptr<IXPersistentObject>> getAllObjects() const { return m_objects.values(); }
+    std::shared_ptr<IXPersistentObject> getObjectById(const IXObjectKey& key) const { return m_objects.value(key); }
+    QList<std::shared_ptr<IXPersistentObject>> getAllObjects() const
+    {
+        QList<std::shared_ptr<IXPersistentObject>> result;
+        result.reserve(m_objects.size());
+        m_objects.forEachValue([&](const auto& object) { result.append(object); });
+        return result;
+    }
     // Every registered object of the class T or a subclass.
     template <typename T> QList<std::shared_ptr<T>> getObjectsByType() const
     {
         QList<std::shared_ptr<T>> result;
-        for (const auto& object : m_objects)
+        m_objects.forEachValue([&](const auto& object) {
             if (auto cast = std::dynamic_pointer_cast<T>(object)) result.append(std::move(cast));
+        });
         return result;
     }
     qsizetype size() const { return m_objects.size(); }
@@ -80,5 +102,5 @@ public:
 
 private:
     std::optional<IXFactoryDictionary> m_factory;
-    QHash<QString, std::shared_ptr<IXPersistentObject>> m_objects;
+    IXObjectTable<IXPersistentObject> m_objects;
 };

@@ -9,14 +9,19 @@ namespace {
 
 std::nullptr_t fail(PLError* error, const QString& underlying)
 {
-    PLError failure = UTErrors::errorWithFailureReason(IXWINProjectFile::ParseFailureReason);
-    QVariantMap info = failure.userInfo();
-    info.insert(PLError::UnderlyingErrorKey, underlying);
-    PLSetError(error, PLError(failure.domain(), failure.code(), info));
+    PLSetError(error, IXWINProjectFile::parseError(underlying));
     return nullptr;
 }
 
 }  // namespace
+
+PLError IXWINProjectFile::parseError(const QString& words)
+{
+    PLError failure = UTErrors::errorWithFailureReason(ParseFailureReason);
+    QVariantMap info = failure.userInfo();
+    info.insert(PLError::UnderlyingErrorKey, words);
+    return PLError(failure.domain(), failure.code(), info);
+}
 
 IXWINProjectFile::IXWINProjectFile()
     : m_pom(std::make_unique<IXPersistentObjectManager>(IXPersistentObjectManager::winDocumentImportFactory()))
@@ -31,7 +36,7 @@ std::unique_ptr<IXWINProjectFile> IXWINProjectFile::fromData(const QByteArray& b
         IXWINRepository repository;
         QString reason;
         if (!repository.load(bytes, &reason)) return fail(error, reason);
-        std::optional<QByteArray> section = repository.loadSectionForName("IdeafluxData");
+        std::optional<QByteArray> section = repository.takeSectionForName("IdeafluxData");
         if (!section) return fail(error, QStringLiteral("The file holds no section \u201cIdeafluxData\u201d."));
         stream = std::move(*section);
     } else {

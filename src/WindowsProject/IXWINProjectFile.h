@@ -15,6 +15,8 @@ class IXWINProjectFile {
 public:
     // The failure reason of every refusal; the reader's own words sit underneath.
     static const QString ParseFailureReason;
+    // That failure with the words underneath.
+    static PLError parseError(const QString& words);
 
     // Bytes that begin with a container header are read as a container, and a container that
     // cannot be read fails (it is never taken for a bare stream); any other bytes are read as a

@@ -68,18 +68,36 @@ int IXWINRepository::loadFromFile(const QString& path)
     return load(bytes) ? 0 : 1;
 }
 
-std::optional<QByteArray> IXWINRepository::loadSectionForName(QByteArrayView name) const
+std::optional<std::pair<qint64, qint64>> IXWINRepository::findSection(QByteArrayView name) const
 {
     IXStreamCursor cursor(m_data);
     while (!cursor.atEnd()) {
         quint16 nameLength = 0;
         quint32 dataLength = 0;
         const char* sectionName = nullptr;
-        const char* sectionData = nullptr;
-        if (!cursor.read(nameLength) || !(sectionName = cursor.take(nameLength)) || !cursor.read(dataLength)
-            || !(sectionData = cursor.take(dataLength)))
+        if (!cursor.read(nameLength) || !(sectionName = cursor.take(nameLength)) || !cursor.read(dataLength))
             return std::nullopt;
-        if (QByteArrayView(sectionName, nameLength) == name) return QByteArray(sectionData, dataLength);
+        const qint64 at = cursor.position();
+        if (!cursor.take(dataLength)) return std::nullopt;
+        if (QByteArrayView(sectionName, nameLength) == name) return std::make_pair(at, qint64(dataLength));
     }
     return std::nullopt;
+}
+
+std::optional<QByteArray> IXWINRepository::loadSectionForName(QByteArrayView name) const
+{
+    const auto section = findSection(name);
+    if (!section) return std::nullopt;
+    return m_data.sliced(qsizetype(section->first), qsizetype(section->second));
+}
+
+std::optional<QByteArray> IXWINRepository::takeSectionForName(QByteArrayView name)
+{
+    const auto section = findSection(name);
+    QByteArray data = std::exchange(m_data, QByteArray());
+    if (!section) return std::nullopt;
+    // Removing from the front of unshared bytes moves their start; nothing is copied.
+    data.truncate(qsizetype(section->first + section->second));
+    data.remove(0, qsizetype(section->first));
+    return data;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // The container of a Windows project file: a zero word, the signature "ZKRepository1.0", a
 // compression flag, the payload's inflated length at offset 53 and from offset 57 the payload
@@ -32,6 +33,9 @@ public:
     // The data of the first section of exactly that name; nothing when no section has it or a
     // section's lengths run past the payload before it is found.
     std::optional<QByteArray> loadSectionForName(QByteArrayView name) const;
+    // The same, taking the payload's bytes rather than copying them (the payload is empty
+    // afterwards, whatever is found).
+    std::optional<QByteArray> takeSectionForName(QByteArrayView name);
 
     bool isCompressed() const { return m_compress; }
     void setCompression(bool compress) { m_compress = compress; }
@@ -42,4 +46,7 @@ private:
     QString m_password;
     bool m_compress = false;
     QByteArray m_data;
+
+    // Where the first section of the name lies in the payload.
+    std::optional<std::pair<qint64, qint64>> findSection(QByteArrayView name) const;
 };

@@ -44,6 +44,10 @@ std::shared_ptr<IXPersistentObject> IXXMLObjectStorage::persistentObjectWithXMLE
         fail(QStringLiteral("The object \u201c%1\u201d refers to itself.").arg(objectId));
         return nullptr;
     }
+    if (m_loadsEachElementOnce && !objectId.isEmpty()) {
+        if (m_loaded.contains(objectId)) return nullptr;
+        m_loaded.insert(objectId);
+    }
     if (m_loading.size() >= MaximumLoadDepth) {
         fail(QStringLiteral("The objects refer to one another more than %1 levels deep.").arg(MaximumLoadDepth));
         return nullptr;
@@ -57,6 +61,8 @@ std::shared_ptr<IXPersistentObject> IXXMLObjectStorage::persistentObjectWithXMLE
 
 std::shared_ptr<IXPersistentObject> IXXMLObjectStorage::persistentObjectForObjectId(const QString& objectId)
 {
+    // A reference to an element loading now is a cycle, which the load below refuses.
+    if (m_loadsEachElementOnce && m_loaded.contains(objectId) && !m_loading.contains(objectId)) return nullptr;
     return persistentObjectWithXMLElement(elementForObjectId(objectId));
 }
 

@@ -33,6 +33,11 @@ public:
     PLXMLDocument& document() const { return m_document; }
     IXPersistentObjectManager& pom() const { return m_pom; }
 
+    // With the flag, an element with an "OId" makes and loads an object at most once; a further
+    // look-up of it gives none (a file whose elements refer to one element many times, or in
+    // a doubling chain, would otherwise multiply the work).
+    void setLoadsEachElementOnce(bool once) { m_loadsEachElementOnce = once; }
+
     PLXMLElement elementForObjectId(const QString& objectId);
     // Makes an object from the element's name and "OId" and loads it: null when the load fails.
     std::shared_ptr<IXPersistentObject> persistentObjectWithXMLElement(const PLXMLElement& element);
@@ -71,6 +76,8 @@ private:
     bool m_indexed = false;
     QHash<QString, QList<PLXMLElement>> m_elements;
     QSet<QString> m_loading;
+    bool m_loadsEachElementOnce = false;
+    QSet<QString> m_loaded;
     QSet<const IXPersistentObject*> m_storing;
     QString m_failureReason;
 };

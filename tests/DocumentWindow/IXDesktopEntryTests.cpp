@@ -1,7 +1,9 @@
 // The files the desktop install ships agree with the document types the program opens: the
 // launcher declares exactly their MIME types, and our own types are described with their
 // extensions.
-#include "DocumentWindow/IXDocumentTypes.h"
+#include "DocumentModel/IXDocumentImporters.h"
+#include "DocumentModel/IXDocumentTypes.h"
+#include "Platform/Core/PLError.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,9 @@ QByteArray sourceFile(const char* path)
 
 TEST(DesktopEntryTest, TheLauncherAndTheMimeTypesDeclareTheTypesTheProgramOpens)
 {
+    // As main does: the project files' importer is installed (its own library is not linked
+    // here, so a stand-in refuses everything).
+    IXDocumentImporters::install(IXDocumentTypes::WindowsProject, [](const QByteArray&, PLError*) { return nullptr; });
     const QString entry = QString::fromUtf8(sourceFile("desktop/ideaflux.desktop"));
     const QRegularExpressionMatch line
         = QRegularExpression(QStringLiteral("^MimeType=(.*);$"), QRegularExpression::MultilineOption).match(entry);
@@ -45,6 +50,8 @@ TEST(DesktopEntryTest, TheLauncherAndTheMimeTypesDeclareTheTypesTheProgramOpens)
                 << documentType.name.toStdString();
     }
     EXPECT_TRUE(globs.contains(QStringLiteral("application/x-ideaflux-document")));
+    EXPECT_TRUE(globs.contains(QStringLiteral("application/x-ideaflux-windows-document")));
+    IXDocumentImporters::install(IXDocumentTypes::WindowsProject, {});
 }
 
 }  // namespace

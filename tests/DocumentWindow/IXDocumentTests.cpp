@@ -2,13 +2,13 @@
 // with dialogs answered by a fake, and failures that must leave the user's file as it was.
 #include "DocumentModel/IXApplicationServices.h"
 #include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXDocumentImporters.h"
 #include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXDocumentTypes.h"
 #include "DocumentModel/IXWarning.h"
 #include "DocumentWindow/IXDocument.h"
 #include "DocumentWindow/IXDocumentController.h"
-#include "DocumentWindow/IXDocumentImporters.h"
 #include "DocumentWindow/IXDocumentPrinting.h"
-#include "DocumentWindow/IXDocumentTypes.h"
 #include "DocumentWindow/IXPreferences.h"
 #include "DocumentWindow/IXShellServices.h"
 #include "DocumentWindow/IXTemplateStoring.h"
@@ -473,8 +473,16 @@ TEST_F(IXDocumentTest, SavingAsTemplateStartsInTheTemplatesFolderOnce)
 TEST_F(IXDocumentTest, TemplateDataOfAnotherTypeOrDamagedIsRefusedAndShownAtOnce)
 {
     PLError error;
-    EXPECT_FALSE(IXDocument::fromData(readFile(fixturePath(QStringLiteral("tree.ixd"))), IXDocumentTypes::Word2007, &error));
+    EXPECT_FALSE(
+        IXDocument::fromData(readFile(fixturePath(QStringLiteral("tree.ixd"))), QStringLiteral("Foo"), &error));
     EXPECT_EQ(error.failureReason(), "Unsupported document type");
+    // Imported types go through their importer: none is installed here.
+    EXPECT_FALSE(
+        IXDocument::fromData(readFile(fixturePath(QStringLiteral("tree.ixd"))), IXDocumentTypes::Word2007, &error));
+    EXPECT_EQ(error.failureReason(),
+              "This version of Ideaflux cannot import files of the type “MS Word 2007 Document”.");
+    ASSERT_EQ(dialogs.presentedErrors.size(), 1);
+    dialogs.presentedErrors.clear();
     EXPECT_FALSE(IXDocument::fromData(QByteArray("damaged"), IXDocumentTypes::Native, &error));
     ASSERT_EQ(dialogs.presentedErrors.size(), 1);
     EXPECT_EQ(dialogs.presentedErrors[0], error);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks it as a desktop would see it: the
-# launcher validates, the icons come in every size and scalable, the ".ixd" type is known by
-# its name and, without one, by its content (and found by the launcher's type list), plain
+# launcher validates, the icons come in every size and scalable, the ".ixd" and ".ixp" types
+# are known by their names and, without one, by their content (and found by the launcher's type list), plain
 # zips stay zips, and the installed program starts offscreen, opening a map.
 #
 #   check-install.sh <build folder> <source folder>
@@ -48,6 +48,17 @@ found=$(xdg-mime query filetype "$work/other.zip")
 [ "$found" = "application/zip" ] || fail "xdg-mime names '$found' for a plain zip"
 found=$(xdg-mime query default "$type")
 [ "$found" = "ideaflux.desktop" ] || fail "the default program for $type is '$found'"
+
+# Windows project files: by their name, and a container by its signature without one.
+ixp=application/x-ideaflux-windows-document
+cp "$source/tests/WindowsProject/data/fixture.ixp" "$work/fixture.ixp"
+found=$(xdg-mime query filetype "$work/fixture.ixp")
+[ "$found" = "$ixp" ] || fail "xdg-mime names '$found' for a .ixp, not $ixp"
+cp "$work/fixture.ixp" "$work/project"
+found=$(xdg-mime query filetype "$work/project")
+[ "$found" = "$ixp" ] || fail "xdg-mime names '$found' for a project container without extension, not $ixp"
+found=$(xdg-mime query default "$ixp")
+[ "$found" = "ideaflux.desktop" ] || fail "the default program for $ixp is '$found'"
 
 # The installed program (not the build tree's) opens the map and shows its window.
 export QT_QPA_PLATFORM=offscreen IX_SCREENSHOT=$work/shot.png IX_SCREENSHOT_DELAY=200

@@ -112,6 +112,13 @@ public:
         for (const QByteArray& g : guids) bytes += g;
         return block(name, bytes);
     }
+    // The record blocks: RECT (left, top, right, bottom), POINT and SIZE, signed 32-bit each.
+    IXWinStreamBuilder& rect(const QByteArray& name, qint32 left, qint32 top, qint32 right, qint32 bottom)
+    {
+        return block(name, i32(left) + i32(top) + i32(right) + i32(bottom));
+    }
+    IXWinStreamBuilder& point(const QByteArray& name, qint32 x, qint32 y) { return block(name, i32(x) + i32(y)); }
+    IXWinStreamBuilder& size(const QByteArray& name, qint32 cx, qint32 cy) { return block(name, i32(cx) + i32(cy)); }
     // Writes this property count for the current object instead of the real one.
     IXWinStreamBuilder& declaredPropertyCount(quint32 count)
     {

@@ -321,3 +321,24 @@ TEST(IXBinPersistentStorageTest, DictionariesByMapKey)
             << graph.storages.failureReason().toStdString();
     }
 }
+
+TEST(IXBinPersistentStorageTest, ARepeatedGuidKeepsTheFirstObjectAndTheLastProperties)
+{
+    const QByteArray g = B::guid(0x10), owner = B::guid(0x30);
+    Loaded graph(B().object("CNode", g)
+                     .longValue("N", 1)
+                     .object("CKeyed", g)
+                     .longValue("N", 2)
+                     .reference("Owner", owner)
+                     .object("CNode", owner)
+                     .stream());
+    ASSERT_TRUE(graph.ok) << graph.storages.failureReason().toStdString();
+    EXPECT_EQ(graph.pom.size(), 2);
+    const auto object = graph.pom.getObjectById(B::idOf(g));
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->originalStorageLabel(), QStringLiteral("CNode"));
+    EXPECT_EQ(object->owner(), graph.pom.getObjectById(B::idOf(owner))) << "loaded from the last record";
+    qint32 n = 0;
+    EXPECT_TRUE(graph.storage(g).loadLong(n, QStringLiteral("N")));
+    EXPECT_EQ(n, 2);
+}

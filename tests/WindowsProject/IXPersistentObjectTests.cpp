@@ -1,4 +1,5 @@
 #include "WindowsProject/IXFileHandle.h"
+#include "WindowsProject/IXObjectKeyIndex.h"
 #include "WindowsProject/IXPersistentObject.h"
 #include "WindowsProject/IXPersistentObjectManager.h"
 
@@ -204,4 +205,48 @@ TEST(IXPersistentObjectTest, DirtyOwnerAndCopy)
     EXPECT_EQ(copy->owner(), nullptr);
     EXPECT_TRUE(copy->isDirty());
     EXPECT_EQ(copy->filePath(), QStringLiteral("/pictures/a.png"));
+}
+
+TEST(IXObjectKeyTest, KeysAreTheTwoFormsExactly)
+{
+    const QString digits = QStringLiteral("000102030405060708090A0B0C0D0E0F");
+    const QString braced = QStringLiteral("{00010203-0405-0607-0809-0A0B0C0D0E0F}");
+    const auto fromDigits = IXObjectKey::fromString(digits);
+    const auto fromBraced = IXObjectKey::fromString(braced);
+    ASSERT_TRUE(fromDigits && fromBraced);
+    EXPECT_EQ(fromDigits->toString(), digits);
+    EXPECT_EQ(fromBraced->toString(), braced);
+    EXPECT_EQ(fromDigits->bytes(), fromBraced->bytes());
+    EXPECT_FALSE(*fromDigits == *fromBraced) << "two texts are two identifiers";
+    EXPECT_EQ(IXObjectKey::fromString(IXPersistentObject::NoObjectId)->toString(), IXPersistentObject::NoObjectId);
+    // Anything else is text: lower case, no braces around dashes, a brace too many, a stray dash.
+    for (const char* text : {"000102030405060708090a0b0c0d0e0f", "00010203-0405-0607-0809-0A0B0C0D0E0F",
+                             "{00010203-0405-0607-0809-0A0B0C0D0E0F}}", "{00010203-0405-0607-08090-A0B0C0D0E0F}",
+                             "0001020304050607-8090A0B0C0D0E0F", "A", ""})
+        EXPECT_EQ(IXObjectKey::fromString(QString::fromLatin1(text)), std::nullopt) << text;
+    const IXObjectKey fresh = IXObjectKey::fresh();
+    EXPECT_TRUE(kFreshId.match(fresh.toString()).hasMatch());
+    EXPECT_EQ(IXObjectKey::fromString(fresh.toString()), fresh);
+}
+
+TEST(IXObjectKeyTest, IndexFindsWhatRemainsAfterRemovals)
+{
+    // Many keys in few slots: long runs of probes, removals from their middle and wrapping.
+    IXObjectKeyIndex index;
+    std::vector<IXObjectKey> keys;
+    for (int i = 0; i < 2000; ++i) {
+        IXWinGuid guid = IXWinGuid::fromBytes(QByteArray(16, char(i % 256)));
+        keys.push_back(i < 256 ? IXObjectKey::fromGuid(guid) : IXObjectKey::fresh());
+        bool inserted = false;
+        index.findOrInsert(keys.back(), quint32(i), inserted);
+        EXPECT_TRUE(inserted);
+    }
+    bool inserted = true;
+    EXPECT_EQ(index.findOrInsert(keys[7], 99, inserted), 7u);
+    EXPECT_FALSE(inserted);
+    for (size_t i = 0; i < keys.size(); i += 3) EXPECT_TRUE(index.remove(keys[i]));
+    EXPECT_FALSE(index.remove(keys[0]));
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(index.find(keys[i]), i % 3 == 0 ? std::nullopt : std::optional<quint32>(quint32(i))) << i;
+    EXPECT_EQ(index.size(), 2000 - 667);
 }

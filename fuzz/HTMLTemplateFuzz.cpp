@@ -1,0 +1,30 @@
+// Reads arbitrary bytes as a page template (".tdf"), then lays it out, copies it and saves it:
+// nothing may crash, hang or assert, and a refusal carries its reason. Seeds:
+// fuzz/corpus/htmltemplate (small templates of each layout and hostile ones).
+#include "HTMLExport/IXPageDefinitionGenerator.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    PLXMLDocument document
+        = PLXMLDocument::fromData(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    if (document.isNull()) return 0;
+    const auto pom = IXPageDefinitionGenerator::makeObjectManager();
+    PLError error;
+    const auto generator = IXPageDefinitionGenerator::loadFromXMLDocument(document, *pom, &error);
+    if (!generator) {
+        if (error.userInfo().value(PLError::UnderlyingErrorKey).toString().isEmpty()) {
+            std::fprintf(stderr, "a refusal without its reason\n");
+            __builtin_trap();
+        }
+        return 0;
+    }
+    generator->determineTemplateType();
+    if (const auto page = generator->page()) page->autoPositionChildItems();
+    const auto copy = generator->copy();
+    generator->saveToXMLDocument().xmlData();
+    return 0;
+}

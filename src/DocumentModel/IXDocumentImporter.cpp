@@ -1,0 +1,7 @@
+#include "DocumentModel/IXDocumentImporter.h"
+
+IXDocumentImporter::~IXDocumentImporter() = default;
+
+void IXDocumentImporter::setProcessedFilePath(const QString&) { }
+
+void IXDocumentImporter::fixImportedDocument(IXDocumentNode&, const QByteArray&) { }

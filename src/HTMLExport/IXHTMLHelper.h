@@ -1,0 +1,36 @@
+#pragma once
+
+#include "HTMLExport/IXTemplateFont.h"
+
+#include "Platform/Drawing/PLColor.h"
+
+#include <QString>
+
+#include <optional>
+
+// Small helpers the renderers and the export share: colours in their HTML form, a CSS rule for
+// text attributes, a title shortened with an ellipsis to fit a width, file-name and line-end
+// cleaning, and a transparency test.
+class IXHTMLHelper {
+public:
+    // "#rrggbb", each channel the component x 255 truncated, in lower-case hexadecimal; alpha
+    // is left out.
+    static QString getHTMLRepresentationForColor(const PLColor& color);
+    // "#RRGGBB" or "#AARRGGBB" (alpha ff when absent); nothing for any other text.
+    static std::optional<PLColor> getColorForHTMLRepresentation(const QString& text);
+    // The lines "color: ...;", "text-decoration: ...;", "font-style: ...;" and
+    // "font-weight: ...;", each ended by a line feed.
+    static QString getCSSRepresentationForTextAttributes(const PLColor& color, const IXTemplateFont& font,
+                                                         bool underline);
+    // The text with its line endings turned into spaces when it fits the width in the font;
+    // else cut where the width less 10 points falls (at least 8 characters, never past the
+    // text, on a boundary between characters as a reader sees them) and ended by "…".
+    static QString getTextEllipsesForText(const QString& text, const IXTemplateFont& font, double maxWidth);
+
+    // Every character that is not a letter, a digit or one of "!@#$^*()-+=_{}[];." becomes "_".
+    static QString stringByReplacingInvalidCharacters(const QString& text);
+    // " \r\n", "\r\n", " \n" and "\n", in this order, each become one space.
+    static QString stringByReplacingLineEndingsBySpace(const QString& text);
+    // Alpha below 0.01.
+    static bool isTransparent(const PLColor& color);
+};

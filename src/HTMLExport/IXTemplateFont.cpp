@@ -1,0 +1,17 @@
+#include "HTMLExport/IXTemplateFont.h"
+
+#include "Platform/Text/PLFontSubstitutions.h"
+#include "Utilities/UTFontWeights.h"
+
+#include <QFont>
+
+#include <algorithm>
+
+QFont IXTemplateFont::toQFont() const
+{
+    QFont font(PLFontSubstitutions::availableFamily(family));
+    font.setPointSize(std::max(1, pointSize));
+    font.setWeight(QFont::Weight(std::clamp(UTFontWeights::windowsFontWieghtFromMac(weight), 100, 900)));
+    font.setItalic(italic);
+    return font;
+}

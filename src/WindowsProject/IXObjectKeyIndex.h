@@ -1,0 +1,58 @@
+#pragma once
+
+#include "WindowsProject/IXObjectKey.h"
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Places by object key, in one flat array probed linearly: a look-up reads one or two cache
+// lines, where a table of nodes would read several. The hash is seeded per process, as the
+// keys of a file are chosen by whoever wrote it.
+class IXObjectKeyIndex {
+public:
+    IXObjectKeyIndex();
+
+    qsizetype size() const { return qsizetype(m_count); }
+    std::optional<quint32> find(const IXObjectKey& key) const;
+    // Places are below MaximumPlace.
+    static constexpr quint32 MaximumPlace = 0x7FFFFFFEu;
+    // The place of the key, entered with the given one when the key is new; inserted tells
+    // which.
+    quint32 findOrInsert(const IXObjectKey& key, quint32 place, bool& inserted);
+    bool remove(const IXObjectKey& key);
+    void clear();
+    void reserve(qsizetype count);
+
+    // Calls f(key, place) for every entry.
+    template <typename F> void forEach(F&& f) const
+    {
+        for (const Slot& slot : m_slots)
+            if (slot.tag) f(slot.key(), slot.place());
+    }
+
+private:
+    // 20 bytes: the key's bytes, and its place (plus one, 0 for an empty slot) with the form in
+    // the top bit.
+    struct Slot {
+        std::array<unsigned char, IXWinGuid::Size> bytes {};
+        quint32 tag = 0;
+
+        bool holds(const IXObjectKey& key) const
+        {
+            return tag && bytes == key.bytes() && (tag >> 31) == quint32(key.form());
+        }
+        IXObjectKey key() const { return IXObjectKey::fromBytes(bytes, IXObjectKey::Form(tag >> 31)); }
+        quint32 place() const { return (tag & 0x7FFFFFFFu) - 1; }
+    };
+
+    size_t hash(const IXObjectKey& key) const;
+    size_t slotOf(const IXObjectKey& key) const;
+    void grow(size_t capacity);
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+    quint64 m_seed[2];
+};

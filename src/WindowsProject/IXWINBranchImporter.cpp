@@ -1,0 +1,332 @@
+#include "WindowsProject/IXWINBranchImporter.h"
+
+#include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXCommentNode.h"
+#include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXPictureNode.h"
+#include "DocumentModel/IXReferenceNode.h"
+#include "DocumentModel/IXStyleNode.h"
+#include "DocumentModel/IXStyleSheetNode.h"
+#include "DocumentModel/IXWarning.h"
+#include "Platform/System/PLLocalizedStrings.h"
+#include "Platform/Text/PLRTFReader.h"
+#include "Platform/XML/PLXMLDocument.h"
+#include "Platform/XML/PLXMLElement.h"
+#include "Utilities/UTStrings.h"
+#include "WindowsProject/IXWINBranchRelationObjectRes.h"
+#include "WindowsProject/IXWINBranchView.h"
+#include "WindowsProject/IXWINButtonObjectRes.h"
+#include "WindowsProject/IXWINCollapsedView.h"
+#include "WindowsProject/IXWINConvertingUtility.h"
+#include "WindowsProject/IXWINDateTimeCreation.h"
+#include "WindowsProject/IXWINDocumentNode.h"
+#include "WindowsProject/IXWINFileLink.h"
+#include "WindowsProject/IXWINFloatingImporter.h"
+#include "WindowsProject/IXWINIconView.h"
+#include "WindowsProject/IXWINImageView.h"
+#include "WindowsProject/IXWINImportContext.h"
+#include "WindowsProject/IXWINInternalTextObjectRes.h"
+#include "WindowsProject/IXWINMMVSubNode.h"
+#include "WindowsProject/IXWINMailLink.h"
+#include "WindowsProject/IXWINMainNodeShapeSquare.h"
+#include "WindowsProject/IXWINNode.h"
+#include "WindowsProject/IXWINTextView.h"
+#include "WindowsProject/IXWINTimeInfo.h"
+#include "WindowsProject/IXWINUrlLink.h"
+
+#include <QFont>
+
+#include <vector>
+
+// A branch at level L is an element nested L + 2 deep in the package's contents ("document",
+// the root branch), and its deepest parts (a note's text runs) a few more.
+const int IXWINBranchImporter::MaximumLevel = 240;
+
+namespace {
+
+QString withoutLineEnds(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+}  // namespace
+
+IXWINBranchImporter::IXWINBranchImporter(IXWINImportContext& context, IXWINFloatingImporter& floating)
+    : m_context(context)
+    , m_floating(floating)
+{
+}
+
+void IXWINBranchImporter::setDocumentPropertiesFromWinDocumentNode(const IXWINDocumentNode& winDocument)
+{
+    const std::shared_ptr<IXStyleNode> style = m_context.document->style();
+    if (winDocument.docBGColor()) style->setDocumentPageColor(*winDocument.docBGColor());
+    style->setDocumentGapHorizontal(float(winDocument.horizontalGap()));
+    style->setDocumentGapVertical(float(winDocument.verticalGap()));
+    style->setDocumentWordWrap(winDocument.wordWrapText());
+    style->setDocumentShowsBranchConnections(winDocument.showRelations());
+}
+
+std::shared_ptr<IXBranchNode> IXWINBranchImporter::branchWithWindowsNode(const IXWINNode& node)
+{
+    auto branch = std::make_shared<IXBranchNode>();
+    branch->setTitle(node.title());
+    // The node's id is taken as a stored one is: through the base read of a node element.
+    PLXMLElement carrier = m_idCarrier.rootElement();
+    carrier.setAttribute("uid", node.objectId());
+    branch->IXNode::initWithParent(nullptr, carrier, nullptr);
+    return branch;
+}
+
+bool IXWINBranchImporter::addRootBranches(const IXWINDocumentNode& winDocument, QString* failure)
+{
+    struct Pending {
+        IXBranchNode* parent;
+        const IXWINNode* node;
+        int level;
+    };
+    std::vector<Pending> pending;
+    const auto pushChildren = [&](IXBranchNode* parent, const IXWINNode& node, int level) {
+        const auto& subs = node.subs();
+        for (auto it = subs.crbegin(); it != subs.crend(); ++it)
+            if (const auto* child = dynamic_cast<const IXWINNode*>(*it)) pending.push_back({parent, child, level});
+    };
+    for (IXPersistentObject* object : winDocument.subs()) {
+        const auto* root = dynamic_cast<const IXWINNode*>(object);
+        if (!root || m_taken.contains(root)) continue;
+        m_taken.insert(root);
+        const std::shared_ptr<IXBranchNode> branch = branchWithWindowsNode(*root);
+        m_context.document->addRootBranch(branch);
+        const PLRect& rect = root->boundingRect();
+        branch->style()->setBranchParentOffset(PLPoint(rect.origin.x, float(m_context.documentHeight - rect.origin.y)));
+        applyProperties(*branch, *root);
+        applyStyles(*branch, *root);
+        pushChildren(branch.get(), *root, 1);
+        while (!pending.empty()) {
+            const Pending next = pending.back();
+            pending.pop_back();
+            if (m_taken.contains(next.node)) continue;
+            if (next.level > MaximumLevel) {
+                *failure
+                    = QStringLiteral("The map's branches nest more than %1 levels deep, deeper than a map can hold.")
+                          .arg(MaximumLevel);
+                return false;
+            }
+            m_taken.insert(next.node);
+            const std::shared_ptr<IXBranchNode> child = branchWithWindowsNode(*next.node);
+            next.parent->insertBranch(child, -1);
+            applyProperties(*child, *next.node);
+            applyStyles(*child, *next.node);
+            pushChildren(child.get(), *next.node, next.level + 1);
+        }
+    }
+    return true;
+}
+
+QStringList IXWINBranchImporter::libraryIconNames(const QStringList& names) const
+{
+    QStringList result;
+    result.reserve(names.size());
+    for (const QString& name : names) result.append(m_context.iconNames.value(name.toUpper(), name));
+    return result;
+}
+
+void IXWINBranchImporter::applyProperties(IXBranchNode& branch, const IXWINNode& node)
+{
+    branch.setIncludeInExport(node.includeInExport());
+    branch.setCollapsed(node.collapsed(), false);
+
+    if (const IXWINImageView* view = node.objectForType<IXWINImageView>()) {
+        const std::shared_ptr<IXPictureNode> picture = branch.addPicture();
+        IXWINFloatingImporter::applyPictureContents(*picture, *view);
+        picture->setIncludeInExport(view->includeInExport());
+        m_floating.applyPictureStyles(*picture, *view);
+    }
+    if (const IXWINIconView* icons = node.objectForType<IXWINIconView>())
+        branch.setIcons(libraryIconNames(icons->icons()));
+
+    if (const IXWINTimeInfo* time = node.timeInfo()) {
+        const auto date = [this](const IXWINStdTime& value, int resolution) {
+            return IXWINDateTimeCreation::dateTimeWithWindowsStdTime(value, resolution, m_context.timeScale);
+        };
+        const std::optional<IXWINStdTime> start = time->startTime();
+        if (start && start->getTime() != 0)
+            if (const auto begin = date(*start, time->startFormatResolution())) branch.setBeginDate(begin);
+        const std::optional<IXWINStdTime> end = time->endTime();
+        if (end && end->getTime() != 0) {
+            if (const auto endDate = date(*end, time->endFormatResolution())) branch.setEndDate(endDate);
+            if (const auto endDate2 = date(*end, -1)) branch.setEndDate2(endDate2);
+        }
+    }
+
+    const QString note = node.textNote();
+    if (!note.isEmpty()) {
+        const std::shared_ptr<IXCommentNode> comment = branch.comment() ? branch.comment() : branch.addComment();
+        comment->setTitle(note);
+    }
+    for (IXPersistentObject* object : node.objectResList())
+        if (auto* resource = dynamic_cast<IXWINObjectRes*>(object)) addReference(branch, *resource);
+    for (IXPersistentObject* object : node.externalObjectsList())
+        m_floating.addFloating(object, branch.shared_from_this(), &node);
+}
+
+void IXWINBranchImporter::addTextNote(IXBranchNode& branch, const IXWINInternalTextObjectRes& resource)
+{
+    const std::shared_ptr<IXCommentNode> note = branch.addTextnote();
+    note->setTitle(withoutLineEnds(resource.text()));
+    const std::optional<QByteArray>& rtf = resource.terRtfData();
+    QString reason;
+    if (rtf && !rtf->isEmpty()) {
+        PLDocumentAttributes attributes;
+        if (const std::optional<PLAttributedString> text = PLRTFReader::read(*rtf, &attributes)) {
+            note->setText(*text);
+            note->setAttributes(attributes);
+            return;
+        }
+        reason = PLLocalizedStrings::string(QStringLiteral("PartialImport_Bad_TextNote_Msg"));
+    } else if ((resource.terTextData() && !resource.terTextData()->isEmpty()) || !resource.internalText().isEmpty()) {
+        reason = PLLocalizedStrings::string(QStringLiteral("PartialImport_Old_TextNote__Msg"));
+    } else {
+        return;
+    }
+    branch.warning(IXWarningMessage(QStringLiteral("IXPImportInvalidTextNote")).arg(reason),
+                   {{IXWarning::ReferenceNodeKey, IXWarning::nodeValue(note)}});
+}
+
+int IXWINBranchImporter::linkTypeForWindowsObjectLink(const IXWINObjectLink* link)
+{
+    if (dynamic_cast<const IXWINUrlLink*>(link)) return IXReferenceNode::SubtypeWeb;
+    if (dynamic_cast<const IXWINMailLink*>(link)) return IXReferenceNode::SubtypeMail;
+    if (const auto* file = dynamic_cast<const IXWINFileLink*>(link)) {
+        const QString target = file->linkTarget();
+        return target.endsWith(QLatin1Char('\\')) || target.endsWith(QLatin1Char('/')) ? IXReferenceNode::SubtypeFolder
+                                                                                       : IXReferenceNode::SubtypeFile;
+    }
+    return IXReferenceNode::SubtypeNone;
+}
+
+int IXWINBranchImporter::attachmentTypeForWindowsObjectRes(const IXWINObjectRes& resource)
+{
+    const QString& label = resource.originalStorageLabel();
+    if (label == QLatin1String("CTextDocObjectRes")) return IXReferenceNode::SubtypeText;
+    if (label == QLatin1String("CImageObjectRes")) return IXReferenceNode::SubtypePicture;
+    if (label == QLatin1String("CVideoObjectRes")) return IXReferenceNode::SubtypeVideo;
+    if (label == QLatin1String("CSoundObjectRes")) return IXReferenceNode::SubtypeSound;
+    if (label == QLatin1String("CFlashObjectRes")) return IXReferenceNode::SubtypeFlash;
+    if (label == QLatin1String("CTextObjectRes")) return linkTypeForWindowsObjectLink(resource.link());
+    return IXReferenceNode::SubtypeNone;
+}
+
+QString IXWINBranchImporter::targetRefFromLink(const IXWINObjectLink& link)
+{
+    int location = IXReferenceNode::LocationNone;
+    switch (linkTypeForWindowsObjectLink(&link)) {
+    case IXReferenceNode::SubtypeWeb:
+        location = IXReferenceNode::LocationWeb;
+        break;
+    case IXReferenceNode::SubtypeFolder:
+    case IXReferenceNode::SubtypeFile:
+        location = IXReferenceNode::LocationFile;
+        break;
+    case IXReferenceNode::SubtypeMail:
+        location = IXReferenceNode::LocationMail;
+        break;
+    default:
+        return QString();
+    }
+    QString text = link.linkTarget();
+    if (const auto* file = dynamic_cast<const IXWINFileLink*>(&link))
+        if (const std::optional<QByteArray> data = file->linkData()) {
+            const QString copy = m_context.embeddedFiles.write(*data, text);
+            if (!copy.isEmpty()) text = copy;
+        }
+    return IXReferenceNode::targetRefWithLocation(location, text);
+}
+
+void IXWINBranchImporter::addReference(IXBranchNode& branch, IXWINObjectRes& resource)
+{
+    if (const auto* textNote = dynamic_cast<const IXWINInternalTextObjectRes*>(&resource)) {
+        addTextNote(branch, *textNote);
+        return;
+    }
+    if (const auto* relation = dynamic_cast<const IXWINBranchRelationObjectRes*>(&resource)) {
+        m_floating.addConnection(branch, *relation);
+        return;
+    }
+    const bool button = dynamic_cast<const IXWINButtonObjectRes*>(&resource) != nullptr;
+    const int type
+        = button ? linkTypeForWindowsObjectLink(resource.link()) : attachmentTypeForWindowsObjectRes(resource);
+    const std::shared_ptr<IXReferenceNode> attachment = branch.addAttachmentWithType(type);
+    if (button) attachment->setHtmlShowAsButton(true);
+    if (const IXWINObjectLink* link = resource.link()) {
+        const QString target = targetRefFromLink(*link);
+        if (type == IXReferenceNode::SubtypePicture && !button) {
+            const std::shared_ptr<IXReferenceNode> related = attachment->addRelatedLink();
+            related->setType(IXReferenceNode::TypeLink);
+            related->setSubtype(linkTypeForWindowsObjectLink(link));
+            if (!target.isEmpty()) related->setTargetRef(target);
+        } else if (!target.isEmpty()) {
+            attachment->setTargetRef(target);
+        }
+    } else if (!button) {
+        QString path = resource.path();
+        if (const std::optional<QByteArray> data = resource.resourceData()) {
+            const QString copy = m_context.embeddedFiles.write(*data, path);
+            if (!copy.isEmpty()) path = copy;
+        }
+        if (UTStrings::isMMCPath(path))
+            attachment->setTargetRef(path);
+        else if (!path.isEmpty())
+            attachment->setFilePath(path);
+    }
+    attachment->setIncludeInExport(resource.includeInExport());
+    attachment->setTitle(resource.text());
+}
+
+void IXWINBranchImporter::applyStyles(IXBranchNode& branch, const IXWINNode& node)
+{
+    const std::shared_ptr<IXStyleNode> own = branch.style();
+    const int level = branch.level();
+    const std::shared_ptr<IXStyleNode> levelStyle
+        = level <= 3 ? m_context.document->styleSheet()->styleForMaster(IXStyleTypeRootBranch + level) : nullptr;
+    const IXWINBaseView* shape = node.baseView();
+    const IXWINBranchView* line = node.branchView();
+    const auto* square = dynamic_cast<const IXWINMainNodeShapeSquare*>(shape);
+    const auto* main = dynamic_cast<const IXWINMainNode*>(shape);
+    const auto* sub = dynamic_cast<const IXWINSubNode*>(shape);
+
+    own->setBranchFrameType(IXWINConvertingUtility::convertWinStorageLabelToBranchStyleFrameType(
+        shape ? shape->originalStorageLabel() : QString()));
+    if (levelStyle)
+        levelStyle->setBranchLineType(IXWINConvertingUtility::convertWinStorageLabelToBranchStyleLineType(
+            line ? line->originalStorageLabel() : QString()));
+    if (square) own->setBranchFrameFillAngle(square->gradientIsHrz() ? 90 : 0);
+    if (levelStyle)
+        if (const auto* mmvSub = dynamic_cast<const IXWINMMVSubNode*>(shape))
+            levelStyle->setBranchLineWidth(float(mmvSub->lineWidth()));
+    if (levelStyle && line)
+        if (const auto color = line->branchColor().resolved(m_context.colorList))
+            levelStyle->setBranchLineColor(*color);
+    if (square) own->setBranchFrameLineRoundness(float(square->borderRoundness()));
+    own->setBranchFillType(square ? 2 : (main || sub) ? 1 : 0);
+    std::optional<PLColor> fill;
+    if (main)
+        fill = main->bgColor().resolved(m_context.colorList);
+    else if (sub)
+        fill = sub->bgColor().resolved(m_context.colorList);
+    if (fill) {
+        own->setBranchFrameFillColor(*fill);
+        if (square && square->rootColor1()) own->setBranchFrameFillAltColor(*square->rootColor1());
+    }
+    if (const IXWINTextView* text = node.objectForType<IXWINTextView>()) {
+        if (const auto color = text->textColor().resolved(m_context.colorList)) own->setBranchTextColor(*color);
+        if (const auto color = text->bgColor().resolved(m_context.colorList)) own->setBranchTextBackgroundColor(*color);
+        if (text->font()) own->setBranchTextFont(text->font()->toQFont());
+    }
+    if (levelStyle && node.collapsedView())
+        levelStyle->setBranchCollapserType(IXWINConvertingUtility::convertWinStorageLabelToBranchCollapserType(
+            node.collapsedView()->originalStorageLabel()));
+}

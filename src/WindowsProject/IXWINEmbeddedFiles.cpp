@@ -1,0 +1,39 @@
+#include "WindowsProject/IXWINEmbeddedFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+QString IXWINEmbeddedFiles::cleanedName(const QString& storedName)
+{
+    // Windows and Unix separators both end a component.
+    QString name = storedName;
+    const qsizetype separator = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    name = name.mid(separator + 1);
+    QString cleaned;
+    for (const QChar c : std::as_const(name))
+        cleaned.append(c.category() == QChar::Other_Control || c == QLatin1Char(':') ? QLatin1Char('_') : c);
+    cleaned = cleaned.trimmed();
+    while (cleaned.startsWith(QLatin1Char('.'))) cleaned.remove(0, 1);
+    return cleaned.isEmpty() ? QStringLiteral("Attachment") : cleaned;
+}
+
+QString IXWINEmbeddedFiles::write(const QByteArray& data, const QString& storedName)
+{
+    if (m_folder.isEmpty()) return QString();
+    const QDir folder(m_folder);
+    const QString name = cleanedName(storedName);
+    const QFileInfo info(name);
+    const QString base = info.completeBaseName().isEmpty() ? name : info.completeBaseName();
+    const QString suffix = info.completeBaseName().isEmpty() || info.suffix().isEmpty()
+        ? QString()
+        : QStringLiteral(".") + info.suffix();
+    QString path = folder.filePath(name);
+    for (int number = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++number)
+        path = folder.filePath(QStringLiteral("%1 %2%3").arg(base).arg(number).arg(suffix));
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size()) file.commit();
+    return path;
+}

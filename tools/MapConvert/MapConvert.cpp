@@ -1,0 +1,141 @@
+// Converts a map file: IN is any type the editor opens (read as the editor reads it, through
+// the same importers), OUT's extension picks the writer. Options of the exports: "--root N"
+// (a root branch, from 1) and "--set Key=Value"; a writer that has none refuses them.
+// Warnings of the read go to stderr; a failure exits with 1 and its text, writing nothing.
+#include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXDocumentReading.h"
+#include "DocumentModel/IXDocumentTypes.h"
+#include "DocumentModel/IXWarning.h"
+#include "MapLayout/IXStartupServices.h"
+#include "MediaCatalog/IXMCStorage.h"
+#include "Platform/Core/PLError.h"
+#include "WindowsProject/IXWINDocumentImporter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMap>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "MapConvert: %s\n", qPrintable(message));
+    return 1;
+}
+
+QString errorText(const PLError& error)
+{
+    const QString why = error.userInfo().value(PLError::UnderlyingErrorKey).toString();
+    return error.localizedDescription() + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+}
+
+// Every warning of the document and its branches, walked without recursion.
+void printWarnings(IXDocumentNode& document)
+{
+    std::vector<IXNode*> pending {&document};
+    while (!pending.empty()) {
+        IXNode* node = pending.back();
+        pending.pop_back();
+        for (const auto& warning : node->warnings())
+            std::fprintf(stderr, "MapConvert: warning: %s\n", qPrintable(warning->message()));
+        const auto& children = node->isDocument() ? static_cast<IXDocumentNode*>(node)->rootBranches()
+                                                  : QList<std::shared_ptr<IXNode>>();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(it->get());
+        if (node->isBranch())
+            for (auto it = static_cast<IXBranchNode*>(node)->branches().rbegin();
+                 it != static_cast<IXBranchNode*>(node)->branches().rend(); ++it)
+                pending.push_back(it->get());
+    }
+}
+
+struct Options {
+    QString in, out;
+    std::optional<int> root;
+    QMap<QString, QString> settings;
+};
+
+std::optional<Options> parse(const QStringList& arguments, QString* problem)
+{
+    Options options;
+    QStringList files;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--root") && i + 1 < arguments.size()) {
+            bool ok = false;
+            const int root = arguments[++i].toInt(&ok);
+            if (!ok || root < 1) {
+                *problem = QStringLiteral("--root takes a root branch number from 1");
+                return std::nullopt;
+            }
+            options.root = root;
+        } else if (argument == QLatin1String("--set") && i + 1 < arguments.size()) {
+            const QString pair = arguments[++i];
+            const qsizetype equals = pair.indexOf(QLatin1Char('='));
+            if (equals <= 0) {
+                *problem = QStringLiteral("--set takes Key=Value");
+                return std::nullopt;
+            }
+            options.settings.insert(pair.left(equals), pair.mid(equals + 1));
+        } else if (argument.startsWith(QLatin1String("--"))) {
+            *problem = QStringLiteral("unknown option %1").arg(argument);
+            return std::nullopt;
+        } else {
+            files.append(argument);
+        }
+    }
+    if (files.size() != 2) {
+        *problem = QStringLiteral("usage: MapConvert [--root N] [--set Key=Value]... <in> <out>");
+        return std::nullopt;
+    }
+    options.in = files[0];
+    options.out = files[1];
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    IXStartupServices::install();
+    IXMCStorage::install();
+    IXWINDocumentImporter::install();
+
+    QString problem;
+    const std::optional<Options> options = parse(application.arguments(), &problem);
+    if (!options) return fail(problem);
+
+    const auto inType = IXDocumentTypes::typeForPath(options->in);
+    if (!inType) return fail(options->in + QStringLiteral(": not a type the editor opens"));
+    const QString outSuffix = QFileInfo(options->out).suffix().toLower();
+    if (outSuffix != QLatin1String("ixd"))
+        return fail(options->out + QStringLiteral(": no writer for \u201c.%1\u201d files").arg(outSuffix));
+    // The native package is written whole: it has no export options.
+    if (options->root || !options->settings.isEmpty())
+        return fail(QStringLiteral("the \u201c.ixd\u201d writer takes no --root or --set options"));
+
+    QFile file(options->in);
+    if (!file.open(QIODevice::ReadOnly)) return fail(options->in + QStringLiteral(": ") + file.errorString());
+    PLError error;
+    const std::shared_ptr<IXDocumentNode> document = IXDocumentReading::documentNodeFromData(
+        file.readAll(), inType->name, QFileInfo(options->in).absoluteFilePath(), &error);
+    if (!document) return fail(options->in + QStringLiteral(": ") + errorText(error));
+    document->validateContent();
+    printWarnings(*document);
+
+    const std::optional<QByteArray> bytes = document->zipData(&error);
+    if (!bytes) return fail(options->out + QStringLiteral(": ") + errorText(error));
+    QSaveFile out(options->out);
+    if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit())
+        return fail(options->out + QStringLiteral(": ") + out.errorString());
+    return 0;
+}
