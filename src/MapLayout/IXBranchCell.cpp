@@ -104,7 +104,7 @@ void IXBranchCell::invalidateLayout()
 bool IXBranchCell::isPictureInsideBounds()
 {
     std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
-    const int position = style ? style->branchPicturePosition() : 0;
+    const int position = style ? style->value(IXStyle::BranchPicturePosition) : 0;
     if (position != 0) return position == PicturePositionInside;
     IXBranchNode* branch = branchNode();
     return (branch && branch->level() == 0) || (context() && context()->isTimelineLayout());
@@ -166,7 +166,7 @@ void IXBranchCell::reload()
     follow(m_commentCell, branch->comment() && (mask & IXDrawMaskCommentIndicators), &IXBranchCell::noteIndicator);
     std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
     follow(m_outlineCell,
-           timeline && style && style->documentLayoutTimelineLevelDisplay() && !branch->branches().empty(),
+           timeline && style && style->value(IXStyle::TimelineLevelDisplay) && !branch->branches().empty(),
            &IXBranchCell::outlineIndicator);
 }
 
@@ -230,7 +230,7 @@ void IXBranchCell::layout()
                                m_attachmentsCell.get(), m_commentCell.get(), m_outlineCell.get()})
         if (cell) m_boxFrame = m_boxFrame.united(cell->frame());
 
-    const bool framed = style && style->branchFrameType() != 0;
+    const bool framed = style && style->value(IXStyle::BranchFrameType) != 0;
     PLRect bounds;
     if (isPictureInsideBounds()) {
         shiftRowForMinimumLength(minLength);
@@ -322,10 +322,10 @@ QVariantMap IXBranchCell::resizing_state()
 {
     QVariantMap state;
     const std::shared_ptr<const IXStyleNode> pictureStyle = m_pictureCell ? m_pictureCell->styleForReading() : nullptr;
-    const PLSize picture = pictureStyle ? pictureStyle->pictureSize() : PLSize();
+    const PLSize picture = pictureStyle ? pictureStyle->value(IXStyle::PictureSize) : PLSize();
     state.insert(PictureSizeKey, QSizeF(picture.width, picture.height));
     if (std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading())
-        state.insert(TextWidthKey, double(style->branchTextWidth()));
+        state.insert(TextWidthKey, double(style->value(IXStyle::BranchTextWidth)));
     return state;
 }
 
@@ -334,11 +334,11 @@ void IXBranchCell::resizing_setState(const QVariantMap& state)
     if (state.contains(PictureSizeKey) && m_pictureCell) {
         const QSizeF size = state.value(PictureSizeKey).toSizeF();
         if (std::shared_ptr<IXStyleNode> pictureStyle = m_pictureCell->style())
-            pictureStyle->setPictureSize(PLSize(float(size.width()), float(size.height())));
+            pictureStyle->setValue(IXStyle::PictureSize, PLSize(float(size.width()), float(size.height())));
     }
     if (state.contains(TextWidthKey))
         if (std::shared_ptr<IXStyleNode> style = IXLayoutCell::style())
-            style->setBranchTextWidth(state.value(TextWidthKey).toFloat());
+            style->setValue(IXStyle::BranchTextWidth, state.value(TextWidthKey).toFloat());
 }
 
 void IXBranchCell::resizing_setFrame(const PLRect& frame, int tracksX, int tracksY)
@@ -347,16 +347,17 @@ void IXBranchCell::resizing_setFrame(const PLRect& frame, int tracksX, int track
     IXBranchNode* branch = branchNode();
     if (!style || !branch) return;
     PLRect r = frame;
-    if (style->branchFrameType() != 0) r = IXShapeDrawer::contentRectForFrameRect(r, *style);
+    if (style->value(IXStyle::BranchFrameType) != 0) r = IXShapeDrawer::contentRectForFrameRect(r, *style);
     const float margin = isPictureInsideBounds() && branch->level() == 0 ? RootMargin : BranchMargin;
     r = r.insetBy(margin, margin);
     const float textWidth = std::max(r.width(), IXGeometryLimits::branchMinLength(*style));
-    style->setBranchTextWidth(textWidth);
+    style->setValue(IXStyle::BranchTextWidth, textWidth);
     if (!m_pictureCell) return;
     PLSize picture(std::clamp(textWidth, MinResizedPicture, MaxResizedPicture),
                    std::clamp(r.height(), MinResizedPicture, MaxResizedPicture) - m_boxFrame.height());
     std::shared_ptr<IXStyleNode> pictureStyle = m_pictureCell->style();
     if (!pictureStyle) return;
-    if (pictureStyle->pictureKeepAspect()) picture = m_pictureCell->adjustSize(picture, tracksX != 0, tracksY != 0);
-    pictureStyle->setPictureSize(picture);
+    if (pictureStyle->value(IXStyle::PictureKeepAspect))
+        picture = m_pictureCell->adjustSize(picture, tracksX != 0, tracksY != 0);
+    pictureStyle->setValue(IXStyle::PictureSize, picture);
 }

@@ -347,7 +347,7 @@ void IXConnectionCell::drawFloatingLink(PLGraphicsContext& graphics)
     clip.setWindingRule(PLBezierPath::WindingRule::EvenOdd);
     graphics.saveGraphicsState();
     graphics.clipToPath(clip);
-    graphics.setColor(floatingStyle->floatingLineColor());
+    graphics.setColor(floatingStyle->value(IXStyle::FloatingLineColor));
     graphics.strokePath(link);
     graphics.restoreGraphicsState();
 }
@@ -363,7 +363,8 @@ void IXConnectionCell::draw(PLGraphicsContext& graphics)
     buildPaths();
     if (!style || !m_linePath) return;
     graphics.saveGraphicsState();
-    graphics.setColor(isHighlighted() ? style->connectionHoverColor() : style->connectionColor());
+    graphics.setColor(isHighlighted() ? style->value(IXStyle::ConnectionHoverColor)
+                                      : style->value(IXStyle::ConnectionColor));
     graphics.strokePath(*m_linePath);
     graphics.fillPath(*m_dotPath);
     graphics.strokePath(*m_dotPath);
