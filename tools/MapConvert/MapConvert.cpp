@@ -1,0 +1,165 @@
+// Converts a map package: OUT's extension picks the writer (".docx" the Word export, ".ixd"
+// the package itself). Options of the exports: "--root N" (a root branch, from 1) and
+// "--set Key=Value" over the document's stored option set (else its defaults); a writer that
+// has none refuses them. Progress goes to stderr; a failure exits with 1 and its text,
+// writing nothing.
+#include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXDocumentNode.h"
+#include "MapLayout/IXDocumentOnlyController.h"
+#include "MapLayout/IXMapPreview.h"
+#include "MapLayout/IXStartupServices.h"
+#include "MediaCatalog/IXMCStorage.h"
+#include "Office/IXWordExport.h"
+#include "Office/IXWordExportOptions.h"
+#include "Platform/Core/PLError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMap>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "MapConvert: %s\n", qPrintable(message));
+    return 1;
+}
+
+QString errorText(const PLError& error)
+{
+    const QString why = error.userInfo().value(PLError::UnderlyingErrorKey).toString();
+    const QString reason = error.failureReason();
+    QString text = error.localizedDescription();
+    if (!reason.isEmpty() && !text.contains(reason)) text += QStringLiteral(": ") + reason;
+    return text + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+}
+
+struct Options {
+    QString in, out;
+    std::optional<int> root;
+    QMap<QString, QString> settings;
+};
+
+std::optional<Options> parse(const QStringList& arguments, QString* problem)
+{
+    Options options;
+    QStringList files;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--root") && i + 1 < arguments.size()) {
+            bool ok = false;
+            const int root = arguments[++i].toInt(&ok);
+            if (!ok || root < 1) {
+                *problem = QStringLiteral("--root takes a root branch number from 1");
+                return std::nullopt;
+            }
+            options.root = root;
+        } else if (argument == QLatin1String("--set") && i + 1 < arguments.size()) {
+            const QString pair = arguments[++i];
+            const qsizetype equals = pair.indexOf(QLatin1Char('='));
+            if (equals <= 0) {
+                *problem = QStringLiteral("--set takes Key=Value");
+                return std::nullopt;
+            }
+            options.settings.insert(pair.left(equals), pair.mid(equals + 1));
+        } else if (argument.startsWith(QLatin1String("--"))) {
+            *problem = QStringLiteral("unknown option %1").arg(argument);
+            return std::nullopt;
+        } else {
+            files.append(argument);
+        }
+    }
+    if (files.size() != 2) {
+        *problem = QStringLiteral("usage: MapConvert [--root N] [--set Key=Value]... <in.ixd> <out.docx|out.ixd>");
+        return std::nullopt;
+    }
+    options.in = files[0];
+    options.out = files[1];
+    return options;
+}
+
+// A value of --set in the type of the default it replaces (numbers and YES/NO flags).
+QVariant typedValue(const QVariant& model, const QString& text)
+{
+    if (model.typeId() == QMetaType::Bool)
+        return text == QLatin1String("1") || text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
+            || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    if (model.typeId() == QMetaType::Int || model.typeId() == QMetaType::LongLong) return text.toInt();
+    return text;
+}
+
+std::optional<QByteArray> wordBytes(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
+                                    const QMap<QString, QString>& settings, QString* problem)
+{
+    QVariantMap options = document.packageParts().optionsForName(QStringLiteral("export.word"));
+    if (options.isEmpty()) options = IXWordExportOptions::wordExportOptions();
+    const QVariantMap defaults = IXWordExportOptions::wordExportOptions();
+    for (auto setting = settings.constBegin(); setting != settings.constEnd(); ++setting) {
+        if (!defaults.contains(setting.key())) {
+            *problem = QStringLiteral("the Word export has no option %1").arg(setting.key());
+            return std::nullopt;
+        }
+        options.insert(setting.key(), typedValue(defaults.value(setting.key()), setting.value()));
+    }
+    IXDocumentOnlyController controller(std::static_pointer_cast<IXDocumentNode>(document.shared_from_this()));
+    const IXMapPreview preview(&controller, nullptr);
+    const auto mapPicture = [&preview](const std::shared_ptr<IXBranchNode>& branch, PLSize maxPixels) {
+        return preview.mapImageForRootBranch(branch, maxPixels);
+    };
+    const auto progress = [](const QString& label, double fraction) {
+        std::fprintf(stderr, "MapConvert: %3d%% %s\n", int(fraction * 100), qPrintable(label));
+        return true;
+    };
+    PLError error;
+    std::optional<QByteArray> bytes = IXWordExport::exportToWord(document, root, options, mapPicture, progress, &error);
+    if (!bytes) *problem = errorText(error);
+    return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    IXStartupServices::install();
+    IXMCStorage::install();
+
+    QString problem;
+    const std::optional<Options> options = parse(application.arguments(), &problem);
+    if (!options) return fail(problem);
+    const QString outSuffix = QFileInfo(options->out).suffix().toLower();
+    if (outSuffix != QLatin1String("ixd") && outSuffix != QLatin1String("docx"))
+        return fail(options->out + QStringLiteral(": no writer for \u201c.%1\u201d files").arg(outSuffix));
+    if (outSuffix == QLatin1String("ixd") && (options->root || !options->settings.isEmpty()))
+        return fail(QStringLiteral("the \u201c.ixd\u201d writer takes no --root or --set options"));
+
+    QFile file(options->in);
+    if (!file.open(QIODevice::ReadOnly)) return fail(options->in + QStringLiteral(": ") + file.errorString());
+    PLError error;
+    const std::shared_ptr<IXDocumentNode> document = IXDocumentNode::fromZipData(file.readAll(), &error);
+    if (!document) return fail(options->in + QStringLiteral(": ") + errorText(error));
+
+    std::optional<QByteArray> bytes;
+    if (outSuffix == QLatin1String("docx")) {
+        const auto& roots = document->rootBranches();
+        const int index = options->root.value_or(1) - 1;
+        const auto root = index < roots.size() ? std::dynamic_pointer_cast<IXBranchNode>(roots[index]) : nullptr;
+        if (!root) return fail(QStringLiteral("the map has no root branch %1").arg(index + 1));
+        bytes = wordBytes(*document, root, options->settings, &problem);
+        if (!bytes) return fail(options->out + QStringLiteral(": ") + problem);
+    } else {
+        bytes = document->zipData(&error);
+        if (!bytes) return fail(options->out + QStringLiteral(": ") + errorText(error));
+    }
+    QSaveFile out(options->out);
+    if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit())
+        return fail(options->out + QStringLiteral(": ") + out.errorString());
+    return 0;
+}
