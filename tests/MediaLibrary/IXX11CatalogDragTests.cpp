@@ -57,7 +57,14 @@ TEST_F(X11CatalogDragTest, ALibraryPictureDraggedOntoABranchBecomesItsPicture)
     ASSERT_GE(index, 0);
     IXMCPictureGalleryView* grid = catalog.mediaView();
     const QPoint from = grid->mapToGlobal(grid->rectAtItemIndex(index).center().toPoint());
+    // The map is larger than its window: "Two" is scrolled into sight first, as a user would,
+    // or the point lies beyond the map's viewport (over the catalog window).
+    const QPointF two = centreOf(QStringLiteral("Two"));
+    mapView()->scrollRectToVisible(mapView()->rectFromQt(QRectF(two - QPointF(40, 20), QSizeF(80, 40))));
+    spin(100);
     const QPoint to = mapView()->mapToGlobal(centreOf(QStringLiteral("Two")).toPoint());
+    const QWidget* viewport = mapView()->parentWidget();
+    ASSERT_TRUE(QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size()).contains(to)) << "Two is out of sight";
     const auto at = [](QPoint point) { return QStringList {QString::number(point.x()), QString::number(point.y())}; };
 
     // One xdotool run for the whole gesture: the drag's own loop runs while it goes on.
