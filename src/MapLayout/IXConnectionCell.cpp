@@ -10,7 +10,6 @@
 #include "MapLayout/IXLayoutContext.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
 #include "Platform/System/PLMouseEvent.h"
-#include "Utilities/UTBroadcaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,42 +81,15 @@ void IXConnectionCell::resetConnectionCells()
     m_sourceCell = source ? source->shared_from_this() : nullptr;
     m_targetCell = target ? target->shared_from_this() : nullptr;
     purge();
-    listenToNodes();
 }
 
-// Listens to its own node's changes and to its target's leaving, filtered by sender, so
-// that a notice costs only the cells it concerns.
-void IXConnectionCell::listenToNodes()
+bool IXConnectionCell::hasCurrentEnds() const
 {
+    if (!m_sourceCell || !m_targetCell || !m_sourceCell->context() || !m_targetCell->context()) return false;
     auto* connection = dynamic_cast<IXConnectionNode*>(node());
-    UTBroadcaster* broadcaster = connection ? connection->observers() : nullptr;
-    if (!broadcaster) return;
-    broadcaster->removeObserver(this);
-    broadcaster->addObserverTarget(this, static_cast<IXNode*>(connection));
-    if (const std::shared_ptr<IXNode> target = connection->targetNode())
-        broadcaster->addObserverTarget(this, target.get());
-}
-
-bool IXConnectionCell::respondsToSelector(std::string_view selector) const
-{
-    return isAnyOf(selector, {IXNodeDetach, IXConnectionNodeDidChangeProperty});
-}
-
-void IXConnectionCell::notifiedOfNodeDetach(IXNode* node)
-{
-    auto* connection = dynamic_cast<IXConnectionNode*>(this->node());
-    if (!connection || !m_targetCell) return;
-    if (m_targetCell->node() == node || connection->targetNode().get() == node) {
-        m_targetCell.reset();
-        purge();
-    }
-}
-
-void IXConnectionCell::notifiedOfConnectionNode(IXConnectionNode* node, const QString& property)
-{
-    if (node != this->node() || property != IXProperties::TargetRef) return;
-    m_targetCell.reset();
-    purge();
+    if (!connection) return false;
+    const std::shared_ptr<IXNode> target = connection->targetNode();
+    return target && target.get() == m_targetCell->node();
 }
 
 PLRect IXConnectionCell::canvasBoundsOf(IXLayoutCell* cell)
@@ -156,66 +128,71 @@ IXConnectionCell::EndPoints IXConnectionCell::endPoints(const PLRect& box, PLPoi
     return {PLPoint(center.x + ax, center.y + ay), PLPoint(center.x + control.x, center.y + control.y)};
 }
 
-void IXConnectionCell::buildPaths()
+void IXConnectionCell::buildCurve()
 {
-    if (m_connectionPath || !m_sourceCell || !m_targetCell) return;
+    if (m_connectionPath || !hasCurrentEnds()) return;
     const std::shared_ptr<const IXStyleNode> style = this->styleForReading();
     if (!style) return;
-    const float width = IXGeometryLimits::connectionLineWidth(*style);
     const EndPoints start = endPoints(canvasBoundsOf(m_sourceCell.get()), IXGeometryLimits::connectionOffset1(*style));
     const EndPoints end = endPoints(canvasBoundsOf(m_targetCell.get()), IXGeometryLimits::connectionOffset2(*style));
-
     PLBezierPath curve;
     curve.moveToPoint(start.anchor);
     curve.curveToPoint(end.anchor, start.control, end.control);
-    curve.setLineWidth(width);
+    curve.setLineWidth(IXGeometryLimits::connectionLineWidth(*style));
     curve.setLineCapStyle(PLBezierPath::LineCap::Round);
-    m_connectionPath = curve;
+    m_connectionPath = std::move(curve);
+}
 
-    PLBezierPath line = curve;
+void IXConnectionCell::buildStrokes()
+{
+    buildCurve();
+    if (m_linePath || !m_connectionPath || !hasCurrentEnds()) return;
+    const float width = m_connectionPath->lineWidth();
+    PLBezierPath line = *m_connectionPath;
     line.setLineDash({width * 6, width * 2}, 0);
-    m_linePath = line;
 
+    const PLPoint start = m_connectionPath->firstPoint();
     PLBezierPath dot;
-    dot.moveToPoint(start.anchor);
-    dot.appendBezierPathWithArcWithCenter(start.anchor, 2 * width, 0, 360);
-    m_dotPath = dot;
+    dot.moveToPoint(start);
+    dot.appendBezierPathWithArcWithCenter(start, 2 * width, 0, 360);
+    m_dotPath = std::move(dot);
 
     PLBezierPath arrow = line.bezierPathWithArrowHeadForEndOfLength(width * 7, 20);
     arrow.closePath();
     arrow.setLineCapStyle(PLBezierPath::LineCap::Round);
     arrow.setLineWidth(width);
     arrow.setLineDash({}, 0);
-    m_arrowPath = arrow;
+    m_arrowPath = std::move(arrow);
+    m_linePath = std::move(line);
 }
 
 const PLBezierPath* IXConnectionCell::connectionPath()
 {
-    buildPaths();
-    return m_connectionPath ? &*m_connectionPath : nullptr;
+    buildCurve();
+    return m_connectionPath && hasCurrentEnds() ? &*m_connectionPath : nullptr;
 }
 
 const PLBezierPath* IXConnectionCell::linePath()
 {
-    buildPaths();
-    return m_linePath ? &*m_linePath : nullptr;
+    buildStrokes();
+    return m_linePath && hasCurrentEnds() ? &*m_linePath : nullptr;
 }
 
 const PLBezierPath* IXConnectionCell::dotPath()
 {
-    buildPaths();
-    return m_dotPath ? &*m_dotPath : nullptr;
+    buildStrokes();
+    return m_dotPath && hasCurrentEnds() ? &*m_dotPath : nullptr;
 }
 
 const PLBezierPath* IXConnectionCell::arrowPath()
 {
-    buildPaths();
-    return m_arrowPath ? &*m_arrowPath : nullptr;
+    buildStrokes();
+    return m_arrowPath && hasCurrentEnds() ? &*m_arrowPath : nullptr;
 }
 
 std::optional<std::array<PLPoint, 4>> IXConnectionCell::points()
 {
-    if (!m_sourceCell || !m_targetCell) return std::nullopt;
+    if (!hasCurrentEnds()) return std::nullopt;
     const std::shared_ptr<const IXStyleNode> style = this->styleForReading();
     if (!style) return std::nullopt;
     const PLPoint source = centerOf(canvasBoundsOf(m_sourceCell.get()));
@@ -242,7 +219,7 @@ void IXConnectionCell::invalidateLayout()
 
 bool IXConnectionCell::isVisible()
 {
-    return m_sourceCell && m_targetCell;
+    return hasCurrentEnds();
 }
 
 void IXConnectionCell::layout()
@@ -267,9 +244,9 @@ void IXConnectionCell::layout()
     if (m_sourceCell) bounds = bounds.united(canvasBoundsOf(m_sourceCell.get()));
     if (m_targetCell) bounds = bounds.united(canvasBoundsOf(m_targetCell.get()));
     if (isBranchConnection()) {
-        if (const PLBezierPath* line = linePath()) {
-            const float width = line->lineWidth();
-            bounds = bounds.united(line->bounds()).insetBy(-width, -width);
+        if (const PLBezierPath* curve = connectionPath()) {
+            const float width = curve->lineWidth();
+            bounds = bounds.united(curve->bounds()).insetBy(-width, -width);
         }
     }
     if (bounds != m_frame || bounds != m_bounds) {
@@ -354,13 +331,13 @@ void IXConnectionCell::drawFloatingLink(PLGraphicsContext& graphics)
 
 void IXConnectionCell::draw(PLGraphicsContext& graphics)
 {
-    if (!m_sourceCell || !m_targetCell) return;
+    if (!hasCurrentEnds()) return;
     if (!isBranchConnection()) {
         drawFloatingLink(graphics);
         return;
     }
     const std::shared_ptr<const IXStyleNode> style = this->styleForReading();
-    buildPaths();
+    buildStrokes();
     if (!style || !m_linePath) return;
     graphics.saveGraphicsState();
     graphics.setColor(isHighlighted() ? style->connectionHoverColor() : style->connectionColor());

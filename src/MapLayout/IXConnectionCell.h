@@ -1,7 +1,5 @@
 #pragma once
 
-#include "DocumentModel/IXConnectionNodeObserver.h"
-#include "DocumentModel/IXNodeObserver.h"
 #include "MapLayout/IXLayoutCell.h"
 #include "Platform/Drawing/PLBezierPath.h"
 
@@ -18,10 +16,13 @@
 // drawn as a straight link that shows only outside both boxes.
 //
 // The end cells are looked up at each layout and kept alive (shared) until the layout is
-// invalidated, the target node leaves the document or the connection's "targetRef" changes;
-// the paths are built on first use and dropped with the end cells. Without both end cells
-// the connection is not visible, has no paths and draws nothing.
-class IXConnectionCell : public IXLayoutCell, public IXNodeObserver, public IXConnectionNodeObserver {
+// invalidated. They count only while both are still the context's and the connection still
+// names the target's node (a target that left the document or a new "targetRef" ends them at
+// once, before the context's reload): the cell hears no notices of its own, as a map may hold
+// a hundred thousand. Laying out builds the curve alone; the dashes, dot and arrow head are
+// built when first drawn. Without both end cells the connection is not visible, has no paths
+// and draws nothing.
+class IXConnectionCell : public IXLayoutCell {
 public:
     IXConnectionCell(IXLayoutContext* context, IXLayoutCell* parent, IXNode* node);
     ~IXConnectionCell() override;
@@ -65,15 +66,14 @@ public:
     void draw(PLGraphicsContext& graphics) override;
     void layout() override;
 
-    bool respondsToSelector(std::string_view selector) const override;
-    void notifiedOfNodeDetach(IXNode* node) override;
-    void notifiedOfConnectionNode(IXConnectionNode* node, const QString& property) override;
-
 private:
     void clearConnectionCells();
     void resetConnectionCells();
-    void listenToNodes();
-    void buildPaths();
+    // Whether both end cells are current (see above).
+    bool hasCurrentEnds() const;
+    // The curve, then the strokes drawn along it; each once per layout.
+    void buildCurve();
+    void buildStrokes();
     // Whether the point (this cell's space) lies on the curve, with the given path's width
     // plus 2 as tolerance.
     bool curveContainsPoint(const PLBezierPath* path, PLPoint point) const;
