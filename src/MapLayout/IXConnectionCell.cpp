@@ -61,10 +61,7 @@ IXLayoutCell* IXConnectionCell::targetCell() const
 
 void IXConnectionCell::purge()
 {
-    m_connectionPath.reset();
-    m_linePath.reset();
-    m_dotPath.reset();
-    m_arrowPath.reset();
+    m_paths.reset();
 }
 
 void IXConnectionCell::clearConnectionCells()
@@ -128,11 +125,11 @@ IXConnectionCell::EndPoints IXConnectionCell::endPoints(const PLRect& box, PLPoi
     return {PLPoint(center.x + ax, center.y + ay), PLPoint(center.x + control.x, center.y + control.y)};
 }
 
-void IXConnectionCell::buildCurve()
+std::optional<PLBezierPath> IXConnectionCell::makeCurve()
 {
-    if (m_connectionPath || !hasCurrentEnds()) return;
+    if (!hasCurrentEnds()) return std::nullopt;
     const std::shared_ptr<const IXStyleNode> style = this->styleForReading();
-    if (!style) return;
+    if (!style) return std::nullopt;
     const EndPoints start = endPoints(canvasBoundsOf(m_sourceCell.get()), IXGeometryLimits::connectionOffset1(*style));
     const EndPoints end = endPoints(canvasBoundsOf(m_targetCell.get()), IXGeometryLimits::connectionOffset2(*style));
     PLBezierPath curve;
@@ -140,54 +137,60 @@ void IXConnectionCell::buildCurve()
     curve.curveToPoint(end.anchor, start.control, end.control);
     curve.setLineWidth(IXGeometryLimits::connectionLineWidth(*style));
     curve.setLineCapStyle(PLBezierPath::LineCap::Round);
-    m_connectionPath = std::move(curve);
+    return curve;
+}
+
+void IXConnectionCell::buildCurve()
+{
+    if (m_paths) return;
+    if (std::optional<PLBezierPath> curve = makeCurve())
+        m_paths = std::make_unique<Paths>(Paths {std::move(*curve), {}, {}, {}});
 }
 
 void IXConnectionCell::buildStrokes()
 {
     buildCurve();
-    if (m_linePath || !m_connectionPath || !hasCurrentEnds()) return;
-    const float width = m_connectionPath->lineWidth();
-    PLBezierPath line = *m_connectionPath;
+    if (!m_paths || m_paths->line) return;
+    const PLBezierPath& curve = m_paths->curve;
+    const float width = curve.lineWidth();
+    PLBezierPath line = curve;
     line.setLineDash({width * 6, width * 2}, 0);
 
-    const PLPoint start = m_connectionPath->firstPoint();
-    PLBezierPath dot;
-    dot.moveToPoint(start);
-    dot.appendBezierPathWithArcWithCenter(start, 2 * width, 0, 360);
-    m_dotPath = std::move(dot);
+    const PLPoint start = curve.firstPoint();
+    m_paths->dot.moveToPoint(start);
+    m_paths->dot.appendBezierPathWithArcWithCenter(start, 2 * width, 0, 360);
 
     PLBezierPath arrow = line.bezierPathWithArrowHeadForEndOfLength(width * 7, 20);
     arrow.closePath();
     arrow.setLineCapStyle(PLBezierPath::LineCap::Round);
     arrow.setLineWidth(width);
     arrow.setLineDash({}, 0);
-    m_arrowPath = std::move(arrow);
-    m_linePath = std::move(line);
+    m_paths->arrow = std::move(arrow);
+    m_paths->line = std::move(line);
 }
 
 const PLBezierPath* IXConnectionCell::connectionPath()
 {
     buildCurve();
-    return m_connectionPath && hasCurrentEnds() ? &*m_connectionPath : nullptr;
+    return m_paths && hasCurrentEnds() ? &m_paths->curve : nullptr;
 }
 
 const PLBezierPath* IXConnectionCell::linePath()
 {
     buildStrokes();
-    return m_linePath && hasCurrentEnds() ? &*m_linePath : nullptr;
+    return m_paths && hasCurrentEnds() ? &*m_paths->line : nullptr;
 }
 
 const PLBezierPath* IXConnectionCell::dotPath()
 {
     buildStrokes();
-    return m_dotPath && hasCurrentEnds() ? &*m_dotPath : nullptr;
+    return m_paths && hasCurrentEnds() ? &m_paths->dot : nullptr;
 }
 
 const PLBezierPath* IXConnectionCell::arrowPath()
 {
     buildStrokes();
-    return m_arrowPath && hasCurrentEnds() ? &*m_arrowPath : nullptr;
+    return m_paths && hasCurrentEnds() ? &m_paths->arrow : nullptr;
 }
 
 std::optional<std::array<PLPoint, 4>> IXConnectionCell::points()
@@ -244,7 +247,7 @@ void IXConnectionCell::layout()
     if (m_sourceCell) bounds = bounds.united(canvasBoundsOf(m_sourceCell.get()));
     if (m_targetCell) bounds = bounds.united(canvasBoundsOf(m_targetCell.get()));
     if (isBranchConnection()) {
-        if (const PLBezierPath* curve = connectionPath()) {
+        if (const std::optional<PLBezierPath> curve = makeCurve()) {
             const float width = curve->lineWidth();
             bounds = bounds.united(curve->bounds()).insetBy(-width, -width);
         }
@@ -338,13 +341,13 @@ void IXConnectionCell::draw(PLGraphicsContext& graphics)
     }
     const std::shared_ptr<const IXStyleNode> style = this->styleForReading();
     buildStrokes();
-    if (!style || !m_linePath) return;
+    if (!style || !m_paths) return;
     graphics.saveGraphicsState();
     graphics.setColor(isHighlighted() ? style->connectionHoverColor() : style->connectionColor());
-    graphics.strokePath(*m_linePath);
-    graphics.fillPath(*m_dotPath);
-    graphics.strokePath(*m_dotPath);
-    graphics.fillPath(*m_arrowPath);
-    graphics.strokePath(*m_arrowPath);
+    graphics.strokePath(*m_paths->line);
+    graphics.fillPath(m_paths->dot);
+    graphics.strokePath(m_paths->dot);
+    graphics.fillPath(m_paths->arrow);
+    graphics.strokePath(m_paths->arrow);
     graphics.restoreGraphicsState();
 }

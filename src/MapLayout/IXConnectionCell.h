@@ -19,9 +19,9 @@
 // invalidated. They count only while both are still the context's and the connection still
 // names the target's node (a target that left the document or a new "targetRef" ends them at
 // once, before the context's reload): the cell hears no notices of its own, as a map may hold
-// a hundred thousand. Laying out builds the curve alone; the dashes, dot and arrow head are
-// built when first drawn. Without both end cells the connection is not visible, has no paths
-// and draws nothing.
+// a hundred thousand. Laying out keeps only the bounds; the paths are made when first hit or
+// drawn (the dashes, dot and arrow head only when drawn). Without both end cells the connection is not visible, has no
+// paths and draws nothing.
 class IXConnectionCell : public IXLayoutCell {
 public:
     IXConnectionCell(IXLayoutContext* context, IXLayoutCell* parent, IXNode* node);
@@ -71,6 +71,8 @@ private:
     void resetConnectionCells();
     // Whether both end cells are current (see above).
     bool hasCurrentEnds() const;
+    // The curve between the current ends; nothing without them.
+    std::optional<PLBezierPath> makeCurve();
     // The curve, then the strokes drawn along it; each once per layout.
     void buildCurve();
     void buildStrokes();
@@ -82,8 +84,12 @@ private:
 
     std::shared_ptr<IXLayoutCell> m_sourceCell;
     std::shared_ptr<IXLayoutCell> m_targetCell;
-    std::optional<PLBezierPath> m_connectionPath;
-    std::optional<PLBezierPath> m_linePath;
-    std::optional<PLBezierPath> m_dotPath;
-    std::optional<PLBezierPath> m_arrowPath;
+    // Made on first use: most cells of a large map are never hit or drawn.
+    struct Paths {
+        PLBezierPath curve;
+        std::optional<PLBezierPath> line;
+        PLBezierPath dot;
+        PLBezierPath arrow;
+    };
+    std::unique_ptr<Paths> m_paths;
 };
