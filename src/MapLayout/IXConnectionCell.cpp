@@ -10,7 +10,6 @@
 #include "MapLayout/IXLayoutContext.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
 #include "Platform/System/PLMouseEvent.h"
-#include "Utilities/UTBroadcaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,10 +61,7 @@ IXLayoutCell* IXConnectionCell::targetCell() const
 
 void IXConnectionCell::purge()
 {
-    m_connectionPath.reset();
-    m_linePath.reset();
-    m_dotPath.reset();
-    m_arrowPath.reset();
+    m_paths.reset();
 }
 
 void IXConnectionCell::clearConnectionCells()
@@ -82,42 +78,15 @@ void IXConnectionCell::resetConnectionCells()
     m_sourceCell = source ? source->shared_from_this() : nullptr;
     m_targetCell = target ? target->shared_from_this() : nullptr;
     purge();
-    listenToNodes();
 }
 
-// Listens to its own node's changes and to its target's leaving, filtered by sender, so
-// that a notice costs only the cells it concerns.
-void IXConnectionCell::listenToNodes()
+bool IXConnectionCell::hasCurrentEnds() const
 {
+    if (!m_sourceCell || !m_targetCell || !m_sourceCell->context() || !m_targetCell->context()) return false;
     auto* connection = dynamic_cast<IXConnectionNode*>(node());
-    UTBroadcaster* broadcaster = connection ? connection->observers() : nullptr;
-    if (!broadcaster) return;
-    broadcaster->removeObserver(this);
-    broadcaster->addObserverTarget(this, static_cast<IXNode*>(connection));
-    if (const std::shared_ptr<IXNode> target = connection->targetNode())
-        broadcaster->addObserverTarget(this, target.get());
-}
-
-bool IXConnectionCell::respondsToSelector(std::string_view selector) const
-{
-    return isAnyOf(selector, {IXNodeDetach, IXConnectionNodeDidChangeProperty});
-}
-
-void IXConnectionCell::notifiedOfNodeDetach(IXNode* node)
-{
-    auto* connection = dynamic_cast<IXConnectionNode*>(this->node());
-    if (!connection || !m_targetCell) return;
-    if (m_targetCell->node() == node || connection->targetNode().get() == node) {
-        m_targetCell.reset();
-        purge();
-    }
-}
-
-void IXConnectionCell::notifiedOfConnectionNode(IXConnectionNode* node, const QString& property)
-{
-    if (node != this->node() || property != IXProperties::TargetRef) return;
-    m_targetCell.reset();
-    purge();
+    if (!connection) return false;
+    const std::shared_ptr<IXNode> target = connection->targetNode();
+    return target && target.get() == m_targetCell->node();
 }
 
 PLRect IXConnectionCell::canvasBoundsOf(IXLayoutCell* cell)
@@ -156,66 +125,77 @@ IXConnectionCell::EndPoints IXConnectionCell::endPoints(const PLRect& box, PLPoi
     return {PLPoint(center.x + ax, center.y + ay), PLPoint(center.x + control.x, center.y + control.y)};
 }
 
-void IXConnectionCell::buildPaths()
+std::optional<PLBezierPath> IXConnectionCell::makeCurve()
 {
-    if (m_connectionPath || !m_sourceCell || !m_targetCell) return;
+    if (!hasCurrentEnds()) return std::nullopt;
     const std::shared_ptr<const IXStyleNode> style = this->styleForReading();
-    if (!style) return;
-    const float width = IXGeometryLimits::connectionLineWidth(*style);
+    if (!style) return std::nullopt;
     const EndPoints start = endPoints(canvasBoundsOf(m_sourceCell.get()), IXGeometryLimits::connectionOffset1(*style));
     const EndPoints end = endPoints(canvasBoundsOf(m_targetCell.get()), IXGeometryLimits::connectionOffset2(*style));
-
     PLBezierPath curve;
     curve.moveToPoint(start.anchor);
     curve.curveToPoint(end.anchor, start.control, end.control);
-    curve.setLineWidth(width);
+    curve.setLineWidth(IXGeometryLimits::connectionLineWidth(*style));
     curve.setLineCapStyle(PLBezierPath::LineCap::Round);
-    m_connectionPath = curve;
+    return curve;
+}
 
+void IXConnectionCell::buildCurve()
+{
+    if (m_paths) return;
+    if (std::optional<PLBezierPath> curve = makeCurve())
+        m_paths = std::make_unique<Paths>(Paths {std::move(*curve), {}, {}, {}});
+}
+
+void IXConnectionCell::buildStrokes()
+{
+    buildCurve();
+    if (!m_paths || m_paths->line) return;
+    const PLBezierPath& curve = m_paths->curve;
+    const float width = curve.lineWidth();
     PLBezierPath line = curve;
     line.setLineDash({width * 6, width * 2}, 0);
-    m_linePath = line;
 
-    PLBezierPath dot;
-    dot.moveToPoint(start.anchor);
-    dot.appendBezierPathWithArcWithCenter(start.anchor, 2 * width, 0, 360);
-    m_dotPath = dot;
+    const PLPoint start = curve.firstPoint();
+    m_paths->dot.moveToPoint(start);
+    m_paths->dot.appendBezierPathWithArcWithCenter(start, 2 * width, 0, 360);
 
     PLBezierPath arrow = line.bezierPathWithArrowHeadForEndOfLength(width * 7, 20);
     arrow.closePath();
     arrow.setLineCapStyle(PLBezierPath::LineCap::Round);
     arrow.setLineWidth(width);
     arrow.setLineDash({}, 0);
-    m_arrowPath = arrow;
+    m_paths->arrow = std::move(arrow);
+    m_paths->line = std::move(line);
 }
 
 const PLBezierPath* IXConnectionCell::connectionPath()
 {
-    buildPaths();
-    return m_connectionPath ? &*m_connectionPath : nullptr;
+    buildCurve();
+    return m_paths && hasCurrentEnds() ? &m_paths->curve : nullptr;
 }
 
 const PLBezierPath* IXConnectionCell::linePath()
 {
-    buildPaths();
-    return m_linePath ? &*m_linePath : nullptr;
+    buildStrokes();
+    return m_paths && hasCurrentEnds() ? &*m_paths->line : nullptr;
 }
 
 const PLBezierPath* IXConnectionCell::dotPath()
 {
-    buildPaths();
-    return m_dotPath ? &*m_dotPath : nullptr;
+    buildStrokes();
+    return m_paths && hasCurrentEnds() ? &m_paths->dot : nullptr;
 }
 
 const PLBezierPath* IXConnectionCell::arrowPath()
 {
-    buildPaths();
-    return m_arrowPath ? &*m_arrowPath : nullptr;
+    buildStrokes();
+    return m_paths && hasCurrentEnds() ? &m_paths->arrow : nullptr;
 }
 
 std::optional<std::array<PLPoint, 4>> IXConnectionCell::points()
 {
-    if (!m_sourceCell || !m_targetCell) return std::nullopt;
+    if (!hasCurrentEnds()) return std::nullopt;
     const std::shared_ptr<const IXStyleNode> style = this->styleForReading();
     if (!style) return std::nullopt;
     const PLPoint source = centerOf(canvasBoundsOf(m_sourceCell.get()));
@@ -242,7 +222,7 @@ void IXConnectionCell::invalidateLayout()
 
 bool IXConnectionCell::isVisible()
 {
-    return m_sourceCell && m_targetCell;
+    return hasCurrentEnds();
 }
 
 void IXConnectionCell::layout()
@@ -267,9 +247,9 @@ void IXConnectionCell::layout()
     if (m_sourceCell) bounds = bounds.united(canvasBoundsOf(m_sourceCell.get()));
     if (m_targetCell) bounds = bounds.united(canvasBoundsOf(m_targetCell.get()));
     if (isBranchConnection()) {
-        if (const PLBezierPath* line = linePath()) {
-            const float width = line->lineWidth();
-            bounds = bounds.united(line->bounds()).insetBy(-width, -width);
+        if (const std::optional<PLBezierPath> curve = makeCurve()) {
+            const float width = curve->lineWidth();
+            bounds = bounds.united(curve->bounds()).insetBy(-width, -width);
         }
     }
     if (bounds != m_frame || bounds != m_bounds) {
@@ -354,20 +334,20 @@ void IXConnectionCell::drawFloatingLink(PLGraphicsContext& graphics)
 
 void IXConnectionCell::draw(PLGraphicsContext& graphics)
 {
-    if (!m_sourceCell || !m_targetCell) return;
+    if (!hasCurrentEnds()) return;
     if (!isBranchConnection()) {
         drawFloatingLink(graphics);
         return;
     }
     const std::shared_ptr<const IXStyleNode> style = this->styleForReading();
-    buildPaths();
-    if (!style || !m_linePath) return;
+    buildStrokes();
+    if (!style || !m_paths) return;
     graphics.saveGraphicsState();
     graphics.setColor(isHighlighted() ? style->connectionHoverColor() : style->connectionColor());
-    graphics.strokePath(*m_linePath);
-    graphics.fillPath(*m_dotPath);
-    graphics.strokePath(*m_dotPath);
-    graphics.fillPath(*m_arrowPath);
-    graphics.strokePath(*m_arrowPath);
+    graphics.strokePath(*m_paths->line);
+    graphics.fillPath(m_paths->dot);
+    graphics.strokePath(m_paths->dot);
+    graphics.fillPath(m_paths->arrow);
+    graphics.strokePath(m_paths->arrow);
     graphics.restoreGraphicsState();
 }

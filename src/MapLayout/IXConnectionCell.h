@@ -1,7 +1,5 @@
 #pragma once
 
-#include "DocumentModel/IXConnectionNodeObserver.h"
-#include "DocumentModel/IXNodeObserver.h"
 #include "MapLayout/IXLayoutCell.h"
 #include "Platform/Drawing/PLBezierPath.h"
 
@@ -18,10 +16,13 @@
 // drawn as a straight link that shows only outside both boxes.
 //
 // The end cells are looked up at each layout and kept alive (shared) until the layout is
-// invalidated, the target node leaves the document or the connection's "targetRef" changes;
-// the paths are built on first use and dropped with the end cells. Without both end cells
-// the connection is not visible, has no paths and draws nothing.
-class IXConnectionCell : public IXLayoutCell, public IXNodeObserver, public IXConnectionNodeObserver {
+// invalidated. They count only while both are still the context's and the connection still
+// names the target's node (a target that left the document or a new "targetRef" ends them at
+// once, before the context's reload): the cell hears no notices of its own, as a map may hold
+// a hundred thousand. Laying out keeps only the bounds; the paths are made when first hit or
+// drawn (the dashes, dot and arrow head only when drawn). Without both end cells the connection is not visible, has no
+// paths and draws nothing.
+class IXConnectionCell : public IXLayoutCell {
 public:
     IXConnectionCell(IXLayoutContext* context, IXLayoutCell* parent, IXNode* node);
     ~IXConnectionCell() override;
@@ -65,15 +66,16 @@ public:
     void draw(PLGraphicsContext& graphics) override;
     void layout() override;
 
-    bool respondsToSelector(std::string_view selector) const override;
-    void notifiedOfNodeDetach(IXNode* node) override;
-    void notifiedOfConnectionNode(IXConnectionNode* node, const QString& property) override;
-
 private:
     void clearConnectionCells();
     void resetConnectionCells();
-    void listenToNodes();
-    void buildPaths();
+    // Whether both end cells are current (see above).
+    bool hasCurrentEnds() const;
+    // The curve between the current ends; nothing without them.
+    std::optional<PLBezierPath> makeCurve();
+    // The curve, then the strokes drawn along it; each once per layout.
+    void buildCurve();
+    void buildStrokes();
     // Whether the point (this cell's space) lies on the curve, with the given path's width
     // plus 2 as tolerance.
     bool curveContainsPoint(const PLBezierPath* path, PLPoint point) const;
@@ -82,8 +84,12 @@ private:
 
     std::shared_ptr<IXLayoutCell> m_sourceCell;
     std::shared_ptr<IXLayoutCell> m_targetCell;
-    std::optional<PLBezierPath> m_connectionPath;
-    std::optional<PLBezierPath> m_linePath;
-    std::optional<PLBezierPath> m_dotPath;
-    std::optional<PLBezierPath> m_arrowPath;
+    // Made on first use: most cells of a large map are never hit or drawn.
+    struct Paths {
+        PLBezierPath curve;
+        std::optional<PLBezierPath> line;
+        PLBezierPath dot;
+        PLBezierPath arrow;
+    };
+    std::unique_ptr<Paths> m_paths;
 };

@@ -21,11 +21,15 @@
 #include "DocumentViews/IXScalingScrollView.h"
 #include "DocumentViews/IXToolManager.h"
 #include "DocumentWindow/IXWindowController.h"
+#include "DocumentWindow/IXWindowInspectors.h"
 #include "IXWindowShellTestSupport.h"
+#include "Inspectors/IXInspectorManager.h"
+#include "Inspectors/IXMindMapInspector.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapPicture.h"
 #include "Utilities/UTDateTime.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -291,6 +295,43 @@ TEST_P(MapViewPixelsTest, TheWindowShowsTheWholeMapPictureAtEveryScaleScrolledAn
         // Twice the pixels, as a screen at 200 % shows them.
         EXPECT_EQ(unlikeWithWholeMap(renderedPixels(2), 2, name + QStringLiteral("-2x")), 0);
     }
+}
+
+// The map inspector's switch beside the map hides the branch connections in the view and shows
+// them again: the window then shows the whole-map picture with and without them, and the two
+// differ where the connections run.
+TEST_P(MapViewPixelsTest, TheMapInspectorsSwitchHidesAndShowsTheBranchConnections)
+{
+    if (GetParam().mode == 4) GTEST_SKIP() << "the timeline's inspector shows no such switch";
+    m_controller->setSelection(IXSelection::selectionWithNode(m_controller->documentNode()));
+    spin(50);
+    auto* inspector = dynamic_cast<IXMindMapInspector*>(
+        m_controller->inspectors()->manager()->inspectorForName(QStringLiteral("IXMindMapInspector")));
+    ASSERT_TRUE(inspector);
+    QCheckBox* toggle = nullptr;
+    for (QCheckBox* box : inspector->inspectorView()->findChildren<QCheckBox*>())
+        if (box->text() == QLatin1String("Show branch connections")) toggle = box;
+    ASSERT_TRUE(toggle && toggle->isVisibleTo(m_window));
+    ASSERT_TRUE(toggle->isChecked());
+    m_controller->setSelection(IXSelection());
+    zoom(0.5);
+    scrollTo(0.5);
+    const QString layout = QString::fromLatin1(GetParam().name);
+    expectLikeWholeMap(layout + QStringLiteral("-connections-shown"));
+    const QImage shown = screenPixels();
+
+    toggle->click();
+    spin(50);
+    EXPECT_FALSE(
+        m_view->layoutContext()->styleForReading(m_controller->documentNode().get())->documentShowsBranchConnections());
+    expectLikeWholeMap(layout + QStringLiteral("-connections-hidden"));
+    const QImage hidden = screenPixels();
+    QImage marks;
+    EXPECT_GT(unlikePixels(shown, hidden, &marks), 100) << "the connections did not go";
+
+    toggle->click();
+    spin(50);
+    EXPECT_EQ(unlikePixels(shown, screenPixels(), &marks), 0) << "the connections did not come back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, MapViewPixelsTest,

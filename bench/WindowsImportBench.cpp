@@ -1,0 +1,169 @@
+// Importing a Windows project file as a native document: a generated stream of 100,000
+// branches (one root, then ten children a branch, breadth first), each a node with its title
+// view (text, font, indirect colours), container cell, shape and branch line, a colour list
+// and a style group of four levels: the bytes to the document node, bare stream. Counters:
+// "peak_rss_mb", the process's peak resident size after the run.
+// "WindowsImportBench --write-ixp <file> [branches]" writes that map as a compressed
+// container instead, for the first frame of the editor ("IX_STARTUP_TRACE=1 ideaflux <file>").
+#include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXDocumentReading.h"
+#include "DocumentModel/IXDocumentTypes.h"
+#include "MapLayout/IXStartupServices.h"
+#include "WindowsProject/IXWINDocumentImporter.h"
+
+#include "BenchSupport.h"
+#include "TestSupport/IXWinStreamBuilder.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using B = IXWinStreamBuilder;
+
+struct Writer {
+    QByteArray out = B::u32(0);
+    quint32 objects = 0;
+    quint32 count = 0;
+    quint32 next() { return ++objects; }
+    // An object record: label, GUID, the properties already laid out.
+    void add(const QByteArray& label, quint32 id, const QList<QByteArray>& properties)
+    {
+        ++count;
+        out += B::counted(label) + B::numberedGuid(id) + B::u32(quint32(properties.size()));
+        for (const QByteArray& p : properties) out += p;
+    }
+    static QByteArray prop(const QByteArray& name, quint16 code, const QByteArray& value)
+    {
+        return B::counted(name) + B::u16(code) + value;
+    }
+    static QByteArray ref(const QByteArray& name, quint32 id)
+    {
+        return prop(name, B::Binary, B::counted(B::numberedGuid(id)));
+    }
+    static QByteArray refs(const QByteArray& name, const QList<quint32>& ids)
+    {
+        QByteArray bytes;
+        for (quint32 id : ids) bytes += B::numberedGuid(id);
+        return prop(name, B::Binary, B::counted(bytes));
+    }
+    static QByteArray longValue(const QByteArray& name, qint32 value) { return prop(name, B::Long, B::i32(value)); }
+    static QByteArray text(const QByteArray& name, const QString& value)
+    {
+        return prop(name, B::String, B::textValue(value));
+    }
+};
+
+QByteArray largeMap(int branches)
+{
+    Writer w;
+    const quint32 colours = w.next();
+    w.add("CColorList", colours,
+          {Writer::longValue("ColorCount", 2), Writer::text("ColorIDs", QStringLiteral("2*6*")),
+           Writer::text("name_2", QStringLiteral("Branch Color")), Writer::longValue("color_2", qint32(0xFF3060A0)),
+           Writer::text("name_6", QStringLiteral("Text Color")), Writer::longValue("color_6", qint32(0xFF202020))});
+    QList<quint32> levels;
+    for (int level = 0; level < 4; ++level) {
+        const quint32 shape = w.next(), width = w.next(), map = w.next();
+        w.add("CNamedProperty", shape,
+              {Writer::text("PropertyName", QStringLiteral("BranchShape")),
+               Writer::longValue("Value", level == 0 ? 4 : 1)});
+        w.add("CNamedProperty", width,
+              {Writer::text("PropertyName", QStringLiteral("BranchLineWidth")), Writer::longValue("Value", 4 - level)});
+        w.add("CPropertyMap", map, {Writer::refs("Properties", {shape, width})});
+        levels << map;
+    }
+    const quint32 styles = w.next();
+    w.add("CStyleGroup", styles, {Writer::refs("LevelStyles", levels)});
+
+    // Ids: each branch takes 6 in a row, so children's ids are known before they are written.
+    const quint32 first = w.objects + 1;
+    const auto nodeId = [first](int index) { return first + quint32(index) * 6; };
+    w.objects += quint32(branches) * 6;
+    for (int index = 0; index < branches; ++index) {
+        const quint32 node = nodeId(index), cell = node + 1, item = node + 2, text = node + 3, line = node + 4,
+                      shape = node + 5;
+        QList<quint32> subs;
+        for (int child = index * 10 + 1; child <= index * 10 + 10 && child < branches; ++child) subs << nodeId(child);
+        const qint32 x = (index % 1000) * 130, y = (index / 1000) * 30;
+        w.add("CNode", node,
+              {Writer::refs("ObjectListBin", {cell}), Writer::refs("SubnodesBin", subs),
+               Writer::prop("BoundingRect", B::Binary,
+                            B::counted(B::i32(x) + B::i32(y) + B::i32(x + 120) + B::i32(y + 24))),
+               Writer::ref("BaseView", shape), Writer::ref("BranchView", line),
+               Writer::prop("IncludeInExport", B::Bool, QByteArray(1, '\1'))});
+        w.add("CContainerItem", cell, {Writer::refs("ObjectListBin", {item})});
+        w.add("CItemObject", item, {Writer::ref("ContainedObject", text)});
+        w.add("CTextView", text,
+              {Writer::text("Text", QStringLiteral("Branch %1").arg(index)),
+               Writer::text("FontInfo", QStringLiteral("Helvetica\t12\t%1").arg(index == 0 ? 1 : 0)),
+               Writer::longValue("TextColorID", 6), Writer::longValue("BGColorValue", qint32(0xFFFFFFFF))});
+        w.add("CMMVLineBranch", line, {Writer::longValue("BranchColorID", 2)});
+        if (index == 0)
+            w.add("MapStyle1RootNodeMM", shape, {Writer::longValue("BGColorValue", qint32(0xFFE0E8F0))});
+        else
+            w.add("CMMVSubNode", shape, {Writer::longValue("LineWidth", 2)});
+    }
+    const quint32 documentNode = w.next(), document = w.next();
+    w.add("CMMDocumentNode", documentNode,
+          {Writer::refs("SubnodesBin", {nodeId(0)}), Writer::ref("ColorList", colours), Writer::ref("Style", styles),
+           Writer::longValue("DocBGColor", qint32(0xFFFFFFFF))});
+    w.add("CMindMapDoc", document,
+          {Writer::ref("DocumentNode", documentNode),
+           Writer::prop("DocumentSize", B::Binary, B::counted(B::i32(130000) + B::i32(3000)))});
+    const QByteArray count = B::u32(w.count);
+    std::memcpy(w.out.data(), count.constData(), 4);
+    return w.out;
+}
+
+double peakResidentMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
+void BM_ImportToDocumentNode(benchmark::State& state)
+{
+    const QByteArray stream = largeMap(int(state.range(0)));
+    for (auto _ : state) {
+        PLError error;
+        std::shared_ptr<IXDocumentNode> document
+            = IXDocumentReading::documentNodeFromData(stream, IXDocumentTypes::WindowsProject, QString(), &error);
+        if (!document) state.SkipWithError(qPrintable(error.userInfo().value(PLError::UnderlyingErrorKey).toString()));
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["stream_mb"] = double(stream.size()) / (1 << 20);
+    state.counters["peak_rss_mb"] = peakResidentMegabytes();
+}
+BENCHMARK(BM_ImportToDocumentNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--write-ixp") == 0) {
+        const int branches = argc >= 4 ? std::atoi(argv[3]) : 100000;
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        const QByteArray bytes = B::container(B::dataSection(largeMap(branches)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return 1;
+        std::printf("%s: %d branches, %lld bytes\n", argv[2], branches, static_cast<long long>(bytes.size()));
+        return 0;
+    }
+    return BenchSupport::runInApplication<QGuiApplication>(
+        argc, argv,
+        [] {
+            IXStartupServices::install();
+            IXWINDocumentImporter::install();
+        },
+        [] {});
+}
