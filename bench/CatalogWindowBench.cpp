@@ -184,8 +184,15 @@ void BM_WheelScrollThroughAll(benchmark::State& state)
         window.controller.searchField()->setText(QStringLiteral("picture"));
         window.controller.onSearch();
         window.controller.selectCategory(window.category().get());
+        // The grid lays itself out when first painted: only then has the scroll bar its range.
+        window.controller.window()->repaint();
+        QCoreApplication::processEvents();
         QScrollArea* area = window.controller.mediaView()->enclosingScrollArea();
         QWidget* viewport = area->viewport();
+        if (area->verticalScrollBar()->maximum() <= 0) {
+            state.SkipWithError("the grid has nothing to scroll");
+            break;
+        }
         double longest = 0;
         int turns = 0;
         QElapsedTimer total;

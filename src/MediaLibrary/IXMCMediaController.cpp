@@ -247,7 +247,9 @@ void IXMCMediaController::buildWindow()
     m_mediaView = new IXMCPictureGalleryView;
     m_mediaScroll = new QScrollArea;
     m_mediaScroll->setWidget(m_mediaView);
-    m_mediaScroll->setWidgetResizable(true);
+    // The grid sizes itself to its rows and follows the viewport's width: a resizable widget
+    // would be held to the viewport's height, and a long category could not be scrolled.
+    m_mediaScroll->setWidgetResizable(false);
     m_mediaScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     // The property pane: the chosen item's name and keywords.
@@ -565,6 +567,10 @@ void IXMCMediaController::requestThumbnail(int index)
 {
     const auto item = m_gallery->itemAtIndex(index);
     if (!item || !m_thumbnails) return;
+    // Every paint asks again for the rows in sight: a waiting job only moves to the front,
+    // without its files being looked at again.
+    if (const QString id = IXMCThumbnailLoader::pictureIdOfItem(*item); !id.isEmpty() && m_thumbnails->promote(id))
+        return;
     if (const auto job = IXMCThumbnailLoader::jobForItem(*item))
         m_thumbnails->queue(*job);
     else
@@ -580,8 +586,7 @@ void IXMCMediaController::thumbnailWasLoaded(const QString& uniqueId, bool made)
     for (const int index : m_mediaView->visibleItemIndexes(visible)) {
         const auto item = m_gallery->itemAtIndex(index);
         if (!item) continue;
-        const auto job = IXMCThumbnailLoader::jobForItem(*item);
-        if (item->uniqueId() == uniqueId || (job && job->uniqueId == uniqueId)) {
+        if (item->uniqueId() == uniqueId || IXMCThumbnailLoader::pictureIdOfItem(*item) == uniqueId) {
             if (!made) m_gallery->thumbnailFailedForItem(item->uniqueId());
             m_mediaView->update(m_mediaView->rectAtItemIndex(index).toAlignedRect());
         }

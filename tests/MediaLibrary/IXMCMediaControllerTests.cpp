@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 
@@ -51,6 +53,27 @@ TEST_F(MediaWindowTest, TheOutlineListsFoldersAndTheGridTheChosenCategorysItems)
     EXPECT_EQ(mine->name(), QStringLiteral("Mine"));
     EXPECT_TRUE(model.setData(row, QStringLiteral("Trips"), Qt::EditRole));
     EXPECT_EQ(mine->name(), QStringLiteral("Trips"));
+}
+
+// A grid taller than its view scrolls (the scroll area must not hold it to the view's
+// height) and keeps the view's width as the window is resized.
+TEST_F(MediaWindowTest, AGridTallerThanItsViewScrollsAndFollowsTheViewsWidth)
+{
+    controller->scaleSlider()->setValue(160);
+    controller->window()->resize(420, 260);
+    choose(item("ANIMALS"));
+    controller->window()->repaint();
+    QCoreApplication::processEvents();
+    IXMCPictureGalleryView* grid = controller->mediaView();
+    QScrollArea* area = grid->enclosingScrollArea();
+    ASSERT_TRUE(area);
+    EXPECT_GT(grid->height(), area->viewport()->height());
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(grid->width(), area->viewport()->width());
+    controller->window()->resize(900, 260);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->width(), area->viewport()->width());
+    EXPECT_GE(grid->height(), area->viewport()->height());
 }
 
 TEST_F(MediaWindowTest, TheSliderSetsAnEvenWidthAndKeepsTheSize)
