@@ -205,21 +205,23 @@ QRectF IXGridImageView::rectAtItemIndex(int index) const
 
 int IXGridImageView::itemIndexAtPoint(QPointF point) const
 {
-    for (size_t i = 0; i < m_rects.size(); ++i)
-        if (m_rects[i].contains(point)) return int(i);
+    const auto first = std::partition_point(m_rects.begin(), m_rects.end(),
+                                            [point](const QRectF& slot) { return slot.bottom() < point.y(); });
+    for (auto slot = first; slot != m_rects.end() && slot->top() <= point.y(); ++slot)
+        if (slot->contains(point)) return int(slot - m_rects.begin());
     return NotFound;
 }
 
 QList<int> IXGridImageView::visibleItemIndexes(const QRectF& visible) const
 {
     const QRectF area = visible.adjusted(0, -20, 0, 20);
+    // The slots go row by row downwards: the first row in sight is found by halving, as every
+    // paint and scroll of a long category asks.
+    const auto first = std::partition_point(m_rects.begin(), m_rects.end(),
+                                            [&area](const QRectF& slot) { return slot.bottom() < area.top(); });
     QList<int> indexes;
-    for (size_t i = 0; i < m_rects.size(); ++i) {
-        if (m_rects[i].intersects(area))
-            indexes.append(int(i));
-        else if (!indexes.isEmpty())
-            break;
-    }
+    for (auto slot = first; slot != m_rects.end() && slot->top() <= area.bottom(); ++slot)
+        if (slot->intersects(area)) indexes.append(int(slot - m_rects.begin()));
     return indexes;
 }
 

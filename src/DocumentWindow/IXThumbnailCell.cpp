@@ -109,23 +109,51 @@ QImage IXThumbnailCell::dragImageWithFrame(const QRectF& frame) const
     return imageWithSize(imageSizeForCellSize(frame.size()), 0.5);
 }
 
+namespace {
+
+// Room around the slot for the shadow's widest stroke, a point below.
+constexpr int GroundMargin = 4;
+
+}  // namespace
+
+const QImage& IXThumbnailCell::groundImage(QSizeF size, const QPalette& palette, qreal ratio) const
+{
+    const QRgb colors[2] = {palette.color(QPalette::Window).rgba(), palette.color(QPalette::Base).rgba()};
+    if (!m_groundImage.isNull() && m_groundSize == size && m_groundImage.devicePixelRatio() == ratio
+        && std::equal(colors, colors + 2, m_groundColors))
+        return m_groundImage;
+    const QSizeF whole = size + QSizeF(2 * GroundMargin, 2 * GroundMargin);
+    m_groundImage = QImage((whole * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    m_groundImage.setDevicePixelRatio(ratio);
+    m_groundImage.fill(Qt::transparent);
+    m_groundSize = size;
+    std::copy(colors, colors + 2, m_groundColors);
+    QPainter painter(&m_groundImage);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double radius = std::ceil(size.width() / 25);
+    const QRectF outline = QRectF(QPointF(GroundMargin, GroundMargin), size).adjusted(0.5, 0.5, -0.5, -0.5);
+    // The frame's shadow: dark, a point below, blurred over a few points.
+    for (int step = 3; step >= 1; --step) {
+        painter.setPen(QPen(QColor(0, 0, 0, 40 / step), 1 + step));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(outline.translated(0, 1), radius, radius);
+    }
+    painter.setPen(QPen(palette.color(QPalette::Window).darker(130), 1));
+    painter.setBrush(palette.color(QPalette::Base));
+    painter.drawRoundedRect(outline, radius, radius);
+    return m_groundImage;
+}
+
 void IXThumbnailCell::drawWithFrame(QPainter& painter, const QRectF& frame, const QPalette& palette) const
 {
     const double width = frame.width();
     const double radius = std::ceil(width / 25);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF outline = frame.adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_drawImageBackground) {
-        // The frame's shadow: dark, a point below, blurred over a few points.
-        for (int step = 3; step >= 1; --step) {
-            painter.setPen(QPen(QColor(0, 0, 0, 40 / step), 1 + step));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(outline.translated(0, 1), radius, radius);
-        }
-        painter.setPen(QPen(palette.color(QPalette::Window).darker(130), 1));
-        painter.setBrush(palette.color(QPalette::Base));
-        painter.drawRoundedRect(outline, radius, radius);
+        const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+        painter.drawImage(frame.topLeft() - QPointF(GroundMargin, GroundMargin),
+                          groundImage(frame.size(), palette, ratio));
     }
     const QRectF pictureFrame = imageFrameWithFrame(frame);
     if (!m_image.isNull() && !pictureFrame.isEmpty()) {

@@ -69,6 +69,10 @@ public:
     void drawWithFrame(QPainter& painter, const QRectF& frame, const QPalette& palette) const;
 
 private:
+    // The slot's ground (shadow and rounded frame), drawn once per size, colours and pixel
+    // ratio: a grid draws the same ground in every slot, and antialiased strokes are slow.
+    const QImage& groundImage(QSizeF size, const QPalette& palette, qreal ratio) const;
+
     QImage m_image;
     QString m_title;
     bool m_highlighted = false;
@@ -77,6 +81,9 @@ private:
     bool m_drawImageBackground = false;
     QColor m_selectionColor;
     mutable QImage m_markerImage;
+    mutable QImage m_groundImage;
+    mutable QSizeF m_groundSize;
+    mutable QRgb m_groundColors[2] = {0, 0};
     Qt::Alignment m_alignment = Qt::AlignHCenter;
     QFont m_font;
     QColor m_textColor = Qt::black;

@@ -25,43 +25,72 @@ IXMCThumbnailLoader::~IXMCThumbnailLoader()
     delete m_thread;
 }
 
-std::optional<IXMCThumbnailLoader::Job> IXMCThumbnailLoader::jobForItem(const IXMCItem& item)
+namespace {
+
+// The picture whose thumbnail an item shows: its own, or a link's target's (kept alive in
+// target).
+const IXMCImage* pictureOf(const IXMCItem& item, std::shared_ptr<IXMCItem>& target)
 {
     const IXMCItem* picture = &item;
-    std::shared_ptr<IXMCItem> target;
     if (item.isLink()) {
         target = static_cast<const IXMCLink&>(item).representedItem();
         picture = target.get();
     }
-    const auto* image = dynamic_cast<const IXMCImage*>(picture);
+    return dynamic_cast<const IXMCImage*>(picture);
+}
+
+}  // namespace
+
+std::optional<IXMCThumbnailLoader::Job> IXMCThumbnailLoader::jobForItem(const IXMCItem& item)
+{
+    std::shared_ptr<IXMCItem> target;
+    const IXMCImage* image = pictureOf(item, target);
     if (!image) return std::nullopt;
     return Job {image->uniqueId(), image->filePath(), image->thumbnailPath()};
+}
+
+QString IXMCThumbnailLoader::pictureIdOfItem(const IXMCItem& item)
+{
+    std::shared_ptr<IXMCItem> target;
+    const IXMCImage* image = pictureOf(item, target);
+    return image ? image->uniqueId() : QString();
 }
 
 void IXMCThumbnailLoader::queue(Job job)
 {
     {
         QMutexLocker locker(&m_lock);
-        for (qsizetype i = m_jobs.size() - 1; i >= 0; --i)
-            if (m_jobs[i].uniqueId == job.uniqueId) {
-                m_jobs.remove(i);
-                break;
-            }
-        m_jobs.append(std::move(job));
+        if (const auto old = m_ticketOf.constFind(job.uniqueId); old != m_ticketOf.cend()) m_jobs.erase(*old);
+        const quint64 ticket = m_nextTicket++;
+        m_ticketOf.insert(job.uniqueId, ticket);
+        m_jobs.emplace(ticket, std::move(job));
     }
     m_wake.wakeOne();
+}
+
+bool IXMCThumbnailLoader::promote(const QString& uniqueId)
+{
+    QMutexLocker locker(&m_lock);
+    const auto old = m_ticketOf.find(uniqueId);
+    if (old == m_ticketOf.end()) return false;
+    auto node = m_jobs.extract(*old);
+    node.key() = m_nextTicket++;
+    *old = node.key();
+    m_jobs.insert(std::move(node));
+    return true;
 }
 
 void IXMCThumbnailLoader::clear()
 {
     QMutexLocker locker(&m_lock);
     m_jobs.clear();
+    m_ticketOf.clear();
 }
 
 qsizetype IXMCThumbnailLoader::waiting() const
 {
     QMutexLocker locker(&m_lock);
-    return m_jobs.size();
+    return qsizetype(m_jobs.size());
 }
 
 void IXMCThumbnailLoader::run()
@@ -70,9 +99,12 @@ void IXMCThumbnailLoader::run()
         Job job;
         {
             QMutexLocker locker(&m_lock);
-            while (!m_stop && m_jobs.isEmpty()) m_wake.wait(&m_lock);
+            while (!m_stop && m_jobs.empty()) m_wake.wait(&m_lock);
             if (m_stop) return;
-            job = m_jobs.takeLast();
+            auto last = std::prev(m_jobs.end());
+            job = std::move(last->second);
+            m_jobs.erase(last);
+            m_ticketOf.remove(job.uniqueId);
         }
         bool made = false;
         PLExceptionBoundary::run(QStringLiteral("IXMCThumbnailLoader"), [&] {

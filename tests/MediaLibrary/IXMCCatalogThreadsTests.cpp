@@ -155,10 +155,14 @@ TEST(CatalogThumbnailQueue, HoldsAnItemOnceLastInFirstOutAndEmptiesOnRequest)
     while (loader.waiting() > 0) QThread::msleep(1);
     for (const char* id : {"A", "B", "A", "C"}) loader.queue({QLatin1String(id), QStringLiteral("/none"), QString()});
     EXPECT_EQ(loader.waiting(), 3) << "A once";
+    // A waiting job is moved to the front by its id alone; one not waiting is not made up.
+    EXPECT_TRUE(loader.promote(QStringLiteral("B")));
+    EXPECT_FALSE(loader.promote(QStringLiteral("SLOW")));
+    EXPECT_EQ(loader.waiting(), 3);
     QElapsedTimer clock;
     clock.start();
     while (made.size() < 4 && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(made, (QStringList {"SLOW", "C", "A", "B"})) << "the repeat moved A to the front";
+    EXPECT_EQ(made, (QStringList {"SLOW", "B", "C", "A"})) << "the repeat moved A, then B to the front";
     loader.queue({QStringLiteral("SLOW"), slow, QString()});
     while (loader.waiting() > 0) QThread::msleep(1);
     loader.queue({QStringLiteral("D"), QStringLiteral("/none"), QString()});
