@@ -297,7 +297,7 @@ void IXMCMediaController::buildWindow()
     pause->setSingleShot(true);
     pause->setInterval(300);
     connect(m_searchField, &QLineEdit::textEdited, pause, qOverload<>(&QTimer::start));
-    connect(m_searchField, &QLineEdit::textChanged, pause, [pause, this](const QString& text) {
+    connect(m_searchField, &QLineEdit::textChanged, pause, [pause](const QString& text) {
         if (text.isEmpty()) pause->start(0);
     });
     connect(pause, &QTimer::timeout, this, [this] { onSearch(); });
