@@ -4,6 +4,7 @@
 // thumbnail of a 12-megapixel JPEG (reduced-size decoding) beside a full decode of it; and
 // opening and laying out a map of 10,000 branches of which every tenth shows one of 20
 // shipped catalog pictures, beside the same map without pictures.
+#include "BenchFiles.h"
 #include "BenchSupport.h"
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
@@ -32,18 +33,8 @@ namespace {
 constexpr int kFolders = 2000;
 constexpr int kPicturesPerFolder = 4;
 
-QTemporaryDir& home()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
-}
+using BenchFiles::home;
+using BenchFiles::writeFile;
 
 QString id(const char* kind, int number)
 {

@@ -18,6 +18,7 @@
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
+#include "MediaLibrary/IXMCMediaBrowser.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Utilities/UTStartupTrace.h"
@@ -107,6 +108,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("IX_STARTUP_TRACE")) application.installEventFilter(&trace);
     // What the tools install too, then the shell's own services.
     IXStartupServices::install();
+    // The catalog window before the store: it must go before the store closes at quit.
+    IXMCMediaBrowser::install();
     IXMCStorage::install();
     IXWINDocumentImporter::install();
     IXShellServices services;

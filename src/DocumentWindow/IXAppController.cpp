@@ -9,6 +9,7 @@
 #include "DocumentWindow/IXDocumentController.h"
 #include "DocumentWindow/IXDocumentWindow.h"
 #include "DocumentWindow/IXHelpBook.h"
+#include "DocumentWindow/IXMediaBrowsing.h"
 #include "DocumentWindow/IXPreferences.h"
 #include "DocumentWindow/IXPreferencesWindow.h"
 #include "DocumentWindow/IXRecoveryStore.h"
@@ -363,8 +364,19 @@ void IXAppController::openURL(const QUrl& url)
     PLWorkspace::openURL(url, [alert, address] { alert(tr("No program is set up to open “%1”.").arg(address)); });
 }
 
+void IXAppController::toggleMedia(QObject*)
+{
+    if (IXMediaBrowsing* browsing = IXMediaBrowsing::shared()) browsing->toggleMedia();
+}
+
+void IXAppController::resetMediaCatalog(QObject*)
+{
+    if (IXMediaBrowsing* browsing = IXMediaBrowsing::shared()) browsing->resetMediaCatalog();
+}
+
 bool IXAppController::validateToolbarItem(QAction* item)
 try {
+    if (IXActionItem::actionOf(item) == IXCommands::ToggleMedia) return IXMediaBrowsing::shared() != nullptr;
     if (IXActionItem::actionOf(item) != IXCommands::ToggleFullScreenMode) return true;
     item->setIcon(IXWindowToolbar::namedIcon(m_fullScreenMode ? QStringLiteral("toolbar_fullscreen_off")
                                                               : QStringLiteral("toolbar_fullscreen_on")));
@@ -377,6 +389,8 @@ try {
 bool IXAppController::validateMenuItem(QAction* item)
 try {
     const QByteArray action = IXActionItem::actionOf(item);
+    if (action == IXCommands::ToggleMedia || action == IXCommands::ResetMediaCatalog)
+        return IXMediaBrowsing::shared() != nullptr;
     if (action == IXCommands::ToggleFullScreenMode) {
         item->setText(PLLocalizedStrings::string(m_fullScreenMode ? QStringLiteral("Full Screen Mode Off")
                                                                    : QStringLiteral("Full Screen Mode On")));

@@ -19,7 +19,7 @@ class QVariantAnimation;
 
 // The application's delegate: the start-up sequence (splash, settings, the first document),
 // the application-wide commands of the menus (new, open, quit, full screen, help and web
-// pages, preferences) and their validation, and the local buffer through which copied nodes
+// pages, preferences, the catalog window) and their validation, and the local buffer through which copied nodes
 // pass between windows.
 //
 // Start-up: applicationWillFinishLaunching shows the splash and schedules its fade after
@@ -101,6 +101,9 @@ public:
     Q_INVOKABLE void helpByTagFor(QObject* sender);
     Q_INVOKABLE void gotoOnlineSupport(QObject* sender);
     Q_INVOKABLE void gotoHomePage(QObject* sender);
+    // The catalog window (through IXMediaBrowsing): shown or hidden, and its reset.
+    Q_INVOKABLE void toggleMedia(QObject* sender);
+    Q_INVOKABLE void resetMediaCatalog(QObject* sender);
     Q_INVOKABLE bool validateMenuItem(QAction* item);
     // The full-screen toolbar item shows what it will do and needs an open document.
     Q_INVOKABLE bool validateToolbarItem(QAction* item);

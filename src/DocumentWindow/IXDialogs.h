@@ -34,6 +34,9 @@ public:
         QString directory;
         bool canChooseDirectories = false;
         bool allowsMultipleSelection = false;
+        // Shown under the panel's own controls (the panel then is the non-native one); the
+        // caller keeps it and reads it after the panel ends.
+        QWidget* accessory = nullptr;
     };
 
     struct SavePanel {

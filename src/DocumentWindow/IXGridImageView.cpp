@@ -386,16 +386,23 @@ try {
     PLExceptionBoundary::caught();
 }
 
+QMimeData* IXGridImageView::dragDataForIndexes(const QList<int>& indexes)
+{
+    if (!m_dataSource) return nullptr;
+    const QStringList types = m_dataSource->dragTypesForIndexes(this, indexes);
+    return types.isEmpty() ? nullptr : new PromisedMimeData(this, types);
+}
+
 void IXGridImageView::startDrag()
 {
     const int pressed = m_pressedItem;
     m_pressedItem = NotFound;
     if (!m_dataSource) return;
-    const QStringList types = m_dataSource->dragTypesForIndexes(this, selectedIndexes());
-    if (types.isEmpty()) return;
+    QMimeData* data = dragDataForIndexes(selectedIndexes());
+    if (!data) return;
     auto* drag = new QDrag(this);
-    drag->setMimeData(new PromisedMimeData(this, types));
-    m_cell->setImage(objectValueForIndex(pressed));
+    drag->setMimeData(data);
+    prepareCellForIndex(*m_cell, pressed);
     const QRectF slot = rectAtItemIndex(pressed);
     const QImage picture = m_cell->dragImageWithFrame(slot);
     if (!picture.isNull()) {
@@ -428,10 +435,7 @@ try {
 
 void IXGridImageView::dragMoveEvent(QDragMoveEvent* event)
 try {
-    // The grid's own items are not dropped back onto it.
-    const Qt::DropAction action = m_dataSource && event->source() != this
-        ? m_dataSource->validateDrop(this, event->mimeData(), itemIndexAtPoint(event->position()))
-        : Qt::IgnoreAction;
+    const Qt::DropAction action = dropActionFor(event);
     if (action == Qt::IgnoreAction) {
         event->ignore();
         return;
@@ -442,14 +446,27 @@ try {
     PLExceptionBoundary::caught();
 }
 
+Qt::DropAction IXGridImageView::dropActionFor(QDropEvent* event)
+{
+    // The grid's own items are not dropped back onto it.
+    if (!m_dataSource || event->source() == this) return Qt::IgnoreAction;
+    Qt::DropAction action = m_dataSource->validateDrop(this, event->mimeData(), itemIndexAtPoint(event->position()));
+    // A link the source does not allow becomes a copy; a move is never chosen for the source.
+    if (action == Qt::LinkAction && !(event->possibleActions() & Qt::LinkAction)) action = Qt::CopyAction;
+    if (action != Qt::IgnoreAction && !(event->possibleActions() & action)) return Qt::IgnoreAction;
+    return action;
+}
+
 void IXGridImageView::dropEvent(QDropEvent* event)
 try {
-    if (!m_dataSource || event->source() == this
+    const Qt::DropAction action = dropActionFor(event);
+    if (action == Qt::IgnoreAction
         || !m_dataSource->acceptDrop(this, event->mimeData(), itemIndexAtPoint(event->position()))) {
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
+    event->setDropAction(action);
+    event->accept();
 } catch (...) {
     PLExceptionBoundary::caught();
 }
@@ -506,6 +523,12 @@ try {
     return false;
 }
 
+void IXGridImageView::prepareCellForIndex(IXThumbnailCell& cell, int index)
+{
+    cell.setImage(objectValueForIndex(index));
+    cell.setTitle(titleForIndex(index));
+}
+
 void IXGridImageView::paintEvent(QPaintEvent* event)
 try {
     construct();
@@ -513,8 +536,7 @@ try {
     painter.fillRect(event->rect(), m_backgroundColor.isValid() ? m_backgroundColor : QColor(Qt::white));
     for (const int index : visibleItemIndexes(QRectF(event->rect()))) {
         m_cell->setHighlighted(m_selection.contains(index));
-        m_cell->setImage(objectValueForIndex(index));
-        m_cell->setTitle(titleForIndex(index));
+        prepareCellForIndex(*m_cell, index);
         m_cell->drawWithFrame(painter, rectAtItemIndex(index), palette());
     }
 } catch (...) {

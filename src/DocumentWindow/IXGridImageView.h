@@ -14,6 +14,8 @@
 #include <vector>
 
 class IXGridImageViewDataSource;
+class QDropEvent;
+class QMimeData;
 class QScrollArea;
 class UTInfoTag;
 
@@ -101,6 +103,10 @@ public:
     int selectedItem() const { return m_selection.isEmpty() ? -1 : m_selection.last(); }
     int numberOfSelectedItems();
 
+    // The drag data of the items: the data source's types, each made only when a drop asks
+    // for it; null when the data source offers none. The caller owns it.
+    QMimeData* dragDataForIndexes(const QList<int>& indexes);
+
     // Runs the click's action or the double action.
     void sendAction(const Action& action);
     // The picture at half opacity in the size (its own when empty).
@@ -110,6 +116,9 @@ public:
     UTInfoTag* infoTag() const;
 
 protected:
+    // Sets the cell up to draw the item (picture and title; the highlight is set already).
+    virtual void prepareCellForIndex(IXThumbnailCell& cell, int index);
+
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -123,6 +132,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The data source's operation for the drop, as far as the source allows it.
+    Qt::DropAction dropActionFor(QDropEvent* event);
     void setSelection(QList<int> selection);
     void postSelectionChange();
     void clickItem(int index, Qt::KeyboardModifiers modifiers);

@@ -3,6 +3,7 @@
 #include "DocumentViews/IXCommandNames.h"
 #include "DocumentWindow/IXActionBridge.h"
 #include "DocumentWindow/IXDocumentStyles.h"
+#include "DocumentWindow/IXMediaBrowsing.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/System/PLResources.h"
 
@@ -227,6 +228,7 @@ void IXMainMenu::fillMenuBar(QMenuBar* bar)
     addItem(view, "Text Note Editor", IXCommands::ToggleTextEditor, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
     addItem(view, "Overview", IXCommands::ToggleOverview);
     addItem(view, "Media Browser", IXCommands::ToggleMedia);
+    addItem(view, "Reset Media Browser...", IXCommands::ResetMediaCatalog);
     view->addSeparator();
     addItem(view, "Full Screen Mode On", IXCommands::ToggleFullScreenMode, QKeySequence::FullScreen);
     addItem(view, "Hide Toolbar", IXCommands::ToggleToolbarShown, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));

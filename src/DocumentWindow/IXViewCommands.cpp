@@ -338,7 +338,7 @@ bool IXViewCommands::validateMenuItem(QAction* item)
     };
 
     // Not built yet: nothing may offer them.
-    if (is({IXCommands::Export, IXCommands::QuickExport, IXCommands::PackAndGo, IXCommands::ToggleMedia})) return false;
+    if (is({IXCommands::Export, IXCommands::QuickExport, IXCommands::PackAndGo})) return false;
     if (is({IXCommands::FitToScreen, IXCommands::AddFloatingComment}) && (print || outline)) return false;
     if (is({IXCommands::MakeBranchConnection}) && outline) return false;
     if (action == IXCommands::AddPicture && tag == 0 && outline) return false;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -62,7 +63,15 @@ std::optional<QStringList> IXWidgetDialogs::runOpenPanel(const OpenPanel& panel,
                        : panel.allowsMultipleSelection ? QFileDialog::ExistingFiles
                                                        : QFileDialog::ExistingFile);
     if (window) dialog.setWindowModality(Qt::WindowModal);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (panel.accessory) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(panel.accessory, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    // The accessory is the caller's: it must not go with the dialog.
+    if (panel.accessory) panel.accessory->setParent(nullptr);
+    if (!chosen) return std::nullopt;
     return dialog.selectedFiles();
 }
 

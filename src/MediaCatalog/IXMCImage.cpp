@@ -34,22 +34,27 @@ bool IXMCImage::isThumbnailLoaded() const
 QImage IXMCImage::thumbnailImage()
 {
     IXMCStorage* store = storage();
-    const QString key = IXMCCache::thumbnailKey(uniqueId());
-    if (store) {
-        const QImage cached = store->cache().cachedObjectForKey(key);
+    return thumbnailOfFiles(store ? &store->cache() : nullptr, uniqueId(), filePath(), thumbnailPath());
+}
+
+QImage IXMCImage::thumbnailOfFiles(IXMCCache* cache, const QString& uniqueId, const QString& filePath,
+                                   const QString& thumbnailPath)
+{
+    const QString key = IXMCCache::thumbnailKey(uniqueId);
+    if (cache) {
+        const QImage cached = cache->cachedObjectForKey(key);
         if (!cached.isNull()) return cached;
     }
-    const QString path = thumbnailPath();
-    if (!path.isEmpty()) {
+    if (!thumbnailPath.isEmpty()) {
         // A ready-made thumbnail is used as it is, but never one larger than a preview.
-        const QImage ready = PLImage::decodedFile(path, QSize(1024, 1024));
+        const QImage ready = PLImage::decodedFile(thumbnailPath, QSize(1024, 1024));
         if (!ready.isNull()) {
-            if (store) store->cache().saveInCacheObject(ready, key, 0);
+            if (cache) cache->saveInCacheObject(ready, key, 0);
             return ready;
         }
     }
-    const QImage preview = previewWithSize(QSize(128, 128));
-    if (store && !preview.isNull()) store->cache().saveInCacheObject(preview, key, 1);
+    const QImage preview = previewOfFile(filePath, QSize(128, 128));
+    if (cache && !preview.isNull()) cache->saveInCacheObject(preview, key, 1);
     return preview;
 }
 
@@ -75,9 +80,12 @@ QSize IXMCImage::previewTargetSize(QSize picture, QSize requested)
 
 QImage IXMCImage::previewWithSize(QSize size)
 {
-    if (size.width() <= 0 || size.height() <= 0) return {};
-    const QString path = filePath();
-    if (path.isEmpty()) return {};
+    return previewOfFile(filePath(), size);
+}
+
+QImage IXMCImage::previewOfFile(const QString& path, QSize size)
+{
+    if (size.width() <= 0 || size.height() <= 0 || path.isEmpty()) return {};
     // Decoded into a square that holds both the requested size and a picture returned whole.
     const int side = std::max(size.width(), size.height());
     QSize full;

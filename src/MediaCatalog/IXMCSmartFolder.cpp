@@ -4,13 +4,16 @@
 
 void IXMCSmartFolder::addSubitem(const std::shared_ptr<IXMCItem>& item)
 {
-    if (item) m_subitems.append(item);
+    if (!item) return;
+    m_subitems.append(item);
+    m_members.insert(item->uniqueId());
 }
 
 void IXMCSmartFolder::insertSubitem(const std::shared_ptr<IXMCItem>& item, qint64 index)
 {
     if (!item) return;
     m_subitems.insert(std::clamp<qint64>(index, 0, m_subitems.size()), item);
+    m_members.insert(item->uniqueId());
 }
 
 void IXMCSmartFolder::addSubitems(const QList<std::shared_ptr<IXMCItem>>& items)
@@ -22,6 +25,10 @@ void IXMCSmartFolder::removeSubitem(const std::shared_ptr<IXMCItem>& item)
 {
     if (!item) return;
     m_subitems.removeIf([&item](const std::shared_ptr<IXMCItem>& listed) { return listed.get() == item.get(); });
+    // Another entry of the same id may stay.
+    m_members.remove(item->uniqueId());
+    for (const auto& listed : m_subitems)
+        if (listed->uniqueId() == item->uniqueId()) m_members.insert(item->uniqueId());
 }
 
 bool IXMCSmartFolder::hasFolderInSubitems()
@@ -31,6 +38,5 @@ bool IXMCSmartFolder::hasFolderInSubitems()
 
 bool IXMCSmartFolder::contains(const IXMCItem& item) const
 {
-    return std::any_of(m_subitems.begin(), m_subitems.end(),
-                       [&item](const auto& listed) { return listed->uniqueId() == item.uniqueId(); });
+    return m_members.contains(item.uniqueId());
 }

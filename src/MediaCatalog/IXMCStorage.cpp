@@ -695,6 +695,20 @@ void IXMCStorage::addToSearchFolder(const std::shared_ptr<IXMCItem>& item)
     addToSmartFolder(searchFolder(), representedOrSelf(item), false);
 }
 
+void IXMCStorage::addToSearchFolder(const QList<std::shared_ptr<IXMCItem>>& items)
+{
+    IXMCSmartFolder* folder = searchFolder();
+    if (!folder) return;
+    bool added = false;
+    for (const auto& each : items) {
+        const auto item = representedOrSelf(each);
+        if (!item || item->storage() != this || folder->contains(*item)) continue;
+        folder->addSubitem(item);
+        added = true;
+    }
+    if (added) postSmartFoldersChanged();
+}
+
 void IXMCStorage::removeFromRecent(const std::shared_ptr<IXMCItem>& item)
 {
     removeFromSmartFolder(recentFolder(), item, true);

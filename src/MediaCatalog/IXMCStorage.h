@@ -97,6 +97,8 @@ public:
     void addToRecent(const std::shared_ptr<IXMCItem>& item);
     void addToFavorites(const std::shared_ptr<IXMCItem>& item);
     void addToSearchFolder(const std::shared_ptr<IXMCItem>& item);
+    // Adds the items (links: their targets) not there yet, with one notice.
+    void addToSearchFolder(const QList<std::shared_ptr<IXMCItem>>& items);
     void removeFromRecent(const std::shared_ptr<IXMCItem>& item);
     void removeFromFavorites(const std::shared_ptr<IXMCItem>& item);
     void removeFromSearchFolder(const std::shared_ptr<IXMCItem>& item);

@@ -2,6 +2,7 @@
 // left to the map and to text being edited) and the keys Linux desktops use for Save As and
 // Zoom In beside the platform's own.
 #include "DocumentWindow/IXMainMenu.h"
+#include "IXWindowTestHelpers.h"
 #include "TestSupport/QStringPrinter.h"
 
 #include <QAction>
@@ -24,16 +25,6 @@ public:
     }
 };
 
-QAction* findItem(const QList<QAction*>& items, const QString& title)
-{
-    for (QAction* item : items) {
-        if (QMenu* submenu = item->menu())
-            if (QAction* found = findItem(submenu->actions(), title)) return found;
-        if (item->text().section(QLatin1Char('\t'), 0, 0) == title) return item;
-    }
-    return nullptr;
-}
-
 TEST(MainMenuTest, ItemsShowTheKeysThatRunThem)
 {
     QMenuBar bar;
@@ -55,13 +46,13 @@ TEST(MainMenuTest, ItemsShowTheKeysThatRunThem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        QAction* item = findItem(bar.actions(), QString::fromUtf8(c.title));
+        QAction* item = menuItemTitled(bar.actions(), QString::fromUtf8(c.title));
         ASSERT_TRUE(item);
         EXPECT_EQ(probe.shownKey(item), QString::fromUtf8(c.shown));
         EXPECT_EQ(!item->shortcuts().isEmpty(), c.takesTheKey);
         if (c.takesTheKey) EXPECT_TRUE(item->shortcuts().contains(QKeySequence::fromString(c.shown)));
     }
-    EXPECT_TRUE(findItem(bar.actions(), QStringLiteral("Zoom In"))
+    EXPECT_TRUE(menuItemTitled(bar.actions(), QStringLiteral("Zoom In"))
                     ->shortcuts()
                     .contains(QKeySequence(Qt::CTRL | Qt::Key_Equal)));
 }

@@ -660,6 +660,7 @@ TEST_F(WindowControllerTest, MenuItemsFollowTheirRulesWhateverHadTheFocus)
         {"quickExport:", false},
         {"packAndGo:", false},
         {"toggleMedia:", false},
+        {"resetMediaCatalog:", false},
         {"toggleFullScreenMode:", true},
         {"showDocumentWarnings:", true},
         {"showAdditionalFoldersPanel:", true},

@@ -1,11 +1,13 @@
 #pragma once
 
-// Small helpers the window's tests share: finding a branch of a map by its title, and writing
-// pictures of widgets to look at.
+// Small helpers the window's tests share: finding a branch of a map by its title, a menu item
+// by its title, and writing pictures of widgets to look at.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -20,6 +22,17 @@ inline std::shared_ptr<IXBranchNode> branchTitled(const IXDocumentNode& node, co
     for (qsizetype i = 0; i < branches.size(); ++i) {
         if (branches[i]->storedTitle() == title) return branches[i];
         branches << branches[i]->branches();
+    }
+    return nullptr;
+}
+
+// The first menu item of the title (the key text after a tab aside), submenus searched too.
+inline QAction* menuItemTitled(const QList<QAction*>& items, const QString& title)
+{
+    for (QAction* item : items) {
+        if (QMenu* submenu = item->menu())
+            if (QAction* found = menuItemTitled(submenu->actions(), title)) return found;
+        if (item->text().section(QLatin1Char('\t'), 0, 0) == title) return item;
     }
     return nullptr;
 }

@@ -1,12 +1,6 @@
 // The catalog that ships in resources/: every picture and thumbnail resolves inside its
-// package and decodes, ids are unique and stay what documents hold; a shipped picture placed
-// on a map as the map view's drop does it saves as "mmc:<id>", lands in Recent and shows when
-// a fresh process (the map renderer) opens the saved map.
-#include "DocumentModel/IXBranchNode.h"
-#include "DocumentModel/IXDocumentNode.h"
-#include "DocumentModel/IXMCStoring.h"
-#include "DocumentModel/IXPictureNode.h"
-#include "DocumentModel/IXReferenceNode.h"
+// package and decodes, ids are unique and stay what documents hold. (A shipped picture dropped
+// on a map is tested with the catalog's grid, in the catalog window's tests.)
 #include "IXMCTestSupport.h"
 #include "MediaCatalog/IXMCFolder.h"
 #include "MediaCatalog/IXMCImage.h"
@@ -14,7 +8,6 @@
 #include "Platform/Drawing/PLImage.h"
 
 #include <QDirIterator>
-#include <QProcess>
 #include <QSet>
 
 namespace {
@@ -93,65 +86,6 @@ TEST_F(ShippedCatalogTest, IdsStayWhatDocumentsHold)
         ASSERT_TRUE(item) << pin.name;
         EXPECT_EQ(item->name(), QLatin1String(pin.name));
     }
-}
-
-TEST_F(ShippedCatalogTest, ADroppedPictureSavesAsItsIdLandsInRecentAndShowsInAFreshProcess)
-{
-    IXMCStorage store(shippedFolders());
-    IXMCStoring::install(&store);
-    auto context = IXMCStorage::searchContextWithKeyword(QStringLiteral("Heart"));
-    const auto heart = store.searchNextForContext(*context);
-    ASSERT_TRUE(heart && heart->isImage());
-
-    // What the map view's drop does with a catalog picture on a branch.
-    auto document = std::make_shared<IXDocumentNode>();
-    auto root = std::make_shared<IXBranchNode>();
-    root->setTitle(QStringLiteral("Ideas"));
-    document->addRootBranch(root);
-    auto picture = std::make_shared<IXPictureNode>();
-    picture->setTargetRef(IXReferenceNode::targetRefWithLocation(IXReferenceNode::LocationCatalog, heart->uniqueId()));
-    picture->setTitle(heart->name());
-    root->setPicture(picture);
-    IXMCStoring::sharedInstance()->addToRecent(std::static_pointer_cast<IXMCStoredItem>(heart));
-    EXPECT_EQ(picture->image().cacheKey(), heart->image().cacheKey());  // one decoded picture
-    store.flushStorage();
-    IXMCStoring::install(nullptr);
-
-    const QString map = path(QStringLiteral("files/heart.ixd"));
-    const QByteArray saved = document->zipData().value_or(QByteArray());
-    writeFile(map, saved);
-    PLError error;
-    const auto reopened = IXDocumentNode::fromZipData(saved, &error);
-    ASSERT_TRUE(reopened);
-    const auto reopenedRoot = std::dynamic_pointer_cast<IXBranchNode>(reopened->rootBranches().value(0));
-    ASSERT_TRUE(reopenedRoot && reopenedRoot->picture());
-    EXPECT_EQ(reopenedRoot->picture()->targetRef(), QStringLiteral("mmc:") + heart->uniqueId());
-    EXPECT_EQ(readPlist(path(QStringLiteral("user/favorites.plist"))).toStringList(),
-              (QStringList {heart->uniqueId()}));
-
-    // A fresh process finds the user's folder in the desktop's data folder.
-    const QString data = path(QStringLiteral("data"));
-    QDir().mkpath(data + QStringLiteral("/Ideaflux/Ideaflux"));
-    ASSERT_TRUE(QFile::link(path(QStringLiteral("user")), data + QStringLiteral("/Ideaflux/Ideaflux/mmc")));
-    QProcess render;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
-    render.setProcessEnvironment(environment);
-    const QString out = path(QStringLiteral("files/heart.png"));
-    render.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/MapRender")),
-                 {map, QStringLiteral("mindmap"), QStringLiteral("1"), out});
-    ASSERT_TRUE(render.waitForFinished(60000));
-    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
-    const QImage rendered = PLImage::decodedFile(out);
-    ASSERT_FALSE(rendered.isNull());
-    // The heart's red is on the map.
-    int red = 0;
-    for (int y = 0; y < rendered.height(); ++y)
-        for (int x = 0; x < rendered.width(); ++x) {
-            const QColor c = rendered.pixelColor(x, y);
-            if (std::abs(c.red() - 0xd9) < 8 && std::abs(c.green() - 0x48) < 8 && std::abs(c.blue() - 0x3b) < 8) ++red;
-        }
-    EXPECT_GT(red, 500);
 }
 
 }  // namespace

@@ -97,6 +97,43 @@ TEST(PLPropertyList, WritesOtherContainerAndNumberTypes)
     EXPECT_TRUE(xml.contains("<true/>"));
 }
 
+// Strings, integers, booleans and containers are formatted without libplist's node tree; the
+// text must be what libplist writes, so files stay the same whichever way they were written.
+TEST(PLPropertyList, FormatsCommonValuesAsTheLibraryDoes)
+{
+    QString everyAscii;
+    for (char16_t c = 1; c < 128; ++c) everyAscii += QChar(c);
+    const QVariantMap common {
+        {QStringLiteral("ascii"), everyAscii},
+        {QStringLiteral("k&<>\"'"), QStringLiteral("caf\u00e9 \U0001F600")},
+        {QStringLiteral("empty"), QString()},
+        {QStringLiteral("containers"),
+         QVariantList {QVariantMap {}, QVariantList {}, QStringList {QStringLiteral("s")},
+                       QVariantHash {{QStringLiteral("b"), 2}, {QStringLiteral("a"), false}},
+                       QVariantMap {{QStringLiteral("in"), QVariantList {true}}}}},
+        {QStringLiteral("integers"),
+         QVariantList {-5, 0u, std::numeric_limits<qint64>::min(), quint64(std::numeric_limits<qint64>::max())}},
+    };
+    const QByteArray direct = PLPropertyList::write(common);
+    EXPECT_TRUE(direct.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                  "\t<key>ascii</key>\n\t<string>\x01\x02"))
+        << direct.constData();
+    EXPECT_TRUE(direct.contains("\t<key>k&amp;&lt;&gt;\"'</key>\n\t<string>caf\xc3\xa9 \xf0\x9f\x98\x80</string>\n"));
+    EXPECT_TRUE(direct.contains("\t\t<dict/>\n\t\t<array/>\n\t\t<array>\n\t\t\t<string>s</string>\n\t\t</array>\n"
+                                "\t\t<dict>\n\t\t\t<key>a</key>\n\t\t\t<false/>\n\t\t\t<key>b</key>\n"))
+        << direct.constData();
+    EXPECT_TRUE(direct.endsWith("</string>\n</dict>\n</plist>\n"));
+
+    // A real anywhere sends the whole value through libplist: its lines aside, the text is the same.
+    QVariantMap withReal = common;
+    withReal.insert(QStringLiteral("zz"), 1.5);
+    QByteArray library = PLPropertyList::write(withReal);
+    const qsizetype real = library.indexOf("\t<key>zz</key>\n");
+    ASSERT_GE(real, 0) << library.constData();
+    library.remove(real, library.indexOf("</real>\n", real) + 8 - real);
+    EXPECT_EQ(library, direct);
+}
+
 TEST(PLPropertyList, RefusesValuesThatItCannotWrite)
 {
     QVariant deep = QVariantList{};

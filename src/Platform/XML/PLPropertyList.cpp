@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 // libplist does the parsing and the formatting. Where its value API is narrower than its
@@ -348,6 +349,142 @@ struct Writer {
     }
 };
 
+// Formats the common values (dictionaries, arrays, strings, integers, booleans) straight into
+// text, byte for byte as libplist formats them, without building its node tree: writing large
+// lists is several times faster. Anything else (reals, dates, data, unsigned integers above
+// the signed range, NUL characters, too deep nesting) makes it give up, and the whole value
+// goes through libplist, which formats those and reports the errors.
+struct DirectWriter {
+    QByteArray out;
+
+    void indent(int depth) { out.append(depth, '\t'); }
+
+    void text(const QString& value)
+    {
+        const QByteArray utf8 = value.toUtf8();
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < utf8.size(); ++i) {
+            const char* entity = nullptr;
+            switch (utf8[i]) {
+            case '&':
+                entity = "&amp;";
+                break;
+            case '<':
+                entity = "&lt;";
+                break;
+            case '>':
+                entity = "&gt;";
+                break;
+            default:
+                continue;
+            }
+            out.append(utf8.constData() + start, i - start);
+            out.append(entity);
+            start = i + 1;
+        }
+        out.append(utf8.constData() + start, utf8.size() - start);
+    }
+
+    bool scalar(int depth, const char* tag, const QByteArray& body)
+    {
+        indent(depth);
+        out.append('<').append(tag).append('>').append(body).append("</").append(tag).append(">\n");
+        return true;
+    }
+
+    bool list(const QVariantList& items, int depth)
+    {
+        if (depth >= PLPropertyList::MaxDepth) return false;
+        indent(depth);
+        if (items.isEmpty()) {
+            out.append("<array/>\n");
+            return true;
+        }
+        out.append("<array>\n");
+        for (const QVariant& item : items)
+            if (!convert(item, depth + 1)) return false;
+        indent(depth);
+        out.append("</array>\n");
+        return true;
+    }
+
+    template <typename Map> bool dictionary(const Map& map, int depth)
+    {
+        if (depth >= PLPropertyList::MaxDepth) return false;
+        indent(depth);
+        if (map.isEmpty()) {
+            out.append("<dict/>\n");
+            return true;
+        }
+        out.append("<dict>\n");
+        const auto entry = [&](const QString& key, const QVariant& value) {
+            if (key.contains(QChar(u'\0'))) return false;
+            indent(depth + 1);
+            out.append("<key>");
+            text(key);
+            out.append("</key>\n");
+            return convert(value, depth + 1);
+        };
+        if constexpr (std::is_same_v<Map, QVariantMap>) {
+            // Already in the order of the keys.
+            for (auto it = map.cbegin(); it != map.cend(); ++it)
+                if (!entry(it.key(), it.value())) return false;
+        } else {
+            QStringList keys = map.keys();
+            keys.sort();
+            for (const QString& key : keys)
+                if (!entry(key, map.value(key))) return false;
+        }
+        indent(depth);
+        out.append("</dict>\n");
+        return true;
+    }
+
+    bool convert(const QVariant& value, int depth)
+    {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            indent(depth);
+            out.append(value.toBool() ? "<true/>\n" : "<false/>\n");
+            return true;
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::Short:
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+            return scalar(depth, "integer", QByteArray::number(value.toLongLong()));
+        case QMetaType::UChar:
+        case QMetaType::UShort:
+        case QMetaType::UInt:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong: {
+            const quint64 number = value.toULongLong();
+            if (number > static_cast<quint64>(std::numeric_limits<qint64>::max())) return false;
+            return scalar(depth, "integer", QByteArray::number(number));
+        }
+        case QMetaType::QString: {
+            const QString string = value.toString();
+            if (string.contains(QChar(u'\0'))) return false;
+            indent(depth);
+            out.append("<string>");
+            text(string);
+            out.append("</string>\n");
+            return true;
+        }
+        case QMetaType::QStringList:
+        case QMetaType::QVariantList:
+            return list(value.toList(), depth);
+        case QMetaType::QVariantMap:
+            return dictionary(*static_cast<const QVariantMap*>(value.constData()), depth);
+        case QMetaType::QVariantHash:
+            return dictionary(*static_cast<const QVariantHash*>(value.constData()), depth);
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 QVariant PLPropertyList::read(const QByteArray& data, PLError* error)
@@ -386,6 +523,10 @@ QVariant PLPropertyList::read(const QByteArray& data, PLError* error)
 
 QByteArray PLPropertyList::write(const QVariant& value, PLError* error)
 {
+    DirectWriter direct;
+    direct.out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n");
+    if (direct.convert(value, 0)) return direct.out.append("</plist>\n");
+
     Writer writer;
     plist_t root = writer.convert(value, 0);
     if (!root) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QTreeView>
+
+#include <functional>
+
+class QMenu;
+
+// The catalog's outline of categories. A context click over a row ends any editing, selects
+// that row alone when it can be selected and shows the menu its provider makes for it; below
+// the rows it clears the selection and shows no menu.
+class IXMCOutlineView : public QTreeView {
+    Q_OBJECT
+public:
+    // Makes the menu for a row (null: none); the view owns what it gets.
+    using MenuProvider = std::function<QMenu*(const QModelIndex& index)>;
+
+    explicit IXMCOutlineView(QWidget* parent = nullptr);
+
+    void setMenuProvider(MenuProvider provider) { m_menus = std::move(provider); }
+    // What a context click at the point (viewport coordinates) does, returning the menu to
+    // show, or null. The caller owns the menu.
+    QMenu* menuForPoint(QPoint point);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    MenuProvider m_menus;
+};
