@@ -6,30 +6,12 @@
 // select all, and one mouse move of a rubber band over 11,111 branches; the frame alone is
 // measured too.
 #include "BenchSupport.h"
+#include "LargeMapWindow.h"
 
-#include "DocumentModel/IXBranchNode.h"
-#include "DocumentModel/IXDocumentNode.h"
-#include "DocumentViews/IXMapView.h"
-#include "DocumentViews/IXScalingScrollView.h"
 #include "DocumentViews/IXSelectionTool.h"
 #include "DocumentViews/IXToolEvent.h"
 #include "DocumentViews/IXToolManager.h"
 #include "DocumentWindow/IXApplication.h"
-#include "DocumentWindow/IXDocument.h"
-#include "DocumentWindow/IXDocumentController.h"
-#include "DocumentWindow/IXWindowController.h"
-#include "MapLayout/IXBranchCell.h"
-#include "MapLayout/IXLayoutCellFactory.h"
-#include "MapLayout/IXLayoutContext.h"
-#include "MapLayout/IXMapCellFactory.h"
-#include "Platform/Text/PLFontSubstitutions.h"
-
-#include <QImage>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -37,100 +19,8 @@
 
 namespace {
 
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
-struct LargeWindow {
-    QTemporaryDir folder;
-    IXMapCellFactory cells;
-    IXDocument* document = nullptr;
-    IXWindowController* controller = nullptr;
-    IXMapView* view = nullptr;
-    PaintCounter counter;
-    QImage frame {1920, 1080, QImage::Format_ARGB32_Premultiplied};
-
-    LargeWindow()
-    {
-        QString path = qEnvironmentVariable("IX_LARGE_MAP");
-        if (path.isEmpty()) {
-            path = folder.filePath(QStringLiteral("large.ixd"));
-            QProcess::execute(QStringLiteral("python3"),
-                              {QStringLiteral(IX_SOURCE_DIR "/bench/make_large_map.py"), path});
-        }
-        IXLayoutCellFactory::install(&cells);
-        IXWindowController::installAsShellControllers();
-        PLError error;
-        document = IXDocumentController::shared().openDocument(path, true, &error);
-        if (!document) qFatal("cannot open %s", qPrintable(path));
-        controller = dynamic_cast<IXWindowController*>(document->windowControllers().front());
-        controller->documentWindow()->resize(1920, 1080);
-        view = qobject_cast<IXMapView*>(controller->documentView());
-        // At actual size, as the node commands' benchmarks work.
-        IXScalingScrollView::scalingScrollView(view)->setScaleFactor(1.0);
-        turn(200);
-        settle();
-        view->installEventFilter(&counter);
-    }
-
-    IXLayoutContext* context() const { return view->layoutContext(); }
-
-    static void turn(int milliseconds = 0)
-    {
-        QEventLoop loop;
-        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    void settle()
-    {
-        IXLayoutContext* layout = context();
-        while (layout->reloads().isReloadPosted() || layout->reloads().isLayoutPosted())
-            QCoreApplication::processEvents();
-    }
-    // The step's frame: the window's own paint once the turns it queued have run, or, when
-    // the window painted nothing, the visible area painted here (never both).
-    void settleToFrame()
-    {
-        const int before = counter.paints;
-        settle();
-        QCoreApplication::processEvents();
-        if (counter.paints == before) paintFrame();
-    }
-    void paintFrame()
-    {
-        const QRect visible = view->rectToQt(view->visibleRect()).toAlignedRect();
-        QPainter painter(&frame);
-        view->render(&painter, QPoint(), QRegion(visible), QWidget::DrawChildren);
-    }
-    void send(QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
-    {
-        QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, buttons, {});
-        QApplication::sendEvent(view, &event);
-    }
-    // The middle of the branch's own box, in Qt's space of the view.
-    QPoint pointOn(IXNode* branch)
-    {
-        IXBranchCell* cell = context()->cells().branchCellForNode(branch);
-        return view->rectToQt(context()->coordinates().convertRectFromCell(cell->bounds(), cell)).center().toPoint();
-    }
-    std::shared_ptr<IXBranchNode> root(int index) const
-    {
-        return std::static_pointer_cast<IXBranchNode>(document->documentNode()->rootBranches()[index]);
-    }
-};
-
-LargeWindow& largeWindow()
-{
-    static LargeWindow* window = new LargeWindow;
-    return *window;
-}
+using LargeMapWindow::LargeWindow;
+using LargeMapWindow::largeWindow;
 
 // The frame alone, for comparison: what the visible area costs to paint.
 void BM_PaintFrame(benchmark::State& state)
@@ -207,17 +97,10 @@ void BM_RubberBandMove(benchmark::State& state)
 }
 BENCHMARK(BM_RubberBandMove)->Unit(benchmark::kMillisecond);
 
-// The documents and their windows close before the application object goes.
-void closeAllDocuments()
-{
-    for (IXDocument* document : IXDocumentController::shared().documents())
-        IXDocumentController::shared().removeDocument(document);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     return BenchSupport::runInApplication<IXApplication>(
-        argc, argv, [] {}, closeAllDocuments);
+        argc, argv, [] {}, LargeMapWindow::closeAllDocuments);
 }

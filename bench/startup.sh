@@ -2,7 +2,8 @@
 # Times the editor's start: from launch to the splash painted, and from launch with a generated
 # map of N branches on the command line to the map's first painted frame, with the phases in
 # between (the program's IX_STARTUP_TRACE milestones) and the process's peak memory (GNU time's
-# maximum resident size, the process quitting after that frame).
+# maximum resident size, the process quitting after that frame) and CPU time (user and system, all
+# threads: on a loaded machine the figure that holds).
 #   bash bench/startup.sh [build-dir] [runs] [branches] [panels]
 # branches defaults to 100000; panels "open" starts as a user who left the floating inspectors and
 # note editor open at the last quit. Offscreen unless QT_QPA_PLATFORM is set.
@@ -25,7 +26,7 @@ if [[ "$panels" == open ]]; then
     printf '[General]\nIXApplicationLayoutMode=1\nIXTextNoteEditorVisible=true\n' >"$XDG_CONFIG_HOME/Ideaflux/Ideaflux.conf"
 fi
 timer=()
-[[ -x /usr/bin/time ]] && timer=(/usr/bin/time -f 'peak-kb %M' -o "$work/time.txt")
+[[ -x /usr/bin/time ]] && timer=(/usr/bin/time -f 'peak-kb %M cpu %U %S' -o "$work/time.txt")
 
 # Prints each milestone as ms since launch with the heap and resident size there, then the
 # phases between milestones and the peak.
@@ -55,7 +56,10 @@ run() {
       printf "  %-38s %6d ms\n", "launch to first frame", at["map-painted"]
     }'
   if [[ -s "$work/time.txt" ]]; then
-    awk '/^peak-kb/ { printf "  %-38s %6.0f MB\n", "peak memory (maximum resident)", $2 / 1024 }' "$work/time.txt"
+    awk '/^peak-kb/ {
+      printf "  %-38s %6.0f MB\n", "peak memory (maximum resident)", $2 / 1024
+      printf "  %-38s %6.0f ms (user %.0f, system %.0f)\n", "CPU time, launch to quit", ($4 + $5) * 1000, $4 * 1000, $5 * 1000
+    }' "$work/time.txt"
   fi
 }
 echo "-- empty start (launch to splash; the first document follows the splash's own timing)"

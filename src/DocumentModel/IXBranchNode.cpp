@@ -131,30 +131,46 @@ IXBranchNode::IXBranchNode(const IXBranchNode& other)
     , IXNode(other)
     , m_title(other.m_title)
     , m_includeInExport(other.m_includeInExport)
-    , m_icons(other.m_icons)
-    , m_beginDate(other.m_beginDate)
-    , m_endDate(other.m_endDate)
-    , m_endDate2(other.m_endDate2)
-    , m_unreadDates(other.m_unreadDates)
 {
-    if (other.m_picture) {
-        m_picture = std::static_pointer_cast<IXPictureNode>(other.m_picture->copy());
-        m_picture->setParentNode(this);
-    }
-    if (other.m_comment) {
-        m_comment = std::static_pointer_cast<IXCommentNode>(other.m_comment->copy());
-        m_comment->setParentNode(this);
-    }
-    m_textnotes = copiesParentedTo(other.m_textnotes, this);
-    m_connections = copiesParentedTo(other.m_connections, this);
-    m_attachments = copiesParentedTo(other.m_attachments, this);
     m_branches = copiesParentedTo(other.m_branches, this);
     // The floating nodes and styles that belong to the source come along, so that a pasted
     // copy brings them into the document it joins.
     IXDocumentNode* document = other.documentNode();
-    const QList<std::shared_ptr<IXNode>> linked = document ? document->nodesLinkedTo(&other) : other.m_linkedNodes;
-    for (const auto& node : linked) m_linkedNodes.append(node->copy());
-    m_styles.take(IXStyleCarrier::stylesForCopy(other, other.m_styles));
+    const Extras& source = other.extras();
+    const QList<std::shared_ptr<IXNode>> linked = document ? document->nodesLinkedTo(&other) : source.linkedNodes;
+    IXStyleCarrier::Styles styles = IXStyleCarrier::stylesForCopy(other, source.styles);
+    if (!other.m_extras && linked.isEmpty() && styles.isEmpty()) return;
+    Extras& extras = editExtras();
+    extras.icons = source.icons;
+    extras.beginDate = source.beginDate;
+    extras.endDate = source.endDate;
+    extras.endDate2 = source.endDate2;
+    extras.unreadDates = source.unreadDates;
+    if (source.picture) {
+        extras.picture = std::static_pointer_cast<IXPictureNode>(source.picture->copy());
+        extras.picture->setParentNode(this);
+    }
+    if (source.comment) {
+        extras.comment = std::static_pointer_cast<IXCommentNode>(source.comment->copy());
+        extras.comment->setParentNode(this);
+    }
+    extras.textnotes = copiesParentedTo(source.textnotes, this);
+    extras.connections = copiesParentedTo(source.connections, this);
+    extras.attachments = copiesParentedTo(source.attachments, this);
+    for (const auto& node : linked) extras.linkedNodes.append(node->copy());
+    extras.styles.take(styles);
+}
+
+const IXBranchNode::Extras& IXBranchNode::extras() const
+{
+    static const Extras none;
+    return m_extras ? *m_extras : none;
+}
+
+IXBranchNode::Extras& IXBranchNode::editExtras()
+{
+    if (!m_extras) m_extras = std::make_unique<Extras>();
+    return *m_extras;
 }
 
 std::shared_ptr<IXNode> IXBranchNode::copy() const
@@ -171,15 +187,16 @@ QList<std::shared_ptr<IXNode>> IXBranchNode::ownedChildren() const
 {
     QList<std::shared_ptr<IXNode>> children;
     // A branch being read has none yet: no list is allocated for it.
-    const qsizetype count = (m_picture ? 1 : 0) + (m_comment ? 1 : 0) + m_branches.size() + referencesCount();
+    const Extras& extras = this->extras();
+    const qsizetype count = (extras.picture ? 1 : 0) + (extras.comment ? 1 : 0) + m_branches.size() + referencesCount();
     if (count == 0) return children;
     children.reserve(count);
-    if (m_picture) children.append(m_picture);
-    if (m_comment) children.append(m_comment);
+    if (extras.picture) children.append(extras.picture);
+    if (extras.comment) children.append(extras.comment);
     for (const auto& branch : m_branches) children.append(branch);
-    for (const auto& note : m_textnotes) children.append(note);
-    for (const auto& connection : m_connections) children.append(connection);
-    for (const auto& attachment : m_attachments) children.append(attachment);
+    for (const auto& note : extras.textnotes) children.append(note);
+    for (const auto& connection : extras.connections) children.append(connection);
+    for (const auto& attachment : extras.attachments) children.append(attachment);
     return children;
 }
 
@@ -305,7 +322,7 @@ void IXBranchNode::setBranches(const BranchList& branches)
     }
     // Each branch is listed once: a repeated branch would be written twice. Branches that join
     // here keep their sides.
-    m_sidesReset.reset();
+    if (m_extras) m_extras->sidesReset.reset();
     m_branches.clear();
     QSet<const IXBranchNode*> listed;
     for (const auto& branch : incoming) {
@@ -378,7 +395,7 @@ void IXBranchNode::putBackInsertedBranch(const std::shared_ptr<IXBranchNode>& br
     branch->setParentNode(this);
     m_branches.insert(index, branch);
     // The branch comes back with the side it had.
-    m_sidesReset.reset();
+    if (m_extras) m_extras->sidesReset.reset();
     notifyPropertyChange(IXProperties::Branches);
 }
 
@@ -415,14 +432,15 @@ void IXBranchNode::resetSubbranchSides(IXBranchNode& inserted)
     IXDocumentNode* document = documentNode();
     if (!document || m_branches.isEmpty()) return;
     const std::shared_ptr<IXStyleSheetNode> sheet = document->layoutForName(IXLayoutMindMapName)->styleSheet();
-    const bool othersReset = m_sidesReset && m_sidesReset->changeCount == IXStyleSheetStyles::changeCount()
-        && m_sidesReset->sheet.lock() == sheet;
+    const std::optional<SidesReset>& reset = extras().sidesReset;
+    const bool othersReset
+        = reset && reset->changeCount == IXStyleSheetStyles::changeCount() && reset->sheet.lock() == sheet;
     if (othersReset) {
         sheet->styleForNode(&inserted)->setBranchLayoutType(0);
     } else {
         for (const auto& branch : m_branches) sheet->styleForNode(branch.get())->setBranchLayoutType(0);
     }
-    m_sidesReset = SidesReset {sheet, IXStyleSheetStyles::changeCount()};
+    editExtras().sidesReset = SidesReset {sheet, IXStyleSheetStyles::changeCount()};
 }
 
 void IXBranchNode::setCollapsed(bool collapsed, bool recursive)
@@ -476,16 +494,17 @@ void IXBranchNode::setIncludeInExport(bool include)
 
 void IXBranchNode::setPicture(const std::shared_ptr<IXPictureNode>& picture)
 {
-    if (picture == m_picture) return;
-    registerUndo(this, localized("Branch Picture"), [old = m_picture](IXBranchNode& branch) { branch.setPicture(old); });
-    if (const std::shared_ptr<IXPictureNode> old = std::exchange(m_picture, nullptr)) {
+    if (picture == extras().picture) return;
+    registerUndo(this, localized("Branch Picture"),
+                 [old = extras().picture](IXBranchNode& branch) { branch.setPicture(old); });
+    if (const std::shared_ptr<IXPictureNode> old = std::exchange(editExtras().picture, nullptr)) {
         old->removeObserver(this);
         if (old->parentNode() == this) old->setParentNode(nullptr);
     }
-    m_picture = picture;
-    if (m_picture) {
-        m_picture->setParentNode(this);
-        m_picture->addObserver(this);
+    if (picture) {
+        editExtras().picture = picture;
+        picture->setParentNode(this);
+        picture->addObserver(this);
     }
     notifyPropertyChange(IXProperties::Picture);
 }
@@ -505,17 +524,18 @@ void IXBranchNode::removePicture()
 
 void IXBranchNode::setComment(const std::shared_ptr<IXCommentNode>& comment)
 {
-    if (comment == m_comment) return;
-    registerUndo(this, localized("Comment"), [old = m_comment](IXBranchNode& branch) { branch.setComment(old); });
-    if (const std::shared_ptr<IXCommentNode> old = std::exchange(m_comment, nullptr)) {
+    if (comment == extras().comment) return;
+    registerUndo(this, localized("Comment"),
+                 [old = extras().comment](IXBranchNode& branch) { branch.setComment(old); });
+    if (const std::shared_ptr<IXCommentNode> old = std::exchange(editExtras().comment, nullptr)) {
         old->removeObserver(this);
         if (old->parentNode() == this) old->setParentNode(nullptr);
     }
-    m_comment = comment;
-    if (m_comment) {
-        m_comment->setParentNode(this);
-        m_comment->setPlainText(true);
-        m_comment->addObserver(this);
+    if (comment) {
+        editExtras().comment = comment;
+        comment->setParentNode(this);
+        comment->setPlainText(true);
+        comment->addObserver(this);
     }
     notifyPropertyChange(IXProperties::Comment);
 }
@@ -538,9 +558,10 @@ IXBranchNode::ReferenceList IXBranchNode::allReferences() const
 {
     ReferenceList references;
     references.reserve(referencesCount());
-    for (const auto& note : m_textnotes) references.append(note);
-    for (const auto& connection : m_connections) references.append(connection);
-    references.append(m_attachments);
+    if (!m_extras) return references;
+    for (const auto& note : m_extras->textnotes) references.append(note);
+    for (const auto& connection : m_extras->connections) references.append(connection);
+    references.append(m_extras->attachments);
     return references;
 }
 
@@ -548,8 +569,8 @@ void IXBranchNode::addReference(const std::shared_ptr<IXReferenceNode>& referenc
 {
     PL_ASSERT_PARAM(reference, "reference");
     // Listed once: a reference listed twice would be written twice.
-    if (indexOfNode(m_textnotes, reference.get()) >= 0 || indexOfNode(m_connections, reference.get()) >= 0
-        || indexOfNode(m_attachments, reference.get()) >= 0)
+    if (indexOfNode(textnotes(), reference.get()) >= 0 || indexOfNode(connections(), reference.get()) >= 0
+        || indexOfNode(attachments(), reference.get()) >= 0)
         return;
     const std::shared_ptr<IXReferenceNode> keep = reference;
     registerUndo(this, referenceActionName(*keep), [keep](IXBranchNode& branch) { branch.removeReference(keep); });
@@ -562,14 +583,15 @@ void IXBranchNode::insertReference(const std::shared_ptr<IXReferenceNode>& refer
         list.insert((index < 0 || index > list.size()) ? list.size() : index, std::move(node));
     };
     bool connection = false;
+    Extras& extras = editExtras();
     // By type; a node whose class does not match its type is kept as an attachment.
     if (reference->type() == IXReferenceNode::TypeComment && std::dynamic_pointer_cast<IXCommentNode>(reference)) {
-        insertAt(m_textnotes, std::static_pointer_cast<IXCommentNode>(reference));
+        insertAt(extras.textnotes, std::static_pointer_cast<IXCommentNode>(reference));
     } else if (reference->type() == IXReferenceNode::TypeConnection && reference->isConnection()) {
-        insertAt(m_connections, std::static_pointer_cast<IXConnectionNode>(reference));
+        insertAt(extras.connections, std::static_pointer_cast<IXConnectionNode>(reference));
         connection = true;
     } else {
-        insertAt(m_attachments, reference);
+        insertAt(extras.attachments, reference);
     }
     reference->setParentNode(this);
     notifyPropertyChange(IXProperties::References);
@@ -578,17 +600,18 @@ void IXBranchNode::insertReference(const std::shared_ptr<IXReferenceNode>& refer
 
 void IXBranchNode::removeReference(const std::shared_ptr<IXReferenceNode>& reference)
 {
-    if (!reference) return;
+    if (!reference || !m_extras) return;
+    Extras& extras = *m_extras;
     const std::shared_ptr<IXReferenceNode> keep = reference;
-    qsizetype index = indexOfNode(m_textnotes, keep.get());
+    qsizetype index = indexOfNode(extras.textnotes, keep.get());
     bool connection = false;
     if (index >= 0) {
-        m_textnotes.removeAt(index);
-    } else if ((index = indexOfNode(m_connections, keep.get())) >= 0) {
-        m_connections.removeAt(index);
+        extras.textnotes.removeAt(index);
+    } else if ((index = indexOfNode(extras.connections, keep.get())) >= 0) {
+        extras.connections.removeAt(index);
         connection = true;
-    } else if ((index = indexOfNode(m_attachments, keep.get())) >= 0) {
-        m_attachments.removeAt(index);
+    } else if ((index = indexOfNode(extras.attachments, keep.get())) >= 0) {
+        extras.attachments.removeAt(index);
     } else {
         return;
     }
@@ -653,23 +676,26 @@ bool IXBranchNode::warningSolve(const IXWarning& warning) const
 
 void IXBranchNode::setIcons(const QStringList& icons)
 {
-    if (icons == m_icons) return;
-    registerUndo(this, localized("Branch Icons"), [old = m_icons](IXBranchNode& branch) { branch.setIcons(old); });
-    m_icons = icons;
+    if (icons == this->icons()) return;
+    registerUndo(this, localized("Branch Icons"),
+                 [old = this->icons()](IXBranchNode& branch) { branch.setIcons(old); });
+    editExtras().icons = icons;
     notifyPropertyChange(IXProperties::Icons);
 }
 
 void IXBranchNode::appendIcon(const QString& name)
 {
-    registerUndo(this, localized("Branch Icons"), [old = m_icons](IXBranchNode& branch) { branch.setIcons(old); });
-    m_icons.append(name);
+    registerUndo(this, localized("Branch Icons"),
+                 [old = this->icons()](IXBranchNode& branch) { branch.setIcons(old); });
+    editExtras().icons.append(name);
     notifyPropertyChange(IXProperties::Icons);
 }
 
 void IXBranchNode::removeIcon(const QString& name)
 {
-    registerUndo(this, localized("Branch Icons"), [old = m_icons](IXBranchNode& branch) { branch.setIcons(old); });
-    m_icons.removeAll(name);
+    registerUndo(this, localized("Branch Icons"),
+                 [old = this->icons()](IXBranchNode& branch) { branch.setIcons(old); });
+    if (m_extras) m_extras->icons.removeAll(name);
     notifyPropertyChange(IXProperties::Icons);
 }
 
@@ -677,51 +703,57 @@ void IXBranchNode::removeIcon(const QString& name)
 
 void IXBranchNode::setBeginDate(const std::optional<UTDateTime>& date)
 {
-    if (sameDate(date, m_beginDate)) return;
+    if (sameDate(date, beginDate())) return;
     dropUnreadDate(BeginSlot);
-    if (!date && m_endDate) setEndDate(std::nullopt);
-    registerUndo(this, localized("Branch Date"), [old = m_beginDate](IXBranchNode& branch) { branch.setBeginDate(old); });
-    m_beginDate = date;
+    if (!date && endDate()) setEndDate(std::nullopt);
+    registerUndo(this, localized("Branch Date"),
+                 [old = beginDate()](IXBranchNode& branch) { branch.setBeginDate(old); });
+    editExtras().beginDate = date;
     notifyPropertyChange(IXProperties::BeginDate);
-    if (m_beginDate && m_endDate && m_endDate->compare(m_beginDate) < 0) setEndDate(m_beginDate);
+    const Extras& extras = this->extras();
+    if (extras.beginDate && extras.endDate && extras.endDate->compare(extras.beginDate) < 0)
+        setEndDate(extras.beginDate);
 }
 
 void IXBranchNode::setEndDate(const std::optional<UTDateTime>& date)
 {
-    if (sameDate(date, m_endDate)) return;
+    if (sameDate(date, endDate())) return;
     dropUnreadDate(EndSlot);
     dropUnreadDate(End2Slot);  // goes with the end date, as a readable one would
     setEndDate2(std::nullopt);
-    registerUndo(this, localized("Branch Date"), [old = m_endDate](IXBranchNode& branch) { branch.setEndDate(old); });
-    m_endDate = date;
+    registerUndo(this, localized("Branch Date"), [old = endDate()](IXBranchNode& branch) { branch.setEndDate(old); });
+    editExtras().endDate = date;
     notifyPropertyChange(IXProperties::EndDate);
-    if (m_endDate && (!m_beginDate || m_endDate->compare(m_beginDate) < 0)) setBeginDate(m_endDate);
+    const Extras& extras = this->extras();
+    if (extras.endDate && (!extras.beginDate || extras.endDate->compare(extras.beginDate) < 0))
+        setBeginDate(extras.endDate);
 }
 
 void IXBranchNode::setEndDate2(const std::optional<UTDateTime>& date)
 {
-    if (sameDate(date, m_endDate2)) return;
+    if (sameDate(date, storedEndDate2())) return;
     dropUnreadDate(End2Slot);
-    registerUndo(this, localized("Branch Date"), [old = m_endDate2](IXBranchNode& branch) { branch.setEndDate2(old); });
-    m_endDate2 = date;
+    registerUndo(this, localized("Branch Date"),
+                 [old = storedEndDate2()](IXBranchNode& branch) { branch.setEndDate2(old); });
+    editExtras().endDate2 = date;
     notifyPropertyChange(IXProperties::EndDate);
 }
 
 void IXBranchNode::dropUnreadDate(DateSlot slot)
 {
-    QString& text = m_unreadDates[slot];
+    if (!m_extras) return;
+    QString& text = m_extras->unreadDates[slot];
     if (text.isEmpty()) return;
     // Registered before the date's own step, so undoing brings the text back after the date.
-    registerUndo(this, localized("Branch Date"), [slot, old = text](IXBranchNode& branch) {
-        branch.m_unreadDates[slot] = old;
-    });
+    registerUndo(this, localized("Branch Date"),
+                 [slot, old = text](IXBranchNode& branch) { branch.editExtras().unreadDates[slot] = old; });
     text.clear();
 }
 
 void IXBranchNode::resetDates()
 {
     forEachBranchBelow([](IXBranchNode& branch) {
-        if (branch.m_beginDate) branch.setBeginDate(std::nullopt);
+        if (branch.beginDate()) branch.setBeginDate(std::nullopt);
     });
 }
 
@@ -768,8 +800,9 @@ std::shared_ptr<IXNode> IXBranchNode::nodeForId(const QString& uniqueId)
             continue;
         }
         if (branch->isEqual(uniqueId)) return branch->shared_from_this();
-        if (branch->m_picture && branch->m_picture->isEqual(uniqueId)) return branch->m_picture;
-        if (branch->m_comment && branch->m_comment->isEqual(uniqueId)) return branch->m_comment;
+        const Extras& extras = branch->extras();
+        if (extras.picture && extras.picture->isEqual(uniqueId)) return extras.picture;
+        if (extras.comment && extras.comment->isEqual(uniqueId)) return extras.comment;
         pending.push_back({branch, true});
         for (auto it = branch->m_branches.crbegin(); it != branch->m_branches.crend(); ++it) pending.push_back({it->get(), false});
     }
@@ -811,11 +844,12 @@ void IXBranchNode::notifyPropertyChange(const QString& property)
 void IXBranchNode::validateContent()
 {
     for (const auto& branch : BranchList(m_branches)) branch->validateContent();
-    for (const auto& note : QList(m_textnotes)) note->validateContent();
-    for (const auto& attachment : ReferenceList(m_attachments)) attachment->validateContent();
-    for (const auto& connection : QList(m_connections)) connection->validateContent();
-    if (m_picture) m_picture->validateContent();
-    if (m_comment) m_comment->validateContent();
+    if (!m_extras) return;
+    for (const auto& note : QList(m_extras->textnotes)) note->validateContent();
+    for (const auto& attachment : ReferenceList(m_extras->attachments)) attachment->validateContent();
+    for (const auto& connection : QList(m_extras->connections)) connection->validateContent();
+    if (const std::shared_ptr<IXPictureNode> picture = m_extras->picture) picture->validateContent();
+    if (const std::shared_ptr<IXCommentNode> comment = m_extras->comment) comment->validateContent();
 }
 
 bool IXBranchNode::respondsToSelector(std::string_view selector) const
@@ -825,17 +859,19 @@ bool IXBranchNode::respondsToSelector(std::string_view selector) const
 
 void IXBranchNode::notifiedOfPictureNode(IXPictureNode* picture, const QString&)
 {
-    if (picture && picture == m_picture.get()) notifyPropertyChange(IXProperties::Picture);
+    if (picture && picture == this->picture().get()) notifyPropertyChange(IXProperties::Picture);
 }
 
 void IXBranchNode::notifiedOfCommentNode(IXCommentNode* comment, const QString&)
 {
-    if (comment && comment == m_comment.get()) notifyPropertyChange(IXProperties::Comment);
+    if (comment && comment == this->comment().get()) notifyPropertyChange(IXProperties::Comment);
 }
 
 void IXBranchNode::observeOwnedNodes(bool observe)
 {
-    for (IXNode* owned : {static_cast<IXNode*>(m_picture.get()), static_cast<IXNode*>(m_comment.get())}) {
+    if (!m_extras) return;
+    for (IXNode* owned :
+         {static_cast<IXNode*>(m_extras->picture.get()), static_cast<IXNode*>(m_extras->comment.get())}) {
         if (!owned) continue;
         if (observe) {
             owned->addObserver(this);
@@ -849,20 +885,23 @@ void IXBranchNode::observeOwnedNodes(bool observe)
 
 void IXBranchNode::clearSavedStyles()
 {
-    forEachBranchBelow([](IXBranchNode& branch) { branch.m_styles.take({}); });
+    forEachBranchBelow([](IXBranchNode& branch) {
+        if (branch.m_extras) branch.m_extras->styles.take({});
+    });
 }
 
 void IXBranchNode::attachToDocumentNode(IXDocumentNode* document)
 {
     IXNode::attachToDocumentNode(document);
     if (!document) return;
-    const QList<std::shared_ptr<IXNode>> linked = std::exchange(m_linkedNodes, {});
+    const QList<std::shared_ptr<IXNode>> linked
+        = m_extras ? std::exchange(m_extras->linkedNodes, {}) : QList<std::shared_ptr<IXNode>>();
     for (const auto& node : linked) {
         if (node->parentNode() == document) continue;
         document->addFloatingNode(node);
         if (auto* reference = dynamic_cast<IXReferenceNode*>(node.get())) reference->setFloatingTargetNode(shared_from_this());
     }
-    m_styles.restore(*this);
+    if (m_extras) m_extras->styles.restore(*this);
     for (const auto& child : ownedChildren()) child->attachToDocumentNode(document);
     observeOwnedNodes(true);
 }
@@ -872,11 +911,16 @@ void IXBranchNode::detachFromDocumentNode()
     IXDocumentNode* document = documentNode();
     if (!document) return;
     if (!document->isClosing()) {
-        m_linkedNodes = document->nodesLinkedTo(this);
-        for (const auto& node : std::as_const(m_linkedNodes)) {
+        QList<std::shared_ptr<IXNode>> linked = document->nodesLinkedTo(this);
+        for (const auto& node : std::as_const(linked)) {
             if (node->parentNode() == document) document->removeFloatingNode(node);
         }
-        m_styles.save(*this);
+        IXStyleCarrier styles;
+        styles.save(*this);
+        if (m_extras || !linked.isEmpty() || !styles.styleAttributes().isEmpty()) {
+            editExtras().linkedNodes = std::move(linked);
+            m_extras->styles = std::move(styles);
+        }
     }
     observeOwnedNodes(false);
     for (const auto& child : ownedChildren()) child->detachFromDocumentNode();
@@ -892,30 +936,41 @@ bool IXBranchNode::initWithParent(IXNode* parent, const PLXMLElement& element, P
     m_title = last.title ? last.title.text() : element.attribute("title");
     if (m_title.isEmpty()) m_title = defaultTitle();
     m_includeInExport = UTXMLAttributes::boolValueForAttribute(element, "export", true);
-    m_beginDate = dateAttribute(element, "start", m_unreadDates[BeginSlot]);
-    m_endDate = dateAttribute(element, "end", m_unreadDates[EndSlot]);
-    m_endDate2 = dateAttribute(element, "end2", m_unreadDates[End2Slot]);
+    std::array<QString, 3> unread;
+    std::optional<UTDateTime> begin = dateAttribute(element, "start", unread[BeginSlot]);
+    std::optional<UTDateTime> end = dateAttribute(element, "end", unread[EndSlot]);
+    std::optional<UTDateTime> end2 = dateAttribute(element, "end2", unread[End2Slot]);
+    if (begin || end || end2
+        || std::any_of(unread.begin(), unread.end(), [](const QString& text) { return !text.isEmpty(); })) {
+        Extras& extras = editExtras();
+        extras.beginDate = std::move(begin);
+        extras.endDate = std::move(end);
+        extras.endDate2 = std::move(end2);
+        extras.unreadDates = std::move(unread);
+    }
     // Of the picture and the comment the last one counts.
     if (const PLXMLElement comment = last.comment) {
-        m_comment = IXReferenceNode::readNode<IXCommentNode>(this, comment, error);
-        if (!m_comment) return false;
-        m_comment->addObserver(this);
+        std::shared_ptr<IXCommentNode> node = IXReferenceNode::readNode<IXCommentNode>(this, comment, error);
+        if (!node) return false;
+        node->addObserver(this);
+        editExtras().comment = std::move(node);
     }
     if (const PLXMLElement picture = last.picture) {
-        m_picture = IXReferenceNode::readNode<IXPictureNode>(this, picture, error);
-        if (!m_picture) return false;
-        m_picture->addObserver(this);
+        std::shared_ptr<IXPictureNode> node = IXReferenceNode::readNode<IXPictureNode>(this, picture, error);
+        if (!node) return false;
+        node->addObserver(this);
+        editExtras().picture = std::move(node);
     }
     for (PLXMLElement child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
         bool read = true;
         if (child.hasName("icon")) {
-            if (child.hasAttribute("name")) m_icons.append(child.attribute("name"));
+            if (child.hasAttribute("name")) editExtras().icons.append(child.attribute("name"));
         } else if (child.hasName("note")) {
-            read = readInto(this, child, error, m_textnotes);
+            read = readInto(this, child, error, editExtras().textnotes);
         } else if (child.hasName("connection")) {
-            read = readInto(this, child, error, m_connections);
+            read = readInto(this, child, error, editExtras().connections);
         } else if (child.hasName("reference")) {
-            read = readInto(this, child, error, m_attachments);
+            read = readInto(this, child, error, editExtras().attachments);
         } else if (child.hasName("branch")) {
             auto branch = std::make_shared<IXBranchNode>();
             read = branch->initWithParent(this, child, error);
@@ -936,17 +991,18 @@ PLXMLElement IXBranchNode::XMLElement(PLXMLElement parent)
     writeBaseXMLAttributes(element);
     UTXMLAttributes::setIntValue(element, m_level, "level");
     UTXMLAttributes::setBoolValue(element, m_includeInExport, "export");
-    writeDate(element, "start", m_beginDate, m_unreadDates[BeginSlot]);
-    writeDate(element, "end", m_endDate, m_unreadDates[EndSlot]);
-    writeDate(element, "end2", m_endDate2, m_unreadDates[End2Slot]);
+    const Extras& extras = this->extras();
+    writeDate(element, "start", extras.beginDate, extras.unreadDates[BeginSlot]);
+    writeDate(element, "end", extras.endDate, extras.unreadDates[EndSlot]);
+    writeDate(element, "end2", extras.endDate2, extras.unreadDates[End2Slot]);
     if (!m_title.isEmpty()) element.addChildElement("title").setText(m_title);
-    if (m_comment) m_comment->XMLElement(element);
-    for (const QString& icon : m_icons) element.addChildElement("icon").setAttribute("name", icon);
-    if (m_picture) m_picture->XMLElement(element);
+    if (extras.comment) extras.comment->XMLElement(element);
+    for (const QString& icon : extras.icons) element.addChildElement("icon").setAttribute("name", icon);
+    if (extras.picture) extras.picture->XMLElement(element);
     // Copies: writing may make ids, which must not disturb the iteration.
-    for (const auto& note : QList(m_textnotes)) note->XMLElement(element);
-    for (const auto& connection : QList(m_connections)) connection->XMLElement(element);
-    for (const auto& attachment : ReferenceList(m_attachments)) attachment->XMLElement(element);
+    for (const auto& note : QList(extras.textnotes)) note->XMLElement(element);
+    for (const auto& connection : QList(extras.connections)) connection->XMLElement(element);
+    for (const auto& attachment : ReferenceList(extras.attachments)) attachment->XMLElement(element);
     for (const auto& branch : BranchList(m_branches)) branch->XMLElement(element);
     return element;
 }

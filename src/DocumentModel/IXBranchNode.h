@@ -97,22 +97,25 @@ public:
     // The branch picture (undo "Branch Picture") and comment (undo "Comment", always a
     // plain-text comment). The branch owns them, is their parent and re-announces their
     // changes as its "picture" and "comment".
-    const std::shared_ptr<IXPictureNode>& picture() const { return m_picture; }
+    const std::shared_ptr<IXPictureNode>& picture() const { return extras().picture; }
     void setPicture(const std::shared_ptr<IXPictureNode>& picture);
     std::shared_ptr<IXPictureNode> addPicture();
     void removePicture();
-    const std::shared_ptr<IXCommentNode>& comment() const { return m_comment; }
+    const std::shared_ptr<IXCommentNode>& comment() const { return extras().comment; }
     void setComment(const std::shared_ptr<IXCommentNode>& comment);
     std::shared_ptr<IXCommentNode> addComment();
     void removeComment();
 
     // References by type: text notes (1), connections (3) and attachments (every other type).
-    const QList<std::shared_ptr<IXCommentNode>>& textnotes() const { return m_textnotes; }
-    const QList<std::shared_ptr<IXConnectionNode>>& connections() const { return m_connections; }
-    const ReferenceList& attachments() const { return m_attachments; }
+    const QList<std::shared_ptr<IXCommentNode>>& textnotes() const { return extras().textnotes; }
+    const QList<std::shared_ptr<IXConnectionNode>>& connections() const { return extras().connections; }
+    const ReferenceList& attachments() const { return extras().attachments; }
     // Text notes, then connections, then attachments.
     ReferenceList allReferences() const;
-    qsizetype referencesCount() const { return m_textnotes.size() + m_connections.size() + m_attachments.size(); }
+    qsizetype referencesCount() const
+    {
+        return m_extras ? m_extras->textnotes.size() + m_extras->connections.size() + m_extras->attachments.size() : 0;
+    }
     // Appends the reference to the list of its type and parents it (undo "Text Note" for a
     // note, else "_reference"); announces "references", and "connections" for a connection. A
     // reference the branch already lists is left where it is.
@@ -134,8 +137,8 @@ public:
     // Always false: the warning stays until the reference is fixed.
     bool warningSolve(const IXWarning& warning) const;
 
-    const QStringList& icons() const { return m_icons; }
-    bool hasIcon(const QString& name) const { return m_icons.contains(name); }
+    const QStringList& icons() const { return extras().icons; }
+    bool hasIcon(const QString& name) const { return m_extras && m_extras->icons.contains(name); }
     void setIcons(const QStringList& icons);
     void appendIcon(const QString& name);
     // Removes every icon of that name.
@@ -145,17 +148,20 @@ public:
     void setCollapsed(bool collapsed, bool recursive);
 
     // --- Dates ---
-    const std::optional<UTDateTime>& beginDate() const { return m_beginDate; }
+    const std::optional<UTDateTime>& beginDate() const { return extras().beginDate; }
     // Clearing the begin date clears the end dates; an end date before a new begin date moves
     // to it.
     void setBeginDate(const std::optional<UTDateTime>& date);
-    const std::optional<UTDateTime>& endDate() const { return m_endDate; }
+    const std::optional<UTDateTime>& endDate() const { return extras().endDate; }
     // Clears the second end date; without a begin date, or with a later one, the begin date
     // becomes the end date.
     void setEndDate(const std::optional<UTDateTime>& date);
     // The second end date, or the end date while none is set.
-    const std::optional<UTDateTime>& endDate2() const { return m_endDate2 ? m_endDate2 : m_endDate; }
-    const std::optional<UTDateTime>& storedEndDate2() const { return m_endDate2; }
+    const std::optional<UTDateTime>& endDate2() const
+    {
+        return extras().endDate2 ? extras().endDate2 : extras().endDate;
+    }
+    const std::optional<UTDateTime>& storedEndDate2() const { return extras().endDate2; }
     void setEndDate2(const std::optional<UTDateTime>& date);
     // Clears the dates of the branch and of every branch below.
     void resetDates();
@@ -171,8 +177,8 @@ public:
     void validateContent() override;
 
     // --- Nodes and styles carried while outside a document ---
-    const QList<std::shared_ptr<IXNode>>& linkedNodes() const { return m_linkedNodes; }
-    const IXStyleCarrier::Styles& styleAttributes() const { return m_styles.styleAttributes(); }
+    const QList<std::shared_ptr<IXNode>>& linkedNodes() const { return extras().linkedNodes; }
+    const IXStyleCarrier::Styles& styleAttributes() const { return extras().styles.styleAttributes(); }
     // Drops the saved styles here and in every branch below.
     void clearSavedStyles();
 
@@ -217,24 +223,6 @@ private:
     template <typename Fn>
     void forEachBranchBelow(Fn fn);
 
-    QString m_title;
-    int m_level = 0;
-    bool m_includeInExport = true;
-    std::shared_ptr<IXPictureNode> m_picture;
-    std::shared_ptr<IXCommentNode> m_comment;
-    QList<std::shared_ptr<IXCommentNode>> m_textnotes;
-    QList<std::shared_ptr<IXConnectionNode>> m_connections;
-    ReferenceList m_attachments;
-    QStringList m_icons;
-    BranchList m_branches;
-    std::optional<UTDateTime> m_beginDate;
-    std::optional<UTDateTime> m_endDate;
-    std::optional<UTDateTime> m_endDate2;
-    // Date texts of the file that could not be read, by DateSlot: written back unchanged
-    // until that date is set, so that nothing of the file is lost.
-    std::array<QString, 3> m_unreadDates;
-    QList<std::shared_ptr<IXNode>> m_linkedNodes;
-    IXStyleCarrier m_styles;
     // The mind-map sheet in which every sub-branch was last given no side, and the style
     // change count just after: while no style changed anywhere and no sub-branch joined but by
     // insertion, they still have none. Not copied.
@@ -242,5 +230,32 @@ private:
         std::weak_ptr<IXStyleSheetNode> sheet;
         std::uint64_t changeCount = 0;
     };
-    std::optional<SidesReset> m_sidesReset;
+    // What most branches of a large map never have, made on the first write: a branch without
+    // it costs the size of the fields above it, not some 400 bytes more.
+    struct Extras {
+        std::shared_ptr<IXPictureNode> picture;
+        std::shared_ptr<IXCommentNode> comment;
+        QList<std::shared_ptr<IXCommentNode>> textnotes;
+        QList<std::shared_ptr<IXConnectionNode>> connections;
+        ReferenceList attachments;
+        QStringList icons;
+        std::optional<UTDateTime> beginDate;
+        std::optional<UTDateTime> endDate;
+        std::optional<UTDateTime> endDate2;
+        // Date texts of the file that could not be read, by DateSlot: written back unchanged
+        // until that date is set, so that nothing of the file is lost.
+        std::array<QString, 3> unreadDates;
+        QList<std::shared_ptr<IXNode>> linkedNodes;
+        IXStyleCarrier styles;
+        std::optional<SidesReset> sidesReset;
+    };
+    // The extras, or an empty set shared by every branch without them.
+    const Extras& extras() const;
+    Extras& editExtras();
+
+    QString m_title;
+    int m_level = 0;
+    bool m_includeInExport = true;
+    BranchList m_branches;
+    std::unique_ptr<Extras> m_extras;
 };

@@ -79,9 +79,9 @@ const QImage& IXBranchCell::outlineIndicator()
 std::vector<IXLayoutCell*> IXBranchCell::subCells() const
 {
     std::vector<IXLayoutCell*> cells;
-    for (IXLayoutCell* cell : {static_cast<IXLayoutCell*>(m_iconsCell.get()), static_cast<IXLayoutCell*>(m_titleCell.get()),
-                               m_attachmentsCell.get(), m_commentCell.get(), m_outlineCell.get(),
-                               static_cast<IXLayoutCell*>(m_pictureCell.get())})
+    for (IXLayoutCell* cell :
+         {static_cast<IXLayoutCell*>(iconsCell()), static_cast<IXLayoutCell*>(m_titleCell.get()), attachmentsCell(),
+          commentCell(), outlineCell(), static_cast<IXLayoutCell*>(pictureCell())})
         if (cell) cells.push_back(cell);
     return cells;
 }
@@ -108,6 +108,12 @@ bool IXBranchCell::isPictureInsideBounds()
     if (position != 0) return position == PicturePositionInside;
     IXBranchNode* branch = branchNode();
     return (branch && branch->level() == 0) || (context() && context()->isTimelineLayout());
+}
+
+IXBranchCell::Parts& IXBranchCell::parts()
+{
+    if (!m_parts) m_parts = std::make_unique<Parts>();
+    return *m_parts;
 }
 
 void IXBranchCell::removeCell(std::shared_ptr<IXLayoutCell>& cell)
@@ -138,34 +144,36 @@ void IXBranchCell::reload()
 
     const std::shared_ptr<IXPictureNode>& picture = branch->picture();
     if (!timelineRoot && picture) {
-        if (!m_pictureCell || m_pictureCell->node() != picture.get()) {
-            if (m_pictureCell) m_pictureCell->invalidate();
-            m_pictureCell = std::make_shared<IXPictureCell>(ctx, this, picture.get());
-            if (ctx) ctx->cells().setCellForNode(m_pictureCell, picture.get());
+        std::shared_ptr<IXPictureCell>& cell = parts().picture;
+        if (!cell || cell->node() != picture.get()) {
+            if (cell) cell->invalidate();
+            cell = std::make_shared<IXPictureCell>(ctx, this, picture.get());
+            if (ctx) ctx->cells().setCellForNode(cell, picture.get());
         }
-    } else if (m_pictureCell) {
-        m_pictureCell->invalidate();
-        m_pictureCell.reset();
+    } else if (m_parts && m_parts->picture) {
+        m_parts->picture->invalidate();
+        m_parts->picture.reset();
     }
 
     if (!branch->icons().isEmpty()) {
-        if (!m_iconsCell) m_iconsCell = std::make_shared<IXIconsCell>(ctx, this, branch);
-    } else if (m_iconsCell) {
-        m_iconsCell->invalidate();
-        m_iconsCell.reset();
+        if (!parts().icons) m_parts->icons = std::make_shared<IXIconsCell>(ctx, this, branch);
+    } else if (m_parts && m_parts->icons) {
+        m_parts->icons->invalidate();
+        m_parts->icons.reset();
     }
 
-    const auto follow = [this](std::shared_ptr<IXLayoutCell>& cell, bool wanted, const QImage& (*image)()) {
-        if (!wanted)
-            removeCell(cell);
-        else if (!cell)
-            cell = makeIndicator(image());
+    const auto follow = [this](std::shared_ptr<IXLayoutCell> Parts::*member, bool wanted, const QImage& (*image)()) {
+        if (!wanted) {
+            if (m_parts) removeCell(m_parts.get()->*member);
+        } else if (!(parts().*member)) {
+            m_parts.get()->*member = makeIndicator(image());
+        }
     };
-    follow(m_attachmentsCell, branch->referencesCount() > 0 && (mask & IXDrawMaskObjectIndicators),
+    follow(&Parts::attachments, branch->referencesCount() > 0 && (mask & IXDrawMaskObjectIndicators),
            &IXBranchCell::attachmentsIndicator);
-    follow(m_commentCell, branch->comment() && (mask & IXDrawMaskCommentIndicators), &IXBranchCell::noteIndicator);
+    follow(&Parts::comment, branch->comment() && (mask & IXDrawMaskCommentIndicators), &IXBranchCell::noteIndicator);
     std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
-    follow(m_outlineCell,
+    follow(&Parts::outline,
            timeline && style && style->documentLayoutTimelineLevelDisplay() && !branch->branches().empty(),
            &IXBranchCell::outlineIndicator);
 }
@@ -174,8 +182,8 @@ void IXBranchCell::shiftRowForMinimumLength(float minLength)
 {
     if (minLength <= m_boxFrame.width()) return;
     const float dx = std::floor((minLength - m_boxFrame.width()) * 0.5f);
-    for (IXLayoutCell* cell : {static_cast<IXLayoutCell*>(m_iconsCell.get()), static_cast<IXLayoutCell*>(m_titleCell.get()),
-                               m_attachmentsCell.get(), m_commentCell.get(), m_outlineCell.get()})
+    for (IXLayoutCell* cell : {static_cast<IXLayoutCell*>(iconsCell()), static_cast<IXLayoutCell*>(m_titleCell.get()),
+                               attachmentsCell(), commentCell(), outlineCell()})
         if (cell) cell->setOrigin(PLPoint(cell->origin().x + dx, cell->origin().y));
     m_boxFrame.size.width = minLength;
 }
@@ -194,7 +202,7 @@ void IXBranchCell::layout()
     const bool explicitWidth = textWidth >= 1;
     if (!explicitWidth) textWidth = DefaultTextWidth;
     float width = std::max(minLength, textWidth);
-    if (m_pictureCell) width = std::max(m_pictureCell->frame().width(), width);
+    if (pictureCell()) width = std::max(pictureCell()->frame().width(), width);
     width = std::ceil(width);
 
     // The title: its box narrows to the text (plus 2, at most 700).
@@ -209,25 +217,25 @@ void IXBranchCell::layout()
 
     // The row, left to right.
     float x = 0;
-    if (m_iconsCell) {
-        m_iconsCell->setOrigin(PLPoint(x, 0));
-        x += std::max(0.0f, m_iconsCell->frame().width());
+    if (iconsCell()) {
+        iconsCell()->setOrigin(PLPoint(x, 0));
+        x += std::max(0.0f, iconsCell()->frame().width());
     }
     m_titleCell->setOrigin(PLPoint(x, 0));
     if (title.width > 0) x += title.width;
-    for (IXLayoutCell* indicator : {m_commentCell.get(), m_attachmentsCell.get(), m_outlineCell.get()}) {
+    for (IXLayoutCell* indicator : {commentCell(), attachmentsCell(), outlineCell()}) {
         if (!indicator || indicator->frame().width() <= 0) continue;
         x += 1;
         const float h = indicator->frame().height();
         indicator->setOrigin(PLPoint(x, title.height > 0 ? std::floor((title.height - h) * 0.5f) : 0));
         x += indicator->frame().width();
     }
-    if (m_pictureCell && m_pictureCell->frame().width() > 0)
-        m_pictureCell->setOrigin(PLPoint(std::ceil((x - m_pictureCell->frame().width()) * 0.5f), title.height));
+    if (pictureCell() && pictureCell()->frame().width() > 0)
+        pictureCell()->setOrigin(PLPoint(std::ceil((x - pictureCell()->frame().width()) * 0.5f), title.height));
 
     m_boxFrame = PLRect();
-    for (IXLayoutCell* cell : {static_cast<IXLayoutCell*>(m_titleCell.get()), static_cast<IXLayoutCell*>(m_iconsCell.get()),
-                               m_attachmentsCell.get(), m_commentCell.get(), m_outlineCell.get()})
+    for (IXLayoutCell* cell : {static_cast<IXLayoutCell*>(m_titleCell.get()), static_cast<IXLayoutCell*>(iconsCell()),
+                               attachmentsCell(), commentCell(), outlineCell()})
         if (cell) m_boxFrame = m_boxFrame.united(cell->frame());
 
     const bool framed = style && style->branchFrameType() != 0;
@@ -235,7 +243,7 @@ void IXBranchCell::layout()
     if (isPictureInsideBounds()) {
         shiftRowForMinimumLength(minLength);
         bounds = m_boxFrame;
-        if (m_pictureCell) bounds = bounds.united(m_pictureCell->frame());
+        if (pictureCell()) bounds = bounds.united(pictureCell()->frame());
         if (framed) bounds = IXShapeDrawer::frameRectForContentRect(bounds, *style);
         bounds = grown(bounds, branch->level() == 0 ? RootMargin : BranchMargin);
     } else {
@@ -243,9 +251,9 @@ void IXBranchCell::layout()
         if (framed) m_boxFrame = IXShapeDrawer::frameRectForContentRect(m_boxFrame, *style);
         shiftRowForMinimumLength(minLength);
         bounds = m_boxFrame;
-        if (m_pictureCell) {
-            m_pictureCell->setOrigin(PLPoint(m_pictureCell->origin().x, m_boxFrame.maxY() + BranchMargin));
-            bounds = bounds.united(m_pictureCell->frame());
+        if (pictureCell()) {
+            pictureCell()->setOrigin(PLPoint(pictureCell()->origin().x, m_boxFrame.maxY() + BranchMargin));
+            bounds = bounds.united(pictureCell()->frame());
         }
         m_boxFrame.origin.x = bounds.minX();
         m_boxFrame.size.width = bounds.width();
@@ -264,10 +272,10 @@ void IXBranchCell::display(PLGraphicsContext& graphics)
 {
     const bool inside = isPictureInsideBounds();
     if (inside) IXLayoutCell::display(graphics);
-    if (m_pictureCell) m_pictureCell->display(graphics);
+    if (pictureCell()) pictureCell()->display(graphics);
     if (!inside) IXLayoutCell::display(graphics);
     if (m_titleCell) m_titleCell->display(graphics);
-    if (m_iconsCell) m_iconsCell->display(graphics);
+    if (iconsCell()) iconsCell()->display(graphics);
 }
 
 void IXBranchCell::draw(PLGraphicsContext& graphics)
@@ -297,9 +305,9 @@ void IXBranchCell::draw(PLGraphicsContext& graphics)
     // Indicators at their size in view pixels whatever the zoom.
     graphics.setImageInterpolation(PLGraphicsContext::ImageInterpolation::High);
     const std::pair<IXLayoutCell*, const QImage& (*)()> indicators[] = {
-        {m_attachmentsCell.get(), &IXBranchCell::attachmentsIndicator},
-        {m_commentCell.get(), &IXBranchCell::noteIndicator},
-        {m_outlineCell.get(), &IXBranchCell::outlineIndicator},
+        {attachmentsCell(), &IXBranchCell::attachmentsIndicator},
+        {commentCell(), &IXBranchCell::noteIndicator},
+        {outlineCell(), &IXBranchCell::outlineIndicator},
     };
     for (const auto& [cell, image] : indicators) {
         if (!cell) continue;
@@ -321,7 +329,7 @@ void IXBranchCell::draw(PLGraphicsContext& graphics)
 QVariantMap IXBranchCell::resizing_state()
 {
     QVariantMap state;
-    const std::shared_ptr<const IXStyleNode> pictureStyle = m_pictureCell ? m_pictureCell->styleForReading() : nullptr;
+    const std::shared_ptr<const IXStyleNode> pictureStyle = pictureCell() ? pictureCell()->styleForReading() : nullptr;
     const PLSize picture = pictureStyle ? pictureStyle->pictureSize() : PLSize();
     state.insert(PictureSizeKey, QSizeF(picture.width, picture.height));
     if (std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading())
@@ -331,9 +339,9 @@ QVariantMap IXBranchCell::resizing_state()
 
 void IXBranchCell::resizing_setState(const QVariantMap& state)
 {
-    if (state.contains(PictureSizeKey) && m_pictureCell) {
+    if (state.contains(PictureSizeKey) && pictureCell()) {
         const QSizeF size = state.value(PictureSizeKey).toSizeF();
-        if (std::shared_ptr<IXStyleNode> pictureStyle = m_pictureCell->style())
+        if (std::shared_ptr<IXStyleNode> pictureStyle = pictureCell()->style())
             pictureStyle->setPictureSize(PLSize(float(size.width()), float(size.height())));
     }
     if (state.contains(TextWidthKey))
@@ -352,11 +360,11 @@ void IXBranchCell::resizing_setFrame(const PLRect& frame, int tracksX, int track
     r = r.insetBy(margin, margin);
     const float textWidth = std::max(r.width(), IXGeometryLimits::branchMinLength(*style));
     style->setBranchTextWidth(textWidth);
-    if (!m_pictureCell) return;
+    if (!pictureCell()) return;
     PLSize picture(std::clamp(textWidth, MinResizedPicture, MaxResizedPicture),
                    std::clamp(r.height(), MinResizedPicture, MaxResizedPicture) - m_boxFrame.height());
-    std::shared_ptr<IXStyleNode> pictureStyle = m_pictureCell->style();
+    std::shared_ptr<IXStyleNode> pictureStyle = pictureCell()->style();
     if (!pictureStyle) return;
-    if (pictureStyle->pictureKeepAspect()) picture = m_pictureCell->adjustSize(picture, tracksX != 0, tracksY != 0);
+    if (pictureStyle->pictureKeepAspect()) picture = pictureCell()->adjustSize(picture, tracksX != 0, tracksY != 0);
     pictureStyle->setPictureSize(picture);
 }

@@ -41,11 +41,11 @@ public:
 
     IXBranchNode* branchNode() const;
     virtual IXTextCell* titleCell() const { return m_titleCell.get(); }
-    IXPictureCell* pictureCell() const { return m_pictureCell.get(); }
-    IXIconsCell* iconsCell() const { return m_iconsCell.get(); }
-    IXLayoutCell* commentCell() const { return m_commentCell.get(); }
-    IXLayoutCell* attachmentsCell() const { return m_attachmentsCell.get(); }
-    IXLayoutCell* outlineCell() const { return m_outlineCell.get(); }
+    IXPictureCell* pictureCell() const { return m_parts ? m_parts->picture.get() : nullptr; }
+    IXIconsCell* iconsCell() const { return m_parts ? m_parts->icons.get() : nullptr; }
+    IXLayoutCell* commentCell() const { return m_parts ? m_parts->comment.get() : nullptr; }
+    IXLayoutCell* attachmentsCell() const { return m_parts ? m_parts->attachments.get() : nullptr; }
+    IXLayoutCell* outlineCell() const { return m_parts ? m_parts->outline.get() : nullptr; }
     // The box of the title row after the last layout (framed, and as wide as the bounds when
     // the picture is outside).
     virtual PLRect boxFrame() const { return m_boxFrame; }
@@ -97,12 +97,19 @@ private:
     std::shared_ptr<IXLayoutCell> makeIndicator(const QImage& image);
     void shiftRowForMinimumLength(float minLength);
 
+    // The cells beside the title that most branches of a large map do not have, made with the
+    // first of them.
+    struct Parts {
+        std::shared_ptr<IXIconsCell> icons;
+        std::shared_ptr<IXLayoutCell> attachments;
+        std::shared_ptr<IXLayoutCell> comment;
+        std::shared_ptr<IXLayoutCell> outline;
+        std::shared_ptr<IXPictureCell> picture;
+    };
+    Parts& parts();
+
     std::shared_ptr<IXTextCell> m_titleCell;
-    std::shared_ptr<IXIconsCell> m_iconsCell;
-    std::shared_ptr<IXLayoutCell> m_attachmentsCell;
-    std::shared_ptr<IXLayoutCell> m_commentCell;
-    std::shared_ptr<IXLayoutCell> m_outlineCell;
-    std::shared_ptr<IXPictureCell> m_pictureCell;
+    std::unique_ptr<Parts> m_parts;
     PLRect m_boxFrame;
     bool m_showAttachmentPosted = false;
     bool m_showCommentPosted = false;

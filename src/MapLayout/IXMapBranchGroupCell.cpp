@@ -44,7 +44,19 @@ IXBranchNode* IXMapBranchGroupCell::branchNode() const
 
 IXLayoutCell* IXMapBranchGroupCell::boundaryCell() const
 {
-    return m_boundaryCell.get();
+    return m_rare ? m_rare->boundary.get() : nullptr;
+}
+
+const IXCellList& IXMapBranchGroupCell::keptAsideCells() const
+{
+    static const IXCellList none;
+    return m_rare ? m_rare->keptAside : none;
+}
+
+IXMapBranchGroupCell::Rare& IXMapBranchGroupCell::rare()
+{
+    if (!m_rare) m_rare = std::make_unique<Rare>();
+    return *m_rare;
 }
 
 // --- Layout type ---
@@ -155,9 +167,9 @@ void IXMapBranchGroupCell::rebuild()
     std::shared_ptr<const IXStyleNode> style = this->styleForReading();
 
     if (branch->level() > 0 && style->boundaryShow()) {
-        if (!m_boundaryCell) m_boundaryCell = std::make_shared<IXBranchBoundaryCell>(context, this, branch);
-    } else {
-        release(m_boundaryCell);
+        if (!rare().boundary) m_rare->boundary = std::make_shared<IXBranchBoundaryCell>(context, this, branch);
+    } else if (m_rare) {
+        release(m_rare->boundary);
     }
 
     // Children found again keep their cells (and subtrees), shown or kept aside: each checks
@@ -166,9 +178,11 @@ void IXMapBranchGroupCell::rebuild()
     // of it (a list that named it twice) ends here, and since it may have been the one the
     // context named for a branch below, the kept cell names its subtree again.
     IXCellList previous = takeAllCells();
-    previous.insert(previous.end(), std::make_move_iterator(m_keptAside.begin()),
-                    std::make_move_iterator(m_keptAside.end()));
-    m_keptAside.clear();
+    if (m_rare) {
+        previous.insert(previous.end(), std::make_move_iterator(m_rare->keptAside.begin()),
+                        std::make_move_iterator(m_rare->keptAside.end()));
+        m_rare->keptAside.clear();
+    }
     std::unordered_map<const IXNode*, std::shared_ptr<IXLayoutCell>> kept;
     // A group without children (most of a large map's) allocates no table.
     if (!previous.empty()) kept.reserve(previous.size());
@@ -189,13 +203,12 @@ void IXMapBranchGroupCell::rebuild()
     // Recorded before the children are made: theirs follows from it.
     m_layoutType = type;
     m_collapsed = collapsed;
-    if (type != 1 && subbranches.empty()) {
-        release(m_collapseCell);
-    } else if (isSideLayout(type)) {
-        if (!m_collapseCell) m_collapseCell = std::make_shared<IXLayoutCell>(context, this, branch);
-        m_collapseCell->setFrame(PLRect(0, 0, kCollapseButtonSize, kCollapseButtonSize));
-    } else {
-        release(m_collapseCell);
+    if (isSideLayout(type) && (type == 1 || !subbranches.empty())) {
+        std::shared_ptr<IXLayoutCell>& collapse = rare().collapse;
+        if (!collapse) collapse = std::make_shared<IXLayoutCell>(context, this, branch);
+        collapse->setFrame(PLRect(0, 0, kCollapseButtonSize, kCollapseButtonSize));
+    } else if (m_rare) {
+        release(m_rare->collapse);
     }
     // Only the button collapses: a root in the mind map keeps its children.
     const bool hidesChildren = collapsed && isSideLayout(type);
@@ -204,7 +217,7 @@ void IXMapBranchGroupCell::rebuild()
         for (const auto& subbranch : subbranches) {
             if (auto found = kept.find(subbranch.get()); found != kept.end()) {
                 found->second->setKeptAside(true);
-                m_keptAside.push_back(std::move(found->second));
+                rare().keptAside.push_back(std::move(found->second));
                 kept.erase(found);
             }
         }
@@ -250,7 +263,7 @@ void IXMapBranchGroupCell::nameSubtree()
         if (IXNode* node = group->node()) context->cells().setCellForNode(group->shared_from_this(), node);
         if (IXLayoutCell* picture = group->m_branchCell ? group->m_branchCell->pictureCell() : nullptr)
             if (IXNode* node = picture->node()) context->cells().setCellForNode(picture->shared_from_this(), node);
-        for (const IXCellList* list : {&group->cells(), static_cast<const IXCellList*>(&group->m_keptAside)})
+        for (const IXCellList* list : {&group->cells(), &group->keptAsideCells()})
             for (const auto& cell : *list)
                 if (auto* child = dynamic_cast<IXMapBranchGroupCell*>(cell.get())) pending.push_back(child);
     }
@@ -261,10 +274,12 @@ void IXMapBranchGroupCell::nameSubtree()
 void IXMapBranchGroupCell::invalidate()
 {
     release(m_branchCell);
-    release(m_boundaryCell);
-    release(m_collapseCell);
     IXCellList aside;
-    aside.swap(m_keptAside);
+    if (m_rare) {
+        release(m_rare->boundary);
+        release(m_rare->collapse);
+        aside.swap(m_rare->keptAside);
+    }
     for (const auto& cell : aside) cell->invalidate();
     IXBranchGroupCell::invalidate();
 }
@@ -272,8 +287,8 @@ void IXMapBranchGroupCell::invalidate()
 void IXMapBranchGroupCell::invalidateOwnCells()
 {
     if (m_branchCell) m_branchCell->invalidateLayout();
-    if (m_boundaryCell) m_boundaryCell->invalidateLayout();
-    if (m_collapseCell) m_collapseCell->invalidateLayout();
+    if (IXLayoutCell* boundary = boundaryCell()) boundary->invalidateLayout();
+    if (IXLayoutCell* collapse = collapseCell()) collapse->invalidateLayout();
 }
 
 void IXMapBranchGroupCell::invalidateLayout()
@@ -289,7 +304,7 @@ void IXMapBranchGroupCell::invalidateLayout()
 bool IXMapBranchGroupCell::needsRebuild(const IXStyleNode& style)
 {
     return layoutTypeForNode(node(), &style) != m_layoutType || style.branchCollapsed() != m_collapsed
-        || (!m_boundaryCell && style.boundaryShow());
+        || (!boundaryCell() && style.boundaryShow());
 }
 
 // --- Layout driver ---
@@ -315,11 +330,11 @@ void IXMapBranchGroupCell::layout()
     }
     PLRect bounds = unionRectForCells(cells());
     if (m_branchCell) bounds = bounds.united(m_branchCell->frame());
-    if (m_collapseCell) bounds = bounds.united(m_collapseCell->frame());
-    if (m_boundaryCell && style) {
+    if (IXLayoutCell* collapse = collapseCell()) bounds = bounds.united(collapse->frame());
+    if (IXLayoutCell* boundary = boundaryCell(); boundary && style) {
         const float room = std::ceil(style->boundaryLineWidth() + 4.0f + style->boundaryLineRoundness() * 0.5f);
         bounds = bounds.insetBy(-room, -room);
-        m_boundaryCell->setFrame(bounds);
+        boundary->setFrame(bounds);
     }
     bounds = bounds.insetBy(-kGroupMargin, -kGroupMargin);
     m_bounds = bounds;
@@ -336,9 +351,10 @@ void IXMapBranchGroupCell::layout()
 
 bool IXMapBranchGroupCell::trackMouse(const PLMouseEvent& event)
 {
-    if (event.type() != PLMouseEvent::LeftMouseDown || !m_collapseCell || !context()) return false;
+    IXLayoutCell* collapse = collapseCell();
+    if (event.type() != PLMouseEvent::LeftMouseDown || !collapse || !context()) return false;
     const PLPoint point = context()->coordinates().convertPointToCell(event.locationInView(), this);
-    if (!m_collapseCell->frame().containsPoint(point)) return false;
+    if (!collapse->frame().containsPoint(point)) return false;
     IXBranchNode* branch = branchNode();
     if (!branch) return false;
     branch->setCollapsed(!isCollapsed(), event.hasModifier(PLMouseEvent::Option));

@@ -49,7 +49,7 @@ public:
     void setLayoutType(int layoutType) override;
     IXBranchCell* branchCell() const override { return m_branchCell.get(); }
     IXLayoutCell* boundaryCell() const override;
-    IXLayoutCell* collapseCell() const { return m_collapseCell.get(); }
+    IXLayoutCell* collapseCell() const { return m_rare ? m_rare->collapse.get() : nullptr; }
     bool isCollapsed() override;
     bool hasBoundary() override;
     void reloadBranches() override;
@@ -66,8 +66,8 @@ public:
     IXBranchCell* parentForBranchCell(IXBranchCell* cell, PLPoint point, int* parentIndex) override;
     // Type 1 a child slot, 2 and 3 a slot on the left and right of a mind-map root.
     void setPlaceholderType(int type, int index) override;
-    int placeholderType() const { return m_placeholderType; }
-    int placeholderIndex() const { return m_placeholderIndex; }
+    int placeholderType() const { return m_rare ? m_rare->placeholderType : 0; }
+    int placeholderIndex() const { return m_rare ? m_rare->placeholderIndex : -1; }
     // Where the ghost of the slot lies in the group's space: the anchor it hangs from, and
     // the start and end of its bar.
     struct PlaceholderGeometry {
@@ -83,7 +83,7 @@ public:
     void invalidateLayout() override;
     void layout() override;
     // The child groups kept aside while the branch is collapsed, in branch order.
-    const IXCellList& keptAsideCells() const { return m_keptAside; }
+    const IXCellList& keptAsideCells() const;
     // Whether thin straight lines are drawn without antialiasing: the context asks for crisp
     // lines, one view unit is about one device pixel and the window shows a map layout.
     bool shouldFixAntialiasing();
@@ -126,17 +126,23 @@ private:
     PLBezierPath clipOutsideBox(float margin, const IXStyleNode& style);
 
     std::shared_ptr<IXBranchCell> m_branchCell;
-    std::shared_ptr<IXBranchBoundaryCell> m_boundaryCell;
-    std::shared_ptr<IXLayoutCell> m_collapseCell;
-    IXCellList m_keptAside;
+    // What only some groups of a large map have (a boundary, a collapse button, children kept
+    // aside, a drop placeholder), made with the first of them.
+    struct Rare {
+        std::shared_ptr<IXBranchBoundaryCell> boundary;
+        std::shared_ptr<IXLayoutCell> collapse;
+        IXCellList keptAside;
+        int placeholderType = 0;
+        int placeholderIndex = -1;
+    };
+    Rare& rare();
+
+    std::unique_ptr<Rare> m_rare;
     int m_layoutKind = -1;
     int m_layoutType = 0;
-    bool m_collapsed = false;
     int m_subcellsCount = 0;
+    bool m_collapsed = false;
     bool m_needsReload = false;
     // Rebuilt since the last layout: the style was just read, no need to check it again.
     bool m_rebuiltSinceLayout = false;
-
-    int m_placeholderType = 0;
-    int m_placeholderIndex = -1;
 };

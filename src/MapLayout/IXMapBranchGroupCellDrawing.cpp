@@ -39,7 +39,7 @@ bool IXMapBranchGroupCell::shouldFixAntialiasing()
 void IXMapBranchGroupCell::draw(PLGraphicsContext& graphics)
 {
     drawGroupCell(graphics, true);
-    if (m_placeholderType != 0) drawPlaceholder(graphics);
+    if (placeholderType() != 0) drawPlaceholder(graphics);
 }
 
 void IXMapBranchGroupCell::drawGroupCell(PLGraphicsContext& graphics, bool drawing)
@@ -56,9 +56,9 @@ void IXMapBranchGroupCell::drawGroupCell(PLGraphicsContext& graphics, bool drawi
         path.moveToPoint(PLPoint());
         path.lineToPoint(PLPoint(-direction * m_branchCell->frame().width(), 0));
     }
-    if (m_collapseCell) {
+    if (collapseCell()) {
         path.moveToPoint(type == 4 ? PLPoint(0, 2) : PLPoint());
-        if (style->branchCollapserType() != 1) path.lineToPoint(centreOf(m_collapseCell->frame()));
+        if (style->branchCollapserType() != 1) path.lineToPoint(centreOf(collapseCell()->frame()));
     }
     if (!path.isEmpty()) {
         // Only the last subpath closes: a stub has no caps, an underline alone keeps them.
@@ -72,7 +72,7 @@ void IXMapBranchGroupCell::drawGroupCell(PLGraphicsContext& graphics, bool drawi
     }
 
     if (!isCollapsed()) drawLinesToChildren(graphics, fixAntialiasing);
-    if (m_collapseCell) drawCollapseButton(graphics);
+    if (collapseCell()) drawCollapseButton(graphics);
 }
 
 void IXMapBranchGroupCell::drawLinesToChildren(PLGraphicsContext& graphics, bool fixAntialiasing)
@@ -88,7 +88,7 @@ void IXMapBranchGroupCell::drawLinesToChildren(PLGraphicsContext& graphics, bool
     graphics.clipToPath(clipOutsideBox(15, *style));
 
     const int type = layoutType();
-    const PLPoint start = m_collapseCell ? centreOf(m_collapseCell->frame()) : PLPoint();
+    const PLPoint start = collapseCell() ? centreOf(collapseCell()->frame()) : PLPoint();
     // Many lines in a row of one colour are stroked as one: thousands of long lines crossing
     // the view cost a scan conversion each when stroked one by one. Curves always are: Qt
     // outlines a curve's stroke at many times the cost of its flattened coverage.
@@ -152,7 +152,7 @@ PLBezierPath IXMapBranchGroupCell::clipOutsideBox(float margin, const IXStyleNod
 void IXMapBranchGroupCell::drawCollapseButton(PLGraphicsContext& graphics)
 {
     std::shared_ptr<const IXStyleNode> style = this->styleForReading();
-    const PLRect r = m_collapseCell->frame().insetBy(0.5f, 0.5f);
+    const PLRect r = collapseCell()->frame().insetBy(0.5f, 0.5f);
     PLBezierPath button;
     switch (style->branchCollapserType()) {
     case 1: button = PLBezierPath::bezierPathWithOvalInRect(r); break;

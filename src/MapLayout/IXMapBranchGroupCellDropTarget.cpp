@@ -100,8 +100,10 @@ IXBranchCell* IXMapBranchGroupCell::parentForBranchCell(IXBranchCell* dragged, P
 
 void IXMapBranchGroupCell::setPlaceholderType(int type, int index)
 {
-    m_placeholderType = type;
-    m_placeholderIndex = index;
+    // Clearing a placeholder that was never set makes nothing.
+    if (!m_rare && type == 0) return;
+    rare().placeholderType = type;
+    m_rare->placeholderIndex = index;
 }
 
 IXMapBranchGroupCell::PlaceholderGeometry IXMapBranchGroupCell::placeholderGeometry()
@@ -112,11 +114,11 @@ IXMapBranchGroupCell::PlaceholderGeometry IXMapBranchGroupCell::placeholderGeome
     }
     const int n = int(children.size());
     PlaceholderGeometry g{};
-    if (m_collapseCell) {
-        const PLRect f = m_collapseCell->frame();
+    if (IXLayoutCell* collapse = collapseCell()) {
+        const PLRect f = collapse->frame();
         g.start = PLPoint(f.minX() + f.width() * 0.5f, f.minY() + f.height() * 0.5f);
     }
-    int index = m_placeholderIndex;
+    int index = placeholderIndex();
     if (index < 0 || index > n) index = n;
     IXMapBranchGroupCell* prev = index > 0 ? children[index - 1] : nullptr;
     IXMapBranchGroupCell* next = index < n ? children[index] : nullptr;
@@ -153,7 +155,7 @@ IXMapBranchGroupCell::PlaceholderGeometry IXMapBranchGroupCell::placeholderGeome
     int direction = (root ? childType : type) == 2 ? 1 : -1;
     if (ref) {
         const PLRect r = rectOf(ref);
-        if (root && m_placeholderType == 2 && direction > 0 && (!next || next->layoutType() == 3)) {
+        if (root && placeholderType() == 2 && direction > 0 && (!next || next->layoutType() == 3)) {
             if (!next) {
                 a = PLPoint(b.minX() - gapH, b.midY() - gapV * 0.5f);
             } else {
@@ -162,7 +164,7 @@ IXMapBranchGroupCell::PlaceholderGeometry IXMapBranchGroupCell::placeholderGeome
             }
             childType = 3;
             direction = -1;
-        } else if (root && m_placeholderType == 3 && direction < 0 && n > 0 && children[0]->layoutType() == 3) {
+        } else if (root && placeholderType() == 3 && direction < 0 && n > 0 && children[0]->layoutType() == 3) {
             a = PLPoint(b.maxX() + gapH, b.midY() + gapV * 0.5f);
             childType = 2;
             direction = 1;
@@ -171,7 +173,7 @@ IXMapBranchGroupCell::PlaceholderGeometry IXMapBranchGroupCell::placeholderGeome
             a.y = prev && (!root || direction > 0) ? r.minY() - gapV * 0.5f : r.maxY() + gapV * 0.5f;
         }
     } else {
-        if (root) direction = m_placeholderType == 2 ? -1 : 1;
+        if (root) direction = placeholderType() == 2 ? -1 : 1;
         a.x = direction > 0 ? b.maxX() + gapH : b.minX() - gapH;
         a.y = b.midY() + gapV * 0.5f;
     }

@@ -59,7 +59,7 @@ void IXTextCell::wordWasIgnored()
 {
     // A snapshot: checking again may stop a cell's observing.
     std::vector<IXTextCell*> cells;
-    for (IXTextCell* cell = s_firstObserving; cell; cell = cell->m_nextObserving) cells.push_back(cell);
+    for (IXTextCell* cell = s_firstObserving; cell; cell = cell->m_spelling->nextObserving) cells.push_back(cell);
     for (IXTextCell* cell : cells)
         if (cell->m_observingSpelling) cell->spellingChanged();
 }
@@ -135,7 +135,7 @@ void IXTextCell::calcLayout()
         if (m_reloadSpelling || !m_observingSpelling || text.string() != m_text.string()) m_spellingStale = true;
     } else {
         m_spellingStale = false;
-        m_misspellRanges.clear();
+        clearMisspellRanges();
         stopObservingSpelling();
     }
     if (!(text == m_text)) {
@@ -162,10 +162,11 @@ void IXTextCell::checkSpelling()
         IXDocumentNode* document = ctx->documentNode();
         const int tag = document ? document->spellDocumentTag() : 0;
         const PLSpellChecker& checker = PLSpellChecker::sharedChecker();
-        m_misspellRanges.clear();
+        if (!m_spelling) m_spelling = std::make_unique<Spelling>();
+        m_spelling->misspellRanges.clear();
         for (PLRange range = checker.checkSpelling(string, 0, tag); !range.isEmpty();
              range = checker.checkSpelling(string, range.end(), tag))
-            m_misspellRanges.push_back(range);
+            m_spelling->misspellRanges.push_back(range);
         if (!m_observingSpelling) {
             if (!s_observingRegistered) {
                 PLNotificationCenter::defaultCenter().addObserver(&s_firstObserving, IXSpellCheckingNotices::IgnoreWord,
@@ -173,33 +174,45 @@ void IXTextCell::checkSpelling()
                                                                   [](const PLNotification&) { wordWasIgnored(); });
                 s_observingRegistered = true;
             }
-            m_nextObserving = s_firstObserving;
-            if (s_firstObserving) s_firstObserving->m_previousObserving = this;
+            m_spelling->nextObserving = s_firstObserving;
+            if (s_firstObserving) s_firstObserving->m_spelling->previousObserving = this;
             s_firstObserving = this;
             m_observingSpelling = true;
         }
         m_reloadSpelling = false;
     } else {
-        m_misspellRanges.clear();
+        clearMisspellRanges();
         stopObservingSpelling();
     }
+}
+
+const std::vector<PLRange>& IXTextCell::misspellRangesKept() const
+{
+    static const std::vector<PLRange> none;
+    return m_spelling ? m_spelling->misspellRanges : none;
+}
+
+void IXTextCell::clearMisspellRanges()
+{
+    if (m_spelling) m_spelling->misspellRanges.clear();
 }
 
 const std::vector<PLRange>& IXTextCell::misspelledRanges()
 {
     if (m_spellingStale) checkSpelling();
-    return m_misspellRanges;
+    return misspellRangesKept();
 }
 
 void IXTextCell::stopObservingSpelling()
 {
     if (!m_observingSpelling) return;
-    if (m_previousObserving)
-        m_previousObserving->m_nextObserving = m_nextObserving;
+    Spelling& spelling = *m_spelling;
+    if (spelling.previousObserving)
+        spelling.previousObserving->m_spelling->nextObserving = spelling.nextObserving;
     else
-        s_firstObserving = m_nextObserving;
-    if (m_nextObserving) m_nextObserving->m_previousObserving = m_previousObserving;
-    m_previousObserving = m_nextObserving = nullptr;
+        s_firstObserving = spelling.nextObserving;
+    if (spelling.nextObserving) spelling.nextObserving->m_spelling->previousObserving = spelling.previousObserving;
+    spelling.previousObserving = spelling.nextObserving = nullptr;
     m_observingSpelling = false;
 }
 
@@ -317,9 +330,10 @@ std::optional<int> IXTextCell::misspelledCharacterAtPoint(PLPoint point, PLRange
         return std::nullopt;
     const std::optional<int> character = textLayout().characterIndexAtPoint(QPointF(point.x, rect.height() - point.y));
     if (!character) return std::nullopt;
-    auto found = std::find_if(m_misspellRanges.begin(), m_misspellRanges.end(),
-                              [c = *character](const PLRange& r) { return r.contains(c); });
-    if (found == m_misspellRanges.end()) return std::nullopt;
+    const std::vector<PLRange>& ranges = misspellRangesKept();
+    auto found
+        = std::find_if(ranges.begin(), ranges.end(), [c = *character](const PLRange& r) { return r.contains(c); });
+    if (found == ranges.end()) return std::nullopt;
     *range = *found;
     return character;
 }
@@ -402,7 +416,7 @@ void IXTextCell::draw(PLGraphicsContext& graphics)
 
     if (misspelledRanges().empty()) return;
     PLBezierPath marks;
-    for (const PLRange& range : m_misspellRanges) {
+    for (const PLRange& range : misspellRangesKept()) {
         for (const QRectF& b : layout.rectsForCharacterRange(range)) {
             const float y = top - float(b.y() + b.height()) + 1;
             marks.moveToPoint(PLPoint(textRect.minX() + float(b.x()), y));

@@ -101,25 +101,34 @@ private:
     // The character under the point, when spelling questions can be answered there.
     std::optional<int> misspelledCharacterAtPoint(PLPoint point, PLRange* range);
 
+    // What a cell needs only once its spelling was checked (drawn or asked for): most cells of
+    // a large map never are.
+    struct Spelling {
+        std::vector<PLRange> misspellRanges;
+        // The observing cells are linked through these: one registration with the notification
+        // centre serves them all, as a large map has a cell per title.
+        IXTextCell* previousObserving = nullptr;
+        IXTextCell* nextObserving = nullptr;
+    };
+    const std::vector<PLRange>& misspellRangesKept() const;
+    void clearMisspellRanges();
+
     std::unique_ptr<PLTextLayout> m_layout;
-    bool m_layoutStale = true;
-    bool m_hasTextStack = false;
     PLAttributedString m_text;
-    std::vector<PLRange> m_misspellRanges;
-    bool m_disableDrawing = false;
-    bool m_validTextLayout = false;
+    std::unique_ptr<Spelling> m_spelling;
     PLSize m_textSize;
     // The full lines' size in the measuring container.
     PLSize m_naturalFullSize;
     PLSize m_boxSize;
     PLSize m_containerSize{MeasuringWidth, MeasuringHeight};
     int m_lineBreak = LineBreakWrap;
+    // The flags together, in one word: a map makes a text cell per branch.
+    bool m_layoutStale = true;
+    bool m_hasTextStack = false;
+    bool m_disableDrawing = false;
+    bool m_validTextLayout = false;
     bool m_observingSpelling = false;
     bool m_reloadSpelling = false;
     // The text changed (or spelling came on) since the last check.
     bool m_spellingStale = false;
-    // The observing cells are linked through these: one registration with the notification
-    // centre serves them all, as a large map has a cell per title.
-    IXTextCell* m_previousObserving = nullptr;
-    IXTextCell* m_nextObserving = nullptr;
 };

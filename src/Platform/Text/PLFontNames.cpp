@@ -38,6 +38,32 @@ bool isInstalled(const QString& family)
                        [](const QString& substitute) { return QFontDatabase::hasFamily(substitute); });
 }
 
+// Answers per name, computed once. Names come from files: the cache starts afresh rather than
+// growing without bound.
+template <typename Value>
+class BoundedCache {
+public:
+    template <typename Compute>
+    Value value(const QString& key, Compute compute)
+    {
+        {
+            const QMutexLocker locker(&m_mutex);
+            const auto found = m_values.constFind(key);
+            if (found != m_values.cend()) return *found;
+        }
+        Value value = compute();
+        const QMutexLocker locker(&m_mutex);
+        if (m_values.size() >= MaximumCached) m_values.clear();
+        m_values.insert(key, value);
+        return value;
+    }
+
+private:
+    static constexpr qsizetype MaximumCached = 1000;
+    QMutex m_mutex;
+    QHash<QString, Value> m_values;
+};
+
 // The family itself when installed, else its installed substitute, else nothing.
 QString installedFamily(const QString& family)
 {
@@ -102,24 +128,15 @@ std::optional<PLFontNames::Face> PLFontNames::faceForName(const QString& name)
 {
     // Without a font database there is no installed font to find.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return std::nullopt;
-    static QMutex mutex;
-    static QHash<QString, std::optional<Face>> cache;
-    // Names come from files: the cache starts afresh rather than growing without bound.
-    constexpr qsizetype MaximumCached = 1000;
-    {
-        const QMutexLocker locker(&mutex);
-        const auto found = cache.constFind(name);
-        if (found != cache.cend()) return *found;
-    }
-    const std::optional<Face> face = resolve(name);
-    const QMutexLocker locker(&mutex);
-    if (cache.size() >= MaximumCached) cache.clear();
-    cache.insert(name, face);
-    return face;
+    static BoundedCache<std::optional<Face>> cache;
+    return cache.value(name, [&name] { return resolve(name); });
 }
 
 bool PLFontNames::hasFamily(const QString& family)
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-    return !installedFamily(family).isEmpty();
+    // Asked once per styled title when a file is read: a family the database lacks costs a
+    // fontconfig match every time.
+    static BoundedCache<bool> cache;
+    return cache.value(family, [&family] { return !installedFamily(family).isEmpty(); });
 }
