@@ -156,17 +156,17 @@ TEST(IXStyleAttributes, AccessorsWithoutSetterAndFontDefaults)
 {
     StyledDocument doc;
     const auto style = doc.documentSheet()->styleForNode(doc.add(Kind::Other).get());
-    EXPECT_EQ(style->branchLayout(), 0);
-    EXPECT_EQ(style->branchConnectionCap(), 0);
-    EXPECT_EQ(style->branchFrameFillColorCount(), 0);
+    EXPECT_EQ(style->value(IXStyle::BranchLayout), 0);
+    EXPECT_EQ(style->value(IXStyle::BranchConnectionCap), 0);
+    EXPECT_EQ(style->value(IXStyle::BranchFrameFillColorCount), 0);
     // No size stored anywhere: no font, and text attributes without one.
-    EXPECT_FALSE(style->branchTextFont());
-    EXPECT_FALSE(style->floatingTextFont());
-    EXPECT_FALSE(style->branchTextAttributes().font);
+    EXPECT_FALSE(style->font(IXStyle::BranchText));
+    EXPECT_FALSE(style->font(IXStyle::FloatingText));
+    EXPECT_FALSE(style->textAttributes(IXStyle::BranchText).font);
     style->setValue(IXStyleValue::integer(2), QStringLiteral("branch.layout"));
     style->setValue(IXStyleValue::integer(1), QStringLiteral("branch.connection.cap"));
-    EXPECT_EQ(style->branchLayout(), 2);
-    EXPECT_EQ(style->branchConnectionCap(), 1);
+    EXPECT_EQ(style->value(IXStyle::BranchLayout), 2);
+    EXPECT_EQ(style->value(IXStyle::BranchConnectionCap), 1);
 }
 
 // --- Setters that change the value before storing it ---
@@ -176,8 +176,8 @@ TEST(IXStyleAttributes, SettersPinAndAdjustTheirValues)
     StyledDocument doc;
     const auto style = doc.documentSheet()->styleForNode(doc.document.get());
 
-    style->setDocumentPageColor(PLColor::rgb(1, 0, 0, 0.5f));
-    EXPECT_EQ(style->documentPageColor(), PLColor::rgb(1, 0, 0));
+    style->setValue(IXStyle::DocumentPageColor, PLColor::rgb(1, 0, 0, 0.5f));
+    EXPECT_EQ(style->value(IXStyle::DocumentPageColor), PLColor::rgb(1, 0, 0));
 
     const struct {
         void (IXStyleNode::*set)(int);
@@ -239,36 +239,36 @@ TEST(IXStyleAttributes, BaselineFollowsTheFrameType)
 {
     StyledDocument doc;
     const auto style = doc.documentSheet()->styleForNode(doc.add(Kind::Branch, 1).get());
-    EXPECT_EQ(style->branchBaseline(), 0);
-    doc.documentSheet()->styleForMaster(IXStyleTypeRootBranch)->setBranchFrameType(2);
-    EXPECT_EQ(style->branchBaseline(), 1);
-    style->setBranchBaseline(1);
+    EXPECT_EQ(style->value(IXStyle::BranchBaseline), 0);
+    doc.documentSheet()->styleForMaster(IXStyleTypeRootBranch)->setValue(IXStyle::BranchFrameType, 2);
+    EXPECT_EQ(style->value(IXStyle::BranchBaseline), 1);
+    style->setValue(IXStyle::BranchBaseline, 1);
     EXPECT_TRUE(style->attributes().isEmpty());
-    style->setBranchBaseline(0);
-    EXPECT_EQ(style->branchBaseline(), 0);
+    style->setValue(IXStyle::BranchBaseline, 0);
+    EXPECT_EQ(style->value(IXStyle::BranchBaseline), 0);
 }
 
 TEST(IXStyleAttributes, PictureSizeKeepsItsAspect)
 {
     StyledDocument doc;
     const auto style = doc.documentSheet()->styleForNode(doc.add(Kind::Picture).get());
-    style->setPictureSize(PLSize(100, 50));
+    style->setValue(IXStyle::PictureSize, PLSize(100, 50));
     style->setPictureSizeWidth(200);
-    EXPECT_EQ(style->pictureSize(), PLSize(200, 100));
+    EXPECT_EQ(style->value(IXStyle::PictureSize), PLSize(200, 100));
     style->setPictureSizeHeight(25);
-    EXPECT_EQ(style->pictureSize(), PLSize(50, 25));
-    EXPECT_EQ(style->pictureSizeWidth(), 50);
-    EXPECT_EQ(style->pictureSizeHeight(), 25);
+    EXPECT_EQ(style->value(IXStyle::PictureSize), PLSize(50, 25));
+    EXPECT_EQ(style->value(IXStyle::PictureSize).width, 50);
+    EXPECT_EQ(style->value(IXStyle::PictureSize).height, 25);
 
-    style->setPictureKeepAspect(false);
+    style->setValue(IXStyle::PictureKeepAspect, false);
     style->setPictureSizeWidth(80);
-    EXPECT_EQ(style->pictureSize(), PLSize(80, 25));
+    EXPECT_EQ(style->value(IXStyle::PictureSize), PLSize(80, 25));
 
     // A zero side has no proportion: the other side is kept instead of becoming infinite.
-    style->setPictureKeepAspect(true);
-    style->setPictureSize(PLSize(0, 40));
+    style->setValue(IXStyle::PictureKeepAspect, true);
+    style->setValue(IXStyle::PictureSize, PLSize(0, 40));
     style->setPictureSizeWidth(60);
-    EXPECT_EQ(style->pictureSize(), PLSize(60, 40));
+    EXPECT_EQ(style->value(IXStyle::PictureSize), PLSize(60, 40));
 }
 
 }  // namespace

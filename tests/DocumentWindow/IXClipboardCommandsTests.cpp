@@ -102,7 +102,7 @@ Subtree subtreeOf(const std::shared_ptr<IXBranchNode>& top, IXLayoutContext* con
         result.ids << each->uniqueId();
         for (const auto& note : each->textnotes()) result.notes << note->text().string();
         if (each->picture()) result.pictures << each->picture()->targetData().value_or(QByteArray());
-        result.lineWidths << context->styleForReading(each.get())->branchLineWidth();
+        result.lineWidths << context->styleForReading(each.get())->value(IXStyle::BranchLineWidth);
         branches << each->branches();
     }
     return result;
@@ -170,7 +170,7 @@ TEST_F(ClipboardCommandsTest, CopiedBranchesPasteAsIndependentEqualSubtreesHereA
     EXPECT_EQ(copy.pictures, original.pictures);
     // Its own width came along; the others follow the depths of the new place.
     EXPECT_EQ(copy.lineWidths.value(2), 5);
-    EXPECT_EQ(other->layoutContext()->styleForReading(root.get())->branchParentOffset(), place);
+    EXPECT_EQ(other->layoutContext()->styleForReading(root.get())->value(IXStyle::BranchParentOffset), place);
 }
 
 TEST_F(ClipboardCommandsTest, CutIsOneStepThatUndoRestoresAndFloatingNodesPasteAnchoredToTheTarget)
@@ -196,7 +196,7 @@ TEST_F(ClipboardCommandsTest, CutIsOneStepThatUndoRestoresAndFloatingNodesPasteA
         outline(),
         QStringLiteral("Main{flag,star}(Sub{smile}(One Two Three)) Second+pic+Remark | pic>Sub Note Note>Second"));
     const auto pasted = node->comments().last();
-    EXPECT_EQ(controller->layoutContext()->styleForReading(pasted.get())->floatingTargetOffset(),
+    EXPECT_EQ(controller->layoutContext()->styleForReading(pasted.get())->value(IXStyle::FloatingTargetOffset),
               IXNodeCommands::floatingAnchorOffset(controller->layoutContext(), branch(QStringLiteral("Second")).get(),
                                                    PLSize(0, 0), 200));
 }
@@ -249,7 +249,7 @@ TEST_F(ClipboardCommandsTest, PicturesPasteOntoTheSelectedBranchOrFloatAtTheCent
     const QString id = picture->title();
     EXPECT_EQ(picture->targetRef(), QStringLiteral("local:") + id);
     EXPECT_EQ(node->packageParts().dataNamed(id), pngBytes(400, 200));
-    EXPECT_EQ(picture->style()->pictureSize(), picture->adjustSize(PLSize(100, 100)));
+    EXPECT_EQ(picture->style()->value(IXStyle::PictureSize), picture->adjustSize(PLSize(100, 100)));
     EXPECT_EQ(selected(), QStringLiteral("Two"));
 
     // Without a branch: floating at the centre of the visible area, selected.
@@ -263,7 +263,8 @@ TEST_F(ClipboardCommandsTest, PicturesPasteOntoTheSelectedBranchOrFloatAtTheCent
     const auto floating = node->pictures().last();
     EXPECT_EQ(selected(), QStringLiteral("pic"));
     EXPECT_EQ(controller->selection().firstNode(), floating);
-    EXPECT_EQ(controller->layoutContext()->styleForReading(floating.get())->floatingTargetOffset(), centre);
+    EXPECT_EQ(controller->layoutContext()->styleForReading(floating.get())->value(IXStyle::FloatingTargetOffset),
+              centre);
 
     // Rich text with a picture beside a blank text stands for the picture.
     auto* rich = new QMimeData;
@@ -321,9 +322,9 @@ TEST_F(ClipboardCommandsTest, PasteStylesGivesTheCopiedLayoutStyleWithoutItsLayo
 {
     IXLayoutContext* context = controller->layoutContext();
     const auto style = context->styleForNode(branch(QStringLiteral("One")).get());
-    style->setBranchLineWidth(7);
-    style->setBranchLayoutType(3);
-    context->styleForNode(branch(QStringLiteral("Three")).get())->setBranchFrameLineRoundness(4);
+    style->setValue(IXStyle::BranchLineWidth, 7);
+    style->setValue(IXStyle::BranchLayoutType, 3);
+    context->styleForNode(branch(QStringLiteral("Three")).get())->setValue(IXStyle::BranchFrameLineRoundness, 4);
     spin();
     select(QStringLiteral("One"));
     send(IXCommands::CopyStyles);
@@ -384,7 +385,7 @@ TEST_F(ClipboardCommandsTest, PasteWithoutStylesDropsTheCopiedStyles)
     send(IXCommands::PasteWithoutStyles);
     const auto pasted = branch(QStringLiteral("Three"))->branches().value(0);
     ASSERT_TRUE(pasted);
-    EXPECT_NE(controller->layoutContext()->styleForReading(pasted.get())->branchLineWidth(), 9);
+    EXPECT_NE(controller->layoutContext()->styleForReading(pasted.get())->value(IXStyle::BranchLineWidth), 9);
 }
 
 TEST_F(ClipboardCommandsTest, DetachingBranchesMovesThemIntoANewDocument)
