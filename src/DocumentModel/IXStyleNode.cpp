@@ -291,6 +291,24 @@ Qt::Alignment IXStyleNode::alignmentFromNumber(int number)
     }
 }
 
+std::optional<QFont> IXStyleNode::fontValueForAttribute(const QString& name,
+                                                        const std::optional<QFont>& defaultValue) const
+{
+    const QString size = name + QStringLiteral(".size");
+    const QString fontName = name + QStringLiteral(".name");
+    const QString family = name + QStringLiteral(".family");
+    const QString bold = name + QStringLiteral(".bold");
+    const QString italic = name + QStringLiteral(".italic");
+    return fontValue({size, fontName, family, bold, italic}, defaultValue);
+}
+
+QTextOption IXStyleNode::paragraphStyleValueForAttribute(const QString& name,
+                                                         const std::optional<QTextOption>& defaultValue) const
+{
+    const QString alignment = name + QStringLiteral(".alignment");
+    return paragraphStyleValue(alignment, defaultValue);
+}
+
 QTextOption IXStyleNode::paragraphStyleValue(IXStyleName alignmentName, const std::optional<QTextOption>& defaultValue) const
 {
     QTextOption paragraph = defaultValue.value_or(QTextOption());

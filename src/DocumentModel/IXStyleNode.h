@@ -133,6 +133,19 @@ public:
     {
         return shownValue(name).template to<T>().value_or(defaultValue);
     }
+    // A write by name: the set-with-default rule, a default equal to T() counting as none.
+    template <typename T> void setTypedValue(IXStyleName name, const T& value, const T& defaultValue)
+    {
+        setTyped(name, value, defaultValue);
+    }
+    // A font kept under a name given as text (the members name + ".size", ".name", ".family",
+    // ".bold", ".italic"; see setFontValue).
+    std::optional<QFont> fontValueForAttribute(const QString& name, const std::optional<QFont>& defaultValue) const;
+    // Only the alignment is kept, as the integer name + ".alignment" (alignmentNumber); -1
+    // (none) when nothing in the chain holds it.
+    QTextOption paragraphStyleValueForAttribute(const QString& name, const std::optional<QTextOption>& defaultValue) const;
+    void setParagraphStyleValue(const std::optional<QTextOption>& value, const QString& name,
+                                const std::optional<QTextOption>& defaultValue);
     // The colour "branch.frame.fill.bgcolor.[i]", i taken modulo the count when it is not
     // below it; no colour when absent or when the count is not positive.
     PLColor branchFrameFillColorAtIndex(int index) const;
@@ -193,10 +206,6 @@ private:
     // font, at the stored size. Writing stores size, name (the family, with "-Bold",
     // "-Italic" or "-BoldItalic" for the traits) and traits, and removes ".family".
     void setFontValue(const std::optional<QFont>& value, const QString& name, const std::optional<QFont>& defaultValue);
-    // Only the alignment is kept, as the integer name + ".alignment" (alignmentNumber); -1
-    // (none) when nothing in the chain holds it.
-    void setParagraphStyleValue(const std::optional<QTextOption>& value, const QString& name,
-                                const std::optional<QTextOption>& defaultValue);
     // The group name + ".font", the paragraph (name + ".alignment"), name + ".fgcolor" and
     // name + ".bgcolor".
     void setTextAttributesValue(const IXStyleTextAttributes& value, const QString& name,

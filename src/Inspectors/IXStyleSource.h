@@ -24,7 +24,8 @@ public:
         IXMixedState marker = IXMixedState::NoSelection;
         const std::vector<std::shared_ptr<const IXStyleNode>>& styles = readableStyles(&marker);
         if (styles.empty())
-            return marker == IXMixedState::NotApplicable ? IXMixedValue<T>::notApplicable() : IXMixedValue<T>::noSelection();
+            return marker == IXMixedState::NotApplicable ? IXMixedValue<T>::notApplicable()
+                                                         : IXMixedValue<T>::noSelection();
         return IXMixedAttribute(styles, getter);
     }
     template <typename T> IXMixedValue<T> read(const IXStyleAttribute<T>& attribute) const

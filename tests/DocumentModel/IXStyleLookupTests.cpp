@@ -252,7 +252,7 @@ TEST(IXStyleLookup, ChainResultsAreKeptPerTypeUntilAChange)
     for (int i = 0; i < 5; ++i) nodes.push_back(doc.add(Kind::Branch, 2));
     IXStyleSheetNode& sheet = *doc.layoutSheet();
     const auto master = doc.documentSheet()->styleForMaster(IXStyleTypeSubBranch);
-    master->setBranchLineWidth(3);
+    master->setValue(IXStyle::BranchLineWidth, 3);
     const QString widthText = QStringLiteral("branch.line.width");
     const auto readAll = [&] {
         float sum = 0;
@@ -268,7 +268,7 @@ TEST(IXStyleLookup, ChainResultsAreKeptPerTypeUntilAChange)
     EXPECT_FALSE(IXStyleSheetNodeProbe::keeps(sheet, widthText, IXStyleTypeSubBranch));
     for (const auto& node : nodes) EXPECT_EQ(sheet.styleForReading(node.get())->value(widthText, 0.0f), 3);
     EXPECT_TRUE(IXStyleSheetNodeProbe::keeps(sheet, widthText, IXStyleTypeSubBranch));
-    master->setBranchLineWidth(4);
+    master->setValue(IXStyle::BranchLineWidth, 4);
     EXPECT_FALSE(kept(IXStyleTypeSubBranch));
     EXPECT_FALSE(IXStyleSheetNodeProbe::keeps(sheet, widthText, IXStyleTypeSubBranch));
     EXPECT_EQ(readAll(), 20);
@@ -283,7 +283,7 @@ TEST(IXStyleLookup, ChainResultsAreKeptPerTypeUntilAChange)
     EXPECT_TRUE(kept(IXStyleTypeSubBranch));
     EXPECT_TRUE(kept(IXStyleTypeMainBranch));
     EXPECT_EQ(readAll(), 17);
-    own->setBranchLineWidth(1);
+    own->setValue(IXStyle::BranchLineWidth, 1);
     EXPECT_TRUE(kept(IXStyleTypeSubBranch));
     EXPECT_TRUE(kept(IXStyleTypeMainBranch));
     EXPECT_EQ(readAll(), 14);
@@ -293,7 +293,7 @@ TEST(IXStyleLookup, ChainResultsAreKeptPerTypeUntilAChange)
     // A node's style in the document sheet is read before the chain too.
     const auto documentOwn = doc.documentSheet()->styleForNode(nodes[1].get());
     EXPECT_EQ(readAll(), 9);
-    documentOwn->setBranchLineWidth(7);
+    documentOwn->setValue(IXStyle::BranchLineWidth, 7);
     EXPECT_TRUE(kept(IXStyleTypeSubBranch));
     EXPECT_EQ(readAll(), 14);
     own->setValue(IXStyleValue(), IXStyleKey::BranchLineWidth);
@@ -477,13 +477,13 @@ TEST(IXStyleLookup, BranchFollowsItsNewLevel)
     const auto inDocument = doc.documentSheet()->styleForNode(branch.get());
     const auto inLayout = doc.layoutSheet()->styleForNode(branch.get());
     EXPECT_EQ(inDocument->master(), IXStyleTypeMainBranch);
-    EXPECT_EQ(inLayout->branchLineWidth(), 3);
+    EXPECT_EQ(inLayout->value(IXStyle::BranchLineWidth), 3);
 
     branch->setLevel(2);
     EXPECT_EQ(inDocument->master(), IXStyleTypeSubBranch);
     EXPECT_EQ(inLayout->master(), IXStyleTypeSubBranch);
-    EXPECT_EQ(inLayout->branchLineWidth(), 2);
-    EXPECT_EQ(inDocument->branchLineWidth(), 2);
+    EXPECT_EQ(inLayout->value(IXStyle::BranchLineWidth), 2);
+    EXPECT_EQ(inDocument->value(IXStyle::BranchLineWidth), 2);
 }
 
 TEST(IXStyleLookup, MasterLinksThatLoopDoNotHang)

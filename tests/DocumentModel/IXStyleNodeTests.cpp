@@ -53,16 +53,16 @@ TEST(IXStyleNode, DefaultCountsAsShownWhenNothingIsInherited)
     const auto style = doc.documentSheet()->styleForNode(doc.add(Kind::Picture).get());
     doc.undo.removeAllActions();
 
-    style->setFloatValue(1.0f, QStringLiteral("x.width"), 1.0f);
+    style->setTypedValue(QStringLiteral("x.width"), 1.0f, 1.0f);
     EXPECT_TRUE(style->attributes().isEmpty());
-    EXPECT_EQ(style->floatValueForAttribute(QStringLiteral("x.width"), 1.0f), 1.0f);
+    EXPECT_EQ(style->value(QStringLiteral("x.width"), 1.0f), 1.0f);
     // The named accessors pass their defaults the same way.
     style->setValue(IXStyle::DocumentBranchMinLength, 40);
     EXPECT_TRUE(style->attributes().isEmpty());
     EXPECT_EQ(style->value(IXStyle::DocumentBranchMinLength), 40);
     EXPECT_FALSE(doc.undo.canUndo());
     // A zero default means "no default": the value is stored.
-    style->setFloatValue(0.0f, QStringLiteral("x.offset"), 0.0f);
+    style->setTypedValue(QStringLiteral("x.offset"), 0.0f, 0.0f);
     EXPECT_EQ(style->attributes().size(), 1);
 }
 
@@ -139,7 +139,7 @@ TEST(IXStyleNode, CopyTakesTheAttributesOnly)
 {
     StyledDocument doc;
     const auto master = doc.documentSheet()->styleForMaster(IXStyleTypeMainBranch);
-    master->setBranchLineWidth(3);
+    master->setValue(IXStyle::BranchLineWidth, 3);
     const auto copy = std::static_pointer_cast<IXStyleNode>(master->copy());
     EXPECT_EQ(copy->attributes(), master->attributes());
     EXPECT_EQ(copy->type(), IXStyleTypeNode);
@@ -229,11 +229,11 @@ TEST(IXStyleNode, ReadingSkipsEmptyEntriesAndKeepsUntypedValuesAsText)
     const auto canvas = sheet->styleForMaster(IXStyleTypeCanvas);
     EXPECT_EQ(canvas->attributes().keys(), (QStringList{"colour.text", "document.layout", "empty.type", "odd.type"}));
     EXPECT_EQ(canvas->ownAttribute(QStringLiteral("document.layout")), IXStyleValue::text(QStringLiteral("2")));
-    EXPECT_EQ(canvas->documentLayout(), 2);
+    EXPECT_EQ(canvas->value(IXStyle::DocumentLayout), 2);
     EXPECT_EQ(canvas->ownAttribute(QStringLiteral("odd.type")), IXStyleValue::text(QStringLiteral("{1, 2}")));
     // A typed getter reads a text in its kind's text form.
-    EXPECT_EQ(canvas->pointValueForAttribute(QStringLiteral("odd.type"), PLPoint()), PLPoint(1, 2));
-    EXPECT_EQ(canvas->colorValueForAttribute(QStringLiteral("colour.text"), PLColor()), PLColor::rgb(1, 0, 0));
+    EXPECT_EQ(canvas->value(QStringLiteral("odd.type"), PLPoint()), PLPoint(1, 2));
+    EXPECT_EQ(canvas->value(QStringLiteral("colour.text"), PLColor()), PLColor::rgb(1, 0, 0));
     // The part names no schema: the caller hears of it, and the sheet was read all the same.
     EXPECT_TRUE(error);
 }
