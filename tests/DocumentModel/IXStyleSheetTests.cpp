@@ -357,9 +357,9 @@ TEST_F(IXStyleSheet, MasterChangeReachesEveryNodeStyleOnceOnTheNextTurn)
     doc.document->addToObservers(&recorder);
 
     const auto master = doc.layoutSheet()->styleForMaster(IXStyleTypeMainBranch);
-    master->setBranchLineWidth(3);
-    master->setBranchLineColor(PLColor::red());
-    master->setBranchTextAlignment(2);
+    master->setValue(IXStyle::BranchLineWidth, 3);
+    master->setValue(IXStyle::BranchLineColor, PLColor::red());
+    master->setValue(IXStyle::BranchTextAlignment, 2);
     EXPECT_EQ(recorder.take(), (QStringList{"mainbranch branch.line.width", "mainbranch branch.line.color",
                                             "mainbranch branch.text.alignment"}));
     runLoopTurns();

@@ -115,7 +115,9 @@ TEST_F(ClipboardCommandsTest, CopiedBranchesPasteAsIndependentEqualSubtreesHereA
     sub->addTextnote()->setTextString(QStringLiteral("A note on Sub"));
     const auto picture = sub->addPicture();
     picture->addPictureData(pngBytes(20, 20), IXDocumentNode::newUniqueId());
-    controller->layoutContext()->styleForNode(branch(QStringLiteral("Two")).get())->setBranchLineWidth(5);
+    controller->layoutContext()
+        ->styleForNode(branch(QStringLiteral("Two")).get())
+        ->setValue(IXStyle::BranchLineWidth, 5);
     spin();
     const Subtree original = subtreeOf(sub, controller->layoutContext());
     ASSERT_EQ(original.notes, QStringList {QStringLiteral("A note on Sub")});
@@ -336,7 +338,8 @@ TEST_F(ClipboardCommandsTest, PasteStylesGivesTheCopiedLayoutStyleWithoutItsLayo
         SCOPED_TRACE(name);
         const IXStyleAttributes attributes
             = context->styleForNode(branch(QString::fromLatin1(name)).get())->attributes();
-        EXPECT_EQ(context->styleForReading(branch(QString::fromLatin1(name)).get())->branchLineWidth(), 7);
+        EXPECT_EQ(context->styleForReading(branch(QString::fromLatin1(name)).get())->value(IXStyle::BranchLineWidth),
+                  7);
         EXPECT_FALSE(attributes.contains(QStringLiteral("branch.layout.type")));
         EXPECT_FALSE(attributes.contains(QStringLiteral("branch.frame.roundness")))
             << "the branch's own attributes are cleared first";
@@ -377,7 +380,9 @@ TEST_F(ClipboardCommandsTest, MenuItemsAreEnabledOnlyWhereTheyDoSomething)
 
 TEST_F(ClipboardCommandsTest, PasteWithoutStylesDropsTheCopiedStyles)
 {
-    controller->layoutContext()->styleForNode(branch(QStringLiteral("One")).get())->setBranchLineWidth(9);
+    controller->layoutContext()
+        ->styleForNode(branch(QStringLiteral("One")).get())
+        ->setValue(IXStyle::BranchLineWidth, 9);
     spin();
     select(QStringLiteral("One"));
     send(IXCommands::Copy);
