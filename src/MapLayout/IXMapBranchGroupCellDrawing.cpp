@@ -33,7 +33,7 @@ bool IXMapBranchGroupCell::shouldFixAntialiasing()
     IXLayoutContext* context = this->context();
     if (!context || !context->fixAntialiasing()) return false;
     const float pixel = currentPixelSize().height;
-    return pixel > 0.9f && pixel < 2.5f && context->value(IXStyle::DocumentLayout) <= 2;
+    return pixel > 0.9f && pixel < 2.5f && context->documentLayout() <= 2;
 }
 
 void IXMapBranchGroupCell::draw(PLGraphicsContext& graphics)

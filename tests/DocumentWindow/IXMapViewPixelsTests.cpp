@@ -323,7 +323,7 @@ TEST_P(MapViewPixelsTest, TheMapInspectorsSwitchHidesAndShowsTheBranchConnection
     toggle->click();
     spin(50);
     EXPECT_FALSE(
-        m_view->layoutContext()->styleForReading(m_controller->documentNode().get())->documentShowsBranchConnections());
+        m_view->layoutContext()->styleForReading(m_controller->documentNode().get())->value(IXStyle::DocumentShowsConnections));
     expectLikeWholeMap(layout + QStringLiteral("-connections-hidden"));
     const QImage hidden = screenPixels();
     QImage marks;
