@@ -12,6 +12,8 @@
   - Each title stands inside a bookmark "brt<uid>" of the branch, the target of connections.
   - Bookmarks written here have ids beginning "!!!" (made unique by the exporter), each with
     its matching "w:bookmarkEnd".
+  - Floating pictures and comments follow the branch they are attached to (their "target",
+    or their "connection"'s).
   - Placeholders, direct children of the body, each with "uid": "branchImagePlaceHolder"
     (the branch's picture), "branchNotePlaceHolder" (a text note), "floatingCommentMarker"
     (with "title"), "floatingPictureMarker", "branchConnectionMarker" (only for connections
@@ -48,7 +50,7 @@
   <xsl:param name="branch_to_export_uid" select="''"/>
 
   <xsl:key name="branch" match="branch" use="@uid"/>
-  <xsl:key name="floating" match="/document/picture | /document/comment" use="@target"/>
+  <xsl:key name="floating" match="/document/picture | /document/comment" use="@target | connection/@target"/>
 
   <xsl:variable name="root" select="/document/branch[@uid = $branch_to_export_uid][1]"/>
 

@@ -26,7 +26,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 namespace {
 const QString ErrorDomain = QStringLiteral("IXWordExport");
@@ -53,6 +55,29 @@ QString tag(const QString& prefix, double a, double b, double c, double d, const
         .arg(tagNumber(c))
         .arg(tagNumber(d))
         .arg(uid);
+}
+
+// The target with percent escapes for what a URL cannot hold as it is (UTF-8); existing
+// "%XX" escapes are kept.
+QString percentEscaped(const QString& target)
+{
+    static constexpr char Kept[] = "-._~!#$&'()*+,/:;=?@[]";
+    const QByteArray bytes = target.toUtf8();
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const bool escape = c == '%' && i + 2 < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[i + 1]))
+            && std::isxdigit(static_cast<unsigned char>(bytes[i + 2]));
+        if (std::isalnum(c) || (c < 0x80 && std::strchr(Kept, c) && c != 0) || escape) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += "0123456789ABCDEF"[c >> 4];
+            out += "0123456789ABCDEF"[c & 0xF];
+        }
+    }
+    return QString::fromLatin1(out);
 }
 
 QString flag(bool on)
@@ -305,8 +330,7 @@ public:
         for (PLXMLElement placeholder : placeholders) {
             QString target = placeholder.attribute("target");
             target.replace(QLatin1String("file://"), QLatin1String("file:"));
-            // Existing %XX escapes are kept: "%" itself is left as it is.
-            const QString path = QString::fromLatin1(QUrl::toPercentEncoding(target, "!#$%&'()*+,/:;=?@[]~"));
+            const QString path = percentEscaped(target);
             const QString text = m_options.displayNameOfObjects() ? placeholder.attribute("title") : target;
             const QString name = placeholder.attribute("name_prefix") + placeholder.attribute("uid");
             replace(placeholder, IXWordElements::hyperlinkParagraph(m_xml, name, path, target, text));
@@ -349,6 +373,42 @@ private:
     PLXMLNodeFactory& m_xml;
     PLXMLElement m_body;
 };
+
+// Every node the export may name gets its unique id before the map's XML is written (ids are
+// made on first use), walked without recursion.
+void giveIds(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root)
+{
+    std::vector<IXBranchNode*> pending{root.get()};
+    while (!pending.empty()) {
+        IXBranchNode* branch = pending.back();
+        pending.pop_back();
+        branch->uniqueId();
+        if (branch->picture()) branch->picture()->uniqueId();
+        if (branch->comment()) branch->comment()->uniqueId();
+        for (const auto& reference : branch->allReferences()) reference->uniqueId();
+        for (const auto& child : branch->branches()) pending.push_back(child.get());
+    }
+    for (const auto& picture : document.pictures()) picture->uniqueId();
+    for (const auto& comment : document.comments()) comment->uniqueId();
+}
+
+// Branches whose title is their default one get it written, as the style sheet reads titles.
+void writeDefaultTitles(IXDocumentNode& document, const PLXMLDocument& xml)
+{
+    std::vector<PLXMLElement> pending;
+    for (PLXMLElement child = xml.rootElement().firstChildElement("branch"); child; child = child.nextSiblingElement("branch"))
+        pending.push_back(child);
+    while (!pending.empty()) {
+        PLXMLElement element = pending.back();
+        pending.pop_back();
+        if (!element.firstChildElement("title")) {
+            if (const auto branch = document.branchForId(element.attribute("uid")))
+                element.addChildElement("title").setText(branch->title());
+        }
+        for (PLXMLElement child = element.firstChildElement("branch"); child; child = child.nextSiblingElement("branch"))
+            pending.push_back(child);
+    }
+}
 
 PLXSLTStyleSheet::Parameters styleSheetParameters(const IXWordExportOptions& options, const QString& branchUid)
 {
@@ -442,7 +502,9 @@ std::optional<QByteArray> IXWordExport::exportToWord(IXDocumentNode& document,
     const auto sheet = PLXSLTStyleSheet::fromData(sheetFile.readAll(), error);
     if (!sheet) return std::nullopt;
     if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.05)) return cancelled();
+    giveIds(document, branch);
     const PLXMLDocument mapXML = document.XMLDocument();
+    writeDefaultTitles(document, mapXML);
     PLXMLDocument converted = sheet->transform(mapXML, styleSheetParameters(options, branch->uniqueId()), error);
     if (!converted) return std::nullopt;
     if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.4)) return cancelled();

@@ -24,7 +24,7 @@ QSizeF pointSize(const QImage& image)
     const double dpi = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 72.0;
     const double dpiY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() * 0.0254 : 72.0;
     // A resolution stored in whole dots per metre is a hair off: whole points stay whole.
-    return QSizeF(std::floor(image.width() * 72.0 / dpi + 1e-3), std::floor(image.height() * 72.0 / dpiY + 1e-3));
+    return QSizeF(std::floor(image.width() * 72.0 / dpi + 0.01), std::floor(image.height() * 72.0 / dpiY + 0.01));
 }
 
 QByteArray png(const QImage& image)

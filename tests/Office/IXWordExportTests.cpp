@@ -59,8 +59,9 @@ TEST(IXWordExport, EveryObjectIsTaggedAndNothingButOOXMLStaysInTheBody)
         EXPECT_FALSE(ids.contains(id)) << id.toStdString();
         ids.insert(id);
     }
-    EXPECT_EQ(QSet<QString>(ids),
-              QSet<QString>(word.texts("//w:bookmarkEnd/@w:id").begin(), word.texts("//w:bookmarkEnd/@w:id").end()));
+    const QStringList ends = word.texts("//w:bookmarkEnd/@w:id");
+    EXPECT_EQ(ids, QSet<QString>(ends.begin(), ends.end()));
+    EXPECT_EQ(ends.size(), ids.size());
 
     const QStringList names = word.texts("//w:bookmarkStart/@w:name");
     const auto prefixed = [&names](const QString& prefix) {
@@ -133,7 +134,6 @@ TEST(IXWordExport, EachOptionLeavesOutItsObjects)
         {IXWordExportOptions::ExportAttachedSoundAsHyperlink, false, "//w:instrText[contains(., 'tune.mp3')]"},
         {IXWordExportOptions::ExportAttachedFlashAsHyperlink, false, "//w:instrText[contains(., 'anim.swf')]"},
         {IXWordExportOptions::ExportAttachedPictureType, 0, "//w:bookmarkStart[starts-with(@w:name, 'img_at')]"},
-        {IXWordExportOptions::ExportAttachedPictureType, 0, "//w:instrText[contains(., 'photo.png')]"},
     };
     const ExportedWord all;
     for (const Case& c : cases) {

@@ -37,6 +37,7 @@ struct ExportedWord {
             image.fill(Qt::yellow);
             return image;
         };
+        if (qEnvironmentVariableIsSet("IX_DUMP_MAP_XML")) qWarning("%s", document->XMLDocument().xmlData().constData());
         bytes = IXWordExport::exportToWord(*document, root, options,
                                            withMapPicture ? picture : IXWordExport::MapPicture(), {}, &error);
         if (!bytes) return;

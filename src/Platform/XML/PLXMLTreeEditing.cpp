@@ -21,11 +21,14 @@ _xmlNs* PLXMLTreeEditing::resolveNamespace(_xmlNode* scope, QByteArrayView quali
         if (!uri.isEmpty()) {
             const auto* uriChars = reinterpret_cast<const xmlChar*>(uri.constData());
             xmlNode* root = scope->doc ? xmlDocGetRootElement(scope->doc) : nullptr;
-            // Declared once on the root, where every element of the document sees it; a root
-            // that binds the prefix otherwise (or a node outside the tree) declares it itself.
-            if (root && xmlSearchNs(scope->doc, root, prefixChars) == nullptr) {
-                xmlNs* onRoot = xmlNewNs(root, uriChars, prefixChars);
-                if (onRoot && xmlSearchNs(scope->doc, scope, prefixChars) == onRoot) return onRoot;
+            xmlNs* onRoot = root ? xmlSearchNs(scope->doc, root, prefixChars) : nullptr;
+            // A node outside the tree (made to be inserted) takes the root's declaration.
+            if (onRoot && xmlStrEqual(onRoot->href, uriChars)) return onRoot;
+            // Else declared once on the root, where every element of the document sees it; a
+            // root that binds the prefix otherwise declares it on the node itself.
+            if (root && !onRoot) {
+                xmlNs* made = xmlNewNs(root, uriChars, prefixChars);
+                if (made) return made;
             }
             if (xmlNs* own = xmlNewNs(scope, uriChars, prefixChars)) return own;
         }
