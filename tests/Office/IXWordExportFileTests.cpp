@@ -39,6 +39,17 @@ ProcessResult run(const QString& program, const QStringList& arguments, int time
     return result;
 }
 
+// The pictures "pdfimages -list" lists (not their transparency masks).
+int pictureCount(const QByteArray& list)
+{
+    int count = 0;
+    for (const QString& line : QString::fromUtf8(list).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList columns = line.simplified().split(QLatin1Char(' '));
+        if (columns.size() > 2 && columns[2] == QLatin1String("image")) ++count;
+    }
+    return count;
+}
+
 QString mapConvert()
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/MapConvert"));
@@ -111,7 +122,8 @@ TEST_F(WordFiles, EveryPartIsWellFormedWithDefaultsAndWithEachOptionOff)
             const QString extracted = m_folder.filePath(QStringLiteral("part.xml"));
             QFile part(extracted);
             ASSERT_TRUE(part.open(QIODevice::WriteOnly));
-            part.write(run(QStringLiteral("unzip"), {QStringLiteral("-p"), docx, entry}).out);
+            // unzip reads names as patterns: a "[" stands for itself only inside brackets.
+            part.write(run(QStringLiteral("unzip"), {QStringLiteral("-p"), docx, QString(entry).replace(QLatin1String("["), QLatin1String("[[]"))}).out);
             part.close();
             const ProcessResult lint = run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), extracted});
             EXPECT_EQ(lint.status, 0) << variants[i].toStdString() << " " << entry.toStdString()
@@ -167,8 +179,8 @@ TEST_F(WordFiles, LibreOfficeReadsTheTitlesHeadingsCommentsAndPictures)
     // PDF: the map, branch, floating and attached pictures.
     const QString pdf = convert(docx, QStringLiteral("pdf"), folder);
     const ProcessResult images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-    const int count = int(QString::fromUtf8(images.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2;
-    EXPECT_GE(count, 4) << images.out.constData();
+    const int count = pictureCount(images.out);
+    EXPECT_EQ(count, 4) << images.out.constData();  // map, branch, floating and attached pictures
     QFile::copy(pdf, QDir::temp().filePath(QStringLiteral("ideaflux-word-export.pdf")));  // to look at by hand
 
     // The note chunks, which LibreOffice leaves out of a .docx, each alone.
@@ -183,7 +195,7 @@ TEST_F(WordFiles, LibreOfficeReadsTheTitlesHeadingsCommentsAndPictures)
         part.close();
         const ProcessResult noteImages
             = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), convert(rtf, QStringLiteral("pdf"), folder)});
-        notePictures += int(QString::fromUtf8(noteImages.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2;
+        notePictures += pictureCount(noteImages.out);
     }
     EXPECT_EQ(notePictures, 1);
 }
