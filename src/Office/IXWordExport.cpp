@@ -378,7 +378,7 @@ private:
 // made on first use), walked without recursion.
 void giveIds(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root)
 {
-    std::vector<IXBranchNode*> pending{root.get()};
+    std::vector<IXBranchNode*> pending {root.get()};
     while (!pending.empty()) {
         IXBranchNode* branch = pending.back();
         pending.pop_back();
@@ -396,7 +396,8 @@ void giveIds(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root
 void writeDefaultTitles(IXDocumentNode& document, const PLXMLDocument& xml)
 {
     std::vector<PLXMLElement> pending;
-    for (PLXMLElement child = xml.rootElement().firstChildElement("branch"); child; child = child.nextSiblingElement("branch"))
+    for (PLXMLElement child = xml.rootElement().firstChildElement("branch"); child;
+         child = child.nextSiblingElement("branch"))
         pending.push_back(child);
     while (!pending.empty()) {
         PLXMLElement element = pending.back();
@@ -405,7 +406,8 @@ void writeDefaultTitles(IXDocumentNode& document, const PLXMLDocument& xml)
             if (const auto branch = document.branchForId(element.attribute("uid")))
                 element.addChildElement("title").setText(branch->title());
         }
-        for (PLXMLElement child = element.firstChildElement("branch"); child; child = child.nextSiblingElement("branch"))
+        for (PLXMLElement child = element.firstChildElement("branch"); child;
+             child = child.nextSiblingElement("branch"))
             pending.push_back(child);
     }
 }

@@ -48,7 +48,7 @@ void removeEach(PLXMLElement root, QByteArrayView expression)
     for (PLXMLNode node : PLXMLXPath::nodes(root, expression).value_or(QList<PLXMLNode>())) node.remove();
 }
 
-}
+}  // namespace
 
 QByteArray UTOfficeUtility::pngData(const QImage& image)
 {

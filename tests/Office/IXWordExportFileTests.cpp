@@ -123,7 +123,10 @@ TEST_F(WordFiles, EveryPartIsWellFormedWithDefaultsAndWithEachOptionOff)
             QFile part(extracted);
             ASSERT_TRUE(part.open(QIODevice::WriteOnly));
             // unzip reads names as patterns: a "[" stands for itself only inside brackets.
-            part.write(run(QStringLiteral("unzip"), {QStringLiteral("-p"), docx, QString(entry).replace(QLatin1String("["), QLatin1String("[[]"))}).out);
+            part.write(
+                run(QStringLiteral("unzip"),
+                    {QStringLiteral("-p"), docx, QString(entry).replace(QLatin1String("["), QLatin1String("[[]"))})
+                    .out);
             part.close();
             const ProcessResult lint = run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), extracted});
             EXPECT_EQ(lint.status, 0) << variants[i].toStdString() << " " << entry.toStdString()

@@ -1,6 +1,7 @@
 #include "WordExportTestSupport.h"
 
 #include "DocumentModel/IXWarning.h"
+#include "Office/IXWordDocument.h"
 #include "Office/IXWordElements.h"
 #include "Office/UTOfficeConstants.h"
 
@@ -228,4 +229,19 @@ TEST(IXWordElements, PicturesAreSizedByAreaThenBoxAndFieldArgumentsEscaped)
     EXPECT_EQ(wide, QSizeF(200, 50));
     EXPECT_EQ(IXWordElements::imageSize(QSize(10, 10), 0, PLSize(200, 200)), QSizeF(10, 10));
     EXPECT_EQ(IXWordElements::fieldArgument(QStringLiteral("a\\b\"c")), QStringLiteral("a\\\\b\\\"c"));
+}
+
+TEST(IXWordDocument, HeadingLevelsAndTaggedOffsetsReadBack)
+{
+    struct Level {
+        const char* style;
+        int level;
+    };
+    for (const Level& c : {Level {"Heading", -1}, Level {"Heading3", 3}, Level {"HeadingX", 9}, Level {"Title", -1},
+                           Level {"Heading12", 12}})
+        EXPECT_EQ(IXWordDocument::branchLevelFromHeadingStyle(QString::fromLatin1(c.style)), c.level) << c.style;
+    EXPECT_EQ(IXWordDocument::offsetFromBookmark(QStringLiteral("cnt_br_10_-20_30_40_c1001")), QPointF(30, 40));
+    EXPECT_EQ(IXWordDocument::offset2FromBookmark(QStringLiteral("cnt_br_10_-20_30_40_c1001")), QPointF(10, -20));
+    EXPECT_EQ(IXWordDocument::offsetFromBookmark(QStringLiteral("img_br_5_6_ABC")), QPointF());
+    EXPECT_EQ(IXWordDocument::offsetFromBookmark(QStringLiteral("xyz_br_1_2_3_4_ABC")), QPointF());
 }
