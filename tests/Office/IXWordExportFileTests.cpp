@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -48,6 +49,101 @@ int pictureCount(const QByteArray& list)
         if (columns.size() > 2 && columns[2] == QLatin1String("image")) ++count;
     }
     return count;
+}
+
+// The nodes an expression finds (none on an error), by value for range loops.
+QList<PLXMLNode> found(PLXMLNode context, QByteArrayView expression)
+{
+    return PLXMLXPath::nodes(context, expression).value_or(QList<PLXMLNode>());
+}
+
+// Every entry of the zip by name, as unzip reads them.
+QMap<QString, QByteArray> zipEntries(const QString& docx)
+{
+    QMap<QString, QByteArray> entries;
+    const ProcessResult list = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), docx});
+    for (const QString& entry : QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (entry.endsWith(QLatin1Char('/'))) continue;
+        // unzip reads names as patterns: a "[" stands for itself only inside brackets.
+        entries.insert(entry, run(QStringLiteral("unzip"),
+                                  {QStringLiteral("-p"), docx, QString(entry).replace(QLatin1String("["), QLatin1String("[[]"))})
+                                  .out);
+    }
+    return entries;
+}
+
+// Each entry has a content type (an Override of its name or a Default of its extension), and
+// every internal relationship target of every relationship part is an entry.
+void expectTypedAndTargetsPresent(const QMap<QString, QByteArray>& entries, const std::string& variant)
+{
+    const PLXMLDocument types = PLXMLDocument::fromData(entries.value(QStringLiteral("[Content_Types].xml")));
+    ASSERT_TRUE(types) << variant;
+    QSet<QString> overrides, defaults;
+    for (const PLXMLNode& node : found(types.rootElement(), "/ct:Types/ct:Override/@PartName"))
+        overrides.insert(node.text().toLower());
+    for (const PLXMLNode& node : found(types.rootElement(), "/ct:Types/ct:Default/@Extension"))
+        defaults.insert(node.text().toLower());
+    for (auto entry = entries.constBegin(); entry != entries.constEnd(); ++entry) {
+        const QString name = entry.key();
+        if (name == QLatin1String("[Content_Types].xml")) continue;
+        EXPECT_TRUE(overrides.contains(QLatin1Char('/') + name.toLower())
+                    || defaults.contains(QFileInfo(name).suffix().toLower()))
+            << variant << ": " << name.toStdString() << " has no content type";
+        if (!name.endsWith(QLatin1String(".rels"))) continue;
+        // "word/_rels/document.xml.rels" speaks for "word/document.xml": targets are from "word".
+        const QString folder = QFileInfo(QFileInfo(name).path()).path();
+        const PLXMLDocument relationships = PLXMLDocument::fromData(entry.value());
+        ASSERT_TRUE(relationships) << variant << " " << name.toStdString();
+        for (const PLXMLNode& node : found(relationships.rootElement(),
+                                                        "/rel:Relationships/rel:Relationship[not(@TargetMode = 'External')]/@Target")) {
+            const QString target = node.text().startsWith(QLatin1Char('/'))
+                ? node.text().mid(1)
+                : QDir::cleanPath(folder == QLatin1String(".") ? node.text() : folder + QLatin1Char('/') + node.text());
+            EXPECT_TRUE(entries.contains(target)) << variant << ": " << name.toStdString() << " names "
+                                                  << target.toStdString() << ", which is not in the package";
+        }
+    }
+}
+
+// The body holds only OOXML elements, the title first, headings at the branches' levels, and
+// bookmarks with unique numeric ids, each start with its end.
+void expectBodyOfOOXMLWithPairedBookmarksAndHeadingsByLevel(const QByteArray& bytes, const std::string& variant)
+{
+    const PLXMLDocument document = PLXMLDocument::fromData(bytes);
+    ASSERT_TRUE(document) << variant;
+    const QStringList ooxml {QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"),
+                             QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
+                             QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main"),
+                             QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/picture"),
+                             QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")};
+    for (const PLXMLNode& node : found(document.rootElement(), "//*"))
+        EXPECT_TRUE(ooxml.contains(node.namespaceURI())) << variant << ": " << node.name().toStdString();
+    const auto strings = [&document](QByteArrayView expression) {
+        QStringList result;
+        for (const PLXMLNode& node : found(document.rootElement(), expression)) result << node.text();
+        return result;
+    };
+    EXPECT_EQ(strings("/w:document/w:body/*[1]/w:pPr/w:pStyle/@w:val"), QStringList {QStringLiteral("Title")})
+        << variant;
+    const std::pair<const char*, const char*> levels[] = {{"Alpha & \"quoted\"", "Heading1"}, {"Alpha one", "Heading2"},
+                                                          {"Alpha one a", "Heading3"},        {"Alpha one a i", "Heading4"},
+                                                          {"Beta", "Heading1"},               {"Beta one", "Heading2"}};
+    for (const auto& [title, style] : levels)
+        EXPECT_EQ(strings("//w:p[w:r/w:t = " + PLXMLXPath::literal(QString::fromUtf8(title)) + "]/w:pPr/w:pStyle/@w:val"),
+                  QStringList {QString::fromLatin1(style)})
+            << variant << ": " << title;
+    EXPECT_TRUE(strings("//w:t[contains(., 'Hidden')]").isEmpty()) << variant;
+    const QStringList starts = strings("//w:bookmarkStart/@w:id");
+    const QStringList ends = strings("//w:bookmarkEnd/@w:id");
+    const QSet<QString> unique(starts.begin(), starts.end());
+    EXPECT_EQ(unique.size(), starts.size()) << variant;
+    EXPECT_EQ(QSet<QString>(ends.begin(), ends.end()), unique) << variant;
+    EXPECT_EQ(ends.size(), starts.size()) << variant;
+    for (const QString& id : starts) {
+        bool number = false;
+        id.toInt(&number);
+        EXPECT_TRUE(number) << variant << ": bookmark id " << id.toStdString();
+    }
 }
 
 QString mapConvert()
@@ -102,7 +198,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(WordFiles, EveryPartIsWellFormedWithDefaultsAndWithEachOptionOff)
+TEST_F(WordFiles, EveryPartIsWellFormedTypedAndOOXMLWithDefaultsAndWithEachOptionOff)
 {
     QStringList variants {QString()};
     for (const QString& key : IXWordExportOptions::wordExportOptions().keys()) {
@@ -112,26 +208,26 @@ TEST_F(WordFiles, EveryPartIsWellFormedWithDefaultsAndWithEachOptionOff)
     variants << QStringLiteral("WordExport_ExportAttachedPictureType=1")
              << QStringLiteral("WordExport_NumberingUntil=0");
     for (qsizetype i = 0; i < variants.size(); ++i) {
+        const std::string variant = variants[i].isEmpty() ? "defaults" : variants[i].toStdString();
         const QString docx = exportWord(QStringLiteral("v%1").arg(i),
                                         variants[i].isEmpty() ? QStringList() : QStringList {variants[i]});
         const ProcessResult test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), docx});
-        EXPECT_EQ(test.status, 0) << variants[i].toStdString() << test.out.constData();
-        const ProcessResult list = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), docx});
-        for (const QString& entry : QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            if (!entry.endsWith(QLatin1String(".xml")) && !entry.endsWith(QLatin1String(".rels"))) continue;
+        EXPECT_EQ(test.status, 0) << variant << test.out.constData();
+        const QMap<QString, QByteArray> entries = zipEntries(docx);
+        for (auto entry = entries.constBegin(); entry != entries.constEnd(); ++entry) {
+            if (!entry.key().endsWith(QLatin1String(".xml")) && !entry.key().endsWith(QLatin1String(".rels")))
+                continue;
             const QString extracted = m_folder.filePath(QStringLiteral("part.xml"));
             QFile part(extracted);
             ASSERT_TRUE(part.open(QIODevice::WriteOnly));
-            // unzip reads names as patterns: a "[" stands for itself only inside brackets.
-            part.write(
-                run(QStringLiteral("unzip"),
-                    {QStringLiteral("-p"), docx, QString(entry).replace(QLatin1String("["), QLatin1String("[[]"))})
-                    .out);
+            part.write(entry.value());
             part.close();
             const ProcessResult lint = run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), extracted});
-            EXPECT_EQ(lint.status, 0) << variants[i].toStdString() << " " << entry.toStdString()
-                                      << lint.err.constData();
+            EXPECT_EQ(lint.status, 0) << variant << " " << entry.key().toStdString() << lint.err.constData();
         }
+        expectTypedAndTargetsPresent(entries, variant);
+        expectBodyOfOOXMLWithPairedBookmarksAndHeadingsByLevel(entries.value(QStringLiteral("word/document.xml")),
+                                                              variant);
     }
 }
 
@@ -150,13 +246,15 @@ TEST_F(WordFiles, LibreOfficeReadsTheTitlesHeadingsCommentsAndPictures)
                                 QStringLiteral("1.1 Alpha one"),  QStringLiteral("1.1.1 Alpha one a"),
                                 QStringLiteral("Alpha one a i"),  QStringLiteral("2 Beta"),
                                 QStringLiteral("2.1 Beta one")};
+    // Whole lines, so that "Alpha one" is not found inside "Alpha one a".
+    QStringList lines;
+    for (const QString& line : words.split(QLatin1Char('\n'))) lines << line.trimmed();
     qsizetype at = 0;
     for (const QString& line : expected) {
-        const qsizetype found = words.indexOf(line, at);
-        EXPECT_GE(found, 0) << line.toStdString() << "\n" << words.toStdString();
-        if (found >= 0) at = found + line.size();
-        EXPECT_EQ(words.count(line.section(QLatin1Char(' '), -1)), words.count(line.section(QLatin1Char(' '), -1)))
-            << line.toStdString();
+        EXPECT_EQ(lines.count(line), 1) << line.toStdString() << "\n" << words.toStdString();
+        const qsizetype found = lines.indexOf(line, at);
+        EXPECT_GE(found, at) << line.toStdString() << " is out of order";
+        if (found >= 0) at = found + 1;
     }
     EXPECT_FALSE(words.contains(QLatin1String("Hidden")));
 

@@ -245,3 +245,32 @@ TEST(IXWordDocument, HeadingLevelsAndTaggedOffsetsReadBack)
     EXPECT_EQ(IXWordDocument::offsetFromBookmark(QStringLiteral("img_br_5_6_ABC")), QPointF());
     EXPECT_EQ(IXWordDocument::offsetFromBookmark(QStringLiteral("xyz_br_1_2_3_4_ABC")), QPointF());
 }
+
+TEST(IXWordExport, ProgressRisesToTheEndAndAnyNoStopsTheExportAsCancelled)
+{
+    const auto document = WordFixture::makeMap(QStringLiteral("/nonexistent/photo.png"));
+    const auto root = std::dynamic_pointer_cast<IXBranchNode>(document->rootBranches().first());
+    QList<double> fractions;
+    const auto record = [&fractions](const QString& label, double fraction) {
+        EXPECT_FALSE(label.isEmpty());
+        fractions << fraction;
+        return true;
+    };
+    PLError error;
+    ASSERT_TRUE(IXWordExport::exportToWord(*document, root, IXWordExportOptions::wordExportOptions(), {}, record, &error));
+    ASSERT_GE(fractions.size(), 3);
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_EQ(fractions.last(), 1.0);
+
+    // Saying no at each report but the last ("Done") ends the export there.
+    for (qsizetype stopAt = 0; stopAt + 1 < fractions.size(); ++stopAt) {
+        qsizetype calls = 0;
+        const auto stop = [&calls, stopAt](const QString&, double) { return calls++ < stopAt; };
+        PLError cancelled;
+        EXPECT_FALSE(
+            IXWordExport::exportToWord(*document, root, IXWordExportOptions::wordExportOptions(), {}, stop, &cancelled))
+            << stopAt;
+        EXPECT_EQ(calls, stopAt + 1);
+        EXPECT_EQ(cancelled.failureReason(), QStringLiteral("Cancelled by user")) << stopAt;
+    }
+}
