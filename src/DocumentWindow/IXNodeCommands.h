@@ -71,7 +71,6 @@ public:
     // Tag 1 expands, tag 2 collapses, another tag flips the selected branch.
     void toggleCollapser(QObject* sender);
     void editTitle(QObject* sender);
-    void editTextNote(QObject* sender);
     void makeBranchConnection(QObject* sender);
     void attachHyperlink(QObject* sender);
     void attachTextFile(QObject* sender);
