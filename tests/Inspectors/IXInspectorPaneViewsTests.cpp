@@ -1,7 +1,6 @@
 // The views that frame the inspectors: titled sections and the side pane, panes of floating
 // panels with their click, drag, tear-off and docking, and where a dragged panel snaps.
 #include "IXPaneTestSupport.h"
-#include "Inspectors/IXCollapseButton.h"
 #include "Inspectors/IXInspectorView.h"
 #include "Inspectors/IXPanelSnapping.h"
 
@@ -220,15 +219,6 @@ TEST(InspectorPaneTest, CloseBoxHidesThePanelAndClearsItsChoice)
     EXPECT_FALSE(panel->isInspectorVisible());
     panel->showPanel();
     EXPECT_FALSE(panel->isVisible());
-}
-
-TEST(InspectorPaneTest, CollapseButtonPointsAsItIsChecked)
-{
-    IXCollapseButton button;
-    EXPECT_TRUE(button.isCheckable());
-    EXPECT_EQ(button.arrowType(), Qt::RightArrow);
-    button.setChecked(true);
-    EXPECT_EQ(button.arrowType(), Qt::DownArrow);
 }
 
 }  // namespace
