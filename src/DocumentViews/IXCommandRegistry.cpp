@@ -24,10 +24,12 @@ struct Context {
     QPointer<QObject> next;
 };
 
+// Never destroyed: contexts that outlive the program's statics (tools of a static manager)
+// still leave it when they go.
 QHash<const QObject*, Context>& contexts()
 {
-    static QHash<const QObject*, Context> table;
-    return table;
+    static auto* table = new QHash<const QObject*, Context>;
+    return *table;
 }
 
 Context& contextOf(QObject* object)

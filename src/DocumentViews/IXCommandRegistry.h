@@ -35,9 +35,11 @@ public:
                        std::initializer_list<std::pair<IXCommand, void (Object::*)(QObject*)>> methods,
                        const EnableRule& rule = {})
     {
-        for (const auto& [command, method] : methods)
+        for (const auto& entry : methods) {
+            const auto method = entry.second;
             add(
-                context, command, [object, method](QObject* sender) { (object->*method)(sender); }, rule);
+                context, entry.first, [object, method](QObject* sender) { (object->*method)(sender); }, rule);
+        }
     }
     static void setGate(QObject* context, Gate gate);
     // Toolbar items (UTToolbarItem) of the context's commands ask this rule instead.

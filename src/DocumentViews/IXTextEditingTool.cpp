@@ -16,15 +16,17 @@ IXTextEditingTool::IXTextEditingTool(IXToolManager* manager)
     : IXTool(manager)
 {
     const IXCommandRegistry::EnableRule rule = [this](QAction* item) { return validateMenuItem(item); };
-    for (const auto& [command, edit] : std::initializer_list<std::pair<IXCommand, void (QTextEdit::*)()>> {
+    for (const auto& entry : std::initializer_list<std::pair<IXCommand, void (QTextEdit::*)()>> {
              {IXCommands::Undo, &QTextEdit::undo},
              {IXCommands::Redo, &QTextEdit::redo},
              {IXCommands::Cut, &QTextEdit::cut},
              {IXCommands::Copy, &QTextEdit::copy},
              {IXCommands::Paste, &QTextEdit::paste},
-             {IXCommands::SelectAll, &QTextEdit::selectAll}})
+             {IXCommands::SelectAll, &QTextEdit::selectAll}}) {
+        const auto edit = entry.second;
         IXCommandRegistry::add(
-            this, command, [this, edit](QObject*) { editText(edit); }, rule);
+            this, entry.first, [this, edit](QObject*) { editText(edit); }, rule);
+    }
 }
 
 IXMapView* IXTextEditingTool::mapView() const

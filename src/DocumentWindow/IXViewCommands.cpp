@@ -377,7 +377,6 @@ bool IXViewCommands::validateMenuItem(QAction* item)
     const QByteArray action = IXActionItem::actionOf(item);
     const int mode = m_controller.documentLayout();
     const bool print = mode == PrintLayout;
-    const bool outline = mode == OutlineLayout;
     const int tag = tagOf(item);
     const bool allInOne = IXWindowInspectors::isAllInOneLayout();
     IXLayoutContext* context = m_controller.layoutContext();
