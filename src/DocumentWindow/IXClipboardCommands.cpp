@@ -335,7 +335,7 @@ void IXClipboardCommands::detachBranchAsDocument(QObject* sender)
     auto* other = dynamic_cast<IXWindowController*>(document->windowControllers().front());
     if (!other) return;
     cut(sender);
-    other->paste(&m_controller);
+    IXCommandRegistry::send(other, IXCommands::Paste, &m_controller);
 }
 
 // --- Validation ---

@@ -182,9 +182,9 @@ void IXViewCommands::fitToScreen(QObject* sender)
         scroller->fitToScreen(sender);
 }
 
-void IXViewCommands::toggleBrainStorm(QObject* sender)
+void IXViewCommands::toggleBrainStorm(QObject*)
 {
-    m_controller.brainStorm(sender);
+    m_controller.brainStorm().toggle();
 }
 
 // --- Inspectors ---

@@ -332,7 +332,7 @@ void IXWindowController::documentOpenDelayed()
                      PLLocalizedStrings::string(QStringLiteral("Don't Review"))};
     alert.cancelButton = 1;
     alert.style = IXDialogs::AlertStyle::Informational;
-    if (IXDialogs::shared().runAlert(alert, m_window) == 0) showDocumentWarnings(nullptr);
+    if (IXDialogs::shared().runAlert(alert, m_window) == 0) showDocumentWarnings();
 }
 
 IXOpenDocument* IXWindowController::document() const
@@ -399,7 +399,9 @@ try {
         // The document decides (it may ask about changes); closing it deletes this controller
         // and its window, which must not happen inside the window's own close event.
         event->ignore();
-        QTimer::singleShot(0, this, PLExceptionBoundary::guard([this] { performClose(nullptr); }));
+        QTimer::singleShot(0, this, PLExceptionBoundary::guard([this] {
+                               IXCommandRegistry::send(this, IXCommands::PerformClose, nullptr);
+                           }));
         return true;
     }
     return QObject::eventFilter(watched, event);

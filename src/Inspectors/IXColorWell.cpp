@@ -61,11 +61,11 @@ QColorDialog* IXColorWell::colorDialog()
         state.dialog->setAttribute(Qt::WA_DeleteOnClose, false);
         state.dialog->setOption(QColorDialog::ShowAlphaChannel);
         state.dialog->setOption(QColorDialog::NoButtons);
-        PLExceptionBoundary::connect(state.dialog, &QColorDialog::currentColorChanged, state.dialog,
+        PLExceptionBoundary::connect(state.dialog.data(), &QColorDialog::currentColorChanged, state.dialog.data(),
                                      [](const QColor& color) {
                                          if (shared().well) shared().well->takeColor(PLColor::fromQColor(color));
                                      });
-        PLExceptionBoundary::connect(state.dialog, &QColorDialog::finished, state.dialog,
+        PLExceptionBoundary::connect(state.dialog.data(), &QColorDialog::finished, state.dialog.data(),
                                      [] { shared().well = nullptr; });
     }
     return state.dialog;

@@ -5,6 +5,7 @@
 #include "Inspectors/IXPanelSnapping.h"
 
 #include <QScreen>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
