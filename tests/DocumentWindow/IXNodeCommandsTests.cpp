@@ -437,7 +437,7 @@ TEST_F(NodeCommandsTest, NewRootsAndFloatingNodesWithoutAnchorTakeTheMenuPoint)
                                      [](IXToolManager* manager) { return new MenuPointTool(manager); });
     MenuPointTool::point = context->coordinates().convertPointFromCell(PLPoint(1000, -500), nullptr);
     ASSERT_TRUE(IXToolManager::sharedManager()->activateToolNamed(MenuPointToolName, context, IXToolEvent()));
-    controller->addBranch(item(IXCommands::AddBranch, 1));
+    IXCommandRegistry::send(controller, IXCommands::AddBranch, item(IXCommands::AddBranch, 1));
     select(QStringLiteral("doc"));
     // The new root moved the canvas in the view: the menu is opened again at the same place.
     MenuPointTool::point = context->coordinates().convertPointFromCell(PLPoint(1000, -500), nullptr);
@@ -456,7 +456,7 @@ TEST_F(NodeCommandsTest, NewRootsAndFloatingNodesWithoutAnchorTakeTheMenuPoint)
     PLRect roots;
     for (const char* name : {"Main", "Second", "Subject"}) roots = roots.united(cellBounds(QString::fromLatin1(name)));
     select(QStringLiteral("Main"));
-    controller->addBranch(item(IXCommands::AddBranch, 1));
+    IXCommandRegistry::send(controller, IXCommands::AddBranch, item(IXCommands::AddBranch, 1));
     spin();
     const PLPoint pushed = controller->layoutContext()
                                ->styleForReading(node->rootBranches().last().get())
