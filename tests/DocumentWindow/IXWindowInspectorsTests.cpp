@@ -22,6 +22,7 @@
 #include "Inspectors/IXInspectorView.h"
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXMapCellFactory.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QDir>
 #include <QDockWidget>

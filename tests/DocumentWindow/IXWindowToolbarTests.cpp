@@ -3,11 +3,11 @@
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentViews/IXActionItem.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentWindow/IXActionBridge.h"
 #include "DocumentWindow/IXAppController.h"
 #include "DocumentWindow/IXToolbarCustomizationDialog.h"
 #include "DocumentWindow/IXWindowBrainStorm.h"
-#include "DocumentWindow/IXWindowExtensions.h"
 #include "DocumentWindow/IXWindowToolbar.h"
 #include "IXWindowShellTestSupport.h"
 #include "MapLayout/IXLayoutContext.h"
@@ -145,7 +145,7 @@ TEST_F(WindowToolbarTest, EachLayoutEnablesItsItemsAndCommandsNotBuiltStayDisabl
             // The toolbar's own item: allowed and carried out by the controller.
             UTToolbarItem* item = toolbar.item(identifier);
             if (!item) continue;
-            const bool built = IXWindowExtensions::respondsToAction(controller, IXActionItem::actionOf(item));
+            const bool built = IXCommandRegistry::handlerFrom(controller, IXActionItem::actionOf(item)) != nullptr;
             EXPECT_EQ(IXActionBridge::validate(item), allowed && built);
         }
         // Selected only in the print layout.
