@@ -1,6 +1,6 @@
 // Find and spelling in a document window: the Edit menu's items, a hit shown on the map (with
-// pictures of both panels under renders/), and an ignored word that marks its document edited,
-// is saved with it and is honoured after reopening, in that document only.
+// pictures of both panels where IX_SAVE_RENDERS says), and an ignored word that marks its
+// document edited, is saved with it and is honoured after reopening, in that document only.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentViews/IXActionItem.h"

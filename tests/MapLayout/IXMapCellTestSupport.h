@@ -106,7 +106,7 @@ struct CellFixture {
 };
 
 // Renders cells at their frames into a picture of the given size (y-up, transparent), with a
-// white background when asked, and saves it as "renders/<name>.png" under the build folder.
+// white background when asked, and keeps it as "<name>.png" where IX_SAVE_RENDERS says.
 inline QImage renderCells(const std::vector<IXLayoutCell*>& cells, int width, int height, const QString& name,
                           bool white = true, bool toScreen = true)
 {
