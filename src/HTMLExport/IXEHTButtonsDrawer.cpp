@@ -23,6 +23,9 @@ constexpr int kMinimumLines = 8;
 constexpr int kFirstPictureLine = 7;
 constexpr int kMinimumPoints = 6;
 constexpr int kNarrowestMiddle = 20;
+// Button pictures are small: a larger one is no state picture, so that no button drawn is
+// larger than 10,000 x 1,024 pixels.
+constexpr int kMaximumPictureSide = 1024;
 // Style files are small; anything larger is no style.
 constexpr qint64 kMaximumFileBytes = 64 * 1024;
 
@@ -36,9 +39,7 @@ QImage statePicture(const QString& folder, const QString& name)
     if (!QFileInfo(path).isFile()) return {};
     const QImage image = PLImage::decodedFile(path);
     // A picture larger than any button is no state picture.
-    if (image.isNull() || image.width() > IXTemplateAttributes::MaximumPixels
-        || image.height() > IXTemplateAttributes::MaximumPixels)
-        return {};
+    if (image.isNull() || image.width() > kMaximumPictureSide || image.height() > kMaximumPictureSide) return {};
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
@@ -155,7 +156,8 @@ QImage IXEHTButtonsDrawer::drawButton(const QString& name, const QString& title,
     // Caps no wider than the picture; the middle no wider than any page.
     const int left = std::min(found->leftCap, pictureWidth);
     const int right = std::min(found->rightCap, pictureWidth - left);
-    const int middle = std::clamp(width < kNarrowestMiddle ? textWidth : width, 0, IXTemplateAttributes::MaximumPixels);
+    const int middle = std::clamp(width < kNarrowestMiddle ? textWidth : width, 0,
+                                  IXTemplateAttributes::MaximumPixels - left - right);
     QImage button(left + middle + right, height, QImage::Format_ARGB32_Premultiplied);
     button.fill(Qt::transparent);
     {

@@ -307,6 +307,13 @@ const Options::Option* find(const QString& key)
     return byKey.value(key);
 }
 
+// A number as a double, with what is not finite as 0.
+double finite(const QVariant& value)
+{
+    const double number = value.toDouble();
+    return std::isfinite(number) ? number : 0;
+}
+
 bool isNumber(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -341,10 +348,10 @@ std::optional<IXTemplateFont> fontFromMap(const QVariant& value)
     if (family.typeId() != QMetaType::QString || !isNumber(size)) return std::nullopt;
     IXTemplateFont font;
     font.family = family.toString();
-    font.pointSize = IXTemplateAttributes::clampPoints(qint64(std::clamp(size.toDouble(), -1e9, 1e9)));
+    font.pointSize = IXTemplateAttributes::clampPoints(qint64(std::clamp(finite(size), -1e9, 1e9)));
     const QVariant weight = map.value(QStringLiteral("weight"), 400);
-    font.weight = UTFontWeights::macFontWieghtFromWindows(
-        isNumber(weight) ? int(std::clamp(weight.toDouble(), 0.0, 900.0)) : 400);
+    font.weight
+        = UTFontWeights::macFontWieghtFromWindows(isNumber(weight) ? int(std::clamp(finite(weight), 0.0, 900.0)) : 400);
     font.italic = map.value(QStringLiteral("italic")).toBool();
     return font;
 }
@@ -356,10 +363,10 @@ std::optional<QVariant> canonicalValue(const QVariant& value, Kind kind, bool fr
     case Kind::Flag:
         if (!isNumber(value)) return std::nullopt;
         // As a whole number the fraction is cut off (0.5 is 0), as a truth value it counts.
-        return QVariant(fromInteger ? std::trunc(value.toDouble()) != 0 : value.toDouble() != 0);
+        return QVariant(fromInteger ? std::trunc(finite(value)) != 0 : finite(value) != 0);
     case Kind::Integer:
         if (!isNumber(value)) return std::nullopt;
-        return QVariant(int(std::clamp(value.toDouble(), double(INT_MIN), double(INT_MAX))));
+        return QVariant(int(std::clamp(finite(value), double(INT_MIN), double(INT_MAX))));
     case Kind::Color:
         if (value.typeId() != QMetaType::fromType<PLColor>().id() || value.value<PLColor>().isNull())
             return std::nullopt;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using Kind = IXHTMLTemplateOptions::Kind;
@@ -211,6 +213,15 @@ TEST(IXHTMLTemplateOptionsTest, SettingWritesTheTemplateAndRecords)
     EXPECT_FALSE(options.valueForKey(QLatin1String(kHTMLTemplateOption_TopBarTitleColor)).isValid());
     EXPECT_FALSE(options.valueForKey(QLatin1String(kHTMLTemplateOption_TopBarSameTitleOnAllPages)).isValid());
     set(kHTMLTemplateOption_TopBarTitleColor, QVariant::fromValue(PLColor::red()));
+
+    // Numbers that are not finite count as 0.
+    set(kHTMLTemplateOption_ContentAreaImagePlacement, 2);
+    set(kHTMLTemplateOption_ContentAreaImagePlacement, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(three.generator->contentArea()->backgroundImagePlacement(), 0);
+    QVariantMap infinite = font(QStringLiteral("Arial"), 0, 400, false);
+    infinite.insert(QStringLiteral("size"), std::numeric_limits<double>::infinity());
+    set(kHTMLTemplateOption_ContentAreaLinkStyleHypertextFont, infinite);
+    EXPECT_EQ(three.generator->contentArea()->linkDefinitionObject()->font().pointSize, 1);
 }
 
 TEST(IXHTMLTemplateOptionsTest, ButtonStyleIndex)

@@ -1,3 +1,4 @@
+#include "HTMLExport/IXHTMLExportPageContainer.h"
 #include "HTMLExport/IXLevelListDef.h"
 #include "HTMLExport/IXPageItemGroupDef.h"
 #include "HTMLExport/IXTreeListDef.h"
@@ -131,4 +132,24 @@ TEST(IXPageTemplateFixtureTest, LaidOutTemplate)
         QDir().mkpath(QStringLiteral("renders"));
         picture.save(QStringLiteral("renders/template-type2.png"));
     }
+}
+
+TEST(IXPageTemplateFixtureTest, PageContainerNamesThePageAndFindsItsObject)
+{
+    const LoadedTemplate loaded = templateFixture(0);
+    auto container = std::dynamic_pointer_cast<IXHTMLExportPageContainer>(
+        loaded.pom->createObjectWithType(QLatin1String(IXHTMLExportPageContainer::ClassName), QString()));
+    ASSERT_TRUE(container);
+    container->setPageId(QStringLiteral("{BRANCH}"));
+    container->setIncludedInExport(true);
+    container->setObject(loaded.generator->page());
+    EXPECT_EQ(container->objectGuid(), loaded.generator->page()->objectId());
+    // A copy holds only the object's id and finds the object by it.
+    const auto copy = std::static_pointer_cast<IXHTMLExportPageContainer>(container->copy());
+    EXPECT_EQ(copy->pageId(), QStringLiteral("{BRANCH}"));
+    EXPECT_TRUE(copy->isIncludedInExport());
+    EXPECT_EQ(copy->getObject(), loaded.generator->page());
+    container->setObject(nullptr);
+    EXPECT_FALSE(container->getObject());
+    EXPECT_FALSE(std::static_pointer_cast<IXHTMLExportPageContainer>(container->copy())->getObject());
 }
