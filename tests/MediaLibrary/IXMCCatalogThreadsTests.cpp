@@ -233,14 +233,18 @@ TEST(CatalogThumbnailQueue, HoldsAnItemOnceLastInFirstOutAndEmptiesOnRequest)
 // Choosing another category drops the thumbnails still waiting (the one being made finishes).
 TEST_F(CatalogThreadsTest, ACategoryChangeEmptiesTheQueue)
 {
+    // A picture that keeps the thread busy for a while (a pattern decodes slower than a flat
+    // fill), so the waiting jobs can be seen.
     const QString slow = path(QStringLiteral("files/slow.png"));
     QImage large(3000, 3000, QImage::Format_RGB32);
-    large.fill(Qt::red);
+    for (int y = 0; y < large.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(large.scanLine(y));
+        for (int x = 0; x < large.width(); ++x) line[x] = qRgb(x & 0xff, y & 0xff, (x ^ y) & 0xff);
+    }
     ASSERT_TRUE(large.save(slow));
-    choose(item("ANIMALS"));
     IXMCThumbnailLoader& loader = controller->thumbnailLoader();
     loader.queue({QStringLiteral("SLOW"), slow, QString()});
-    ASSERT_TRUE(waitFor([&loader] { return loader.waiting() == 0; })) << "taken by the thread";
+    while (loader.waiting() > 0) QThread::msleep(1);
     for (const char* id : {"A", "B"}) loader.queue({QLatin1String(id), QStringLiteral("/none"), QString()});
     ASSERT_EQ(loader.waiting(), 2);
     choose(item("PLANTS"));
