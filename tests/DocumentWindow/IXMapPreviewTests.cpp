@@ -4,11 +4,11 @@
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXFakeServices.h"
 #include "DocumentModel/IXLayoutNode.h"
-#include "DocumentWindow/IXMapPreview.h"
+#include "DocumentViews/IXMapViewTestSupport.h"
 #include "IXShellTestSupport.h"
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXLayoutContext.h"
-#include "DocumentViews/IXMapViewTestSupport.h"
+#include "MapLayout/IXMapPreview.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,14 +1,20 @@
 // Converts a map file: IN is any type the editor opens (read as the editor reads it, through
-// the same importers), OUT's extension picks the writer. Options of the exports: "--root N"
-// (a root branch, from 1) and "--set Key=Value"; a writer that has none refuses them.
-// Warnings of the read go to stderr; a failure exits with 1 and its text, writing nothing.
+// the same importers), OUT's extension picks the writer (".docx" the Word export, ".ixd" the
+// package). Options of the exports: "--root N" (a root branch, from 1) and "--set Key=Value"
+// over the document's stored option set (else its defaults); a writer that has none refuses
+// them. Warnings of the read and progress go to stderr; a failure exits with 1 and its text,
+// writing nothing.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentReading.h"
 #include "DocumentModel/IXDocumentTypes.h"
 #include "DocumentModel/IXWarning.h"
+#include "MapLayout/IXDocumentOnlyController.h"
+#include "MapLayout/IXMapPreview.h"
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
+#include "Office/IXWordExport.h"
+#include "Office/IXWordExportOptions.h"
 #include "Platform/Core/PLError.h"
 #include "WindowsProject/IXWINDocumentImporter.h"
 
@@ -34,7 +40,10 @@ int fail(const QString& message)
 QString errorText(const PLError& error)
 {
     const QString why = error.userInfo().value(PLError::UnderlyingErrorKey).toString();
-    return error.localizedDescription() + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+    const QString reason = error.failureReason();
+    QString text = error.localizedDescription();
+    if (!reason.isEmpty() && !text.contains(reason)) text += QStringLiteral(": ") + reason;
+    return text + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
 }
 
 // Every warning of the document and its branches, walked without recursion.
@@ -92,12 +101,50 @@ std::optional<Options> parse(const QStringList& arguments, QString* problem)
         }
     }
     if (files.size() != 2) {
-        *problem = QStringLiteral("usage: MapConvert [--root N] [--set Key=Value]... <in> <out>");
+        *problem = QStringLiteral("usage: MapConvert [--root N] [--set Key=Value]... <in> <out.docx|out.ixd>");
         return std::nullopt;
     }
     options.in = files[0];
     options.out = files[1];
     return options;
+}
+
+// A value of --set in the type of the default it replaces (numbers and YES/NO flags).
+QVariant typedValue(const QVariant& model, const QString& text)
+{
+    if (model.typeId() == QMetaType::Bool)
+        return text == QLatin1String("1") || text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
+            || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    if (model.typeId() == QMetaType::Int || model.typeId() == QMetaType::LongLong) return text.toInt();
+    return text;
+}
+
+std::optional<QByteArray> wordBytes(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
+                                    const QMap<QString, QString>& settings, QString* problem)
+{
+    QVariantMap options = document.packageParts().optionsForName(QStringLiteral("export.word"));
+    if (options.isEmpty()) options = IXWordExportOptions::wordExportOptions();
+    const QVariantMap defaults = IXWordExportOptions::wordExportOptions();
+    for (auto setting = settings.constBegin(); setting != settings.constEnd(); ++setting) {
+        if (!defaults.contains(setting.key())) {
+            *problem = QStringLiteral("the Word export has no option %1").arg(setting.key());
+            return std::nullopt;
+        }
+        options.insert(setting.key(), typedValue(defaults.value(setting.key()), setting.value()));
+    }
+    IXDocumentOnlyController controller(std::static_pointer_cast<IXDocumentNode>(document.shared_from_this()));
+    const IXMapPreview preview(&controller, nullptr);
+    const auto mapPicture = [&preview](const std::shared_ptr<IXBranchNode>& branch, PLSize maxPixels) {
+        return preview.mapImageForRootBranch(branch, maxPixels);
+    };
+    const auto progress = [](const QString& label, double fraction) {
+        std::fprintf(stderr, "MapConvert: %3d%% %s\n", int(fraction * 100), qPrintable(label));
+        return true;
+    };
+    PLError error;
+    std::optional<QByteArray> bytes = IXWordExport::exportToWord(document, root, options, mapPicture, progress, &error);
+    if (!bytes) *problem = errorText(error);
+    return bytes;
 }
 
 }  // namespace
@@ -117,10 +164,10 @@ int main(int argc, char** argv)
     const auto inType = IXDocumentTypes::typeForPath(options->in);
     if (!inType) return fail(options->in + QStringLiteral(": not a type the editor opens"));
     const QString outSuffix = QFileInfo(options->out).suffix().toLower();
-    if (outSuffix != QLatin1String("ixd"))
+    if (outSuffix != QLatin1String("ixd") && outSuffix != QLatin1String("docx"))
         return fail(options->out + QStringLiteral(": no writer for \u201c.%1\u201d files").arg(outSuffix));
     // The native package is written whole: it has no export options.
-    if (options->root || !options->settings.isEmpty())
+    if (outSuffix == QLatin1String("ixd") && (options->root || !options->settings.isEmpty()))
         return fail(QStringLiteral("the \u201c.ixd\u201d writer takes no --root or --set options"));
 
     QFile file(options->in);
@@ -132,8 +179,18 @@ int main(int argc, char** argv)
     document->validateContent();
     printWarnings(*document);
 
-    const std::optional<QByteArray> bytes = document->zipData(&error);
-    if (!bytes) return fail(options->out + QStringLiteral(": ") + errorText(error));
+    std::optional<QByteArray> bytes;
+    if (outSuffix == QLatin1String("docx")) {
+        const auto& roots = document->rootBranches();
+        const int index = options->root.value_or(1) - 1;
+        const auto root = index < roots.size() ? std::dynamic_pointer_cast<IXBranchNode>(roots[index]) : nullptr;
+        if (!root) return fail(QStringLiteral("the map has no root branch %1").arg(index + 1));
+        bytes = wordBytes(*document, root, options->settings, &problem);
+        if (!bytes) return fail(options->out + QStringLiteral(": ") + problem);
+    } else {
+        bytes = document->zipData(&error);
+        if (!bytes) return fail(options->out + QStringLiteral(": ") + errorText(error));
+    }
     QSaveFile out(options->out);
     if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit())
         return fail(options->out + QStringLiteral(": ") + out.errorString());

@@ -1,6 +1,7 @@
 #include "Platform/XML/PLXMLElement.h"
 
 #include "Platform/Core/PLAssert.h"
+#include "Platform/XML/PLXMLTreeEditing.h"
 
 #include <libxml/tree.h>
 
@@ -110,7 +111,9 @@ bool PLXMLElement::hasName(QByteArrayView name) const
 
 PLXMLElement PLXMLElement::parent() const
 {
-    if (!m_node || !m_node->parent || m_node->parent->type != XML_ELEMENT_NODE) return PLXMLElement();
+    // The holder of detached nodes (an element outside the tree) is no parent.
+    if (!m_node || !m_node->parent || m_node->parent->type != XML_ELEMENT_NODE || !m_node->parent->parent)
+        return PLXMLElement();
     return PLXMLElement(m_node->parent);
 }
 
@@ -153,9 +156,11 @@ PLXMLElement PLXMLElement::addChildElement(QByteArrayView name)
     PL_ASSERT(m_node);
     const NameBuffer nameBytes(name);
     PL_ASSERT(!name.contains('\0') && isValidTerminatedName(nameBytes));
-    xmlNode* child = xmlNewDocNode(m_node->doc, nullptr, nameBytes.get(), nullptr);
+    QByteArray local;
+    xmlNs* ns = PLXMLTreeEditing::resolveNamespace(m_node, name, &local);
+    xmlNode* child = xmlNewDocNode(m_node->doc, ns, reinterpret_cast<const xmlChar*>(local.constData()), nullptr);
     if (!child) throw std::bad_alloc();
-    xmlAddChild(m_node, child);
+    PLXMLTreeEditing::move(child, m_node, nullptr);
     return PLXMLElement(child);
 }
 
@@ -206,6 +211,12 @@ void PLXMLElement::setAttribute(QByteArrayView name, QStringView value)
     const NameBuffer nameBytes(name);
     PL_ASSERT(!name.contains('\0') && isValidTerminatedName(nameBytes));
     const QByteArray valueBytes = xmlSafeUtf8(value);
+    QByteArray local;
+    if (xmlNs* ns = PLXMLTreeEditing::resolveNamespace(m_node, name, &local, PLXMLTreeEditing::Kind::Attribute)) {
+        xmlSetNsProp(m_node, ns, reinterpret_cast<const xmlChar*>(local.constData()),
+                     reinterpret_cast<const xmlChar*>(valueBytes.constData()));
+        return;
+    }
     xmlSetProp(m_node, nameBytes.get(), reinterpret_cast<const xmlChar*>(valueBytes.constData()));
 }
 

@@ -1,4 +1,4 @@
-#include "DocumentWindow/IXPictureExportOptions.h"
+#include "MapLayout/IXPictureExportOptions.h"
 
 #include "MapLayout/IXLayoutContext.h"
 

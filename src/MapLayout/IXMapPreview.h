@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentWindow/IXPictureExportOptions.h"
+#include "MapLayout/IXPictureExportOptions.h"
 #include "Platform/Drawing/PLSize.h"
 
 #include <QByteArray>
@@ -46,8 +46,9 @@ public:
     QByteArray jpgPreview(PLSize maxImageSize) const;
     QByteArray jpgPreview() const;
     QByteArray pngPreview(PLSize maxImageSize) const;
-    // The map reduced to the root branch's subtree, at natural size, drawn by default.
-    QImage mapImageForRootBranch(const std::shared_ptr<IXBranchNode>& branch) const;
+    // The map reduced to the root branch's subtree, drawn by default, at natural size or
+    // scaled down to fit the maximum (none when its width is 0).
+    QImage mapImageForRootBranch(const std::shared_ptr<IXBranchNode>& branch, PLSize maxImageSize = {}) const;
 
     // The picture size for a map of the size within the maximum (see exportPicture).
     static PLSize fittedSize(PLSize mapSize, PLSize maxImageSize);

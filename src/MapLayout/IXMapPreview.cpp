@@ -1,4 +1,4 @@
-#include "DocumentWindow/IXMapPreview.h"
+#include "MapLayout/IXMapPreview.h"
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
@@ -62,7 +62,8 @@ QImage drawContext(IXLayoutContext& context, PLRect bounds, PLSize size)
 }  // namespace
 
 IXMapPreview::IXMapPreview(IXWindowControlling* controller, std::shared_ptr<IXLayoutNode> currentLayout)
-    : m_controller(controller), m_currentLayout(std::move(currentLayout))
+    : m_controller(controller)
+    , m_currentLayout(std::move(currentLayout))
 {
     PL_ASSERT_PARAM(controller, "controller");
 }
@@ -125,13 +126,20 @@ std::optional<QByteArray> IXMapPreview::pictureData(const IXPictureExportOptions
 {
     QByteArray bytes;
     switch (options.format) {
-    case IXPictureExportOptions::TIFF: bytes = encode(exportPicture(options, maxImageSize), "tiff"); break;
+    case IXPictureExportOptions::TIFF:
+        bytes = encode(exportPicture(options, maxImageSize), "tiff");
+        break;
     case IXPictureExportOptions::JPEG:
         bytes = jpegData(exportPicture(options, maxImageSize), options.quality * 0.01, false);
         break;
-    case IXPictureExportOptions::PNG: bytes = encode(exportPicture(options, maxImageSize), "png"); break;
-    case IXPictureExportOptions::PDF: bytes = pdfPreview(options); break;
-    default: return std::nullopt;
+    case IXPictureExportOptions::PNG:
+        bytes = encode(exportPicture(options, maxImageSize), "png");
+        break;
+    case IXPictureExportOptions::PDF:
+        bytes = pdfPreview(options);
+        break;
+    default:
+        return std::nullopt;
     }
     if (bytes.isEmpty()) return std::nullopt;
     return bytes;
@@ -184,7 +192,7 @@ QByteArray IXMapPreview::pngPreview(PLSize maxImageSize) const
     return encode(exportPicture(IXPictureExportOptions::everything(IXPictureExportOptions::PNG), maxImageSize), "png");
 }
 
-QImage IXMapPreview::mapImageForRootBranch(const std::shared_ptr<IXBranchNode>& branch) const
+QImage IXMapPreview::mapImageForRootBranch(const std::shared_ptr<IXBranchNode>& branch, PLSize maxImageSize) const
 {
     auto context = std::make_unique<IXLayoutContext>(m_controller, layoutNode().get());
     context->setBranchFilter(branch);
@@ -192,7 +200,7 @@ QImage IXMapPreview::mapImageForRootBranch(const std::shared_ptr<IXBranchNode>& 
     // The filter hides the other branches but keeps their cells: the picture is as large as
     // what is drawn, not the whole map with blank space around one branch.
     const PLRect bounds = context->visibleCellsBounds().integral();
-    QImage image = drawContext(*context, bounds, bounds.size);
+    QImage image = drawContext(*context, bounds, fittedSize(bounds.size, maxImageSize));
     context->invalidate();
     return image;
 }

@@ -1,0 +1,113 @@
+// The Word export of a map of about 100,000 branches (one root; 10 main branches of 100
+// sub-branches of 99 leaves) with every option on and a map picture: plain, then with a note
+// on every 10th branch and a comment on every 20th. Several sizes show the growth (doubling
+// the map about doubles the time). The resident size the export adds is reported as
+// "added_rss_mb" (from /proc, the peak of the process over the run).
+#include "BenchSupport.h"
+
+#include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXCommentNode.h"
+#include "DocumentModel/IXDocumentNode.h"
+#include "Office/IXWordExport.h"
+#include "Office/IXWordExportOptions.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+double peakResidentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+std::shared_ptr<IXDocumentNode> buildMap(int leaves, bool decorated, std::shared_ptr<IXBranchNode>* rootOut)
+{
+    auto document = std::make_shared<IXDocumentNode>();
+    auto root = std::make_shared<IXBranchNode>();
+    root->setTitle(QStringLiteral("Large map"));
+    document->addRootBranch(root);
+    int number = 0;
+    const auto decorate = [&](IXBranchNode& branch) {
+        ++number;
+        branch.setTitle(QStringLiteral("Branch number %1").arg(number));
+        if (!decorated) return;
+        if (number % 10 == 0) branch.addTextnote()->setTextString(QStringLiteral("Note of branch %1.").arg(number));
+        if (number % 20 == 0) branch.addComment()->setTitle(QStringLiteral("Comment %1").arg(number));
+    };
+    for (int m = 0; m < 10; ++m) {
+        auto main = std::make_shared<IXBranchNode>();
+        root->insertBranch(main, -1);
+        decorate(*main);
+        for (int s = 0; s < 100; ++s) {
+            auto sub = std::make_shared<IXBranchNode>();
+            main->insertBranch(sub, -1);
+            decorate(*sub);
+            for (int l = 0; l < leaves; ++l) {
+                auto leaf = std::make_shared<IXBranchNode>();
+                sub->insertBranch(leaf, -1);
+                decorate(*leaf);
+            }
+        }
+    }
+    *rootOut = root;
+    return document;
+}
+
+void exportMap(benchmark::State& state, bool decorated)
+{
+    std::shared_ptr<IXBranchNode> root;
+    auto document = buildMap(int(state.range(0)), decorated, &root);
+    const double before = peakResidentMegabytes();
+    // The map picture as the window draws it: at most twice the box, whatever the map's size.
+    const IXWordExport::MapPicture picture = [](const std::shared_ptr<IXBranchNode>&, PLSize max) {
+        QImage image(int(max.width), int(max.height), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        return image;
+    };
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        PLError error;
+        const auto word = IXWordExport::exportToWord(*document, root, IXWordExportOptions::wordExportOptions(), picture,
+                                                     {}, &error);
+        if (!word) state.SkipWithError(qPrintable(error.failureReason()));
+        bytes = word ? word->size() : 0;
+    }
+    state.counters["docx_mb"] = double(bytes) / (1 << 20);
+    state.counters["added_rss_mb"] = peakResidentMegabytes() - before;
+    state.SetComplexityN(1010 + 1000 * state.range(0));
+}
+
+void BM_WordExport(benchmark::State& state)
+{
+    exportMap(state, false);
+}
+BENCHMARK(BM_WordExport)->Arg(9)->Arg(24)->Arg(49)->Arg(99)->Unit(benchmark::kMillisecond)->Complexity()->Iterations(1);
+
+void BM_WordExportNotesAndComments(benchmark::State& state)
+{
+    exportMap(state, true);
+}
+BENCHMARK(BM_WordExportNotesAndComments)
+    ->Arg(9)
+    ->Arg(49)
+    ->Arg(99)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity()
+    ->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return BenchSupport::runInApplication<QGuiApplication>(argc, argv);
+}

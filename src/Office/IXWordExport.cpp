@@ -1,0 +1,565 @@
+#include "Office/IXWordExport.h"
+
+#include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXCommentNode.h"
+#include "DocumentModel/IXConnectionNode.h"
+#include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXPictureNode.h"
+#include "DocumentModel/IXReferenceNode.h"
+#include "DocumentModel/IXStyleNode.h"
+#include "DocumentModel/IXStyleSheetNode.h"
+#include "DocumentModel/IXWarning.h"
+#include "Office/IXIEOffice.h"
+#include "Office/IXOfficeExportTemplates.h"
+#include "Office/IXOfficeResources.h"
+#include "Office/IXWordDocument.h"
+#include "Office/IXWordElements.h"
+#include "Office/IXWordExportOptions.h"
+#include "Office/IXWordRTFConverter.h"
+#include "Office/UTOfficePackage.h"
+#include "Office/UTOfficeUtility.h"
+#include "Platform/Drawing/PLImage.h"
+#include "Platform/XML/PLXMLNodeFactory.h"
+#include "Platform/XML/PLXSLTStyleSheet.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+namespace {
+const QString ErrorDomain = QStringLiteral("IXWordExport");
+const QString ContentFolder = QStringLiteral("word");
+
+PLError exportError(const QString& reason)
+{
+    return PLError(ErrorDomain, 1, {{PLError::FailureReasonKey, reason}});
+}
+
+// A tag number: the nearest integer, halves to the even neighbour.
+int tagNumber(double value)
+{
+    if (!std::isfinite(value)) return 0;
+    return int(std::nearbyint(std::clamp(value, -1e9, 1e9)));
+}
+
+QString tag(const QString& prefix, double a, double b, double c, double d, const QString& uid)
+{
+    return QStringLiteral("%1_%2_%3_%4_%5_%6")
+        .arg(prefix)
+        .arg(tagNumber(a))
+        .arg(tagNumber(b))
+        .arg(tagNumber(c))
+        .arg(tagNumber(d))
+        .arg(uid);
+}
+
+// The target with percent escapes for what a URL cannot hold as it is (UTF-8); existing
+// "%XX" escapes are kept.
+QString percentEscaped(const QString& target)
+{
+    static constexpr char Kept[] = "-._~!#$&'()*+,/:;=?@[]";
+    const QByteArray bytes = target.toUtf8();
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const bool escape = c == '%' && i + 2 < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[i + 1]))
+            && std::isxdigit(static_cast<unsigned char>(bytes[i + 2]));
+        if (std::isalnum(c) || (c < 0x80 && std::strchr(Kept, c) && c != 0) || escape) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += "0123456789ABCDEF"[c >> 4];
+            out += "0123456789ABCDEF"[c & 0xF];
+        }
+    }
+    return QString::fromLatin1(out);
+}
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("YES") : QStringLiteral("NO");
+}
+
+// The placeholders and markers the style sheet left in the body, and its own bookmarks, found
+// in one pass.
+struct BodyMarks {
+    QList<PLXMLElement> images, notes, comments, floatingComments, floatingPictures, connections, hyperlinks,
+        attachedImages, bookmarkStarts, bookmarkEnds;
+};
+
+BodyMarks collectMarks(const PLXMLElement& body)
+{
+    BodyMarks marks;
+    const std::pair<QByteArrayView, QList<PLXMLElement>*> kinds[] = {
+        {"branchImagePlaceHolder", &marks.images},           {"branchNotePlaceHolder", &marks.notes},
+        {"floatingCommentMarker", &marks.floatingComments},  {"floatingPictureMarker", &marks.floatingPictures},
+        {"branchConnectionMarker", &marks.connections},      {"hyperlinkPlaceholder", &marks.hyperlinks},
+        {"attachedImagePlaceholder", &marks.attachedImages},
+    };
+    for (PLXMLElement child = body.firstChildElement(); child; child = child.nextSiblingElement()) {
+        if (child.hasName("w:p")) {
+            for (PLXMLElement inner = child.firstChildElement(); inner; inner = inner.nextSiblingElement()) {
+                const bool start = inner.hasName("w:bookmarkStart");
+                if ((start || inner.hasName("w:bookmarkEnd"))
+                    && inner.attribute("w:id").startsWith(QLatin1String("!!!")))
+                    (start ? marks.bookmarkStarts : marks.bookmarkEnds).append(inner);
+                if (inner.hasName("w:r"))
+                    if (PLXMLElement marker = inner.firstChildElement("w:rPr").firstChildElement("branchCommentMarker"))
+                        marks.comments.append(marker);
+            }
+            continue;
+        }
+        for (const auto& [name, list] : kinds) {
+            if (child.hasName(name)) list->append(child);
+        }
+    }
+    return marks;
+}
+
+// Puts the replacement where the placeholder stood (nothing when there is none).
+void replace(PLXMLElement placeholder, PLXMLElement replacement)
+{
+    if (replacement) PLXMLNode(placeholder).insertBefore(replacement);
+    placeholder.remove();
+}
+
+// The pictures' limits: the map picture at 96 dpi in 17 x 20 cm and 91 cm², the others at
+// 220 dpi in 10 x 10 cm and 8 cm².
+struct PictureLimits {
+    float dpi;
+    PLSize box;
+    double area;
+};
+const PictureLimits MapLimits {96, IXIEOffice::sizePixelFromSizeSm(PLSize(17, 20), 96),
+                               IXIEOffice::areaPixelFromAreaSm(91, 96)};
+const PictureLimits ObjectLimits {220, IXIEOffice::sizePixelFromSizeSm(PLSize(10, 10), 220),
+                                  IXIEOffice::areaPixelFromAreaSm(8, 220)};
+
+class Exporter {
+public:
+    Exporter(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch, IXWordExportOptions options,
+             UTOfficePackage& package, PLXMLNodeFactory& nodes, PLXMLElement body)
+        : m_document(document)
+        , m_branch(branch)
+        , m_options(std::move(options))
+        , m_package(package)
+        , m_documentPart(*IXWordDocument::wordDocumentPart(package))
+        , m_xml(nodes)
+        , m_body(body)
+    {
+    }
+
+    // An image paragraph of a picture stored as a new part, or null.
+    PLXMLElement pictureParagraph(const QImage& image, const QString& description, const PictureLimits& limits,
+                                  const std::function<QString(const QString& relationshipId)>& bookmarkName)
+    {
+        if (image.isNull()) return PLXMLElement();
+        std::optional<UTOfficePackageRelationship> relationship;
+        UTOfficePackagePart* part = UTOfficeUtility::addImagePart(m_documentPart, image, ContentFolder, &relationship);
+        if (!part || !relationship) return PLXMLElement();
+        const QString fileName = part->partPath().mid(part->partPath().lastIndexOf(QLatin1Char('/')) + 1);
+        return IXWordElements::imageParagraph(m_xml, relationship->relationshipID(), description, fileName,
+                                              image.size(), limits.area, limits.box,
+                                              bookmarkName(relationship->relationshipID()), limits.dpi);
+    }
+
+    // Whether the node is the exported branch, below it or owned by one of those.
+    bool inExport(const std::shared_ptr<IXNode>& node) const
+    {
+        IXNode* at = node.get();
+        while (at && !at->isBranch()) at = at->parentNode();
+        const auto* branch = static_cast<IXBranchNode*>(at);
+        return branch && (branch == m_branch.get() || branch->isSubbranchOf(m_branch.get()));
+    }
+
+    PLPoint floatingOffset(const std::shared_ptr<IXNode>& node)
+    {
+        const auto style = m_document.styleSheet()->styleForReading(node.get());
+        return style ? style->floatingTargetOffset() : PLPoint();
+    }
+
+    void branchPictures(const QList<PLXMLElement>& placeholders)
+    {
+        for (PLXMLElement placeholder : placeholders) {
+            const auto branch
+                = std::dynamic_pointer_cast<IXBranchNode>(m_document.branchForId(placeholder.attribute("uid")));
+            PLXMLElement paragraph;
+            if (branch && inExport(branch) && branch->picture()) {
+                const auto& picture = branch->picture();
+                const PLSize size = picture->imageSize();
+                paragraph = pictureParagraph(picture->image(), QStringLiteral("Image for branch ") + branch->title(),
+                                             ObjectLimits, [&](const QString&) {
+                                                 return tag(QStringLiteral("img_br"), size.width, size.height, 0, 0,
+                                                            picture->uniqueId());
+                                             });
+            }
+            replace(placeholder, paragraph);
+        }
+    }
+
+    void textNotes(const QList<PLXMLElement>& placeholders)
+    {
+        for (PLXMLElement placeholder : placeholders) {
+            const auto note
+                = std::dynamic_pointer_cast<IXCommentNode>(m_document.nodeForId(placeholder.attribute("uid")));
+            PLXMLElement chunk;
+            if (note && note->type() == 1 && note->isTextNote() && inExport(note)) {
+                const PLAttributedString text = note->text();
+                const QByteArray rtf = IXWordRTFConverter::wordRTFFromRange(text, PLRange(0, text.length()));
+                std::optional<UTOfficePackageRelationship> relationship;
+                UTOfficeUtility::addRTFPart(m_documentPart, rtf, QStringLiteral("rtf"), &relationship);
+                if (relationship) chunk = IXWordElements::altChunk(m_xml, relationship->relationshipID());
+            }
+            // Anything but a note has no place in the body.
+            replace(placeholder, chunk);
+        }
+    }
+
+    void branchComments(const QList<PLXMLElement>& markers)
+    {
+        if (markers.isEmpty()) return;
+        UTOfficePackagePart* comments = IXWordDocument::wordCommentsPart(m_package);
+        for (PLXMLElement marker : markers) {
+            const PLXMLElement properties = marker.parent();
+            PLXMLElement run = properties.parent();
+            PLXMLElement paragraph = run.parent();
+            if (comments && paragraph) {
+                const int id = IXWordDocument::addComment(*comments, marker.attribute("title"));
+                PLXMLNode(run).insertBefore(IXWordElements::commentRangeStart(m_xml, id));
+                PLXMLNode(paragraph).appendChild(IXWordElements::commentRangeEnd(m_xml, id));
+                PLXMLNode(paragraph).appendChild(IXWordElements::commentReferenceRun(m_xml, id));
+            }
+            marker.remove();
+            if (properties && PLXMLNode(properties).childCount() == 0) PLXMLElement(properties).remove();
+        }
+        if (comments) comments->storeXMLPartDocument();
+    }
+
+    void floatingComments(const QList<PLXMLElement>& markers)
+    {
+        for (PLXMLElement marker : markers) {
+            const auto comment = m_document.commentForId(marker.attribute("uid"));
+            if (!comment) {
+                marker.remove();
+                continue;
+            }
+            const int id = IXIEOffice::generateBookmarkId();
+            const PLPoint offset = floatingOffset(comment);
+            const QString name = tag(QStringLiteral("cmt_fl"), 0, 0, offset.x, offset.y, comment->uniqueId());
+            PLXMLNode at(marker);
+            at.insertBefore(IXWordElements::paragraph(m_xml, QString(), {}));
+            at.insertBefore(IXWordElements::paragraph(
+                m_xml, QString(),
+                {IXWordElements::bookmarkStart(m_xml, id, name),
+                 IXWordElements::run(m_xml, IXWordElements::text(m_xml, marker.attribute("title")))}));
+            at.insertBefore(IXWordElements::bookmarkEnd(m_xml, id));
+            marker.remove();
+        }
+    }
+
+    void floatingPictures(const QList<PLXMLElement>& markers)
+    {
+        for (PLXMLElement marker : markers) {
+            const auto picture
+                = std::dynamic_pointer_cast<IXPictureNode>(m_document.pictureForId(marker.attribute("uid")));
+            PLXMLElement paragraph;
+            if (picture) {
+                const PLSize size = picture->imageSize();
+                const PLPoint offset = floatingOffset(picture);
+                paragraph = pictureParagraph(picture->image(), QStringLiteral("Floating picture ") + picture->title(),
+                                             ObjectLimits, [&](const QString&) {
+                                                 return tag(QStringLiteral("img_fl"), size.width, size.height, offset.x,
+                                                            offset.y, picture->uniqueId());
+                                             });
+            }
+            replace(marker, paragraph);
+        }
+    }
+
+    void connections(const QList<PLXMLElement>& markers)
+    {
+        for (PLXMLElement marker : markers) {
+            const auto connection
+                = std::dynamic_pointer_cast<IXConnectionNode>(m_document.nodeForId(marker.attribute("uid")));
+            const auto target = connection ? connection->targetNode() : nullptr;
+            // Without a target there is no bookmark to refer to (a related link alone included).
+            if (!target || !inExport(target)) {
+                marker.remove();
+                continue;
+            }
+            const auto style = m_document.styleSheet()->styleForReading(connection.get());
+            const PLPoint offset1 = style ? style->connectionOffset1() : PLPoint();
+            const PLPoint offset2 = style ? style->connectionOffset2() : PLPoint();
+            const QString offset = QStringLiteral("%1_%2_%3_%4")
+                                       .arg(tagNumber(offset2.x))
+                                       .arg(tagNumber(offset2.y))
+                                       .arg(tagNumber(offset1.x))
+                                       .arg(tagNumber(offset1.y));
+            replace(marker,
+                    IXWordElements::branchConnection(m_xml, target->uniqueId(), connection->title(), target->title(),
+                                                     offset));
+        }
+    }
+
+    // The style sheet's own bookmark ids ("!!!...") become numbers, each end with its start.
+    void bookmarkIds(const QList<PLXMLElement>& starts, const QList<PLXMLElement>& ends)
+    {
+        QHash<QString, QString> numbers;
+        numbers.reserve(starts.size());
+        for (PLXMLElement start : starts) {
+            const QString number = QString::number(IXIEOffice::generateBookmarkId());
+            numbers.insert(start.attribute("w:id"), number);
+            start.setAttribute("w:id", number);
+        }
+        for (PLXMLElement end : ends) {
+            const auto found = numbers.constFind(end.attribute("w:id"));
+            if (found != numbers.constEnd())
+                end.setAttribute("w:id", *found);
+            else
+                end.remove();  // an end without its start is no bookmark
+        }
+    }
+
+    void hyperlinks(const QList<PLXMLElement>& placeholders)
+    {
+        for (PLXMLElement placeholder : placeholders) {
+            QString target = placeholder.attribute("target");
+            target.replace(QLatin1String("file://"), QLatin1String("file:"));
+            const QString path = percentEscaped(target);
+            const QString text = m_options.displayNameOfObjects() ? placeholder.attribute("title") : target;
+            const QString name = placeholder.attribute("name_prefix") + placeholder.attribute("uid");
+            replace(placeholder, IXWordElements::hyperlinkParagraph(m_xml, name, path, target, text));
+        }
+    }
+
+    void attachedPictures(const QList<PLXMLElement>& placeholders)
+    {
+        for (PLXMLElement placeholder : placeholders) {
+            const auto reference
+                = std::dynamic_pointer_cast<IXReferenceNode>(m_document.nodeForId(placeholder.attribute("uid")));
+            PLXMLElement paragraph;
+            if (reference) {
+                const std::optional<QByteArray> data = reference->targetData();
+                const QImage image = data ? PLImage::decodedImage(*data) : QImage();
+                if (image.isNull()) {
+                    reference->warning(IXWarningMessage(QStringLiteral("WordExportAttachedPictureNotFound"))
+                                           .arg(reference->targetValue().text()));
+                } else {
+                    const double dpi = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 72.0;
+                    const double width = image.width() * 72.0 / dpi;
+                    const double height = image.height() * 72.0 / dpi;
+                    paragraph = pictureParagraph(image, QStringLiteral("Attached picture") + reference->title(),
+                                                 ObjectLimits, [&](const QString&) {
+                                                     return tag(QStringLiteral("img_at"), width, height, 0, 0,
+                                                                reference->uniqueId());
+                                                 });
+                }
+            }
+            replace(placeholder, paragraph);
+        }
+    }
+
+private:
+    IXDocumentNode& m_document;
+    std::shared_ptr<IXBranchNode> m_branch;
+    IXWordExportOptions m_options;
+    UTOfficePackage& m_package;
+    UTOfficePackagePart& m_documentPart;
+    PLXMLNodeFactory& m_xml;
+    PLXMLElement m_body;
+};
+
+// Every node the export may name gets its unique id before the map's XML is written (ids are
+// made on first use), walked without recursion.
+void giveIds(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root)
+{
+    std::vector<IXBranchNode*> pending {root.get()};
+    while (!pending.empty()) {
+        IXBranchNode* branch = pending.back();
+        pending.pop_back();
+        branch->uniqueId();
+        if (branch->picture()) branch->picture()->uniqueId();
+        if (branch->comment()) branch->comment()->uniqueId();
+        for (const auto& reference : branch->allReferences()) reference->uniqueId();
+        for (const auto& child : branch->branches()) pending.push_back(child.get());
+    }
+    for (const auto& picture : document.pictures()) picture->uniqueId();
+    for (const auto& comment : document.comments()) comment->uniqueId();
+}
+
+// Branches whose title is their default one get it written, as the style sheet reads titles.
+void writeDefaultTitles(IXDocumentNode& document, const PLXMLDocument& xml)
+{
+    std::vector<PLXMLElement> pending;
+    for (PLXMLElement child = xml.rootElement().firstChildElement("branch"); child;
+         child = child.nextSiblingElement("branch"))
+        pending.push_back(child);
+    while (!pending.empty()) {
+        PLXMLElement element = pending.back();
+        pending.pop_back();
+        if (!element.firstChildElement("title")) {
+            if (const auto branch = document.branchForId(element.attribute("uid")))
+                element.addChildElement("title").setText(branch->title());
+        }
+        for (PLXMLElement child = element.firstChildElement("branch"); child;
+             child = child.nextSiblingElement("branch"))
+            pending.push_back(child);
+    }
+}
+
+PLXSLTStyleSheet::Parameters styleSheetParameters(const IXWordExportOptions& options, const QString& branchUid)
+{
+    const int pictureType = options.exportAttachedPictureType();
+    return {
+        {"include_branchpicture_placeholders", flag(options.exportBranchPictures())},
+        {"include_textnote_placeholders", flag(options.exportTextNotes())},
+        {"include_branchcomments_markers", flag(options.exportBranchComments())},
+        {"include_branchfloatingcomments_markers", flag(options.exportBranchFloatingComments())},
+        {"include_branchfloatingpictures_markers", flag(options.exportBranchFloatingPictures())},
+        {"include_branchconnections", flag(options.exportBranchConnections())},
+        {"include_attached_text_as_hypelink", flag(options.exportAttachedTextDocumentAsHyperlink())},
+        {"include_attached_button_as_hypelink", flag(options.exportAttachedButtonAsHyperlink())},
+        {"include_attached_hypelink", flag(options.exportAttachedHyperlink())},
+        {"include_attached_flash_as_hypelink", flag(options.exportAttachedFlashAsHyperlink())},
+        {"include_attached_video_as_hypelink", flag(options.exportAttachedVideoAsHyperlink())},
+        {"include_attached_sound_as_hypelink", flag(options.exportAttachedSoundAsHyperlink())},
+        {"include_attached_image_as_hypelink", flag(pictureType == 1)},
+        {"include_attached_image_in_document", flag(pictureType == 2)},
+        {"branch_to_export_uid", branchUid},
+    };
+}
+}  // namespace
+
+QString IXWordExport::defaultTemplateFile()
+{
+    return QStringLiteral("Template 1_word.docx");
+}
+
+QString IXWordExport::templatePath(const QVariantMap& dictionary, PLError* error)
+{
+    const IXWordExportOptions options(dictionary);
+    QString path;
+    if (options.useCustomTemplate()) {
+        path = options.customTemplateFile();
+        const QFileInfo info(path);
+        // A custom template is a regular file of a template's size, nothing else.
+        if (!info.isFile() || info.size() > MaximumTemplateSize) path.clear();
+    } else {
+        QString name = options.templateFile();
+        if (IXOfficeExportTemplates::indexOfExportTemplateByFileName(IXOfficeExportTemplates::wordExportTemplates(),
+                                                                     name)
+            < 0)
+            name = defaultTemplateFile();
+        path = IXOfficeResources::pathFor(name);
+        if (path.isEmpty()) path = name;
+    }
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        const QString shown = QFileInfo(path.isEmpty() ? options.customTemplateFile() : path).fileName();
+        PLSetError(error, exportError(QStringLiteral("Failed to open Word template file %1").arg(shown)));
+        return QString();
+    }
+    return path;
+}
+
+std::optional<QByteArray> IXWordExport::exportToWord(IXDocumentNode& document,
+                                                     const std::shared_ptr<IXBranchNode>& branch,
+                                                     const QVariantMap& dictionary, const MapPicture& mapPicture,
+                                                     const UTProgress& progress, PLError* error)
+{
+    const IXWordExportOptions options(dictionary);
+    const auto cancelled = [&] {
+        PLSetError(error, UTProgressReport::cancelledError());
+        return std::nullopt;
+    };
+    if (!branch) {
+        PLSetError(error, exportError(QStringLiteral("There is no branch to export.")));
+        return std::nullopt;
+    }
+    // 1-2. The template.
+    const QString path = templatePath(dictionary, error);
+    if (path.isEmpty()) return std::nullopt;
+    std::unique_ptr<UTOfficePackage> package = UTOfficePackage::fromFilePath(path);
+    UTOfficePackagePart* documentPart = package ? IXWordDocument::wordDocumentPart(*package) : nullptr;
+    UTOfficePackagePart* stylesPart = package ? IXWordDocument::wordStylesPart(*package) : nullptr;
+    PLXMLDocument* xml = documentPart ? documentPart->XMLPartDocument() : nullptr;
+    PLXMLDocument* styles = stylesPart ? stylesPart->XMLPartDocument() : nullptr;
+    PLXMLElement body = xml ? IXWordDocument::bodyElement(*xml) : PLXMLElement();
+    if (!body || !styles) {
+        PLSetError(error,
+                   exportError(QStringLiteral("Failed to open Word template file %1").arg(QFileInfo(path).fileName())));
+        return std::nullopt;
+    }
+
+    // 3-5. The map's XML through the style sheet, in front of the template's body.
+    QFile sheetFile(IXOfficeResources::pathFor(QStringLiteral("ix_to_wordxml.xsl")));
+    if (!sheetFile.open(QIODevice::ReadOnly)) {
+        PLSetError(error, exportError(QStringLiteral("The style sheet \"ix_to_wordxml.xsl\" could not be read.")));
+        return std::nullopt;
+    }
+    const auto sheet = PLXSLTStyleSheet::fromData(sheetFile.readAll(), error);
+    if (!sheet) return std::nullopt;
+    if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.05)) return cancelled();
+    giveIds(document, branch);
+    const PLXMLDocument mapXML = document.XMLDocument();
+    writeDefaultTitles(document, mapXML);
+    PLXMLDocument converted = sheet->transform(mapXML, styleSheetParameters(options, branch->uniqueId()), error);
+    if (!converted) return std::nullopt;
+    if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.4)) return cancelled();
+    const PLXMLNode content(converted.rootElement().firstChildElement());
+    PLXMLNode bodyNode(body);
+    // In front of the template's own body, in order (each node is the first left).
+    PLXMLNode templateFirst = bodyNode.firstChild();
+    while (PLXMLNode node = content.firstChild()) {
+        if (templateFirst)
+            templateFirst.insertBefore(node);
+        else
+            bodyNode.appendChild(node);
+    }
+
+    // 6-7. Map picture, table of contents and a page break after the first paragraph.
+    const int numberingLevel = options.numberingUntilLevel();
+    int insertAt = 1;
+    PLXMLNodeFactory nodes(*xml);
+    Exporter exporter(document, branch, options, *package, nodes, body);
+    if (options.exportMapView() && mapPicture) {
+        const PLSize twice(MapLimits.box.width * 2, MapLimits.box.height * 2);
+        const PLXMLElement picture = exporter.pictureParagraph(
+            mapPicture(branch, twice), QStringLiteral("Map preview"), MapLimits,
+            [](const QString& relationshipId) { return QStringLiteral("img_noimp_") + relationshipId; });
+        if (picture) bodyNode.insertChild(insertAt++, picture);
+    }
+    if (options.exportTableOfContents()) {
+        bodyNode.insertChild(insertAt++, IXWordElements::tocParagraph(nodes, numberingLevel > 0 ? numberingLevel : 3));
+        bodyNode.insertChild(insertAt++, IXWordElements::pageBreakParagraph(nodes));
+    }
+    if (!UTProgressReport::report(progress, QStringLiteral("Adding pictures and notes"), 0.5)) return cancelled();
+
+    // 8-16. Placeholders and markers, in this order.
+    const BodyMarks marks = collectMarks(body);
+    exporter.branchPictures(marks.images);
+    exporter.textNotes(marks.notes);
+    if (!UTProgressReport::report(progress, QStringLiteral("Adding comments and links"), 0.7)) return cancelled();
+    exporter.branchComments(marks.comments);
+    exporter.floatingComments(marks.floatingComments);
+    exporter.floatingPictures(marks.floatingPictures);
+    exporter.connections(marks.connections);
+    exporter.bookmarkIds(marks.bookmarkStarts, marks.bookmarkEnds);
+    exporter.hyperlinks(marks.hyperlinks);
+    exporter.attachedPictures(marks.attachedImages);
+
+    // 17-18. Heading numbering, the parts, the properties, the bytes.
+    IXWordDocument::setNumberingForHeadingUpToLevel(*styles, numberingLevel);
+    if (!UTProgressReport::report(progress, QStringLiteral("Writing the document"), 0.85)) return cancelled();
+    documentPart->storeXMLPartDocument();
+    stylesPart->storeXMLPartDocument();
+    UTOfficeUtility::updateDocPropsWithDocument(*package, document);
+    QByteArray bytes = package->getZipData(error);
+    if (bytes.isEmpty()) return std::nullopt;
+    UTProgressReport::report(progress, QStringLiteral("Done"), 1.0);
+    return bytes;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Platform/Core/PLError.h"
+#include "Platform/Drawing/PLSize.h"
+#include "Utilities/UTProgressReport.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class IXBranchNode;
+class IXDocumentNode;
+
+// Turns a map, from one root branch down, into the bytes of a Word document: a template
+// package, the map's XML through "ix_to_wordxml.xsl" (off the main thread) in front of the
+// template's body, then pictures, text notes as RTF chunks, comments, floating objects,
+// connections and links in place of the style sheet's placeholders, tagged with bookmarks
+// the Word import reads back. Nothing is shown: failures come back as errors for the caller
+// to show once, and nothing is returned then.
+class IXWordExport {
+public:
+    // The map picture of a root branch drawn to fit a size in pixels (a null picture: none).
+    using MapPicture = std::function<QImage(const std::shared_ptr<IXBranchNode>& branch, PLSize maxPixels)>;
+
+    // "Template 1_word.docx".
+    static QString defaultTemplateFile();
+    // The template the options name: a listed one (else the default), or a custom template
+    // that is a regular file of at most MaximumTemplateSize bytes; empty when there is none.
+    static QString templatePath(const QVariantMap& options, PLError* error);
+    static constexpr qint64 MaximumTemplateSize = qint64(64) << 20;
+
+    static std::optional<QByteArray> exportToWord(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch,
+                                                  const QVariantMap& options, const MapPicture& mapPicture,
+                                                  const UTProgress& progress = {}, PLError* error = nullptr);
+};

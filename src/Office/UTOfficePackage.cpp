@@ -1,0 +1,349 @@
+#include "Office/UTOfficePackage.h"
+
+#include "Office/UTOfficeConstants.h"
+#include "Platform/Core/PLAssert.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <regex.h>
+
+using namespace UTOfficeConstants;
+
+namespace {
+const QString ContentTypesPartName = QLatin1Char('/') + PackageContentTypesFilePath;
+
+// Bytes in which no zip entry was found hold no package.
+PLError notAPackage()
+{
+    return PLError(QStringLiteral("Ideaflux"), 1,
+                   {{PLError::FailureReasonKey, QStringLiteral("the file holds no zip entries")}});
+}
+
+QString extensionOf(const QString& name)
+{
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > slash ? name.mid(dot + 1) : QString();
+}
+}  // namespace
+
+UTOfficePackage::UTOfficePackage(UTZipArchive archive)
+    : m_zipArchive(std::move(archive))
+{
+}
+
+std::unique_ptr<UTOfficePackage> UTOfficePackage::fromArchive(std::optional<UTZipArchive> archive, PLError* error)
+{
+    if (!archive) return nullptr;
+    if (archive->items().empty()) {
+        PLSetError(error, notAPackage());
+        return nullptr;
+    }
+    std::unique_ptr<UTOfficePackage> package(new UTOfficePackage(std::move(*archive)));
+    package->loadPackageRelationships();
+    package->loadParts();
+    return package;
+}
+
+std::unique_ptr<UTOfficePackage> UTOfficePackage::fromData(const QByteArray& data, PLError* error)
+{
+    return fromArchive(UTZipArchive::fromData(data, error), error);
+}
+
+std::unique_ptr<UTOfficePackage> UTOfficePackage::fromFilePath(const QString& path, PLError* error)
+{
+    return fromArchive(UTZipArchive::fromFilePath(path, error), error);
+}
+
+void UTOfficePackage::loadPackageRelationships()
+{
+    m_relationships
+        = UTOfficeRelationshipList::fromData(m_zipArchive.dataByPath(PackageRelationshipFilePath), QStringLiteral("/"));
+}
+
+void UTOfficePackage::loadParts()
+{
+    const std::optional<QByteArray> bytes = m_zipArchive.dataByPath(PackageContentTypesFilePath);
+    if (!bytes) return;
+    PLXMLDocument document = PLXMLDocument::fromData(*bytes);
+    PLXMLElement root = document.rootElement();
+    if (!root.hasName(TypesTagName)) return;
+
+    // A template's main part is read (and saved) as a document's.
+    const std::pair<QString, QString> templateMains[] = {
+        {QStringLiteral("/word/document.xml"), ContentType_Wordprocessingml_TemplateMain},
+        {QStringLiteral("/ppt/presentation.xml"), ContentType_Presentationml_TemplateMain},
+    };
+    const std::pair<QString, QString> documentMains[] = {
+        {QStringLiteral("/word/document.xml"), ContentType_Wordprocessingml_DocumentMain},
+        {QStringLiteral("/ppt/presentation.xml"), ContentType_Presentationml_PresentationMain},
+    };
+    for (int i = 0; i < 2; ++i) {
+        PLXMLElement last;
+        for (PLXMLElement child = root.firstChildElement(OverrideTagName); child;
+             child = child.nextSiblingElement(OverrideTagName)) {
+            if (child.attribute(PartNamePropertyName) == templateMains[i].first
+                && child.attribute(ContentTypePropertyName) == templateMains[i].second)
+                last = child;
+        }
+        if (last) last.setAttribute(ContentTypePropertyName, documentMains[i].second);
+    }
+
+    for (PLXMLElement child = root.firstChildElement(); child; child = child.nextSiblingElement()) {
+        const QString type = child.attribute(ContentTypePropertyName);
+        if (child.hasName(OverrideTagName)) {
+            const QString name = child.attribute(PartNamePropertyName);
+            deletePartWithPath(name);
+            if (!name.isNull() && !type.isNull()) createPart(name, type);
+        } else if (child.hasName(DefaultTagName)) {
+            const QString extension = child.attribute(ExtensionPropertyName);
+            if (extension.isNull() || type.isNull()) continue;
+            for (const QString& entry : m_zipArchive.filePathsByFileExtension(extension)) {
+                const QString name = QLatin1Char('/') + entry;
+                if (!partForPath(name)) createPart(name, type);
+            }
+        }
+    }
+}
+
+QByteArray UTOfficePackage::getZipData(PLError* error)
+{
+    // 1. Content types, in one batch over a snapshot of the list.
+    QList<QPair<QString, QString>> typesAndNames;
+    typesAndNames.reserve(qsizetype(m_parts.size()));
+    for (const auto& part : m_parts) typesAndNames.append({part->contentType(), part->partPath()});
+    registerContentTypes(typesAndNames);
+
+    // 2. The relationships of every part that has loaded, non-empty ones. Their own content
+    // type is not registered in this save: the package's Default for "rels" covers them.
+    std::vector<UTOfficePackagePart*> snapshot;
+    for (const auto& part : m_parts) snapshot.push_back(part.get());
+    QList<QPair<QString, QString>> madeRelationshipParts;
+    for (UTOfficePackagePart* part : snapshot) {
+        if (!part->relationshipsLoaded() || part->relationships().isEmpty()) continue;
+        const QByteArray bytes = part->relationshipsXmlData();
+        const QString name = part->relationshipsPartPath();
+        if (UTOfficePackagePart* existing = partForPath(name)) {
+            existing->setData(bytes);
+        } else {
+            createPart(name, ContentType_PackageRelationships, bytes);
+            madeRelationshipParts.append({ContentType_PackageRelationships, name});
+        }
+    }
+    // Typed too, for templates without a Default for "rels".
+    if (!madeRelationshipParts.isEmpty()) registerContentTypes(madeRelationshipParts);
+
+    // 3. Dirty parts into the archive.
+    std::vector<UTOfficePackagePart*> written;
+    for (const auto& part : m_parts) written.push_back(part.get());
+    if (m_contentTypesPart) written.push_back(m_contentTypesPart.get());
+    for (UTOfficePackagePart* part : written) {
+        if (!part->isDirty()) continue;
+        const std::optional<QByteArray> bytes = part->data();
+        if (bytes && !m_zipArchive.setDataForFilePath(*bytes, part->partPath().mid(1), error)) return QByteArray();
+    }
+    return m_zipArchive.getZipData(error);
+}
+
+void UTOfficePackage::registerContentType(const QString& contentType, const QString& partName)
+{
+    registerContentTypes({{contentType, partName}});
+}
+
+void UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>& typesAndNames)
+{
+    // The content types are kept even where no Default makes their file a part.
+    UTOfficePackagePart* part = partForPath(ContentTypesPartName);
+    if (!part) {
+        if (!m_contentTypesPart)
+            m_contentTypesPart
+                = std::make_unique<UTOfficePackagePart>(this, ContentTypesPartName, ContentType_XML, std::nullopt);
+        part = m_contentTypesPart.get();
+    }
+    PLXMLDocument* document = part->XMLPartDocument();
+    if (!document) {
+        // Missing or broken: a new one, so that every part saved is typed.
+        part->setData(
+            QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                              "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"));
+        document = part->XMLPartDocument();
+    }
+    PLXMLElement root = document->rootElement();
+    // Indexes of the Defaults by extension and the Overrides by name, kept in step below.
+    QHash<QString, PLXMLElement> defaults;
+    QHash<QString, PLXMLElement> overrides;
+    for (PLXMLElement child = root.firstChildElement(); child; child = child.nextSiblingElement()) {
+        if (child.hasName(DefaultTagName)) {
+            const QString extension = child.attribute(ExtensionPropertyName);
+            if (!defaults.contains(extension)) defaults.insert(extension, child);
+        } else if (child.hasName(OverrideTagName)) {
+            const QString name = child.attribute(PartNamePropertyName);
+            if (!overrides.contains(name)) overrides.insert(name, child);
+        }
+    }
+    bool changed = false;
+    for (const auto& [type, name] : typesAndNames) {
+        const QString extension = extensionOf(name);
+        const auto sameDefault
+            = [&](const PLXMLElement& element) { return element.attribute(ContentTypePropertyName) == type; };
+        // A Default of the extension with this type (the first of several) covers the part.
+        bool covered = false;
+        for (PLXMLElement child = defaults.value(extension); child && !covered;
+             child = child.nextSiblingElement(DefaultTagName))
+            covered = child.attribute(ExtensionPropertyName) == extension && sameDefault(child);
+        if (covered) continue;
+        if (PLXMLElement existing = overrides.value(name)) {
+            if (existing.attribute(ContentTypePropertyName) == type) continue;
+            overrides.remove(name);
+            existing.remove();
+            // A later Override of the same name, should there be one, is found next time.
+            for (PLXMLElement child = root.firstChildElement(OverrideTagName); child;
+                 child = child.nextSiblingElement(OverrideTagName)) {
+                if (child.attribute(PartNamePropertyName) == name) {
+                    overrides.insert(name, child);
+                    break;
+                }
+            }
+        }
+        if (defaults.contains(extension)) {
+            PLXMLElement element = root.addChildElement(OverrideTagName);
+            element.setAttribute(PartNamePropertyName, name);
+            element.setAttribute(ContentTypePropertyName, type);
+            if (!overrides.contains(name)) overrides.insert(name, element);
+        } else {
+            PLXMLElement element = root.addChildElement(DefaultTagName);
+            element.setAttribute(ExtensionPropertyName, extension);
+            element.setAttribute(ContentTypePropertyName, type);
+            defaults.insert(extension, element);
+        }
+        changed = true;
+    }
+    if (changed) part->storeXMLPartDocument();
+}
+
+UTOfficePackagePart* UTOfficePackage::partForPath(const QString& path) const
+{
+    const auto found = m_partIndex.constFind(path);
+    return found == m_partIndex.constEnd() || found->isEmpty() ? nullptr : found->first();
+}
+
+QList<UTOfficePackagePart*> UTOfficePackage::partsForContentType(const QString& contentType) const
+{
+    QList<UTOfficePackagePart*> found;
+    for (const auto& part : m_parts) {
+        if (part->contentType() == contentType) found.append(part.get());
+    }
+    return found;
+}
+
+QList<UTOfficePackagePart*> UTOfficePackage::partsForName(const QString& pattern) const
+{
+    regex_t expression;
+    const int compiled = regcomp(&expression, pattern.toLatin1().constData(), REG_EXTENDED | REG_NOSUB);
+    if (compiled != 0)
+        PLAssertionFailed(qPrintable(QStringLiteral("UTOfficePackage: regex compile error %1").arg(compiled)));
+    QList<UTOfficePackagePart*> found;
+    for (const auto& part : m_parts) {
+        const int result = regexec(&expression, part->partPath().toUtf8().constData(), 0, nullptr, 0);
+        if (result != 0 && result != REG_NOMATCH) {
+            regfree(&expression);
+            PLAssertionFailed(qPrintable(QStringLiteral("UTOfficePackage: regex execute error %1").arg(result)));
+        }
+        if (result == 0) found.append(part.get());
+    }
+    regfree(&expression);
+    return found;
+}
+
+UTOfficePackagePart* UTOfficePackage::createPart(const QString& path, const QString& contentType,
+                                                 const QByteArray& data)
+{
+    return appendPart(std::make_unique<UTOfficePackagePart>(this, path, contentType, data));
+}
+
+UTOfficePackagePart* UTOfficePackage::createPart(const QString& path, const QString& contentType)
+{
+    return appendPart(std::make_unique<UTOfficePackagePart>(this, path, contentType, std::nullopt));
+}
+
+UTOfficePackagePart* UTOfficePackage::appendPart(std::unique_ptr<UTOfficePackagePart> part)
+{
+    UTOfficePackagePart* added = part.get();
+    m_partIndex[added->partPath()].append(added);
+    for (auto& [key, largest] : m_partNumbers) {
+        const auto& [type, prefix, extension] = key;
+        if (added->contentType() != type) continue;
+        if (const std::optional<int> number = partNumber(added->partPath(), prefix, extension))
+            largest = std::max(largest, *number);
+    }
+    m_parts.push_back(std::move(part));
+    return added;
+}
+
+void UTOfficePackage::removePart(std::vector<std::unique_ptr<UTOfficePackagePart>>::iterator at)
+{
+    QList<UTOfficePackagePart*>& named = m_partIndex[(*at)->partPath()];
+    named.removeOne(at->get());
+    if (named.isEmpty()) m_partIndex.remove((*at)->partPath());
+    m_parts.erase(at);
+}
+
+void UTOfficePackage::deletePart(UTOfficePackagePart* part)
+{
+    const auto found = std::find_if(m_parts.begin(), m_parts.end(), [part](const auto& p) { return p.get() == part; });
+    if (found != m_parts.end()) removePart(found);
+}
+
+void UTOfficePackage::deletePartWithPath(const QString& path)
+{
+    if (UTOfficePackagePart* part = partForPath(path)) deletePart(part);
+}
+
+std::optional<int> UTOfficePackage::partNumber(const QString& path, const QString& prefix, const QString& extension)
+{
+    const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!fileName.startsWith(prefix) || extensionOf(fileName) != extension) return std::nullopt;
+    int number = 0;
+    // The digits right after the prefix, as C reads them.
+    for (qsizetype i = prefix.size(); i < fileName.size() && fileName[i].isDigit() && number < 100'000'000; ++i)
+        number = number * 10 + fileName[i].digitValue();
+    return number;
+}
+
+int UTOfficePackage::nextPartNumber(const QString& contentType, const QString& prefix, const QString& extension)
+{
+    const auto key = std::make_tuple(contentType, prefix, extension);
+    auto found = m_partNumbers.find(key);
+    if (found == m_partNumbers.end()) {
+        int largest = 0;
+        for (const auto& part : m_parts) {
+            if (part->contentType() != contentType) continue;
+            if (const std::optional<int> number = partNumber(part->partPath(), prefix, extension))
+                largest = std::max(largest, *number);
+        }
+        found = m_partNumbers.emplace(key, largest).first;
+    }
+    return found->second + 1;
+}
+
+std::optional<UTOfficePackageRelationship> UTOfficePackage::relationshipForID(const QString& id) const
+{
+    return m_relationships.forID(id);
+}
+
+QList<UTOfficePackageRelationship> UTOfficePackage::relationshipsForType(const QString& type) const
+{
+    return m_relationships.forType(type);
+}
+
+void UTOfficePackage::deleteRelationshipWithID(const QString& id)
+{
+    m_relationships.remove(id);
+}
+
+UTOfficePackageRelationship UTOfficePackage::createRelationshipForTarget(const QString& target, int targetMode,
+                                                                         const QString& type)
+{
+    return m_relationships.create(QStringLiteral("/"), target, targetMode, type);
+}

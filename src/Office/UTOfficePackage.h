@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Office/UTOfficePackagePart.h"
+#include "Office/UTOfficeRelationshipList.h"
+#include "Platform/Core/PLError.h"
+#include "Utilities/UTZipArchive.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// An Office Open XML package held in memory over a zip archive: parts by absolute name with
+// their content types, and the relationships of the package and of each part. It keeps
+// "[Content_Types].xml" and the parts' relationship entries in step when it writes its bytes
+// (getZipData); the package relationships change only when the caller sets their part.
+//
+// Loading: an Override of "[Content_Types].xml" always wins over a Default; entries that
+// neither covers are no parts; a template's main part opens (and is saved) as a document.
+// Look-ups by name go through an index; new part numbers and relationship ids come from kept
+// maxima, so building a package of many parts is linear.
+class UTOfficePackage {
+public:
+    // The package in the zip bytes or file; null (with the archive's error) when unreadable.
+    static std::unique_ptr<UTOfficePackage> fromData(const QByteArray& data, PLError* error = nullptr);
+    static std::unique_ptr<UTOfficePackage> fromFilePath(const QString& path, PLError* error = nullptr);
+    UTOfficePackage(const UTOfficePackage&) = delete;
+    UTOfficePackage& operator=(const UTOfficePackage&) = delete;
+
+    // Brings the archive up to date: every part's content type registered (one batch), the
+    // loaded, non-empty relationship lists written, dirty parts stored; then its bytes.
+    QByteArray getZipData(PLError* error = nullptr);
+    UTZipArchive& zipArchive() { return m_zipArchive; }
+
+    // Records the content type of the part name in "[Content_Types].xml": nothing when a
+    // Default of its extension has the type; else an Override of the name replaced, then an
+    // Override when a Default of the extension has another type, else a Default.
+    void registerContentType(const QString& contentType, const QString& partName);
+    void registerContentTypes(const QList<QPair<QString, QString>>& typesAndNames);
+
+    const std::vector<std::unique_ptr<UTOfficePackagePart>>& parts() const { return m_parts; }
+    UTOfficePackagePart* partForPath(const QString& path) const;
+    QList<UTOfficePackagePart*> partsForContentType(const QString& contentType) const;
+    // Parts whose names match a POSIX extended regular expression (a bad one is a
+    // programming error).
+    QList<UTOfficePackagePart*> partsForName(const QString& pattern) const;
+    // The part names the caller makes sure are new. Without data, the bytes are read from
+    // the archive entry of the name when asked for.
+    UTOfficePackagePart* createPart(const QString& path, const QString& contentType, const QByteArray& data);
+    UTOfficePackagePart* createPart(const QString& path, const QString& contentType);
+    // Removes the part; its archive entry, content type and relationships to it stay.
+    void deletePart(UTOfficePackagePart* part);
+    void deletePartWithPath(const QString& path);
+
+    // The next number for a part named prefix<number>.extension of the content type: one
+    // more than the largest such number in any folder (kept while parts are made).
+    int nextPartNumber(const QString& contentType, const QString& prefix, const QString& extension);
+
+    const QList<UTOfficePackageRelationship>& relationships() const { return m_relationships.all(); }
+    std::optional<UTOfficePackageRelationship> relationshipForID(const QString& id) const;
+    QList<UTOfficePackageRelationship> relationshipsForType(const QString& type) const;
+    void deleteRelationshipWithID(const QString& id);
+    UTOfficePackageRelationship createRelationshipForTarget(const QString& target, int targetMode, const QString& type);
+
+private:
+    explicit UTOfficePackage(UTZipArchive archive);
+    static std::unique_ptr<UTOfficePackage> fromArchive(std::optional<UTZipArchive> archive, PLError* error);
+    void loadPackageRelationships();
+    void loadParts();
+    UTOfficePackagePart* appendPart(std::unique_ptr<UTOfficePackagePart> part);
+    void removePart(std::vector<std::unique_ptr<UTOfficePackagePart>>::iterator at);
+    static std::optional<int> partNumber(const QString& path, const QString& prefix, const QString& extension);
+
+    UTZipArchive m_zipArchive;
+    std::vector<std::unique_ptr<UTOfficePackagePart>> m_parts;
+    // Name -> parts of that name in list order (the first is the one found).
+    QHash<QString, QList<UTOfficePackagePart*>> m_partIndex;
+    UTOfficeRelationshipList m_relationships;
+    // "[Content_Types].xml" where no Default makes it a part of the list.
+    std::unique_ptr<UTOfficePackagePart> m_contentTypesPart;
+    // (content type, prefix, extension) -> largest number met so far.
+    std::map<std::tuple<QString, QString, QString>, int> m_partNumbers;
+};

@@ -1,0 +1,130 @@
+#include "Office/UTOfficePackagePart.h"
+
+#include "Office/UTOfficeConstants.h"
+#include "Office/UTOfficePackage.h"
+#include "Platform/Core/PLLog.h"
+
+#include <QDir>
+
+UTOfficePackagePart::UTOfficePackagePart(UTOfficePackage* package, QString partPath, QString contentType,
+                                         std::optional<QByteArray> partData)
+    : m_package(package)
+    , m_partPath(std::move(partPath))
+    , m_contentType(std::move(contentType))
+    , m_partData(std::move(partData))
+    , m_dataIsDirty(m_partData.has_value())
+{
+}
+
+std::optional<QByteArray> UTOfficePackagePart::data()
+{
+    if (!m_partData) {
+        std::optional<QByteArray> stored = m_package->zipArchive().dataByPath(m_partPath.mid(1));
+        if (!stored) return std::nullopt;
+        m_partData = std::move(stored);
+    }
+    return m_partData;
+}
+
+void UTOfficePackagePart::setData(const QByteArray& data)
+{
+    m_partData = data;
+    m_dataIsDirty = true;
+    m_partXML.reset();
+}
+
+void UTOfficePackagePart::setData(const QByteArray& data, const QString& contentType)
+{
+    setData(data);
+    m_contentType = contentType;
+}
+
+PLXMLDocument* UTOfficePackagePart::XMLPartDocument()
+{
+    if (m_partXML) return m_partXML.get();
+    const std::optional<QByteArray> bytes = data();
+    PLError error;
+    PLXMLDocument document = bytes ? PLXMLDocument::fromData(*bytes, &error) : PLXMLDocument();
+    if (!document) {
+        PLLog::write(
+            QStringLiteral("XMLPartDocument error: %1").arg(bytes ? error.failureReason() : QStringLiteral("no data")));
+        return nullptr;
+    }
+    m_partXML = std::make_unique<PLXMLDocument>(std::move(document));
+    return m_partXML.get();
+}
+
+void UTOfficePackagePart::storeXMLPartDocument()
+{
+    if (!m_partXML) return;
+    m_partData = m_partXML->xmlData(PLXMLDocument::Format::Compact);
+    m_dataIsDirty = true;
+}
+
+QString UTOfficePackagePart::relationshipsPartPath() const
+{
+    const qsizetype slash = m_partPath.lastIndexOf(QLatin1Char('/'));
+    return m_partPath.left(slash + 1) + UTOfficeConstants::PartRelationshipsFolder + QLatin1Char('/')
+        + m_partPath.mid(slash + 1) + QLatin1Char('.') + UTOfficeConstants::PartRelationshipsFileExtension;
+}
+
+UTOfficeRelationshipList& UTOfficePackagePart::relationshipList()
+{
+    // Read from the archive, never from a relationships part made since the package opened.
+    if (!m_relationships)
+        m_relationships = UTOfficeRelationshipList::fromData(
+            m_package->zipArchive().dataByPath(relationshipsPartPath().mid(1)), m_partPath);
+    return *m_relationships;
+}
+
+const QList<UTOfficePackageRelationship>& UTOfficePackagePart::relationships()
+{
+    return relationshipList().all();
+}
+
+std::optional<UTOfficePackageRelationship> UTOfficePackagePart::relationshipForID(const QString& id)
+{
+    return relationshipList().forID(id);
+}
+
+QList<UTOfficePackageRelationship> UTOfficePackagePart::relationshipsForType(const QString& type)
+{
+    return relationshipList().forType(type);
+}
+
+void UTOfficePackagePart::deleteRelationshipWithID(const QString& id)
+{
+    relationshipList().remove(id);
+}
+
+UTOfficePackageRelationship UTOfficePackagePart::createRelationshipForTarget(const QString& target, int targetMode,
+                                                                             const QString& type)
+{
+    return relationshipList().create(m_partPath, target, targetMode, type);
+}
+
+UTOfficePackageRelationship UTOfficePackagePart::createRelationshipForPart(const UTOfficePackagePart& part,
+                                                                           int targetMode, const QString& type)
+{
+    return createRelationshipForTarget(relativeTarget(m_partPath, part.partPath()), targetMode, type);
+}
+
+QString UTOfficePackagePart::relativeTarget(const QString& sourcePath, const QString& targetPath)
+{
+    QStringList base = sourcePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (!base.isEmpty()) base.removeLast();  // the source's folder
+    const QStringList target = targetPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    qsizetype common = 0;
+    while (common < base.size() && common + 1 < target.size() && base[common] == target[common]) ++common;
+    QStringList pieces;
+    for (qsizetype i = common; i < base.size(); ++i) pieces << QStringLiteral("..");
+    pieces += target.mid(common);
+    return pieces.join(QLatin1Char('/'));
+}
+
+QString UTOfficePackagePart::resolvedTarget(const QString& sourcePath, const QString& target)
+{
+    if (target.startsWith(QLatin1Char('/'))) return QDir::cleanPath(target);
+    const qsizetype slash = sourcePath.lastIndexOf(QLatin1Char('/'));
+    return QDir::cleanPath(sourcePath.left(slash + 1) + target);
+}

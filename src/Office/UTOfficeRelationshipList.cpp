@@ -1,0 +1,76 @@
+#include "Office/UTOfficeRelationshipList.h"
+
+#include "Office/UTOfficeConstants.h"
+#include "Platform/XML/PLXMLDocument.h"
+
+#include <algorithm>
+
+using namespace UTOfficeConstants;
+
+UTOfficeRelationshipList UTOfficeRelationshipList::fromData(const std::optional<QByteArray>& data,
+                                                            const QString& sourcePath)
+{
+    UTOfficeRelationshipList list;
+    if (!data) return list;
+    const PLXMLDocument document = PLXMLDocument::fromData(*data);
+    const PLXMLElement root = document.rootElement();
+    if (!root.hasName(RelationshipsTagName)) return list;
+    for (PLXMLElement child = root.firstChildElement(RelationshipTagName); child;
+         child = child.nextSiblingElement(RelationshipTagName)) {
+        const QString id = child.attribute(RelationshipIDPropertyName);
+        const QString type = child.attribute(RelationshipTypePropertyName);
+        const QString target = child.attribute(RelationshipTargetPropertyName);
+        if (id.isNull() || type.isNull() || target.isNull()) continue;
+        const QString mode = child.attribute(RelationshipTargetModePropertyName);
+        const int targetMode = mode.isNull() || mode == RelationshipTargetModeInternal
+            ? UTOfficePackageRelationship::Internal
+            : UTOfficePackageRelationship::External;
+        list.m_list.append(UTOfficePackageRelationship(id, type, sourcePath, target, targetMode));
+        list.m_largestNumber = std::max(list.m_largestNumber, UTOfficePackageRelationship::idNumber(id));
+    }
+    return list;
+}
+
+std::optional<UTOfficePackageRelationship> UTOfficeRelationshipList::forID(const QString& id) const
+{
+    return UTOfficePackageRelationship::relationshipByID(id, m_list);
+}
+
+QList<UTOfficePackageRelationship> UTOfficeRelationshipList::forType(const QString& type) const
+{
+    return UTOfficePackageRelationship::relationshipsByType(type, m_list);
+}
+
+UTOfficePackageRelationship UTOfficeRelationshipList::create(const QString& sourcePath, const QString& target,
+                                                             int targetMode, const QString& type)
+{
+    ++m_largestNumber;
+    UTOfficePackageRelationship relationship(RelationshipIDPrefix + QString::number(m_largestNumber), type, sourcePath,
+                                             target, targetMode);
+    m_list.append(relationship);
+    return relationship;
+}
+
+void UTOfficeRelationshipList::remove(const QString& id)
+{
+    const auto found = std::find_if(m_list.begin(), m_list.end(),
+                                    [&id](const UTOfficePackageRelationship& r) { return r.relationshipID() == id; });
+    if (found != m_list.end()) m_list.erase(found);
+}
+
+QByteArray UTOfficeRelationshipList::xmlData() const
+{
+    PLXMLDocument document = PLXMLDocument::fromData(RelationshipsDocumentTemplate);
+    PLXMLElement root = document.rootElement();
+    for (const UTOfficePackageRelationship& relationship : m_list) {
+        PLXMLElement element = root.addChildElement(RelationshipTagName);
+        element.setAttribute(RelationshipIDPropertyName, relationship.relationshipID());
+        element.setAttribute(RelationshipTypePropertyName, relationship.type());
+        element.setAttribute(RelationshipTargetPropertyName, relationship.targetPath());
+        element.setAttribute(RelationshipTargetModePropertyName,
+                             relationship.targetMode() == UTOfficePackageRelationship::External
+                                 ? RelationshipTargetModeExternal
+                                 : RelationshipTargetModeInternal);
+    }
+    return document.xmlData(PLXMLDocument::Format::Compact);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Office/UTOfficePackageRelationship.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The relationships of one source (the package or a part) in their order, with the largest
+// "rId" number kept, so that a new id costs nothing however many there are.
+class UTOfficeRelationshipList {
+public:
+    // The relationships of a relationships part: none when the bytes are missing, do not
+    // parse or have another root; entries without Id, Type or Target are skipped.
+    static UTOfficeRelationshipList fromData(const std::optional<QByteArray>& data, const QString& sourcePath);
+
+    const QList<UTOfficePackageRelationship>& all() const { return m_list; }
+    bool isEmpty() const { return m_list.isEmpty(); }
+    std::optional<UTOfficePackageRelationship> forID(const QString& id) const;
+    QList<UTOfficePackageRelationship> forType(const QString& type) const;
+    // A new relationship with the next id, appended.
+    UTOfficePackageRelationship create(const QString& sourcePath, const QString& target, int targetMode,
+                                       const QString& type);
+    void remove(const QString& id);
+    // A relationships part holding every relationship, TargetMode always written.
+    QByteArray xmlData() const;
+
+private:
+    QList<UTOfficePackageRelationship> m_list;
+    qint64 m_largestNumber = 0;
+};

@@ -1,0 +1,316 @@
+// The Word export through the MapConvert tool, checked with the programs that read .docx
+// files: unzip, xmllint and LibreOffice (text, flat document and PDF with pdfimages).
+#include "WordFixtureMap.h"
+
+#include "Office/IXWordExportOptions.h"
+#include "Platform/XML/PLXMLDocument.h"
+#include "Platform/XML/PLXMLXPath.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct ProcessResult {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ProcessResult run(const QString& program, const QStringList& arguments, int timeout = 120'000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ProcessResult result;
+    if (!process.waitForFinished(timeout)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+// The pictures "pdfimages -list" lists (not their transparency masks).
+int pictureCount(const QByteArray& list)
+{
+    int count = 0;
+    for (const QString& line : QString::fromUtf8(list).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList columns = line.simplified().split(QLatin1Char(' '));
+        if (columns.size() > 2 && columns[2] == QLatin1String("image")) ++count;
+    }
+    return count;
+}
+
+// The nodes an expression finds (none on an error), by value for range loops.
+QList<PLXMLNode> found(PLXMLNode context, QByteArrayView expression)
+{
+    return PLXMLXPath::nodes(context, expression).value_or(QList<PLXMLNode>());
+}
+
+// Every entry of the zip by name, as unzip reads them.
+QMap<QString, QByteArray> zipEntries(const QString& docx)
+{
+    QMap<QString, QByteArray> entries;
+    const ProcessResult list = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), docx});
+    for (const QString& entry : QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (entry.endsWith(QLatin1Char('/'))) continue;
+        // unzip reads names as patterns: a "[" stands for itself only inside brackets.
+        entries.insert(entry, run(QStringLiteral("unzip"),
+                                  {QStringLiteral("-p"), docx, QString(entry).replace(QLatin1String("["), QLatin1String("[[]"))})
+                                  .out);
+    }
+    return entries;
+}
+
+// Each entry has a content type (an Override of its name or a Default of its extension), and
+// every internal relationship target of every relationship part is an entry.
+void expectTypedAndTargetsPresent(const QMap<QString, QByteArray>& entries, const std::string& variant)
+{
+    const PLXMLDocument types = PLXMLDocument::fromData(entries.value(QStringLiteral("[Content_Types].xml")));
+    ASSERT_TRUE(types) << variant;
+    QSet<QString> overrides, defaults;
+    for (const PLXMLNode& node : found(types.rootElement(), "/ct:Types/ct:Override/@PartName"))
+        overrides.insert(node.text().toLower());
+    for (const PLXMLNode& node : found(types.rootElement(), "/ct:Types/ct:Default/@Extension"))
+        defaults.insert(node.text().toLower());
+    for (auto entry = entries.constBegin(); entry != entries.constEnd(); ++entry) {
+        const QString name = entry.key();
+        if (name == QLatin1String("[Content_Types].xml")) continue;
+        EXPECT_TRUE(overrides.contains(QLatin1Char('/') + name.toLower())
+                    || defaults.contains(QFileInfo(name).suffix().toLower()))
+            << variant << ": " << name.toStdString() << " has no content type";
+        if (!name.endsWith(QLatin1String(".rels"))) continue;
+        // "word/_rels/document.xml.rels" speaks for "word/document.xml": targets are from "word".
+        const QString folder = QFileInfo(QFileInfo(name).path()).path();
+        const PLXMLDocument relationships = PLXMLDocument::fromData(entry.value());
+        ASSERT_TRUE(relationships) << variant << " " << name.toStdString();
+        for (const PLXMLNode& node : found(relationships.rootElement(),
+                                                        "/rel:Relationships/rel:Relationship[not(@TargetMode = 'External')]/@Target")) {
+            const QString target = node.text().startsWith(QLatin1Char('/'))
+                ? node.text().mid(1)
+                : QDir::cleanPath(folder == QLatin1String(".") ? node.text() : folder + QLatin1Char('/') + node.text());
+            EXPECT_TRUE(entries.contains(target)) << variant << ": " << name.toStdString() << " names "
+                                                  << target.toStdString() << ", which is not in the package";
+        }
+    }
+}
+
+// The body holds only OOXML elements, the title first, headings at the branches' levels, and
+// bookmarks with unique numeric ids, each start with its end.
+void expectBodyOfOOXMLWithPairedBookmarksAndHeadingsByLevel(const QByteArray& bytes, const std::string& variant)
+{
+    const PLXMLDocument document = PLXMLDocument::fromData(bytes);
+    ASSERT_TRUE(document) << variant;
+    const QStringList ooxml {QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"),
+                             QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
+                             QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main"),
+                             QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/picture"),
+                             QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing")};
+    for (const PLXMLNode& node : found(document.rootElement(), "//*"))
+        EXPECT_TRUE(ooxml.contains(node.namespaceURI())) << variant << ": " << node.name().toStdString();
+    const auto strings = [&document](QByteArrayView expression) {
+        QStringList result;
+        for (const PLXMLNode& node : found(document.rootElement(), expression)) result << node.text();
+        return result;
+    };
+    EXPECT_EQ(strings("/w:document/w:body/*[1]/w:pPr/w:pStyle/@w:val"), QStringList {QStringLiteral("Title")})
+        << variant;
+    const std::pair<const char*, const char*> levels[] = {{"Alpha & \"quoted\"", "Heading1"}, {"Alpha one", "Heading2"},
+                                                          {"Alpha one a", "Heading3"},        {"Alpha one a i", "Heading4"},
+                                                          {"Beta", "Heading1"},               {"Beta one", "Heading2"}};
+    for (const auto& [title, style] : levels)
+        EXPECT_EQ(strings("//w:p[w:r/w:t = " + PLXMLXPath::literal(QString::fromUtf8(title)) + "]/w:pPr/w:pStyle/@w:val"),
+                  QStringList {QString::fromLatin1(style)})
+            << variant << ": " << title;
+    EXPECT_TRUE(strings("//w:t[contains(., 'Hidden')]").isEmpty()) << variant;
+    const QStringList starts = strings("//w:bookmarkStart/@w:id");
+    const QStringList ends = strings("//w:bookmarkEnd/@w:id");
+    const QSet<QString> unique(starts.begin(), starts.end());
+    EXPECT_EQ(unique.size(), starts.size()) << variant;
+    EXPECT_EQ(QSet<QString>(ends.begin(), ends.end()), unique) << variant;
+    EXPECT_EQ(ends.size(), starts.size()) << variant;
+    for (const QString& id : starts) {
+        bool number = false;
+        id.toInt(&number);
+        EXPECT_TRUE(number) << variant << ": bookmark id " << id.toStdString();
+    }
+}
+
+QString mapConvert()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/MapConvert"));
+}
+
+// LibreOffice converting a file into the folder, in a profile of its own.
+QString convert(const QString& file, const QString& format, const QString& folder)
+{
+    const QString profile = QUrl::fromLocalFile(folder + QStringLiteral("/profile")).toString();
+    const ProcessResult result = run(QStringLiteral("soffice"),
+                                     {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                                      QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), folder, file},
+                                     300'000);
+    const QString base = QFileInfo(file).completeBaseName();
+    const QString extension = format.section(QLatin1Char(':'), 0, 0);
+    const QString out = folder + QLatin1Char('/') + base + QLatin1Char('.') + extension;
+    EXPECT_TRUE(QFile::exists(out)) << result.err.constData();
+    return out;
+}
+
+class WordFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::exists(mapConvert())) << "build MapConvert with the project";
+        const QString photo = m_folder.filePath(QStringLiteral("photo.png"));
+        QFile picture(photo);
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write(WordFixture::png(50, 80, Qt::magenta));
+        picture.close();
+        const auto document = WordFixture::makeMap(photo);
+        QFile map(mapPath());
+        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+        map.write(*document->zipData());
+    }
+
+    QString mapPath() const { return m_folder.filePath(QStringLiteral("fixture.ixd")); }
+
+    QString exportWord(const QString& name, const QStringList& settings = {})
+    {
+        QStringList arguments;
+        for (const QString& setting : settings) arguments << QStringLiteral("--set") << setting;
+        const QString out = m_folder.filePath(name + QStringLiteral(".docx"));
+        const ProcessResult result = run(mapConvert(), arguments << mapPath() << out);
+        EXPECT_EQ(result.status, 0) << result.err.constData();
+        return out;
+    }
+
+    QTemporaryDir m_folder;
+};
+}  // namespace
+
+TEST_F(WordFiles, EveryPartIsWellFormedTypedAndOOXMLWithDefaultsAndWithEachOptionOff)
+{
+    QStringList variants {QString()};
+    for (const QString& key : IXWordExportOptions::wordExportOptions().keys()) {
+        if (IXWordExportOptions::wordExportOptions().value(key).typeId() == QMetaType::Bool)
+            variants << key + QStringLiteral("=NO");
+    }
+    variants << QStringLiteral("WordExport_ExportAttachedPictureType=1")
+             << QStringLiteral("WordExport_NumberingUntil=0");
+    for (qsizetype i = 0; i < variants.size(); ++i) {
+        const std::string variant = variants[i].isEmpty() ? "defaults" : variants[i].toStdString();
+        const QString docx = exportWord(QStringLiteral("v%1").arg(i),
+                                        variants[i].isEmpty() ? QStringList() : QStringList {variants[i]});
+        const ProcessResult test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), docx});
+        EXPECT_EQ(test.status, 0) << variant << test.out.constData();
+        const QMap<QString, QByteArray> entries = zipEntries(docx);
+        for (auto entry = entries.constBegin(); entry != entries.constEnd(); ++entry) {
+            if (!entry.key().endsWith(QLatin1String(".xml")) && !entry.key().endsWith(QLatin1String(".rels")))
+                continue;
+            const QString extracted = m_folder.filePath(QStringLiteral("part.xml"));
+            QFile part(extracted);
+            ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+            part.write(entry.value());
+            part.close();
+            const ProcessResult lint = run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), extracted});
+            EXPECT_EQ(lint.status, 0) << variant << " " << entry.key().toStdString() << lint.err.constData();
+        }
+        expectTypedAndTargetsPresent(entries, variant);
+        expectBodyOfOOXMLWithPairedBookmarksAndHeadingsByLevel(entries.value(QStringLiteral("word/document.xml")),
+                                                              variant);
+    }
+}
+
+TEST_F(WordFiles, LibreOfficeReadsTheTitlesHeadingsCommentsAndPictures)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        << "install libreoffice-writer-nogui";
+    const QString docx = exportWord(QStringLiteral("map"));
+    const QString folder = m_folder.path();
+
+    // Text: each exported title once, in order, numbered down to the third level.
+    QFile text(convert(docx, QStringLiteral("txt:Text (encoded):UTF8"), folder));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString words = QString::fromUtf8(text.readAll());
+    const QStringList expected {QStringLiteral("Plan <&\"\tall"), QStringLiteral("1 Alpha & \"quoted\""),
+                                QStringLiteral("1.1 Alpha one"),  QStringLiteral("1.1.1 Alpha one a"),
+                                QStringLiteral("Alpha one a i"),  QStringLiteral("2 Beta"),
+                                QStringLiteral("2.1 Beta one")};
+    // Whole lines, so that "Alpha one" is not found inside "Alpha one a".
+    QStringList lines;
+    for (const QString& line : words.split(QLatin1Char('\n'))) lines << line.trimmed();
+    qsizetype at = 0;
+    for (const QString& line : expected) {
+        EXPECT_EQ(lines.count(line), 1) << line.toStdString() << "\n" << words.toStdString();
+        const qsizetype found = lines.indexOf(line, at);
+        EXPECT_GE(found, at) << line.toStdString() << " is out of order";
+        if (found >= 0) at = found + 1;
+    }
+    EXPECT_FALSE(words.contains(QLatin1String("Hidden")));
+
+    // Flat document: headings at the branches' levels, the comment as an annotation.
+    QFile flat(convert(docx, QStringLiteral("fodt"), folder));
+    ASSERT_TRUE(flat.open(QIODevice::ReadOnly));
+    const PLXMLDocument fodt = PLXMLDocument::fromData(flat.readAll());
+    ASSERT_TRUE(fodt);
+    const QByteArray text_ = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+    const auto levelOf = [&](const QString& title) {
+        return PLXMLXPath::string(fodt.rootElement(),
+                                  "string(//*[local-name() = 'h'][contains(., " + PLXMLXPath::literal(title)
+                                      + ")]/@*[local-name() = 'outline-level'])")
+            .value_or(QString());
+    };
+    EXPECT_EQ(levelOf(QStringLiteral("Alpha one a i")), QStringLiteral("4"));
+    EXPECT_EQ(levelOf(QStringLiteral("Beta one")), QStringLiteral("2"));
+    EXPECT_EQ(levelOf(QStringLiteral("Beta")), QStringLiteral("1"));
+    EXPECT_EQ(PLXMLXPath::nodes(fodt.rootElement(), "//*[local-name() = 'annotation']")->size(), 1);
+    EXPECT_TRUE(PLXMLXPath::string(fodt.rootElement(), "string(//*[local-name() = 'annotation'])")
+                    ->contains(QLatin1String("Remark <on> alpha")));
+
+    // PDF: the map, branch, floating and attached pictures.
+    const QString pdf = convert(docx, QStringLiteral("pdf"), folder);
+    const ProcessResult images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    const int count = pictureCount(images.out);
+    EXPECT_EQ(count, 4) << images.out.constData();  // map, branch, floating and attached pictures
+    QFile::copy(pdf, QDir::temp().filePath(QStringLiteral("ideaflux-word-export.pdf")));  // to look at by hand
+
+    // The note chunks, which LibreOffice leaves out of a .docx, each alone.
+    const ProcessResult list = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), docx});
+    int notePictures = 0;
+    for (const QString& entry : QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!entry.endsWith(QLatin1String(".rtf"))) continue;
+        const QString rtf = m_folder.filePath(QFileInfo(entry).fileName());
+        QFile part(rtf);
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write(run(QStringLiteral("unzip"), {QStringLiteral("-p"), docx, entry}).out);
+        part.close();
+        const ProcessResult noteImages
+            = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), convert(rtf, QStringLiteral("pdf"), folder)});
+        notePictures += pictureCount(noteImages.out);
+    }
+    EXPECT_EQ(notePictures, 1);
+}
+
+TEST_F(WordFiles, BadOptionsAndTemplatesWriteNoFile)
+{
+    const QString out = m_folder.filePath(QStringLiteral("bad.docx"));
+    for (const QStringList& settings :
+         {QStringList {QStringLiteral("--set"), QStringLiteral("NoSuchOption=1")},
+          QStringList {QStringLiteral("--set"), QStringLiteral("WordExport_UseCustomTemplate=YES"),
+                       QStringLiteral("--set"), QStringLiteral("WordExport_CustomTemplateFile=/nonexistent.dotx")}}) {
+        const ProcessResult result = run(mapConvert(), QStringList(settings) << mapPath() << out);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.err.contains("MapConvert: ")) << result.err.constData();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}

@@ -1,0 +1,276 @@
+#include "WordExportTestSupport.h"
+
+#include "DocumentModel/IXWarning.h"
+#include "Office/IXWordDocument.h"
+#include "Office/IXWordElements.h"
+#include "Office/UTOfficeConstants.h"
+
+#include <QFile>
+
+#include <QSet>
+#include <climits>
+
+namespace {
+const QStringList OOXMLNamespaces = {
+    QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main"),
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
+    QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main"),
+    QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/picture"),
+    QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"),
+};
+}  // namespace
+
+TEST(IXWordExport, TheBodyFollowsTheMapWithPictureContentsAndHeadingsByLevel)
+{
+    const ExportedWord word;
+    ASSERT_TRUE(word.bytes) << word.error.failureReason().toStdString();
+    const QList<PLXMLNode> paragraphs = word.find("/w:document/w:body/*");
+    ASSERT_GT(paragraphs.size(), 6);
+    // Title, map picture, contents, page break, then the branches.
+    EXPECT_EQ(PLXMLXPath::string(paragraphs[0], "w:pPr/w:pStyle/@w:val"), QStringLiteral("Title"));
+    EXPECT_EQ(PLXMLXPath::string(paragraphs[0], "string(.)"), QStringLiteral("Plan <&\"\tall"));
+    EXPECT_TRUE(
+        PLXMLXPath::string(paragraphs[1], "w:bookmarkStart/@w:name")->startsWith(QLatin1String("img_noimp_rId")));
+    EXPECT_EQ(PLXMLXPath::string(paragraphs[2], "w:fldSimple/@w:instr"), QStringLiteral("TOC \\o \"1-3\" \\h \\z"));
+    EXPECT_EQ(PLXMLXPath::string(paragraphs[3], "w:r/w:br/@w:type"), QStringLiteral("page"));
+    EXPECT_EQ(paragraphs.last().name(), QStringLiteral("w:sectPr"));
+
+    const QStringList headings = word.texts("//w:p[starts-with(w:pPr/w:pStyle/@w:val, 'Heading')]/w:r/w:t");
+    EXPECT_EQ(headings,
+              (QStringList {"Alpha & \"quoted\"", "Alpha one", "Alpha one a", "Alpha one a i", "Beta", "Beta one"}));
+    EXPECT_EQ(word.texts("//w:p[w:r/w:t = 'Alpha one a i']/w:pPr/w:pStyle/@w:val"), QStringList {"Heading4"});
+    EXPECT_EQ(word.texts("//w:p[w:r/w:t = 'Beta one']/w:pPr/w:pStyle/@w:val"), QStringList {"Heading2"});
+
+    // The map picture fills the 17 cm width (it was drawn wider than the box).
+    EXPECT_NEAR(PLXMLXPath::string(paragraphs[1], "string(.//wp:extent/@cx)")->toDouble(), 17 * 360000, 20);
+}
+
+TEST(IXWordExport, EveryObjectIsTaggedAndNothingButOOXMLStaysInTheBody)
+{
+    const ExportedWord word;
+    ASSERT_TRUE(word.bytes);
+    // Nothing of the style sheet's own vocabulary is left.
+    for (const PLXMLNode& node : word.find("/w:document/w:body//*")) {
+        EXPECT_TRUE(OOXMLNamespaces.contains(node.namespaceURI())) << node.name().toStdString();
+    }
+    // Bookmark ids are numbers, unique, each start with its end.
+    QSet<QString> ids;
+    for (const QString& id : word.texts("//w:bookmarkStart/@w:id")) {
+        EXPECT_FALSE(id.startsWith(QLatin1String("!!!")));
+        EXPECT_FALSE(ids.contains(id)) << id.toStdString();
+        ids.insert(id);
+    }
+    const QStringList ends = word.texts("//w:bookmarkEnd/@w:id");
+    EXPECT_EQ(ids, QSet<QString>(ends.begin(), ends.end()));
+    EXPECT_EQ(ends.size(), ids.size());
+
+    const QStringList names = word.texts("//w:bookmarkStart/@w:name");
+    const auto prefixed = [&names](const QString& prefix) {
+        return std::count_if(names.begin(), names.end(), [&prefix](const QString& n) { return n.startsWith(prefix); });
+    };
+    EXPECT_EQ(prefixed(QStringLiteral("brt")), 7);  // the root and six exported branches
+    EXPECT_EQ(prefixed(QStringLiteral("img_br_")), 1);
+    EXPECT_EQ(prefixed(QStringLiteral("img_fl_")), 1);
+    EXPECT_EQ(prefixed(QStringLiteral("img_at_")), 1);  // the missing one is left out
+    EXPECT_EQ(prefixed(QStringLiteral("cmt_fl_")), 1);
+    EXPECT_EQ(prefixed(QStringLiteral("cnt_br_")), 1);  // not the one to the hidden branch
+    EXPECT_EQ(prefixed(QStringLiteral("btn_at_")), 1);
+    EXPECT_EQ(prefixed(QStringLiteral("hlnk_at_")), 8);
+    EXPECT_EQ(prefixed(QStringLiteral("img_br_40_20_0_0_")), 1);
+    // Halves go to the even neighbour: offsets 2 (10.5, -20.5) and 1 (-3.5, 2.5).
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const QString& n) { return n.startsWith(QLatin1String("cnt_br_10_-20_-4_2_")); }),
+              1);
+    EXPECT_EQ(word.texts("//w:instrText[contains(., 'REF')]").size(), 1);
+    EXPECT_TRUE(word.text("//w:instrText[contains(., 'REF')]").contains(QLatin1String("REF brt")));
+    EXPECT_EQ(word.find("//w:altChunk").size(), 2);
+    EXPECT_EQ(word.find("//w:commentReference").size(), 1);
+    EXPECT_EQ(word.find("//w:commentRangeStart[parent::w:p]").size(), 1);
+
+    // Field arguments are escaped for the field, texts for XML.
+    EXPECT_TRUE(
+        word.text("//w:instrText[contains(., 'example.org/a')]").contains(QLatin1String("a%20b?x=%221%22&y=%20")))
+        << word.text("//w:instrText[contains(., 'example.org/a')]").toStdString();
+
+    // The missing attached picture leaves a warning on its reference.
+    bool warned = false;
+    for (const auto& warning : word.document->warnings())
+        warned |= warning->message().contains(QLatin1String("missing.png"));
+    EXPECT_TRUE(warned);
+
+    // Every relationship's internal target is a part, and every part is typed.
+    UTOfficePackagePart* documentPart = word.package->partForPath(QStringLiteral("/word/document.xml"));
+    ASSERT_TRUE(documentPart);
+    for (const auto& relationship : documentPart->relationships()) {
+        if (relationship.targetMode() == 1) continue;
+        const QString target = UTOfficePackagePart::resolvedTarget(documentPart->partPath(), relationship.targetPath());
+        EXPECT_TRUE(word.package->zipArchive().dataByPath(target.mid(1))) << target.toStdString();
+        EXPECT_TRUE(word.package->partForPath(target)) << target.toStdString() << " is not typed";
+    }
+    EXPECT_TRUE(word.package->partForPath(QStringLiteral("/word/comments.xml")));
+    EXPECT_TRUE(word.package->partForPath(QStringLiteral("/rtf/note1.rtf")));
+}
+
+TEST(IXWordExport, EachOptionLeavesOutItsObjects)
+{
+    struct Case {
+        QString key;
+        QVariant value;
+        QByteArray gone;  // an expression that finds nothing with the option changed
+    };
+    const Case cases[] = {
+        {IXWordExportOptions::ExportMapView, false, "//w:bookmarkStart[starts-with(@w:name, 'img_noimp')]"},
+        {IXWordExportOptions::ExportTableOfContents, false, "//w:fldSimple | //w:br"},
+        {IXWordExportOptions::ExportTextNotes, false, "//w:altChunk"},
+        {IXWordExportOptions::ExportBranchPictures, false, "//w:bookmarkStart[starts-with(@w:name, 'img_br')]"},
+        {IXWordExportOptions::ExportBranchComments, false, "//w:commentReference"},
+        {IXWordExportOptions::ExportBranchFloatingComments, false, "//w:bookmarkStart[starts-with(@w:name, 'cmt_fl')]"},
+        {IXWordExportOptions::ExportBranchFloatingPictures, false, "//w:bookmarkStart[starts-with(@w:name, 'img_fl')]"},
+        {IXWordExportOptions::ExportBranchConnections, false, "//w:bookmarkStart[starts-with(@w:name, 'cnt_br')]"},
+        {IXWordExportOptions::ExportAttachedButtonAsHyperlink, false,
+         "//w:bookmarkStart[starts-with(@w:name, 'btn_at')]"},
+        {IXWordExportOptions::ExportAttachedTextDocumentAsHyperlink, false, "//w:instrText[contains(., 'plan.txt')]"},
+        {IXWordExportOptions::ExportAttachedHyperlink, false, "//w:instrText[contains(., 'mailto:')]"},
+        {IXWordExportOptions::ExportAttachedVideoAsHyperlink, false, "//w:instrText[contains(., 'clip.mov')]"},
+        {IXWordExportOptions::ExportAttachedSoundAsHyperlink, false, "//w:instrText[contains(., 'tune.mp3')]"},
+        {IXWordExportOptions::ExportAttachedFlashAsHyperlink, false, "//w:instrText[contains(., 'anim.swf')]"},
+        {IXWordExportOptions::ExportAttachedPictureType, 0, "//w:bookmarkStart[starts-with(@w:name, 'img_at')]"},
+    };
+    const ExportedWord all;
+    for (const Case& c : cases) {
+        EXPECT_FALSE(all.find(c.gone).isEmpty()) << c.gone.constData();
+        const ExportedWord without({{c.key, c.value}});
+        ASSERT_TRUE(without.bytes) << c.key.toStdString();
+        EXPECT_TRUE(without.find(c.gone).isEmpty()) << c.key.toStdString() << " " << c.gone.constData();
+    }
+    const ExportedWord asLinks({{IXWordExportOptions::ExportAttachedPictureType, 1}});
+    EXPECT_FALSE(asLinks.find("//w:instrText[contains(., 'photo.png')]").isEmpty());
+    EXPECT_TRUE(asLinks.find("//w:bookmarkStart[starts-with(@w:name, 'img_at')]").isEmpty());
+    const ExportedWord names({{IXWordExportOptions::DisplayNameOfObjects, true}});
+    EXPECT_FALSE(names.find("//w:t[. = 'Tune']").isEmpty());
+}
+
+TEST(IXWordExport, NumberingStopsAtTheChosenLevelAndZeroNumbersNothing)
+{
+    for (const int level : {0, 2, 9}) {
+        const ExportedWord word({{IXWordExportOptions::NumberingUntil, level}});
+        ASSERT_TRUE(word.bytes);
+        for (int heading = 1; heading <= 9; ++heading) {
+            const QByteArray expression
+                = "/w:styles/w:style[@w:styleId = 'Heading" + QByteArray::number(heading) + "']/w:pPr/w:numPr";
+            EXPECT_EQ(PLXMLXPath::nodes(word.styles.rootElement(), expression)->size(), heading <= level ? 1 : 0)
+                << level << " " << heading;
+        }
+        EXPECT_EQ(word.text("//w:fldSimple/@w:instr"),
+                  QStringLiteral("TOC \\o \"1-%1\" \\h \\z").arg(level > 0 ? level : 3));
+    }
+}
+
+TEST(IXWordExport, TemplatesAreListedOnesOrRegularFilesAndFailuresWriteNothing)
+{
+    // A template name that is not listed falls back to the default.
+    const ExportedWord unlisted({{IXWordExportOptions::TemplateFile, QStringLiteral("../../etc/passwd")}});
+    EXPECT_TRUE(unlisted.bytes);
+    const ExportedWord second({{IXWordExportOptions::TemplateFile, QStringLiteral("Template 2_word.docx")}});
+    ASSERT_TRUE(second.bytes);
+
+    QTemporaryDir folder;
+    QFile junk(folder.filePath(QStringLiteral("junk.dotx")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a zip at all");
+    junk.close();
+    for (const QString& custom : {folder.path(), folder.filePath(QStringLiteral("absent.dotx")), junk.fileName()}) {
+        const ExportedWord word(
+            {{IXWordExportOptions::UseCustomTemplate, true}, {IXWordExportOptions::CustomTemplateFile, custom}});
+        EXPECT_FALSE(word.bytes) << custom.toStdString();
+        EXPECT_TRUE(word.error.failureReason().startsWith(QLatin1String("Failed to open Word template file")))
+            << word.error.failureReason().toStdString();
+    }
+}
+
+TEST(IXWordExport, IdsCountOnFromOneExportToTheNext)
+{
+    const ExportedWord first;
+    const ExportedWord second;
+    const auto largest = [](const ExportedWord& word, QByteArrayView expression) {
+        int value = 0;
+        for (const QString& id : word.texts(expression)) value = std::max(value, id.toInt());
+        return value;
+    };
+    EXPECT_GE(largest(first, "//w:bookmarkStart/@w:id"), 1001);
+    int smallest = INT_MAX;
+    for (const QString& id : second.texts("//w:bookmarkStart/@w:id")) smallest = std::min(smallest, id.toInt());
+    EXPECT_GT(smallest, largest(first, "//w:bookmarkStart/@w:id"));
+    EXPECT_GT(second.text("//wp:docPr/@id").toInt(), first.text("//wp:docPr/@id").toInt());
+}
+
+TEST(IXWordExport, AMapDeeperThanTheStyleSheetsRecursionGivesAnError)
+{
+    auto document = std::make_shared<IXDocumentNode>();
+    auto root = WordFixture::branch(QStringLiteral("deep"));
+    document->addRootBranch(root);
+    auto last = root;
+    for (int i = 0; i < 6000; ++i) last = WordFixture::branch(QStringLiteral("d"), last);
+    PLError error;
+    const auto bytes
+        = IXWordExport::exportToWord(*document, root, IXWordExportOptions::wordExportOptions(), {}, {}, &error);
+    EXPECT_FALSE(bytes);
+    EXPECT_FALSE(error.failureReason().isEmpty());
+}
+
+TEST(IXWordElements, PicturesAreSizedByAreaThenBoxAndFieldArgumentsEscaped)
+{
+    // An upright picture over the area keeps its proportions at that area; then the box.
+    const QSizeF upright = IXWordElements::imageSize(QSize(100, 400), 10000, PLSize(1000, 1000));
+    EXPECT_NEAR(upright.width() * upright.height(), 10000, 1);
+    EXPECT_NEAR(upright.height() / upright.width(), 4, 1e-6);
+    const QSizeF wide
+        = IXWordElements::imageSize(QSize(400, 100), 10000, PLSize(200, 200));  // the area rule is for upright ones
+    EXPECT_EQ(wide, QSizeF(200, 50));
+    EXPECT_EQ(IXWordElements::imageSize(QSize(10, 10), 0, PLSize(200, 200)), QSizeF(10, 10));
+    EXPECT_EQ(IXWordElements::fieldArgument(QStringLiteral("a\\b\"c")), QStringLiteral("a\\\\b\\\"c"));
+}
+
+TEST(IXWordDocument, HeadingLevelsAndTaggedOffsetsReadBack)
+{
+    struct Level {
+        const char* style;
+        int level;
+    };
+    for (const Level& c : {Level {"Heading", -1}, Level {"Heading3", 3}, Level {"HeadingX", 9}, Level {"Title", -1},
+                           Level {"Heading12", 12}})
+        EXPECT_EQ(IXWordDocument::branchLevelFromHeadingStyle(QString::fromLatin1(c.style)), c.level) << c.style;
+    EXPECT_EQ(IXWordDocument::offsetFromBookmark(QStringLiteral("cnt_br_10_-20_30_40_c1001")), QPointF(30, 40));
+    EXPECT_EQ(IXWordDocument::offset2FromBookmark(QStringLiteral("cnt_br_10_-20_30_40_c1001")), QPointF(10, -20));
+    EXPECT_EQ(IXWordDocument::offsetFromBookmark(QStringLiteral("img_br_5_6_ABC")), QPointF());
+    EXPECT_EQ(IXWordDocument::offsetFromBookmark(QStringLiteral("xyz_br_1_2_3_4_ABC")), QPointF());
+}
+
+TEST(IXWordExport, ProgressRisesToTheEndAndAnyNoStopsTheExportAsCancelled)
+{
+    const auto document = WordFixture::makeMap(QStringLiteral("/nonexistent/photo.png"));
+    const auto root = std::dynamic_pointer_cast<IXBranchNode>(document->rootBranches().first());
+    QList<double> fractions;
+    const auto record = [&fractions](const QString& label, double fraction) {
+        EXPECT_FALSE(label.isEmpty());
+        fractions << fraction;
+        return true;
+    };
+    PLError error;
+    ASSERT_TRUE(IXWordExport::exportToWord(*document, root, IXWordExportOptions::wordExportOptions(), {}, record, &error));
+    ASSERT_GE(fractions.size(), 3);
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_EQ(fractions.last(), 1.0);
+
+    // Saying no at each report but the last ("Done") ends the export there.
+    for (qsizetype stopAt = 0; stopAt + 1 < fractions.size(); ++stopAt) {
+        qsizetype calls = 0;
+        const auto stop = [&calls, stopAt](const QString&, double) { return calls++ < stopAt; };
+        PLError cancelled;
+        EXPECT_FALSE(
+            IXWordExport::exportToWord(*document, root, IXWordExportOptions::wordExportOptions(), {}, stop, &cancelled))
+            << stopAt;
+        EXPECT_EQ(calls, stopAt + 1);
+        EXPECT_EQ(cancelled.failureReason(), QStringLiteral("Cancelled by user")) << stopAt;
+    }
+}

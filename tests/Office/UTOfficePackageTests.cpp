@@ -1,0 +1,147 @@
+#include "OfficeTestSupport.h"
+
+#include "Office/UTOfficeConstants.h"
+#include "Office/UTOfficePackage.h"
+#include "Platform/XML/PLXMLXPath.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString DocType = UTOfficeConstants::ContentType_Wordprocessingml_DocumentMain;
+const QByteArray XmlDefault = "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+const QByteArray RelsDefault
+    = "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>";
+
+std::unique_ptr<UTOfficePackage> packageOf(const QByteArray& types, QList<QPair<QString, QByteArray>> more = {})
+{
+    more.prepend({QStringLiteral("[Content_Types].xml"), contentTypes(types)});
+    return UTOfficePackage::fromData(zipOf(more));
+}
+
+// The Default and Override elements of the saved package's content types, as text.
+QStringList savedTypes(UTOfficePackage& package)
+{
+    auto reopened = UTOfficePackage::fromData(package.getZipData());
+    PLXMLDocument document
+        = PLXMLDocument::fromData(*reopened->zipArchive().dataByPath(QStringLiteral("[Content_Types].xml")));
+    QStringList result;
+    for (PLXMLElement child = document.rootElement().firstChildElement(); child; child = child.nextSiblingElement()) {
+        result << (child.hasName("Default") ? QStringLiteral("D ") + child.attribute("Extension")
+                                            : QStringLiteral("O ") + child.attribute("PartName"))
+                + QLatin1Char(' ') + child.attribute("ContentType");
+    }
+    return result;
+}
+}  // namespace
+
+TEST(UTOfficePackage, PartsComeFromOverridesWhichWinOverDefaultsAndFromDefaultsOfEntries)
+{
+    for (const bool overrideFirst : {true, false}) {
+        const QByteArray override
+            = "<Override PartName=\"/word/document.xml\" ContentType=\"" + DocType.toUtf8() + "\"/>";
+        auto package = packageOf(overrideFirst ? override + XmlDefault : XmlDefault + override,
+                                 {{QStringLiteral("word/document.xml"), "<d/>"},
+                                  {QStringLiteral("word/styles.xml"), "<s/>"},
+                                  {QStringLiteral("word/media/image1.png"), "png"}});
+        ASSERT_TRUE(package);
+        ASSERT_TRUE(package->partForPath(QStringLiteral("/word/document.xml")));
+        EXPECT_EQ(package->partForPath(QStringLiteral("/word/document.xml"))->contentType(), DocType);
+        EXPECT_EQ(package->partsForName(QStringLiteral("^/word/document\\.xml$")).size(), 1);
+        EXPECT_EQ(package->partForPath(QStringLiteral("/word/styles.xml"))->contentType(),
+                  QStringLiteral("application/xml"));
+        EXPECT_TRUE(package->partForPath(QStringLiteral("/[Content_Types].xml")));
+        EXPECT_FALSE(package->partForPath(QStringLiteral("/word/media/image1.png")));  // no Default covers it
+        EXPECT_EQ(package->parts().size(), 3u);
+    }
+    EXPECT_FALSE(UTOfficePackage::fromData("not a zip"));
+    // Missing or broken bookkeeping files give an empty package, not a failure.
+    auto empty = UTOfficePackage::fromData(zipOf({{QStringLiteral("[Content_Types].xml"), "<Types"}}));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->parts().empty());
+    EXPECT_TRUE(empty->relationships().isEmpty());
+}
+
+TEST(UTOfficePackage, ATemplateSavesAsADocumentWithItsOverrideReplacedAtTheEnd)
+{
+    const QByteArray templateType = UTOfficeConstants::ContentType_Wordprocessingml_TemplateMain.toUtf8();
+    auto package
+        = packageOf(XmlDefault + RelsDefault + "<Override PartName=\"/word/document.xml\" ContentType=\"" + templateType
+                        + "\"/><Override PartName=\"/word/styles.xml\" ContentType=\"" + templateType + "s\"/>",
+                    {{QStringLiteral("word/document.xml"), "<d/>"}, {QStringLiteral("word/styles.xml"), "<s/>"}});
+    EXPECT_EQ(package->partForPath(QStringLiteral("/word/document.xml"))->contentType(), DocType);
+    EXPECT_EQ(savedTypes(*package),
+              (QStringList {"D xml application/xml", "D rels application/vnd.openxmlformats-package.relationships+xml",
+                            "O /word/styles.xml " + templateType + "s", "O /word/document.xml " + DocType}));
+}
+
+TEST(UTOfficePackage, RegisteringAContentTypeAddsWhatTheDefaultsDoNotCover)
+{
+    struct Case {
+        QByteArray types;
+        QString type;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"<Default Extension=\"png\" ContentType=\"image/png\"/>", "image/png", {"D png image/png"}},
+        {"<Default Extension=\"png\" ContentType=\"image/png\"/>",
+         "image/jpeg",
+         {"D png image/png", "O /word/media/a.png image/jpeg"}},
+        {"", "image/png", {"D png image/png"}},
+        {"<Override PartName=\"/word/media/a.png\" ContentType=\"image/png\"/>",
+         "image/png",
+         {"O /word/media/a.png image/png"}},
+    };
+    for (const Case& c : cases) {
+        auto package = packageOf(c.types);
+        package->registerContentType(c.type, QStringLiteral("/word/media/a.png"));
+        EXPECT_EQ(savedTypes(*package), c.expected) << c.types.constData() << " + " << c.type.toStdString();
+    }
+}
+
+TEST(UTOfficePackage, NewRelationshipIdsFollowTheLargestAndAreWrittenWithTheirTargetMode)
+{
+    const QList<UTOfficePackageRelationship> list = {
+        {"rId3", "t", "/", "a", 0}, {"rId10", "t", "/", "b", 0}, {"rIdX", "t", "/", "c", 0}, {"r", "t", "/", "d", 0}};
+    EXPECT_EQ(UTOfficePackageRelationship::generateNewIDForRelationships(list), QStringLiteral("rId11"));
+    EXPECT_EQ(UTOfficePackageRelationship::generateNewIDForRelationships({}), QStringLiteral("rId1"));
+
+    auto package
+        = packageOf(XmlDefault + RelsDefault + "<Override PartName=\"/word/document.xml\" ContentType=\""
+                        + DocType.toUtf8() + "\"/>",
+                    {{QStringLiteral("word/document.xml"), "<d/>"}, {QStringLiteral("word/media/image1.png"), "png"}});
+    UTOfficePackagePart* document = package->partForPath(QStringLiteral("/word/document.xml"));
+    UTOfficePackagePart* image
+        = package->createPart(QStringLiteral("/word/media/image2.png"), QStringLiteral("image/png"), "png2");
+    const auto toImage = document->createRelationshipForPart(*image, 0, UTOfficeConstants::RelationshipType_Image);
+    const auto toWeb = document->createRelationshipForTarget(QStringLiteral("http://x.org/?a&b"), 1,
+                                                             UTOfficeConstants::RelationshipType_Hyperlink);
+    EXPECT_EQ(toImage.targetPath(), QStringLiteral("media/image2.png"));
+    EXPECT_EQ(toImage.relationshipID(), QStringLiteral("rId1"));
+    EXPECT_EQ(toWeb.relationshipID(), QStringLiteral("rId2"));
+    EXPECT_EQ(UTOfficePackagePart::relativeTarget(QStringLiteral("/ppt/slides/slide1.xml"),
+                                                  QStringLiteral("/ppt/media/image1.png")),
+              QStringLiteral("../media/image1.png"));
+
+    auto reopened = UTOfficePackage::fromData(package->getZipData());
+    UTOfficePackagePart* again = reopened->partForPath(QStringLiteral("/word/document.xml"));
+    ASSERT_EQ(again->relationships().size(), 2);
+    EXPECT_EQ(again->relationships()[1].targetPath(), QStringLiteral("http://x.org/?a&b"));
+    EXPECT_EQ(again->relationships()[1].targetMode(), 1);
+    const QByteArray rels = *reopened->zipArchive().dataByPath(QStringLiteral("word/_rels/document.xml.rels"));
+    EXPECT_EQ(rels.count("TargetMode=\"Internal\""), 1);
+    EXPECT_EQ(rels.count("TargetMode=\"External\""), 1);
+    EXPECT_EQ(*reopened->partForPath(QStringLiteral("/word/media/image2.png"))->data(), QByteArray("png2"));
+}
+
+TEST(UTOfficePackage, APartWithoutBytesWritesNothingButIsTyped)
+{
+    auto package = packageOf(XmlDefault);
+    UTOfficePackagePart* part
+        = package->createPart(QStringLiteral("/word/missing.bin"), QStringLiteral("application/x-test"));
+    EXPECT_FALSE(part->data());
+    EXPECT_FALSE(part->XMLPartDocument());
+    const QStringList types = savedTypes(*package);
+    EXPECT_TRUE(types.contains("D bin application/x-test"));
+    auto reopened = UTOfficePackage::fromData(package->getZipData());
+    EXPECT_FALSE(reopened->zipArchive().dataByPath(QStringLiteral("word/missing.bin")));
+}
