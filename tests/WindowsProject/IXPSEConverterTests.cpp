@@ -338,3 +338,16 @@ TEST(IXPSEConverterTest, ImportFixturesRoundTripByteForByte)
     ASSERT_TRUE(checkedIn.open(QIODevice::ReadOnly));
     EXPECT_EQ(encode(decode(checkedIn.readAll()).document), IXWINImportFixture::make().stream);
 }
+
+TEST(IXPSEConverterTest, LongTextsAndLargeBlocksAreLimitedOnlyByTheInput)
+{
+    const QString note = QString(5000, QChar(u'\u00e9')) + QStringLiteral("{\\rtf1 end}");
+    const QByteArray picture(11 * 1000 * 1000, '\x7F');
+    const QByteArray stream = B().object("C", B::guid(0x10)).text("ObjectRtfText", note).block("FileStream", picture).stream();
+    const Decoded d = decode(stream);
+    ASSERT_FALSE(d.document.isNull()) << d.error.failureReason().toStdString();
+    const PLXMLElement object = d.document.rootElement().firstChildElement("C");
+    EXPECT_EQ(IXPSEText::unescaped(object.firstChildElement("s_ObjectRtfText").attributeBytes("string").value_or("")), note);
+    EXPECT_EQ(object.firstChildElement("b_FileStream").attribute("length"), QStringLiteral("11000000"));
+    EXPECT_EQ(encode(d.document), stream);
+}
