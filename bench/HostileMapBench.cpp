@@ -129,7 +129,7 @@ void timeInsertions(benchmark::State& state, bool undoing)
             document->layoutForName(IXLayoutMindMapName)
                 ->styleSheet()
                 ->styleForNode(branch.get())
-                ->setBranchLayoutType(2);
+                ->setValue(IXStyle::BranchLayoutType, 2);
         std::vector<std::shared_ptr<IXBranchNode>> branches;
         for (int i = 0; i < count; ++i)
             branches.push_back(IXHostileMaps::branchTitled(QStringLiteral("Inserted %1").arg(i)));

@@ -150,7 +150,7 @@ struct LaidOutMap {
         PLScreen::setMainScreenSize(PLSize(1440, 900));
         IXLayoutCellFactory::install(&factory);
         controller.setDocumentNode(buildMap(leaves, connections));
-        if (connections) controller.documentNode()->style()->setDocumentShowsBranchConnections(true);
+        if (connections) controller.documentNode()->style()->setValue(IXStyle::DocumentShowsConnections, true);
         context = std::make_unique<IXLayoutContext>(&controller, controller.documentNode()->layoutForName(IXLayoutMindMapName).get());
         context->performLayout();
     }

@@ -63,8 +63,8 @@ void BM_PrintLargeMapOnFourPages(benchmark::State& state)
     IXStartupServices::install();
     const std::shared_ptr<IXDocumentNode> document = buildMap();
     const auto style = document->layoutForName(IXLayoutMindMapName)->style();
-    style->setPrintPageSpreadHorizontal(2);
-    style->setPrintPageSpreadVertical(2);
+    style->setValue(IXStyle::PrintPageHCount, 2);
+    style->setValue(IXStyle::PrintPageVCount, 2);
     QTemporaryDir folder;
     const QString path = qEnvironmentVariable("IX_PRINT_BENCH_PDF", folder.filePath(QStringLiteral("map.pdf")));
     for (auto _ : state) {

@@ -76,7 +76,7 @@ void BM_LookUpThroughTheWholeChain(benchmark::State& state)
     document->addRootBranch(branch);
     const auto style = document->layoutForName(IXLayoutMindMapName)->styleSheet()->styleForNode(branch.get());
     // "document.bgcolor" is held by the canvas only.
-    for (auto _ : state) benchmark::DoNotOptimize(style->documentPageColor());
+    for (auto _ : state) benchmark::DoNotOptimize(style->value(IXStyle::DocumentPageColor));
     document->removeRootBranch(branch);
 }
 BENCHMARK(BM_LookUpThroughTheWholeChain);

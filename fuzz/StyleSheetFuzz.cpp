@@ -31,15 +31,15 @@ private:
 
 void readEverything(IXStyleNode& style)
 {
-    style.branchTextAttributes();
-    style.floatingTextAttributes();
+    style.textAttributes(IXStyle::BranchText);
+    style.textAttributes(IXStyle::FloatingText);
     style.branchFrameFillColorAtIndex(7);
-    style.branchBaseline();
-    style.pictureSize();
-    style.connectionOffset1();
-    style.documentPageColor();
-    style.documentLayoutTimelineScale();
-    style.rectValueForAttribute(QStringLiteral("branch.frame.line.roundness"), PLRect());
+    style.value(IXStyle::BranchBaseline);
+    style.value(IXStyle::PictureSize);
+    style.value(IXStyle::ConnectionOffset1);
+    style.value(IXStyle::DocumentPageColor);
+    style.value(IXStyle::TimelineScale);
+    style.value(QStringLiteral("branch.frame.line.roundness"), PLRect());
 }
 
 }  // namespace

@@ -436,9 +436,9 @@ void IXBranchNode::resetSubbranchSides(IXBranchNode& inserted)
     const bool othersReset
         = reset && reset->changeCount == IXStyleSheetStyles::changeCount() && reset->sheet.lock() == sheet;
     if (othersReset) {
-        sheet->styleForNode(&inserted)->setBranchLayoutType(0);
+        sheet->styleForNode(&inserted)->setValue(IXStyle::BranchLayoutType, 0);
     } else {
-        for (const auto& branch : m_branches) sheet->styleForNode(branch.get())->setBranchLayoutType(0);
+        for (const auto& branch : m_branches) sheet->styleForNode(branch.get())->setValue(IXStyle::BranchLayoutType, 0);
     }
     editExtras().sidesReset = SidesReset {sheet, IXStyleSheetStyles::changeCount()};
 }
@@ -447,10 +447,11 @@ void IXBranchNode::setCollapsed(bool collapsed, bool recursive)
 {
     if (!documentNode()) return;
     if (!recursive) {
-        style()->setBranchCollapsed(collapsed);
+        style()->setValue(IXStyle::BranchCollapsed, collapsed);
         return;
     }
-    forEachBranchBelow([collapsed](IXBranchNode& branch) { branch.style()->setBranchCollapsed(collapsed); });
+    forEachBranchBelow(
+        [collapsed](IXBranchNode& branch) { branch.style()->setValue(IXStyle::BranchCollapsed, collapsed); });
 }
 
 // --- Content ---

@@ -35,7 +35,7 @@ qint64 numberedLevel(const IXBranchNode& branch)
 
 QString IXBranchNumbering::outlineBranchNumberForNode(const IXStyleNode& style, const IXBranchNode* branch)
 {
-    return outlineBranchNumber(style.outlineBranchNumbering(), branch);
+    return outlineBranchNumber(style.value(IXStyle::DocumentNumbering), branch);
 }
 
 QString IXBranchNumbering::outlineBranchNumber(int scheme, const IXBranchNode* branch)

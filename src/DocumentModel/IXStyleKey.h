@@ -4,8 +4,8 @@
 
 #include <optional>
 
-// The attributes that IXStyleNode's named getters and setters read and write, with the members
-// of their font and text groups, as typed keys. A read by key finds a style's own value by a
+// The attributes of IXStyleNode that have constants (IXStyleAttribute.h), with the members of
+// their font and text groups, as typed keys. A read by key finds a style's own value by a
 // bit and the inherited one in the sheet's table by key, hashing nothing; a misspelt key does
 // not compile. Names that come from elsewhere (files, plug-ins) stay text and are found by
 // text, which gives the same values.

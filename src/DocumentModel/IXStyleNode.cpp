@@ -77,12 +77,6 @@ const IXStyleValue& IXStyleNode::shownValue(IXStyleName name) const
     return ownValue(name);
 }
 
-IXStyleValue IXStyleNode::valueForAttribute(IXStyleName name, const IXStyleValue& defaultValue) const
-{
-    const auto own = m_attributes.constFind(name.text());
-    return own != m_attributes.constEnd() ? *own : defaultValue;
-}
-
 bool IXStyleNode::isApplicableAttribute(IXStyleName name) const
 {
     if (m_type == IXStyleTypeNode || m_type == IXStyleTypeRootBranch) return true;
@@ -189,86 +183,9 @@ PLXMLElement IXStyleNode::XMLElement(PLXMLElement parent)
     return element;
 }
 
-// --- Typed values ---
-
-bool IXStyleNode::boolValueForAttribute(IXStyleName name, bool defaultValue) const
-{
-    return shownValue(name).toBool().value_or(defaultValue);
-}
-
-void IXStyleNode::setBoolValue(bool value, IXStyleName name, bool defaultValue)
-{
-    setValue(IXStyleValue::flag(value), name, defaultValue ? IXStyleValue::flag(true) : IXStyleValue());
-}
-
-int IXStyleNode::intValueForAttribute(IXStyleName name, int defaultValue) const
-{
-    return shownValue(name).toInt().value_or(defaultValue);
-}
-
-void IXStyleNode::setIntValue(int value, IXStyleName name, int defaultValue)
-{
-    setValue(IXStyleValue::integer(value), name, defaultValue != 0 ? IXStyleValue::integer(defaultValue) : IXStyleValue());
-}
-
-float IXStyleNode::floatValueForAttribute(IXStyleName name, float defaultValue) const
-{
-    return shownValue(name).toFloat().value_or(defaultValue);
-}
-
-void IXStyleNode::setFloatValue(float value, IXStyleName name, float defaultValue)
-{
-    setValue(IXStyleValue::real(value), name, defaultValue != 0 ? IXStyleValue::real(defaultValue) : IXStyleValue());
-}
-
-PLPoint IXStyleNode::pointValueForAttribute(IXStyleName name, PLPoint defaultValue) const
-{
-    return shownValue(name).toPoint().value_or(defaultValue);
-}
-
-void IXStyleNode::setPointValue(PLPoint value, IXStyleName name, PLPoint defaultValue)
-{
-    setValue(IXStyleValue::point(value), name, defaultValue != PLPoint() ? IXStyleValue::point(defaultValue) : IXStyleValue());
-}
-
-PLSize IXStyleNode::sizeValueForAttribute(IXStyleName name, PLSize defaultValue) const
-{
-    return shownValue(name).toSize().value_or(defaultValue);
-}
-
-void IXStyleNode::setSizeValue(PLSize value, IXStyleName name, PLSize defaultValue)
-{
-    setValue(IXStyleValue::size(value), name, defaultValue != PLSize() ? IXStyleValue::size(defaultValue) : IXStyleValue());
-}
-
-PLRect IXStyleNode::rectValueForAttribute(IXStyleName name, const PLRect& defaultValue) const
-{
-    return shownValue(name).toRect().value_or(defaultValue);
-}
-
-void IXStyleNode::setRectValue(const PLRect& value, IXStyleName name, const PLRect& defaultValue)
-{
-    setValue(IXStyleValue::rect(value), name, defaultValue != PLRect() ? IXStyleValue::rect(defaultValue) : IXStyleValue());
-}
-
-QString IXStyleNode::stringValueForAttribute(IXStyleName name, const QString& defaultValue) const
-{
-    return shownValue(name).toString().value_or(defaultValue);
-}
-
-void IXStyleNode::setStringValue(const QString& value, IXStyleName name, const QString& defaultValue)
+void IXStyleNode::setText(IXStyleName name, const QString& value, const QString& defaultValue)
 {
     setValue(IXStyleValue::text(value), name, IXStyleValue::text(defaultValue));
-}
-
-PLColor IXStyleNode::colorValueForAttribute(IXStyleName name, const PLColor& defaultValue) const
-{
-    return shownValue(name).toColor().value_or(defaultValue);
-}
-
-void IXStyleNode::setColorValue(const PLColor& value, IXStyleName name, const PLColor& defaultValue)
-{
-    setValue(IXStyleValue::color(value), name, IXStyleValue::color(defaultValue));
 }
 
 // --- Fonts, paragraphs and text attributes ---
@@ -301,44 +218,21 @@ std::optional<QFont> IXStyleNode::fontNamed(const QString& name, float pointSize
     return font;
 }
 
-IXStyleNode::FontTexts::FontTexts(const QString& font)
-    : size(font + QStringLiteral(".size"))
-    , name(font + QStringLiteral(".name"))
-    , family(font + QStringLiteral(".family"))
-    , bold(font + QStringLiteral(".bold"))
-    , italic(font + QStringLiteral(".italic"))
-{
-}
-
-IXStyleNode::TextTexts::TextTexts(const QString& group)
-    : font(group + QStringLiteral(".font"))
-    , alignment(group + QStringLiteral(".alignment"))
-    , foreground(group + QStringLiteral(".fgcolor"))
-    , background(group + QStringLiteral(".bgcolor"))
-{
-}
-
-std::optional<QFont> IXStyleNode::fontValueForAttribute(const QString& name, const std::optional<QFont>& defaultValue) const
-{
-    const FontTexts texts(name);
-    return fontValue(texts.names(), defaultValue);
-}
-
 std::optional<QFont> IXStyleNode::fontValue(const FontNames& names, const std::optional<QFont>& defaultValue) const
 {
     const float defaultSize = defaultValue ? float(std::max(0.0, defaultValue->pointSizeF())) : 0.0f;
-    float size = floatValueForAttribute(names.size, defaultSize);
+    float size = value(names.size, defaultSize);
     if (!(size >= MinimumFontSize)) return defaultValue;
     size = std::min(size, MaximumFontSize);
-    const QString fontNameText = stringValueForAttribute(names.name, QString());
+    const QString fontNameText = value(names.name, QString());
     if (!fontNameText.isEmpty()) return fontNamed(fontNameText, size);
-    const QString family = stringValueForAttribute(names.family, QString());
+    const QString family = value(names.family, QString());
     if (!family.isEmpty()) {
         QFont font(family);
         font.setPointSizeF(size);
         font.setWeight(QFont::Normal);
-        font.setBold(boolValueForAttribute(names.bold, false));
-        font.setItalic(boolValueForAttribute(names.italic, false));
+        font.setBold(value(names.bold, false));
+        font.setItalic(value(names.italic, false));
         return font;
     }
     QFont font = defaultValue ? *defaultValue : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -358,21 +252,21 @@ void IXStyleNode::setFontValue(const std::optional<QFont>& value, const QString&
         for (const QString& member : {sizeName, nameName, familyName, boldName, italicName}) setValue(IXStyleValue(), member);
         return;
     }
-    setFloatValue(float(value->pointSizeF()), sizeName, defaultValue ? float(defaultValue->pointSizeF()) : 0.0f);
+    setTyped(sizeName, float(value->pointSizeF()), defaultValue ? float(defaultValue->pointSizeF()) : 0.0f);
     // The name shown stays when it names this very face ("ArialMT" read as Liberation Sans),
     // so that a file keeps its names through editing and saving.
     QString written = fontName(*value);
-    const QString shown = stringValueForAttribute(nameName, QString());
+    const QString shown = this->value(nameName, QString());
     if (!shown.isEmpty() && shown != written) {
         const std::optional<PLFontNames::Face> face = PLFontNames::faceForName(shown);
         if (face && face->family.compare(value->family(), Qt::CaseInsensitive) == 0 && face->bold == value->bold()
             && face->italic == value->italic())
             written = shown;
     }
-    setStringValue(written, nameName, defaultValue ? fontName(*defaultValue) : QString());
+    setText(nameName, written, defaultValue ? fontName(*defaultValue) : QString());
     setValue(IXStyleValue(), familyName);
-    setBoolValue(value->bold(), boldName, defaultValue && defaultValue->bold());
-    setBoolValue(value->italic(), italicName, defaultValue && defaultValue->italic());
+    setTyped(boldName, value->bold(), defaultValue && defaultValue->bold());
+    setTyped(italicName, value->italic(), defaultValue && defaultValue->italic());
 }
 
 int IXStyleNode::alignmentNumber(Qt::Alignment alignment)
@@ -397,16 +291,28 @@ Qt::Alignment IXStyleNode::alignmentFromNumber(int number)
     }
 }
 
+std::optional<QFont> IXStyleNode::fontValueForAttribute(const QString& name,
+                                                        const std::optional<QFont>& defaultValue) const
+{
+    const QString size = name + QStringLiteral(".size");
+    const QString fontName = name + QStringLiteral(".name");
+    const QString family = name + QStringLiteral(".family");
+    const QString bold = name + QStringLiteral(".bold");
+    const QString italic = name + QStringLiteral(".italic");
+    return fontValue({size, fontName, family, bold, italic}, defaultValue);
+}
+
 QTextOption IXStyleNode::paragraphStyleValueForAttribute(const QString& name,
                                                          const std::optional<QTextOption>& defaultValue) const
 {
-    return paragraphStyleValue(name + QStringLiteral(".alignment"), defaultValue);
+    const QString alignment = name + QStringLiteral(".alignment");
+    return paragraphStyleValue(alignment, defaultValue);
 }
 
 QTextOption IXStyleNode::paragraphStyleValue(IXStyleName alignmentName, const std::optional<QTextOption>& defaultValue) const
 {
     QTextOption paragraph = defaultValue.value_or(QTextOption());
-    paragraph.setAlignment(alignmentFromNumber(intValueForAttribute(alignmentName, -1)));
+    paragraph.setAlignment(alignmentFromNumber(value(alignmentName, -1)));
     return paragraph;
 }
 
@@ -418,15 +324,8 @@ void IXStyleNode::setParagraphStyleValue(const std::optional<QTextOption>& value
         setValue(IXStyleValue(), alignmentName);
         return;
     }
-    setIntValue(alignmentNumber(value->alignment()), alignmentName,
-                defaultValue ? alignmentNumber(defaultValue->alignment()) : -1);
-}
-
-IXStyleTextAttributes IXStyleNode::textAttributesValueForAttribute(const QString& name,
-                                                                   const IXStyleTextAttributes& defaultValue) const
-{
-    const TextTexts texts(name);
-    return textAttributesValue(texts.names(), defaultValue);
+    setTyped(alignmentName, alignmentNumber(value->alignment()),
+             defaultValue ? alignmentNumber(defaultValue->alignment()) : -1);
 }
 
 IXStyleTextAttributes IXStyleNode::namedTextAttributes(const TextNames& names, int group) const
@@ -448,8 +347,8 @@ IXStyleTextAttributes IXStyleNode::textAttributesValue(const TextNames& names, c
     IXStyleTextAttributes result;
     result.font = fontValue(names.font, defaultValue.font);
     result.paragraphStyle = paragraphStyleValue(names.alignment, defaultValue.paragraphStyle);
-    const PLColor foreground = colorValueForAttribute(names.foreground, defaultValue.foregroundColor);
-    const PLColor background = colorValueForAttribute(names.background, defaultValue.backgroundColor);
+    const PLColor foreground = value(names.foreground, defaultValue.foregroundColor);
+    const PLColor background = value(names.background, defaultValue.backgroundColor);
     if (foreground.alpha() > VisibleAlpha) result.foregroundColor = foreground;
     if (background.alpha() > VisibleAlpha) result.backgroundColor = background;
     return result;
@@ -460,6 +359,66 @@ void IXStyleNode::setTextAttributesValue(const IXStyleTextAttributes& value, con
 {
     setFontValue(value.font, name + QStringLiteral(".font"), defaultValue.font);
     setParagraphStyleValue(value.paragraphStyle, name, defaultValue.paragraphStyle);
-    setColorValue(value.foregroundColor, name + QStringLiteral(".fgcolor"), defaultValue.foregroundColor);
-    setColorValue(value.backgroundColor, name + QStringLiteral(".bgcolor"), defaultValue.backgroundColor);
+    setTyped(name + QStringLiteral(".fgcolor"), value.foregroundColor, defaultValue.foregroundColor);
+    setTyped(name + QStringLiteral(".bgcolor"), value.backgroundColor, defaultValue.backgroundColor);
+}
+
+// --- Text groups ---
+
+IXStyleNode::TextNames IXStyleNode::textNames(const IXStyleTextGroup& group)
+{
+    return {{group.fontSize, group.fontName, group.fontFamily, group.fontBold, group.fontItalic},
+            group.alignment,
+            group.foreground,
+            group.background};
+}
+
+IXStyleTextAttributes IXStyleNode::textAttributes(const IXStyleTextGroup& group) const
+{
+    static_assert(IXStyle::BranchText.index == IXStyleSheetNode::BranchTextGroup
+                  && IXStyle::FloatingText.index == IXStyleSheetNode::FloatingTextGroup);
+    return namedTextAttributes(textNames(group), group.index);
+}
+
+void IXStyleNode::setTextAttributes(const IXStyleTextGroup& group, const IXStyleTextAttributes& attributes)
+{
+    setTextAttributesValue(attributes, QLatin1String(group.prefix), {});
+}
+
+std::optional<QFont> IXStyleNode::font(const IXStyleTextGroup& group) const
+{
+    return fontValue(textNames(group).font, std::nullopt);
+}
+
+void IXStyleNode::setFont(const IXStyleTextGroup& group, const std::optional<QFont>& font)
+{
+    setFontValue(font, QLatin1String(group.prefix) + QStringLiteral(".font"), std::nullopt);
+}
+
+// --- Attributes that take more than one value ---
+
+PLColor IXStyleNode::branchFrameFillColorAtIndex(int index) const
+{
+    // Callers ask only while the count is positive; without colours there is nothing to wrap.
+    const int count = value(IXStyle::BranchFrameFillColorCount);
+    if (count <= 0) return PLColor();
+    if (index >= count) index %= count;
+    return value(QStringLiteral("branch.frame.fill.bgcolor.[%1]").arg(index), PLColor());
+}
+
+void IXStyleNode::setPictureSizeWidth(float width)
+{
+    const PLSize size = value(IXStyle::PictureSize);
+    float height = size.height;
+    // Without a positive width there is no proportion to keep.
+    if (value(IXStyle::PictureKeepAspect) && size.width > 0) height = width / size.width * size.height;
+    setValue(IXStyle::PictureSize, PLSize(width, height));
+}
+
+void IXStyleNode::setPictureSizeHeight(float height)
+{
+    const PLSize size = value(IXStyle::PictureSize);
+    float width = size.width;
+    if (value(IXStyle::PictureKeepAspect) && size.height > 0) width = height / size.height * size.width;
+    setValue(IXStyle::PictureSize, PLSize(width, height));
 }

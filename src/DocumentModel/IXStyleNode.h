@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentModel/IXNode.h"
+#include "DocumentModel/IXStyleAttribute.h"
 #include "DocumentModel/IXStyleKey.h"
 #include "DocumentModel/IXStyleSheetStyles.h"
 #include "DocumentModel/IXStyleTextAttributes.h"
@@ -14,6 +15,7 @@
 #include <bitset>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 
 class IXStyleSheetNode;
 
@@ -79,14 +81,12 @@ public:
     // Keeps styleSheet() with the parent: every read asks it.
     void setParentNode(IXNode* parent) override;
 
-    // Attributes are named by key (IXStyleKey, the named getters' own) or by text (names from
-    // files and plug-ins); both find the same values, a key without hashing.
+    // Attributes are named by key (IXStyleKey, the typed attributes' own) or by text (names
+    // from files and plug-ins); both find the same values, a key without hashing.
     // The style's own value, or none.
     IXStyleValue ownAttribute(IXStyleName name) const;
     // The own value, else the value the sheet's look-up chain finds, else none.
     IXStyleValue attribute(IXStyleName name) const;
-    // The own value, else the default (no inheritance).
-    IXStyleValue valueForAttribute(IXStyleName name, const IXStyleValue& defaultValue) const;
     // Stores the value (none removes the own attribute). Nothing happens when the own value
     // already matches or the attribute does not apply to this style (isApplicableAttribute).
     void setValue(const IXStyleValue& value, IXStyleName name);
@@ -115,50 +115,52 @@ public:
     // is appended (a null element is returned) when the style holds no attribute.
     PLXMLElement XMLElement(PLXMLElement parent) override;
 
-    // --- Typed values. A getter reads attribute() (so inheritance applies) and converts,
-    // answering the default when nothing is found or the value cannot be read as the kind.
-    // A setter stores its value through the set-with-default rule; its default counts as
-    // none when it equals the kind's empty value (false, 0, (0, 0), no text, no colour, no
-    // font). ---
-    bool boolValueForAttribute(IXStyleName name, bool defaultValue) const;
-    void setBoolValue(bool value, IXStyleName name, bool defaultValue);
-    int intValueForAttribute(IXStyleName name, int defaultValue) const;
-    void setIntValue(int value, IXStyleName name, int defaultValue);
-    float floatValueForAttribute(IXStyleName name, float defaultValue) const;
-    void setFloatValue(float value, IXStyleName name, float defaultValue);
-    PLPoint pointValueForAttribute(IXStyleName name, PLPoint defaultValue) const;
-    void setPointValue(PLPoint value, IXStyleName name, PLPoint defaultValue);
-    PLSize sizeValueForAttribute(IXStyleName name, PLSize defaultValue) const;
-    void setSizeValue(PLSize value, IXStyleName name, PLSize defaultValue);
-    PLRect rectValueForAttribute(IXStyleName name, const PLRect& defaultValue) const;
-    void setRectValue(const PLRect& value, IXStyleName name, const PLRect& defaultValue);
-    // A null string is "no text".
-    QString stringValueForAttribute(IXStyleName name, const QString& defaultValue) const;
-    void setStringValue(const QString& value, IXStyleName name, const QString& defaultValue);
-    // A default PLColor is "no colour".
-    PLColor colorValueForAttribute(IXStyleName name, const PLColor& defaultValue) const;
-    void setColorValue(const PLColor& value, IXStyleName name, const PLColor& defaultValue);
-
-    // Fonts are kept in five attributes: name + ".size", ".name", ".family", ".bold",
-    // ".italic". A size below 4 gives the default font; sizes above 1000 are read as 1000.
-    // Otherwise the font of ".name" (none
-    // when the system has no such family), else the family of ".family" with the stored
-    // traits, else the default font, else the system font, at the stored size. Writing
-    // stores size, name (the family, with "-Bold", "-Italic" or "-BoldItalic" for the
-    // traits) and traits, and removes ".family".
+    // --- Typed attributes (IXStyleAttribute.h): a read goes through attribute(), so
+    // inheritance applies, and answers the attribute's default when nothing is found or the
+    // value cannot be read as its type; a write stores through the set-with-default rule. ---
+    template <typename T> T value(const IXStyleAttribute<T>& attribute) const
+    {
+        if (const std::optional<T> found = shownValue(attribute.key).template to<T>()) return *found;
+        return attribute.defaultFor ? attribute.defaultFor(*this) : attribute.defaultValue;
+    }
+    template <typename T> void setValue(const IXStyleAttribute<T>& attribute, const std::type_identity_t<T>& value)
+    {
+        setTyped<T>(attribute.key, attribute.stored ? attribute.stored(value) : value,
+                    attribute.defaultFor ? attribute.defaultFor(*this) : attribute.writeDefault);
+    }
+    // A read by name (files, plug-ins, the members of a group), as value(attribute).
+    template <typename T> T value(IXStyleName name, const T& defaultValue) const
+    {
+        return shownValue(name).template to<T>().value_or(defaultValue);
+    }
+    // A write by name: the set-with-default rule, a default equal to T() counting as none.
+    template <typename T> void setTypedValue(IXStyleName name, const T& value, const T& defaultValue)
+    {
+        setTyped(name, value, defaultValue);
+    }
+    // A font kept under a name given as text (the members name + ".size", ".name", ".family",
+    // ".bold", ".italic"; see setFontValue).
     std::optional<QFont> fontValueForAttribute(const QString& name, const std::optional<QFont>& defaultValue) const;
-    void setFontValue(const std::optional<QFont>& value, const QString& name, const std::optional<QFont>& defaultValue);
-    // Only the alignment is kept, as the integer name + ".alignment" (alignmentNumber);
-    // -1 (none) when nothing in the chain holds it.
+    // Only the alignment is kept, as the integer name + ".alignment" (alignmentNumber); -1
+    // (none) when nothing in the chain holds it.
     QTextOption paragraphStyleValueForAttribute(const QString& name, const std::optional<QTextOption>& defaultValue) const;
     void setParagraphStyleValue(const std::optional<QTextOption>& value, const QString& name,
                                 const std::optional<QTextOption>& defaultValue);
-    // The group name + ".font", the paragraph (name + ".alignment"), name + ".fgcolor" and
-    // name + ".bgcolor"; the result leaves out a colour whose alpha is 0.1 or less.
-    IXStyleTextAttributes textAttributesValueForAttribute(const QString& name,
-                                                          const IXStyleTextAttributes& defaultValue) const;
-    void setTextAttributesValue(const IXStyleTextAttributes& value, const QString& name,
-                                const IXStyleTextAttributes& defaultValue);
+    // The colour "branch.frame.fill.bgcolor.[i]", i taken modulo the count when it is not
+    // below it; no colour when absent or when the count is not positive.
+    PLColor branchFrameFillColorAtIndex(int index) const;
+    // The picture's size with one side changed; with keep-aspect on, the other side follows
+    // in proportion (only from a positive side).
+    void setPictureSizeWidth(float width);
+    void setPictureSizeHeight(float height);
+
+    // A text group: the font (the system font of the stored size when no font is stored; none
+    // below size 4), the paragraph, and the colours; the result leaves out a colour whose
+    // alpha is 0.1 or less.
+    IXStyleTextAttributes textAttributes(const IXStyleTextGroup& group) const;
+    void setTextAttributes(const IXStyleTextGroup& group, const IXStyleTextAttributes& attributes);
+    std::optional<QFont> font(const IXStyleTextGroup& group) const;
+    void setFont(const IXStyleTextGroup& group, const std::optional<QFont>& font);
 
     // Stored paragraph alignments: 0 left, 1 right, 2 centre, 3 justified, 4 natural; -1 none.
     static int alignmentNumber(Qt::Alignment alignment);
@@ -168,204 +170,19 @@ public:
     static QString fontName(const QFont& font);
     static std::optional<QFont> fontNamed(const QString& name, float pointSize);
 
-    // --- Document attributes: set on the document node's style, found from any style of a
-    // sheet through the look-up chain. ---
-    PLColor documentPageColor() const;
-    // A colour that is not opaque is stored opaque.
-    void setDocumentPageColor(const PLColor& color);
-    bool documentWordWrap() const;
-    void setDocumentWordWrap(bool wrap);
-    float documentGapVertical() const;
-    void setDocumentGapVertical(float gap);
-    float documentGapHorizontal() const;
-    void setDocumentGapHorizontal(float gap);
-    float documentBranchMinLength() const;
-    void setDocumentBranchMinLength(float length);
-    bool documentShowsBranchConnections() const;
-    void setDocumentShowsBranchConnections(bool shows);
-    int documentLayout() const;
-    void setDocumentLayout(int layout);
-    int documentLayoutOrientation() const;
-    void setDocumentLayoutOrientation(int orientation);
-    bool documentLayoutCustom() const;
-    void setDocumentLayoutCustom(bool custom);
-    bool documentLayoutTimelineLevelDisplay() const;
-    void setDocumentLayoutTimelineLevelDisplay(bool display);
-    bool documentLayoutTimelineShowTitle() const;
-    void setDocumentLayoutTimelineShowTitle(bool show);
-    bool documentLayoutTimelineShowDurationBars() const;
-    void setDocumentLayoutTimelineShowDurationBars(bool show);
-    bool documentLayoutTimelineShowTimeBreaks() const;
-    void setDocumentLayoutTimelineShowTimeBreaks(bool show);
-    int documentLayoutTimelineScale() const;
-    // Values up to 999 are stored plus 10, larger ones as they are; no default is passed.
-    void setDocumentLayoutTimelineScale(int scale);
-    int printPageOrientation() const;
-    void setPrintPageOrientation(int orientation);
-    int printPageSpreadVertical() const;
-    // Pinned to 1-20.
-    void setPrintPageSpreadVertical(int count);
-    int printPageSpreadHorizontal() const;
-    // Pinned to 1-20.
-    void setPrintPageSpreadHorizontal(int count);
-    float printMapScale() const;
-    void setPrintMapScale(float scale);
-    float printMapOffsetX() const;
-    void setPrintMapOffsetX(float offset);
-    float printMapOffsetY() const;
-    void setPrintMapOffsetY(float offset);
-    bool printShowDocInfo() const;
-    void setPrintShowDocInfo(bool show);
-    int outlineBranchNumbering() const;
-    void setOutlineBranchNumbering(int numbering);
-
-    // --- Branch attributes ---
-    int branchLayoutType() const;
-    void setBranchLayoutType(int type);
-    int branchFrameType() const;
-    void setBranchFrameType(int type);
-    float branchLineWidth() const;
-    void setBranchLineWidth(float width);
-    int branchLineType() const;
-    void setBranchLineType(int type);
-    PLColor branchLineColor() const;
-    void setBranchLineColor(const PLColor& color);
-    PLColor branchFrameLineColor() const;
-    void setBranchFrameLineColor(const PLColor& color);
-    float branchFrameLineRoundness() const;
-    void setBranchFrameLineRoundness(float roundness);
-    int branchFillType() const;
-    void setBranchFillType(int type);
-    float branchFrameFillAngle() const;
-    void setBranchFrameFillAngle(float angle);
-    int branchFrameFillColorCount() const;
-    // The colour "branch.frame.fill.bgcolor.[i]", i taken modulo the count when it is not
-    // below it; no colour when absent or when the count is not positive.
-    PLColor branchFrameFillColorAtIndex(int index) const;
-    PLColor branchFrameFillColor() const;
-    void setBranchFrameFillColor(const PLColor& color);
-    PLColor branchFrameFillAltColor() const;
-    void setBranchFrameFillAltColor(const PLColor& color);
-    int branchPicturePosition() const;
-    void setBranchPicturePosition(int position);
-    int branchLayout() const;
-    // Default: 1 for a branch whose frame type is not 0, else 0.
-    int branchBaseline() const;
-    void setBranchBaseline(int baseline);
-    int branchConnectionCap() const;
-    IXStyleTextAttributes branchTextAttributes() const;
-    void setBranchTextAttributes(const IXStyleTextAttributes& attributes);
-    PLColor branchTextColor() const;
-    void setBranchTextColor(const PLColor& color);
-    PLColor branchTextBackgroundColor() const;
-    void setBranchTextBackgroundColor(const PLColor& color);
-    // The system font of the stored size when no font is stored; none below size 4.
-    std::optional<QFont> branchTextFont() const;
-    void setBranchTextFont(const std::optional<QFont>& font);
-    int branchTextAlignment() const;
-    void setBranchTextAlignment(int alignment);
-    bool branchCollapsed() const;
-    void setBranchCollapsed(bool collapsed);
-    float branchTextWidth() const;
-    void setBranchTextWidth(float width);
-    PLPoint branchParentOffset() const;
-    void setBranchParentOffset(PLPoint offset);
-    int branchCollapserType() const;
-    void setBranchCollapserType(int type);
-
-    // --- Picture attributes ---
-    PLSize pictureSize() const;
-    // No default is passed: the size is stored unless the chain shows it already.
-    void setPictureSize(PLSize size);
-    float pictureSizeWidth() const;
-    // With keep-aspect on, the height follows in proportion (only from a positive width).
-    void setPictureSizeWidth(float width);
-    float pictureSizeHeight() const;
-    // With keep-aspect on, the width follows in proportion (only from a positive height).
-    void setPictureSizeHeight(float height);
-    bool pictureKeepAspect() const;
-    void setPictureKeepAspect(bool keep);
-    float pictureOpacity() const;
-    // No default is passed.
-    void setPictureOpacity(float opacity);
-
-    // --- Boundary attributes ---
-    bool boundaryShow() const;
-    void setBoundaryShow(bool show);
-    PLColor boundaryLineColor() const;
-    void setBoundaryLineColor(const PLColor& color);
-    PLColor boundaryFillColor() const;
-    void setBoundaryFillColor(const PLColor& color);
-    float boundaryLineWidth() const;
-    // Pinned to 1-5.
-    void setBoundaryLineWidth(float width);
-    float boundaryLineRoundness() const;
-    // Pinned to 0-50.
-    void setBoundaryLineRoundness(float roundness);
-    int boundaryLineDash() const;
-    void setBoundaryLineDash(int dash);
-
-    // --- Connection and floating attributes ---
-    PLColor connectionHoverColor() const;
-    void setConnectionHoverColor(const PLColor& color);
-    PLColor connectionColor() const;
-    void setConnectionColor(const PLColor& color);
-    PLPoint connectionOffset1() const;
-    void setConnectionOffset1(PLPoint offset);
-    PLPoint connectionOffset2() const;
-    void setConnectionOffset2(PLPoint offset);
-    float connectionLineWidth() const;
-    void setConnectionLineWidth(float width);
-    PLColor floatingLineColor() const;
-    void setFloatingLineColor(const PLColor& color);
-    PLColor floatingFrameColor() const;
-    void setFloatingFrameColor(const PLColor& color);
-    PLColor floatingFrameBackgroundColor() const;
-    void setFloatingFrameBackgroundColor(const PLColor& color);
-    float floatingFrameWidth() const;
-    void setFloatingFrameWidth(float width);
-    float floatingLineWidth() const;
-    void setFloatingLineWidth(float width);
-    float commentTextWidth() const;
-    void setCommentTextWidth(float width);
-    PLPoint floatingTargetOffset() const;
-    void setFloatingTargetOffset(PLPoint offset);
-    IXStyleTextAttributes floatingTextAttributes() const;
-    void setFloatingTextAttributes(const IXStyleTextAttributes& attributes);
-    PLColor floatingTextColor() const;
-    void setFloatingTextColor(const PLColor& color);
-    PLColor floatingTextBackgroundColor() const;
-    void setFloatingTextBackgroundColor(const PLColor& color);
-    std::optional<QFont> floatingTextFont() const;
-    void setFloatingTextFont(const std::optional<QFont>& font);
-    int floatingTextAlignment() const;
-    void setFloatingTextAlignment(int alignment);
-
 protected:
     IXStyleNode(const IXStyleNode& other);
 
 private:
     friend class IXStyleSheetNode;
 
-    // The attribute names of a font and of a text group: keys for the named getters, texts
-    // below a name given as text (FontTexts, TextTexts hold those).
+    // The attribute names of a font and of a text group (keys, from an IXStyleTextGroup).
     struct FontNames {
         IXStyleName size, name, family, bold, italic;
     };
     struct TextNames {
         FontNames font;
         IXStyleName alignment, foreground, background;
-    };
-    struct FontTexts {
-        explicit FontTexts(const QString& font);
-        FontNames names() const { return {size, name, family, bold, italic}; }
-        QString size, name, family, bold, italic;
-    };
-    struct TextTexts {
-        explicit TextTexts(const QString& group);
-        TextNames names() const { return {font.names(), alignment, foreground, background}; }
-        FontTexts font;
-        QString alignment, foreground, background;
     };
     // What the style shows, and its own value, without copying: the reference holds until the
     // next look-up or change.
@@ -374,7 +191,26 @@ private:
     std::optional<QFont> fontValue(const FontNames& names, const std::optional<QFont>& defaultValue) const;
     QTextOption paragraphStyleValue(IXStyleName alignmentName, const std::optional<QTextOption>& defaultValue) const;
     IXStyleTextAttributes textAttributesValue(const TextNames& names, const IXStyleTextAttributes& defaultValue) const;
-    // The text attributes of a named getter (group: IXStyleSheetNode::TextGroup), without default.
+    static TextNames textNames(const IXStyleTextGroup& group);
+    // Writes by name: the set-with-default rule, with a default equal to T() counting as none.
+    template <typename T> void setTyped(IXStyleName name, const T& value, const T& defaultValue)
+    {
+        setValue(IXStyleValue::of(value), name, defaultValue == T() ? IXStyleValue() : IXStyleValue::of(defaultValue));
+    }
+    // A null default is no text.
+    void setText(IXStyleName name, const QString& value, const QString& defaultValue);
+    // Fonts are kept in five attributes: name + ".size", ".name", ".family", ".bold",
+    // ".italic". A size below 4 gives the default font; sizes above 1000 are read as 1000.
+    // Otherwise the font of ".name" (none when the system has no such family), else the
+    // family of ".family" with the stored traits, else the default font, else the system
+    // font, at the stored size. Writing stores size, name (the family, with "-Bold",
+    // "-Italic" or "-BoldItalic" for the traits) and traits, and removes ".family".
+    void setFontValue(const std::optional<QFont>& value, const QString& name, const std::optional<QFont>& defaultValue);
+    // The group name + ".font", the paragraph (name + ".alignment"), name + ".fgcolor" and
+    // name + ".bgcolor".
+    void setTextAttributesValue(const IXStyleTextAttributes& value, const QString& name,
+                                const IXStyleTextAttributes& defaultValue);
+    // The text attributes of a text group (group: IXStyleSheetNode::TextGroup), without default.
     IXStyleTextAttributes namedTextAttributes(const TextNames& names, int group) const;
 
     // Type, master and ref decide what kept look-ups find only once the style is in a sheet;

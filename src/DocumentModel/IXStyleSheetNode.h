@@ -162,7 +162,7 @@ private:
     void writeContent(PLXMLElement element);
     friend class IXStyleNode;
     friend class IXStyleSheetNodeProbe;
-    // The text groups of IXStyleNode's named getters.
+    // The text groups of IXStyleNode (IXStyle::BranchText, FloatingText).
     enum TextGroup { BranchTextGroup, FloatingTextGroup, TextGroupCount };
     // The text attributes of a group as a style of the master type that holds nothing shows
     // them, once made (by IXStyleNode::namedTextAttributes); kept like resolved values.

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 // One value of a style attribute: a flag, an integer, a float, a text, a colour, a point, a
@@ -33,6 +34,9 @@ public:
     static IXStyleValue point(PLPoint value);
     static IXStyleValue size(PLSize value);
     static IXStyleValue rect(const PLRect& value);
+
+    // The value of one of the kinds above, chosen by its type.
+    template <typename T> static IXStyleValue of(const T& value);
 
     // The value of an "a" element of a style sheet: by the first letter of the type text,
     // "c" a colour in the colour text form, "p", "s" and "r" a point, size or rectangle in
@@ -59,6 +63,8 @@ public:
     std::optional<PLRect> toRect() const;
     // A text as it is; any other value as its description.
     std::optional<QString> toString() const;
+    // The conversion above for the type.
+    template <typename T> std::optional<T> to() const;
 
     // The one-letter type of the "t" attribute: "c", "p", "s", "r", or empty for others.
     QString typeLetter() const;
@@ -87,6 +93,50 @@ private:
 
     Storage m_value;
 };
+
+template <typename T> IXStyleValue IXStyleValue::of(const T& value)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return flag(value);
+    else if constexpr (std::is_same_v<T, int>)
+        return integer(value);
+    else if constexpr (std::is_same_v<T, float>)
+        return real(value);
+    else if constexpr (std::is_same_v<T, QString>)
+        return text(value);
+    else if constexpr (std::is_same_v<T, PLColor>)
+        return color(value);
+    else if constexpr (std::is_same_v<T, PLPoint>)
+        return point(value);
+    else if constexpr (std::is_same_v<T, PLSize>)
+        return size(value);
+    else {
+        static_assert(std::is_same_v<T, PLRect>, "no style value of this type");
+        return rect(value);
+    }
+}
+
+template <typename T> std::optional<T> IXStyleValue::to() const
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return toBool();
+    else if constexpr (std::is_same_v<T, int>)
+        return toInt();
+    else if constexpr (std::is_same_v<T, float>)
+        return toFloat();
+    else if constexpr (std::is_same_v<T, QString>)
+        return toString();
+    else if constexpr (std::is_same_v<T, PLColor>)
+        return toColor();
+    else if constexpr (std::is_same_v<T, PLPoint>)
+        return toPoint();
+    else if constexpr (std::is_same_v<T, PLSize>)
+        return toSize();
+    else {
+        static_assert(std::is_same_v<T, PLRect>, "no style value of this type");
+        return toRect();
+    }
+}
 
 // The own attributes of a style, ordered by name.
 using IXStyleAttributes = QMap<QString, IXStyleValue>;

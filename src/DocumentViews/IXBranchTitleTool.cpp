@@ -141,7 +141,8 @@ void IXBranchTitleTool::reloadText()
 {
     if (!m_frameView || !m_node || !context()) return;
     const std::shared_ptr<const IXStyleNode> style = context()->styleForReading(m_node.get());
-    const IXStyleTextAttributes attributes = style ? style->branchTextAttributes() : IXStyleTextAttributes();
+    const IXStyleTextAttributes attributes
+        = style ? style->textAttributes(IXStyle::BranchText) : IXStyleTextAttributes();
     // The font as the map lays titles out: the installed family, a map unit per point.
     PLFont font = attributes.font ? PLFont::fromQFont(*attributes.font) : PLFont();
     font.family = PLFontSubstitutions::availableFamily(font.family);

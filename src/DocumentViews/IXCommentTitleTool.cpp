@@ -100,7 +100,8 @@ void IXCommentTitleTool::reloadText()
 {
     if (!m_frameView || !m_node || !context()) return;
     const std::shared_ptr<const IXStyleNode> style = context()->styleForReading(m_node.get());
-    const IXStyleTextAttributes attributes = style ? style->floatingTextAttributes() : IXStyleTextAttributes();
+    const IXStyleTextAttributes attributes
+        = style ? style->textAttributes(IXStyle::FloatingText) : IXStyleTextAttributes();
     PLFont font = attributes.font ? PLFont::fromQFont(*attributes.font) : PLFont();
     font.family = PLFontSubstitutions::availableFamily(font.family);
     const Qt::Alignment alignment

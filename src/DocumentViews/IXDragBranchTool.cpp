@@ -158,11 +158,12 @@ void IXDragBranchTool::startWithEvent(const IXToolEvent& event)
     IXSelection::NodeList nodes(selected.begin(), selected.end());
     layout->setSelection(IXSelection::selectionWithArray(nodes));
 
-    const bool movesFreely = branch->level() == 1 && layout->styleForReading(branch.get())->documentLayoutCustom();
+    const bool movesFreely
+        = branch->level() == 1 && layout->styleForReading(branch.get())->value(IXStyle::DocumentLayoutCustom);
     const bool placeable = branch->level() == 0 || movesFreely;
     IXLayoutCoordinates& coordinates = layout->coordinates();
     const PLPoint startPoint = coordinates.convertPointToCell(down->locationInView(), nullptr);
-    const PLPoint startOffset = layout->styleForReading(branch.get())->branchParentOffset();
+    const PLPoint startOffset = layout->styleForReading(branch.get())->value(IXStyle::BranchParentOffset);
 
     std::shared_ptr<IXBranchNode> target;
     int dropIndex = -1;
@@ -214,7 +215,7 @@ void IXDragBranchTool::startWithEvent(const IXToolEvent& event)
                         placeholderType = coordinates.convertPointToCell(p, group).x < 0 ? LeftOfRoot : RightOfRoot;
                         const auto& children = target->branches();
                         if (placeholderType == RightOfRoot && !children.isEmpty()
-                            && layout->styleForReading(children.front().get())->branchLayoutType() == 3)
+                            && layout->styleForReading(children.front().get())->value(IXStyle::BranchLayoutType) == 3)
                             index = 0;
                     }
                     dropIndex = index;
@@ -224,14 +225,15 @@ void IXDragBranchTool::startWithEvent(const IXToolEvent& event)
 
             if (target) {
                 layout->setHighlights(IXSelection::selectionWithNode(target));
-                if (movedStyle) movedStyle->setBranchParentOffset(startOffset);
+                if (movedStyle) movedStyle->setValue(IXStyle::BranchParentOffset, startOffset);
             } else {
                 layout->setHighlights(IXSelection());
                 if (placeable) {
                     if (!movedStyle) movedStyle = layout->styleForNode(branch.get());
                     const PLPoint current = coordinates.convertPointToCell(p, nullptr);
-                    movedStyle->setBranchParentOffset(floored(
-                        PLPoint(startOffset.x + current.x - startPoint.x, startOffset.y + current.y - startPoint.y)));
+                    movedStyle->setValue(IXStyle::BranchParentOffset,
+                                         floored(PLPoint(startOffset.x + current.x - startPoint.x,
+                                                         startOffset.y + current.y - startPoint.y)));
                 }
             }
             if (isUp) {
@@ -245,15 +247,15 @@ void IXDragBranchTool::startWithEvent(const IXToolEvent& event)
 
     if (!dropped) {
         // Abandoned: the branch goes back to where it was, and nothing is recorded.
-        if (movedStyle) movedStyle->setBranchParentOffset(startOffset);
+        if (movedStyle) movedStyle->setValue(IXStyle::BranchParentOffset, startOffset);
         undoOff.restore();
     } else if (movedStyle && !target) {
-        const PLPoint finalOffset = movedStyle->branchParentOffset();
-        movedStyle->setBranchParentOffset(startOffset);
+        const PLPoint finalOffset = movedStyle->value(IXStyle::BranchParentOffset);
+        movedStyle->setValue(IXStyle::BranchParentOffset, startOffset);
         undoOff.restore();
-        movedStyle->setBranchParentOffset(finalOffset);
+        movedStyle->setValue(IXStyle::BranchParentOffset, finalOffset);
     } else {
-        if (movedStyle) movedStyle->setBranchParentOffset(startOffset);
+        if (movedStyle) movedStyle->setValue(IXStyle::BranchParentOffset, startOffset);
         undoOff.restore();
     }
     if (!self || context() != layout) return;
@@ -286,8 +288,8 @@ void IXDragBranchTool::moveBranches(IXLayoutContext* context, const QList<std::s
     const int layoutType = layoutTypeForPlaceholder(placeholder);
     for (const auto& branch : kept) {
         const std::shared_ptr<IXStyleNode> style = context->styleForNode(branch.get());
-        style->setBranchParentOffset(PLPoint(0, 0));
-        style->setBranchLayoutType(layoutType);
+        style->setValue(IXStyle::BranchParentOffset, PLPoint(0, 0));
+        style->setValue(IXStyle::BranchLayoutType, layoutType);
     }
     // Leaving their old parents dropped them from the selection: what was dragged stays selected.
     if (!kept.isEmpty())

@@ -144,8 +144,8 @@ void IXDragFloatingTool::startWithEvent(const IXToolEvent& event)
     for (const auto& node : floating) {
         IXLayoutCell* cell = layout->cells().cellForNode(node.get());
         if (!cell) continue;
-        drag.items.push_back(
-            {node, node->floatingTargetNode(), layout->styleForReading(node.get())->floatingTargetOffset()});
+        drag.items.push_back({node, node->floatingTargetNode(),
+                              layout->styleForReading(node.get())->value(IXStyle::FloatingTargetOffset)});
         taken.append(node);
     }
     layout->setSelection(IXSelection::selectionWithArray(taken));
@@ -216,7 +216,7 @@ void IXDragFloatingTool::perform(DragContext& drag)
             offset = floored(PLPoint(item.startOffset.x + drag.currentPoint.x - drag.startPoint.x,
                                      item.startOffset.y + drag.currentPoint.y - drag.startPoint.y));
         }
-        if (offset) layout->styleForNode(item.node.get())->setFloatingTargetOffset(*offset);
+        if (offset) layout->styleForNode(item.node.get())->setValue(IXStyle::FloatingTargetOffset, *offset);
     }
 }
 
@@ -230,7 +230,7 @@ void IXDragFloatingTool::putBack(DragContext& drag)
     for (const DragContext::Item& item : drag.items) {
         if (!item.node->documentNode()) continue;
         if (item.node->floatingTargetNode() != item.startTarget) setTarget(*item.node, item.startTarget);
-        if (layout) layout->styleForNode(item.node.get())->setFloatingTargetOffset(item.startOffset);
+        if (layout) layout->styleForNode(item.node.get())->setValue(IXStyle::FloatingTargetOffset, item.startOffset);
     }
 }
 
@@ -243,13 +243,13 @@ void IXDragFloatingTool::complete(DragContext& drag)
     };
     std::vector<Final> finals;
     for (const DragContext::Item& item : drag.items)
-        finals.push_back(
-            {item.node->floatingTargetNode(), layout->styleForReading(item.node.get())->floatingTargetOffset()});
+        finals.push_back({item.node->floatingTargetNode(),
+                          layout->styleForReading(item.node.get())->value(IXStyle::FloatingTargetOffset)});
     putBack(drag);
     for (std::size_t i = 0; i < drag.items.size(); ++i) {
         const DragContext::Item& item = drag.items[i];
         if (!item.node->documentNode()) continue;
         if (item.node->floatingTargetNode() != finals[i].target) setTarget(*item.node, finals[i].target);
-        layout->styleForNode(item.node.get())->setFloatingTargetOffset(finals[i].offset);
+        layout->styleForNode(item.node.get())->setValue(IXStyle::FloatingTargetOffset, finals[i].offset);
     }
 }

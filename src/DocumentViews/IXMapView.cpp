@@ -563,7 +563,7 @@ try {
         auto* branch = static_cast<IXBranchNode*>(node);
         const IXBranchNode::BranchList& children = branch->branches();
         // A leaf hides nothing, collapsed or not: its style need not be read.
-        if (children.isEmpty() || m_context->styleForReading(branch)->branchCollapsed()) continue;
+        if (children.isEmpty() || m_context->styleForReading(branch)->value(IXStyle::BranchCollapsed)) continue;
         for (auto child = children.rbegin(); child != children.rend(); ++child) pending.push_back(*child);
     }
     for (const auto& picture : document->pictures()) nodes.append(picture);
@@ -577,7 +577,7 @@ void IXMapView::autolayoutBranches(QObject*)
 try {
     if (!m_context) return;
     const std::shared_ptr<IXStyleNode> style = m_context->styleForNode(m_context->documentNode());
-    style->setDocumentLayoutCustom(!style->documentLayoutCustom());
+    style->setValue(IXStyle::DocumentLayoutCustom, !style->value(IXStyle::DocumentLayoutCustom));
 } catch (...) {
     PLExceptionBoundary::caught();
 }
@@ -591,9 +591,9 @@ try {
     PLUndoTransaction::run(m_context->documentNode()->undoManager(), [&] {
         for (const std::shared_ptr<IXNode>& node : selection.nodes()) {
             if (dynamic_cast<IXBranchNode*>(node.get()))
-                m_context->styleForNode(node.get())->setBranchTextFont(font);
+                m_context->styleForNode(node.get())->setFont(IXStyle::BranchText, font);
             else if (dynamic_cast<IXCommentNode*>(node.get()))
-                m_context->styleForNode(node.get())->setFloatingTextFont(font);
+                m_context->styleForNode(node.get())->setFont(IXStyle::FloatingText, font);
         }
         return true;
     });
@@ -609,7 +609,8 @@ try {
         if (!m_context) return false;
         const bool timeline = m_context->isTimelineLayout();
         item->setCheckable(true);
-        item->setChecked(timeline || !m_context->styleForReading(m_context->documentNode())->documentLayoutCustom());
+        item->setChecked(
+            timeline || !m_context->styleForReading(m_context->documentNode())->value(IXStyle::DocumentLayoutCustom));
         return !timeline;
     }
     const QByteArray signature = QMetaObject::normalizedSignature(action.chopped(1) + "(QObject*)");

@@ -217,7 +217,7 @@ bool IXMapViewDropTarget::dropPicture(const QByteArray& bytes, const QString& na
         finishPicture(picture, branch, point);
     } else {
         finishPicture(picture, branch, std::nullopt);
-        if (!branch) m_context->styleForNode(picture.get())->setFloatingTargetOffset(point);
+        if (!branch) m_context->styleForNode(picture.get())->setValue(IXStyle::FloatingTargetOffset, point);
     }
     return true;
 }
@@ -226,15 +226,15 @@ void IXMapViewDropTarget::finishPicture(const std::shared_ptr<IXPictureNode>& pi
                                         const std::shared_ptr<IXBranchNode>& branch, std::optional<PLPoint> point)
 {
     const PLSize size = pictureSizeForPicture(*picture);
-    if (const auto style = picture->style()) style->setPictureSize(size);
+    if (const auto style = picture->style()) style->setValue(IXStyle::PictureSize, size);
     if (branch) {
         select(branch);
         return;
     }
     if (point)
         m_context->styleForNode(picture.get())
-            ->setFloatingTargetOffset(
-                PLPoint(point->x - std::floor(size.width / 2), point->y - std::floor(size.height / 2)));
+            ->setValue(IXStyle::FloatingTargetOffset,
+                       PLPoint(point->x - std::floor(size.width / 2), point->y - std::floor(size.height / 2)));
     select(picture);
 }
 

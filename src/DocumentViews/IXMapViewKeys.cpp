@@ -100,10 +100,10 @@ void IXMapView::moveSelection(int keyCode)
         const std::shared_ptr<IXNode> node = selection.lastNode();
         if (selection.count() != 1 || !node || node->isDocument()) return;
         const std::shared_ptr<IXStyleNode> style = m_context->styleForNode(node.get());
-        PLPoint offset = style->floatingTargetOffset();
+        PLPoint offset = style->value(IXStyle::FloatingTargetOffset);
         offset.y += up ? 1 : down ? -1 : 0;
         offset.x += right ? 1 : left ? -1 : 0;
-        style->setFloatingTargetOffset(offset);
+        style->setValue(IXStyle::FloatingTargetOffset, offset);
         return;
     }
 

@@ -115,7 +115,7 @@ struct Siblings {
 bool branchIsCollapsed(const IXBranchNode& branch)
 {
     const auto style = branch.existingStyle();
-    return style && style->branchCollapsed();
+    return style && style->value(IXStyle::BranchCollapsed);
 }
 
 }  // namespace
@@ -507,7 +507,7 @@ void IXOutlineMapView::rowExpansionChanged(const QModelIndex& index, bool expand
     // The user opened or closed the row: the branch follows, in every view of the map.
     IXBranchNode* branch = m_model->branchForIndex(index);
     if (!branch || branchIsCollapsed(*branch) == !expanded) return;
-    if (const auto style = branch->style()) style->setBranchCollapsed(!expanded);
+    if (const auto style = branch->style()) style->setValue(IXStyle::BranchCollapsed, !expanded);
 }
 
 // --- Collapse sync ---

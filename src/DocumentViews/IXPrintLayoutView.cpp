@@ -197,8 +197,8 @@ void IXPrintLayoutView::moveOffsets(float x, float y)
 {
     const std::shared_ptr<IXStyleNode> style = m_printingView ? m_printingView->style() : nullptr;
     if (!style) return;
-    style->setPrintMapOffsetX(x);
-    style->setPrintMapOffsetY(y);
+    style->setValue(IXStyle::PrintPageOffsetX, x);
+    style->setValue(IXStyle::PrintPageOffsetY, y);
 }
 
 void IXPrintLayoutView::mousePressEvent(QMouseEvent* event)
@@ -206,7 +206,8 @@ try {
     const std::shared_ptr<IXStyleNode> style = m_printingView ? m_printingView->style() : nullptr;
     if (event->button() != Qt::LeftButton || !style || !(fit().ratio > 0)) return;
     setFocus(Qt::MouseFocusReason);
-    m_drag = Drag {pointFromWidget(event->position()), style->printMapOffsetX(), style->printMapOffsetY()};
+    m_drag = Drag {pointFromWidget(event->position()), style->value(IXStyle::PrintPageOffsetX),
+                   style->value(IXStyle::PrintPageOffsetY)};
     setCursor(Qt::ClosedHandCursor);
     // The moves in between are not steps of their own: the release records one.
     if (m_documentNode) m_documentNode->disableUndo();
@@ -278,7 +279,7 @@ try {
     // Other keys are taken too: nothing below this view should act on them.
     event->accept();
     if (!style || m_drag || (dx == 0 && dy == 0)) return;
-    moveOffsets(style->printMapOffsetX() + dx, style->printMapOffsetY() + dy);
+    moveOffsets(style->value(IXStyle::PrintPageOffsetX) + dx, style->value(IXStyle::PrintPageOffsetY) + dy);
 } catch (...) {
     PLExceptionBoundary::caught();
 }

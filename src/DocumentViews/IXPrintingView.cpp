@@ -124,8 +124,9 @@ void IXPrintingView::setDocumentLayout(int code, IXOutlineMapView* outline)
 bool IXPrintingView::isPlacedAutomatically() const
 {
     if (!m_style) return false;
-    const std::array<float, 3> placement {m_style->printMapScale(), m_style->printMapOffsetX(),
-                                          m_style->printMapOffsetY()};
+    const std::array<float, 3> placement {m_style->value(IXStyle::PrintPageScale),
+                                          m_style->value(IXStyle::PrintPageOffsetX),
+                                          m_style->value(IXStyle::PrintPageOffsetY)};
     return placement == std::array<float, 3> {1, 0, 0} || placement == m_automaticPlacement;
 }
 
@@ -137,7 +138,8 @@ void IXPrintingView::fitAutomatically()
     scaleToFitPages();
     m_document->enableUndo();
     m_automaticPlacement
-        = std::array<float, 3> {m_style->printMapScale(), m_style->printMapOffsetX(), m_style->printMapOffsetY()};
+        = std::array<float, 3> {m_style->value(IXStyle::PrintPageScale), m_style->value(IXStyle::PrintPageOffsetX),
+                                m_style->value(IXStyle::PrintPageOffsetY)};
 }
 
 int IXPrintingView::documentLayout() const
@@ -169,7 +171,7 @@ QPageLayout IXPrintingView::pageLayout() const
 {
     if (!m_pageLayout) {
         QPageLayout layout = m_baseLayout;
-        const int orientation = m_style ? m_style->printPageOrientation() : 0;
+        const int orientation = m_style ? m_style->value(IXStyle::PrintPageOrientation) : 0;
         layout.setOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
         m_pageLayout = layout;
     }
@@ -193,12 +195,12 @@ PLRect IXPrintingView::printableRect() const
 
 int IXPrintingView::pagesAcross() const
 {
-    return pinnedSpread(m_style ? m_style->printPageSpreadHorizontal() : 1);
+    return pinnedSpread(m_style ? m_style->value(IXStyle::PrintPageHCount) : 1);
 }
 
 int IXPrintingView::pagesDown() const
 {
-    return pinnedSpread(m_style ? m_style->printPageSpreadVertical() : 1);
+    return pinnedSpread(m_style ? m_style->value(IXStyle::PrintPageVCount) : 1);
 }
 
 PLSize IXPrintingView::printSize() const
@@ -267,14 +269,14 @@ void IXPrintingView::scaleToFitPages()
         x = (spread.width - scale * w) * 0.5f;
         y = (spread.height - scale * h) * 0.5f;
     }
-    m_style->setPrintMapScale(scale);
-    m_style->setPrintMapOffsetX(x);
-    m_style->setPrintMapOffsetY(y);
+    m_style->setValue(IXStyle::PrintPageScale, scale);
+    m_style->setValue(IXStyle::PrintPageOffsetX, x);
+    m_style->setValue(IXStyle::PrintPageOffsetY, y);
 }
 
 void IXPrintingView::scaleToActualSize()
 {
-    if (m_style) m_style->setPrintMapScale(1);
+    if (m_style) m_style->setValue(IXStyle::PrintPageScale, 1);
 }
 
 // --- Drawing ---
@@ -284,9 +286,9 @@ void IXPrintingView::drawRect(PLGraphicsContext& graphics, const PLRect& rect)
     graphics.saveGraphicsState();
     graphics.clipToRect(rect);
     drawSeams(graphics, rect);
-    const float scale = m_style ? m_style->printMapScale() : 1;
-    const float offsetX = m_style ? m_style->printMapOffsetX() : 0;
-    const float offsetY = m_style ? m_style->printMapOffsetY() : 0;
+    const float scale = m_style ? m_style->value(IXStyle::PrintPageScale) : 1;
+    const float offsetX = m_style ? m_style->value(IXStyle::PrintPageOffsetX) : 0;
+    const float offsetY = m_style ? m_style->value(IXStyle::PrintPageOffsetY) : 0;
     // A scale that cannot place anything (zero, negative, not a number) draws a blank page.
     if (scale > 0 && std::isfinite(scale) && std::isfinite(offsetX) && std::isfinite(offsetY)) {
         const PLRect bounds = drawBounds();
@@ -336,7 +338,7 @@ QString IXPrintingView::documentInfo() const
 
 void IXPrintingView::drawDocumentInfo(PLGraphicsContext& graphics, const PLRect& rect) const
 {
-    if (!m_style || !m_style->printShowDocInfo()) return;
+    if (!m_style || !m_style->value(IXStyle::PrintShowDocInfo)) return;
     // Only the bottom-right page: its rectangle starts at the bottom and ends at the right.
     if (rect.minY() != 0 || std::abs(rect.maxX() - m_frameSize.width) > 0.01f) return;
     const QString text = documentInfo();
@@ -455,7 +457,7 @@ void IXPrintingView::notifiedOfStyleNode(IXStyleNode* style, const QString&)
     if (!m_style || style != m_style.get()) return;
     const int cached = m_pageLayout ? (m_pageLayout->orientation() == QPageLayout::Landscape ? 1 : 0) : 0;
     m_pageLayout.reset();
-    const int now = m_style->printPageOrientation() == 1 ? 1 : 0;
+    const int now = m_style->value(IXStyle::PrintPageOrientation) == 1 ? 1 : 0;
     adjustCanvas();
     announce();
     if (now == cached) return;

@@ -158,7 +158,7 @@ void IXYellowNoteTool::adjustToDocumentView()
     PLPoint origin = FallbackOrigin;
     const std::optional<PLPoint> indicator = commentCellOrigin();
     if (indicator) {
-        const PLPoint offset = style ? style->floatingTargetOffset() : PLPoint();
+        const PLPoint offset = style ? style->value(IXStyle::FloatingTargetOffset) : PLPoint();
         origin = PLPoint(std::ceil(indicator->x + offset.x), std::ceil(indicator->y + offset.y));
     } else if (auto* outline = qobject_cast<IXOutlineMapView*>(IXWidgetHits::documentView(context()))) {
         // Beside the row's comment cell (the row itself when the column is hidden), its top with
@@ -171,7 +171,7 @@ void IXYellowNoteTool::adjustToDocumentView()
             origin = PLPoint(float(row.right() + 1), top - (IXYellowNoteView::VerticalPadding + 20));
         }
     }
-    const float stored = style ? style->commentTextWidth() : 0;
+    const float stored = style ? style->value(IXStyle::CommentTextWidth) : 0;
     m_frameView->setMovable(indicator.has_value());
     m_frameView->place(origin,
                        stored >= IXYellowNoteView::MinimumTextWidth ? stored : IXYellowNoteView::DefaultTextWidth);
@@ -187,10 +187,10 @@ void IXYellowNoteTool::gestureEnded(IXYellowNoteView::Gesture gesture)
         const std::optional<PLPoint> indicator = commentCellOrigin();
         if (!indicator) return;
         const PLPoint origin = m_frameView->noteFrame().origin;
-        style->setFloatingTargetOffset(PLPoint(origin.x - indicator->x, origin.y - indicator->y));
+        style->setValue(IXStyle::FloatingTargetOffset, PLPoint(origin.x - indicator->x, origin.y - indicator->y));
     } else if (gesture == IXYellowNoteView::Gesture::Resize) {
         // The text width itself, so that the note opens again as wide as it was left.
-        style->setCommentTextWidth(m_frameView->textWidth());
+        style->setValue(IXStyle::CommentTextWidth, m_frameView->textWidth());
     }
 }
 

@@ -53,8 +53,8 @@ bool offersLocal(const QMimeData* data, const QString& type)
 // Only a collapsed branch needs its style changed.
 void expand(IXBranchNode& branch)
 {
-    if (const auto shown = branch.existingStyle(); shown && shown->branchCollapsed())
-        if (const auto style = branch.style()) style->setBranchCollapsed(false);
+    if (const auto shown = branch.existingStyle(); shown && shown->value(IXStyle::BranchCollapsed))
+        if (const auto style = branch.style()) style->setValue(IXStyle::BranchCollapsed, false);
 }
 
 const IXStyleCarrier::Styles* carriedStyles(const IXNode& node)
@@ -234,7 +234,7 @@ bool IXClipboardCommands::pasteNodesFromBuffer(bool styles)
             } else {
                 branch->setIcons({});
                 document->addRootBranch(branch);
-                if (context) context->styleForNode(branch.get())->setBranchParentOffset(place);
+                if (context) context->styleForNode(branch.get())->setValue(IXStyle::BranchParentOffset, place);
             }
             continue;
         }
@@ -243,8 +243,8 @@ bool IXClipboardCommands::pasteNodesFromBuffer(bool styles)
         document->addFloatingNode(node);
         if (target && context && node->parentNode())
             context->styleForNode(node.get())
-                ->setFloatingTargetOffset(
-                    IXNodeCommands::floatingAnchorOffset(context, target.get(), PLSize(0, 0), 200));
+                ->setValue(IXStyle::FloatingTargetOffset,
+                           IXNodeCommands::floatingAnchorOffset(context, target.get(), PLSize(0, 0), 200));
     }
     if (intoTarget) expand(*target);
     return true;
@@ -299,7 +299,8 @@ bool IXClipboardCommands::pastePicture(const QByteArray& bytes)
     else
         document->addPicture(picture);
     if (!document->packageParts().dataNamed(name)) return false;
-    if (const auto style = picture->style()) style->setPictureSize(IXNodeCommands::pictureSizeForPicture(*picture));
+    if (const auto style = picture->style())
+        style->setValue(IXStyle::PictureSize, IXNodeCommands::pictureSizeForPicture(*picture));
     if (target) {
         m_controller.setSelection(IXSelection::selectionWithNode(target));
         return true;
@@ -307,8 +308,8 @@ bool IXClipboardCommands::pastePicture(const QByteArray& bytes)
     if (IXLayoutContext* context = m_controller.layoutContext(); context && context->view()) {
         const PLRect visible = context->view()->visibleRect();
         context->styleForNode(picture.get())
-            ->setFloatingTargetOffset(
-                context->coordinates().convertPointToCell(PLPoint(visible.midX(), visible.midY()), nullptr));
+            ->setValue(IXStyle::FloatingTargetOffset,
+                       context->coordinates().convertPointToCell(PLPoint(visible.midX(), visible.midY()), nullptr));
     }
     m_controller.setSelection(IXSelection::selectionWithNode(picture));
     return true;

@@ -55,8 +55,8 @@ int tagOf(const QObject* sender)
 // style behind that undoing the change does not take back.
 void expand(IXBranchNode& branch)
 {
-    if (const auto shown = branch.existingStyle(); shown && shown->branchCollapsed())
-        if (const auto style = branch.style()) style->setBranchCollapsed(false);
+    if (const auto shown = branch.existingStyle(); shown && shown->value(IXStyle::BranchCollapsed))
+        if (const auto style = branch.style()) style->setValue(IXStyle::BranchCollapsed, false);
 }
 
 // Canvas bounds of the node's cell, or an empty rectangle without one.
@@ -214,7 +214,8 @@ void IXNodeCommands::addRootBranch()
     const PLPoint placement = rootPlacement();
     auto root = std::make_shared<IXBranchNode>();
     node->addRootBranch(root);
-    if (IXLayoutContext* context = this->context()) context->styleForNode(root.get())->setBranchParentOffset(placement);
+    if (IXLayoutContext* context = this->context())
+        context->styleForNode(root.get())->setValue(IXStyle::BranchParentOffset, placement);
     select(root);
 }
 
@@ -377,7 +378,7 @@ void IXNodeCommands::detachBranch(QObject*)
             const float height = own ? own->size.height : 0;
             const PLPoint offset(std::ceil(last->minX() + last->size.width / 2),
                                  std::ceil(last->minY() - DetachedRootDistance - height / 2));
-            context->styleForNode(branch.get())->setBranchParentOffset(offset);
+            context->styleForNode(branch.get())->setValue(IXStyle::BranchParentOffset, offset);
         }
     }
     select(branch);
@@ -408,12 +409,12 @@ void IXNodeCommands::detachFloatingNode(QObject*)
     for (const auto& each : floating) {
         const std::shared_ptr<IXNode> target = each->floatingTargetNode();
         if (!target) continue;
-        PLPoint offset = context->styleForReading(each.get())->floatingTargetOffset();
+        PLPoint offset = context->styleForReading(each.get())->value(IXStyle::FloatingTargetOffset);
         if (IXBranchCell* cell = context->cells().branchCellForNode(target.get())) {
             const PLRect bounds = cell->convertRectToCell(cell->bounds(), nullptr);
             offset = PLPoint(offset.x + bounds.midX(), offset.y + bounds.midY());
         }
-        context->styleForNode(each.get())->setFloatingTargetOffset(offset);
+        context->styleForNode(each.get())->setValue(IXStyle::FloatingTargetOffset, offset);
         static_cast<IXFloatingReferenceNode&>(*each).setFloatingTargetNode(nullptr);
     }
 }
@@ -446,7 +447,7 @@ PLPoint IXNodeCommands::unoccupiedFloatingOffset(IXLayoutContext* context, const
         for (const std::shared_ptr<IXNode>& each : *list)
             if (each.get() != &added && each->floatingTargetNode() == anchor)
                 if (const std::shared_ptr<const IXStyleNode> style = context->styleForReading(each.get()))
-                    taken.append(style->floatingTargetOffset());
+                    taken.append(style->value(IXStyle::FloatingTargetOffset));
     constexpr float Step = 20;
     const auto occupied = [&](PLPoint point) {
         return std::any_of(taken.begin(), taken.end(), [&](PLPoint other) {
@@ -485,7 +486,7 @@ void IXNodeCommands::addFloatingComment(QObject*)
     IXLayoutContext* context = this->context();
     if (context)
         context->styleForNode(comment.get())
-            ->setFloatingTargetOffset(unoccupiedFloatingOffset(context, *comment, offset));
+            ->setValue(IXStyle::FloatingTargetOffset, unoccupiedFloatingOffset(context, *comment, offset));
     select(comment);
     // The placeholder text is there to be typed over: the editor opens with all of it selected.
     if (context && toolIsRegistered(IXToolNames::CommentTitle))
@@ -527,7 +528,7 @@ void IXNodeCommands::addBranchPictureWithPath(const QString& path)
     }
     const std::shared_ptr<IXPictureNode> picture = branch->addPicture();
     nameAfterFile(*picture, path);
-    if (const auto style = picture->style()) style->setPictureSize(pictureSizeForPicture(*picture));
+    if (const auto style = picture->style()) style->setValue(IXStyle::PictureSize, pictureSizeForPicture(*picture));
     select(branch);
 }
 
@@ -540,11 +541,11 @@ void IXNodeCommands::addFloatingPictureWithPath(const QString& path)
     const std::shared_ptr<IXBranchNode> target = selectedBranch();
     if (target) picture->setFloatingTargetNode(target);
     node->addPicture(picture);
-    if (const auto style = picture->style()) style->setPictureSize(pictureSizeForPicture(*picture));
+    if (const auto style = picture->style()) style->setValue(IXStyle::PictureSize, pictureSizeForPicture(*picture));
     const PLPoint offset = target ? floatingAnchorOffset(context(), target.get(), PLSize(0, 0), 100) : s_lastClickPoint;
     if (IXLayoutContext* context = this->context())
         context->styleForNode(picture.get())
-            ->setFloatingTargetOffset(unoccupiedFloatingOffset(context, *picture, offset));
+            ->setValue(IXStyle::FloatingTargetOffset, unoccupiedFloatingOffset(context, *picture, offset));
     select(picture);
 }
 
@@ -560,7 +561,10 @@ void IXNodeCommands::toggleCollapser(QObject* sender)
     const auto style = branch->style();
     if (!style) return;
     const int tag = tagOf(sender);
-    style->setBranchCollapsed(tag == 1 ? false : tag == 2 ? true : !style->branchCollapsed());
+    style->setValue(IXStyle::BranchCollapsed,
+                    tag == 1       ? false
+                        : tag == 2 ? true
+                                   : !style->value(IXStyle::BranchCollapsed));
 }
 
 void IXNodeCommands::editTitle(QObject*)
@@ -679,7 +683,7 @@ std::optional<bool> IXNodeCommands::validateMenuItem(QAction* item) const
     if (action == IXCommands::ToggleCollapser) {
         if (!hasParentBranch || branch->branches().isEmpty()) return false;
         const auto style = branch->existingStyle();
-        const bool collapsed = style && style->branchCollapsed();
+        const bool collapsed = style && style->value(IXStyle::BranchCollapsed);
         if (tag == 1) return collapsed;
         if (tag == 2) return !collapsed;
         item->setText(PLLocalizedStrings::string(collapsed ? QStringLiteral("Expand") : QStringLiteral("Collapse")));

@@ -284,7 +284,7 @@ void IXViewCommands::switchRootShape(QObject* sender)
     if (tag < 0 || !context || !document) return;
     for (const std::shared_ptr<IXNode>& root : document->rootBranches())
         if (const std::shared_ptr<IXStyleNode> style = context->styleForNode(root.get()))
-            style->setBranchFrameType(tag);
+            style->setValue(IXStyle::BranchFrameType, tag);
 }
 
 void IXViewCommands::switchDocumentStyle(QObject* sender)

@@ -99,7 +99,8 @@ constexpr int TimelineOutlineHeight = 200;
 void expandBranchesAbove(const IXNode& node)
 {
     for (IXNode* parent = node.parentNode(); parent && parent->isBranch(); parent = parent->parentNode()) {
-        if (const std::shared_ptr<IXStyleNode> style = parent->style()) style->setBranchCollapsed(false);
+        if (const std::shared_ptr<IXStyleNode> style = parent->style())
+            style->setValue(IXStyle::BranchCollapsed, false);
     }
 }
 
@@ -596,7 +597,7 @@ void IXWindowController::restoreUIState()
         if (options.contains(QStringLiteral("view")))
             layout = options.value(QStringLiteral("view")).toInt();
         else if (const auto style = node->style())
-            layout = style->documentLayout();
+            layout = style->value(IXStyle::DocumentLayout);
     }
     // A mode this window cannot show opens as the mind map, and stays the stored one until
     // the user picks another.
@@ -805,7 +806,7 @@ void IXWindowController::nextBrainStormAndApplyLastChange(bool apply)
     if (!apply) dropBrainStormBranch();
     m_brainStormActiveBranch = std::make_shared<IXBranchNode>();
     m_brainStormBranchTitled = false;
-    if (const auto style = parent->style()) style->setBranchCollapsed(false);
+    if (const auto style = parent->style()) style->setValue(IXStyle::BranchCollapsed, false);
     parent->insertBranch(m_brainStormActiveBranch, -1);
     setSelection(IXSelection::selectionWithNode(m_brainStormActiveBranch));
     if (IXLayoutContext* context = layoutContext())
@@ -1241,9 +1242,9 @@ try {
     const std::shared_ptr<const IXStyleNode> style = context->styleForReading(node);
     std::optional<QFont> font;
     if (dynamic_cast<IXBranchNode*>(node))
-        font = style->branchTextFont();
+        font = style->font(IXStyle::BranchText);
     else if (dynamic_cast<IXCommentNode*>(node))
-        font = style->floatingTextFont();
+        font = style->font(IXStyle::FloatingText);
     if (font) IXFontPanel::setPanelFont(*font);
 } catch (...) {
     PLExceptionBoundary::caught();

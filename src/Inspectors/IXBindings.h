@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Inspectors/IXMixedValue.h"
+#include "Inspectors/IXStyleSource.h"
 #include "Platform/Drawing/PLColor.h"
 
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 class IXColorWell;
@@ -45,6 +47,22 @@ public:
     // The items' data are the values.
     void bind(QComboBox* popUp, Getter<int> getter, Setter<int> setter);
     void bind(IXColorWell* well, Getter<PLColor> getter, Setter<PLColor> setter);
+    // The styles that bindStyle reads and writes; set before binding, outliving the bindings.
+    void setStyleSource(IXStyleSource* styles) { m_styles = styles; }
+    // Binds the control to a style attribute of the style source: a check box to a flag, a
+    // pop-up to an integer, a colour well to a colour, a spin box to a number (written as the
+    // attribute's type). Where applies answers false, the control shows "Not Applicable".
+    template <typename Control, typename T>
+    void bindStyle(Control* control, const IXStyleAttribute<T>& attribute, std::function<bool()> applies = {})
+    {
+        using Shown = std::conditional_t<std::is_same_v<Control, QDoubleSpinBox>, double, T>;
+        IXStyleSource* styles = m_styles;
+        bind(control, Getter<Shown>([styles, attribute, applies]() -> IXMixedValue<Shown> {
+                 if (applies && !applies()) return IXMixedValue<Shown>::notApplicable();
+                 return IXMixedCast<Shown>(styles->read(attribute));
+             }),
+             Setter<Shown>([styles, attribute](const Shown& value) { styles->write(attribute, T(value)); }));
+    }
     // Shows every binding's current value.
     void refresh() const;
     // Runs the change as one undo step (nested in any step already open).
@@ -59,5 +77,6 @@ public:
 
 private:
     UndoManagerLookup m_undoManager;
+    IXStyleSource* m_styles = nullptr;
     std::vector<std::function<void()>> m_refreshers;
 };

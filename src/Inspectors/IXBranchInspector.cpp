@@ -41,7 +41,9 @@ QWidget* makeSection(const QString& name, QFormLayout** form)
 
 IXBranchInspector::IXBranchInspector()
     : m_bindings([this] { return undoManager(); })
+    , m_styles([this](const std::function<void()>& change) { m_bindings.write(change); })
 {
+    m_bindings.setStyleSource(&m_styles);
 }
 
 IXBranchInspector::~IXBranchInspector()
@@ -68,21 +70,12 @@ void IXBranchInspector::makeViews()
     m_textColorsView = makeSection(QStringLiteral("IXBranchTextColorsSection"), &form);
     m_titleField = new QLineEdit;
     form->addRow(localized("Title:"), m_titleField);
-    m_alignmentPopUp = new QComboBox;
-    // The values are the paragraph alignments (left 0, right 1, centre 2, justified 3, natural 4).
-    const std::pair<const char*, int> alignments[]
-        = {{"Left", 0}, {"Center", 2}, {"Right", 1}, {"Justified", 3}, {"Natural", 4}};
-    for (const auto& [text, value] : alignments) m_alignmentPopUp->addItem(localized(text), value);
-    form->addRow(localized("Alignment:"), m_alignmentPopUp);
-    m_textColorWell = new IXColorWell;
-    m_textBgColorWell = new IXColorWell;
-    form->addRow(localized("Text colors:"),
-                 IXInspectorForms::wellsRow({{m_textColorWell, localized("Text color")},
-                                             {m_textBgColorWell, localized("Text background color")}}));
-    m_fontButton = new QPushButton(localized("Font..."));
+    const IXInspectorForms::TextRows text = IXInspectorForms::addTextRows(form);
+    m_alignmentPopUp = text.alignment;
+    m_textColorWell = text.color;
+    m_textBgColorWell = text.background;
+    m_fontButton = text.font;
     m_fontButton->setObjectName(QStringLiteral("IXBranchFontButton"));
-    m_fontButton->setAutoDefault(false);
-    form->addRow(localized("Font:"), m_fontButton);
     QObject::connect(m_fontButton, &QPushButton::clicked, this, [this] {
         if (IXInspectedController* inspected = controller(); inspected && inspected->canShowFontPanel())
             inspected->showFontPanel();
@@ -152,43 +145,25 @@ void IXBranchInspector::bindControls()
     IXBindings& b = m_bindings;
     b.bind(
         m_titleField, [this] { return branchTitle(); }, [this](const QString& v) { setBranchTitle(v); });
-    b.bind(
-        m_alignmentPopUp, [this] { return branchTextAlignment(); }, [this](int v) { setBranchTextAlignment(v); });
-    b.bind(
-        m_textColorWell, [this] { return branchTextFgColor(); }, [this](const PLColor& v) { setBranchTextFgColor(v); });
-    b.bind(
-        m_textBgColorWell, [this] { return branchTextBgColor(); },
-        [this](const PLColor& v) { setBranchTextBgColor(v); });
-    b.bind(
-        m_frameColorWell, [this] { return branchFrameColor(); }, [this](const PLColor& v) { setBranchFrameColor(v); });
-    b.bind(
-        m_frameFill1Well, [this] { return branchFrameFillColor1(); },
-        [this](const PLColor& v) { setBranchFrameFillColor1(v); });
-    b.bind(
-        m_frameFill2Well, [this] { return branchFrameFillColor2(); },
-        [this](const PLColor& v) { setBranchFrameFillColor2(v); });
-    b.bind(
-        m_lineColorWell, [this] { return branchLineColor(); }, [this](const PLColor& v) { setBranchLineColor(v); });
-    b.bind(
-        m_lineWidthBox, [this] { return branchLineWidth(); }, [this](double v) { setBranchLineWidth(v); });
     for (QCheckBox* box : {m_exportBox, m_outlineExportBox})
         b.bind(
             box, [this] { return branchIncludeInExport(); }, [this](bool v) { setBranchIncludeInExport(v); });
-    b.bind(
-        m_boundaryShowBox, [this] { return branchBoundaryShow(); }, [this](bool v) { setBranchBoundaryShow(v); });
-    b.bind(
-        m_boundaryLineColorWell, [this] { return boundaryLineColor(); },
-        [this](const PLColor& v) { setBoundaryLineColor(v); });
-    b.bind(
-        m_boundaryFillColorWell, [this] { return boundaryFillColor(); },
-        [this](const PLColor& v) { setBoundaryFillColor(v); });
-    b.bind(
-        m_boundaryStylePopUp, [this] { return boundaryLineStyle(); }, [this](int v) { setBoundaryLineStyle(v); });
-    b.bind(
-        m_boundaryWidthBox, [this] { return boundaryLineWidth(); }, [this](double v) { setBoundaryLineWidth(v); });
-    b.bind(
-        m_boundaryRoundnessBox, [this] { return boundaryLineRoundness(); },
-        [this](double v) { setBoundaryLineRoundness(v); });
+    // The frame's colours apply only where a frame is drawn.
+    const auto framed = [this] { return m_branches.empty() || branchHasFrame(); };
+    b.bindStyle(m_alignmentPopUp, IXStyle::BranchTextAlignment);
+    b.bindStyle(m_textColorWell, IXStyle::BranchTextColor);
+    b.bindStyle(m_textBgColorWell, IXStyle::BranchTextBackgroundColor);
+    b.bindStyle(m_frameColorWell, IXStyle::BranchFrameLineColor, framed);
+    b.bindStyle(m_frameFill1Well, IXStyle::BranchFrameFillColor);
+    b.bindStyle(m_frameFill2Well, IXStyle::BranchFrameFillAltColor, framed);
+    b.bindStyle(m_lineColorWell, IXStyle::BranchLineColor);
+    b.bindStyle(m_lineWidthBox, IXStyle::BranchLineWidth);
+    b.bindStyle(m_boundaryShowBox, IXStyle::BoundaryShow);
+    b.bindStyle(m_boundaryLineColorWell, IXStyle::BoundaryLineColor);
+    b.bindStyle(m_boundaryFillColorWell, IXStyle::BoundaryFillColor);
+    b.bindStyle(m_boundaryStylePopUp, IXStyle::BoundaryLineDash);
+    b.bindStyle(m_boundaryWidthBox, IXStyle::BoundaryLineWidth);
+    b.bindStyle(m_boundaryRoundnessBox, IXStyle::BoundaryRoundness);
 }
 
 QWidget* IXBranchInspector::inspectorView()
@@ -233,11 +208,7 @@ void IXBranchInspector::selectionWillChange()
 {
     stopObserving();
     m_branches.clear();
-    m_branchIds.clear();
-    m_branchIdsMade = false;
-    m_layoutSheet.reset();
-    m_layoutStyles.clear();
-    m_layoutStylesValid = false;
+    m_styles.clear();
     m_hasRootBranches = false;
     m_hasBoundary = false;
     m_boundaryMayHaveChanged = false;
@@ -262,7 +233,10 @@ void IXBranchInspector::selectionDidChange()
         if (node->level() == 0) m_hasRootBranches = true;
     }
     if (m_branches.empty()) return;
-    m_layoutSheet = layout->styleSheet();
+    std::vector<IXNode*> styled(m_branches.size());
+    std::transform(m_branches.begin(), m_branches.end(), styled.begin(),
+                   [](const auto& branch) { return branch.get(); });
+    m_styles.inspect(layout->styleSheet(), std::move(styled));
     m_hasBoundary = computeHasBoundary();
     if (const std::shared_ptr<IXDocumentNode> document = bound->documentNode()) {
         if (UTBroadcaster* broadcaster = document->observers()) {
@@ -303,25 +277,12 @@ bool IXBranchInspector::isSelectedBranch(const IXNode* node) const
     return !m_branches.empty() && selection().containsNode(node) && node->isBranch();
 }
 
-bool IXBranchInspector::isSelectedStyle(const IXStyleNode* style)
-{
-    // Master and shared styles stand for every branch that inherits from them.
-    if (style->refId().isEmpty()) return true;
-    if (!m_branchIdsMade) {
-        m_branchIdsMade = true;
-        m_branchIds.reserve(qsizetype(m_branches.size()));
-        for (const auto& branch : m_branches)
-            if (!branch->existingUniqueId().isEmpty()) m_branchIds.insert(branch->existingUniqueId());
-    }
-    return m_branchIds.contains(style->refId());
-}
-
 void IXBranchInspector::notifiedOfStyleNode(IXStyleNode* style, const QString&)
 {
-    if (!style || !isSelectedStyle(style)) return;
+    if (!style || !m_styles.concerns(*style)) return;
     // The boundary flag is recomputed once at the refresh, not per notice: a change of many
     // styles sends one notice each.
-    m_layoutStylesValid = false;
+    m_styles.invalidate();
     m_boundaryMayHaveChanged = true;
     postUpdateControls();
 }
@@ -355,48 +316,9 @@ void IXBranchInspector::updateControls()
 
 // --- Reads and writes ---
 
-IXStyleSheetNode* IXBranchInspector::layoutStyleSheet() const
-{
-    return m_layoutSheet.get();
-}
-
-const std::vector<std::shared_ptr<const IXStyleNode>>& IXBranchInspector::layoutStyles() const
-{
-    if (!m_layoutStylesValid) {
-        m_layoutStylesValid = true;
-        m_layoutStyles.clear();
-        if (m_layoutSheet) {
-            std::vector<std::shared_ptr<const IXStyleNode>> styles;
-            styles.reserve(m_branches.size());
-            for (const auto& branch : m_branches) styles.push_back(m_layoutSheet->styleForReading(branch.get()));
-            m_layoutStyles = IXDistinctObjects(std::move(styles));
-        }
-    }
-    return m_layoutStyles;
-}
-
-template <typename T, typename Getter> IXMixedValue<T> IXBranchInspector::readStyles(Getter getter) const
-{
-    if (m_branches.empty()) return IXMixedValue<T>::noSelection();
-    if (!m_layoutSheet) return IXMixedValue<T>::notApplicable();
-    return IXMixedAttribute(layoutStyles(), getter);
-}
-
-template <typename Setter> void IXBranchInspector::writeStyles(Setter setter)
-{
-    if (!m_layoutSheet) return;
-    IXStyleSheetNode* sheet = m_layoutSheet.get();
-    m_bindings.write([&] {
-        for (const auto& branch : m_branches)
-            if (const std::shared_ptr<IXStyleNode> style = sheet->styleForNode(branch.get())) setter(*style);
-    });
-    // The branches may now have styles of their own.
-    m_layoutStylesValid = false;
-}
-
 bool IXBranchInspector::computeHasBoundary() const
 {
-    const IXMixedValue<bool> show = readStyles<bool>([](const IXStyleNode& s) { return s.boundaryShow(); });
+    const IXMixedValue<bool> show = m_styles.read(IXStyle::BoundaryShow);
     return show.hasValue() && show.value();
 }
 
@@ -405,89 +327,16 @@ IXMixedValue<QString> IXBranchInspector::branchTitle() const
     return IXMixedAttribute(m_branches, [](IXBranchNode& b) { return b.title(); });
 }
 
-IXMixedValue<int> IXBranchInspector::branchTextAlignment() const
-{
-    return readStyles<int>([](const IXStyleNode& s) { return s.branchTextAlignment(); });
-}
-
-IXMixedValue<PLColor> IXBranchInspector::branchTextFgColor() const
-{
-    return readStyles<PLColor>([](const IXStyleNode& s) { return s.branchTextColor(); });
-}
-
-IXMixedValue<PLColor> IXBranchInspector::branchTextBgColor() const
-{
-    return readStyles<PLColor>([](const IXStyleNode& s) { return s.branchTextBackgroundColor(); });
-}
-
 bool IXBranchInspector::branchHasFrame() const
 {
-    const IXMixedValue<int> type = readStyles<int>([](const IXStyleNode& s) { return s.branchFrameType(); });
+    const IXMixedValue<int> type = m_styles.read(IXStyle::BranchFrameType);
     if (type.isMultipleValues()) return true;
     return type.hasValue() && type.value() != 0;
-}
-
-IXMixedValue<PLColor> IXBranchInspector::branchFrameColor() const
-{
-    if (!m_branches.empty() && !branchHasFrame()) return IXMixedValue<PLColor>::notApplicable();
-    return readStyles<PLColor>([](const IXStyleNode& s) { return s.branchFrameLineColor(); });
-}
-
-IXMixedValue<PLColor> IXBranchInspector::branchFrameFillColor1() const
-{
-    return readStyles<PLColor>([](const IXStyleNode& s) { return s.branchFrameFillColor(); });
-}
-
-IXMixedValue<PLColor> IXBranchInspector::branchFrameFillColor2() const
-{
-    if (!m_branches.empty() && !branchHasFrame()) return IXMixedValue<PLColor>::notApplicable();
-    return readStyles<PLColor>([](const IXStyleNode& s) { return s.branchFrameFillAltColor(); });
-}
-
-IXMixedValue<PLColor> IXBranchInspector::branchLineColor() const
-{
-    return readStyles<PLColor>([](const IXStyleNode& s) { return s.branchLineColor(); });
-}
-
-IXMixedValue<double> IXBranchInspector::branchLineWidth() const
-{
-    return IXInspectorForms::toDouble(readStyles<float>([](const IXStyleNode& s) { return s.branchLineWidth(); }));
 }
 
 IXMixedValue<bool> IXBranchInspector::branchIncludeInExport() const
 {
     return IXMixedAttribute(m_branches, [](IXBranchNode& b) { return b.includeInExport(); });
-}
-
-IXMixedValue<bool> IXBranchInspector::branchBoundaryShow() const
-{
-    return readStyles<bool>([](const IXStyleNode& s) { return s.boundaryShow(); });
-}
-
-IXMixedValue<PLColor> IXBranchInspector::boundaryLineColor() const
-{
-    return readStyles<PLColor>([](const IXStyleNode& s) { return s.boundaryLineColor(); });
-}
-
-IXMixedValue<PLColor> IXBranchInspector::boundaryFillColor() const
-{
-    return readStyles<PLColor>([](const IXStyleNode& s) { return s.boundaryFillColor(); });
-}
-
-IXMixedValue<int> IXBranchInspector::boundaryLineStyle() const
-{
-    return readStyles<int>([](const IXStyleNode& s) { return s.boundaryLineDash(); });
-}
-
-IXMixedValue<double> IXBranchInspector::boundaryLineWidth() const
-{
-    return IXInspectorForms::toDouble(readStyles<float>([](const IXStyleNode& s) { return s.boundaryLineWidth(); }));
-}
-
-IXMixedValue<double> IXBranchInspector::boundaryLineRoundness() const
-{
-    return IXInspectorForms::toDouble(
-        readStyles<float>([](const IXStyleNode& s) { return s.boundaryLineRoundness(); }));
 }
 
 void IXBranchInspector::setBranchTitle(const QString& title)
@@ -498,82 +347,12 @@ void IXBranchInspector::setBranchTitle(const QString& title)
     });
 }
 
-void IXBranchInspector::setBranchTextAlignment(int alignment)
-{
-    writeStyles([=](IXStyleNode& s) { s.setBranchTextAlignment(alignment); });
-}
-
-void IXBranchInspector::setBranchTextFgColor(const PLColor& color)
-{
-    writeStyles([&](IXStyleNode& s) { s.setBranchTextColor(color); });
-}
-
-void IXBranchInspector::setBranchTextBgColor(const PLColor& color)
-{
-    writeStyles([&](IXStyleNode& s) { s.setBranchTextBackgroundColor(color); });
-}
-
-void IXBranchInspector::setBranchFrameColor(const PLColor& color)
-{
-    writeStyles([&](IXStyleNode& s) { s.setBranchFrameLineColor(color); });
-}
-
-void IXBranchInspector::setBranchFrameFillColor1(const PLColor& color)
-{
-    writeStyles([&](IXStyleNode& s) { s.setBranchFrameFillColor(color); });
-}
-
-void IXBranchInspector::setBranchFrameFillColor2(const PLColor& color)
-{
-    writeStyles([&](IXStyleNode& s) { s.setBranchFrameFillAltColor(color); });
-}
-
-void IXBranchInspector::setBranchLineColor(const PLColor& color)
-{
-    writeStyles([&](IXStyleNode& s) { s.setBranchLineColor(color); });
-}
-
-void IXBranchInspector::setBranchLineWidth(double width)
-{
-    writeStyles([=](IXStyleNode& s) { s.setBranchLineWidth(float(width)); });
-}
-
 void IXBranchInspector::setBranchIncludeInExport(bool include)
 {
     m_bindings.write([&] {
         IXSetAttribute(
             m_branches, [](IXBranchNode& b, bool v) { b.setIncludeInExport(v); }, include);
     });
-}
-
-void IXBranchInspector::setBranchBoundaryShow(bool show)
-{
-    writeStyles([=](IXStyleNode& s) { s.setBoundaryShow(show); });
-}
-
-void IXBranchInspector::setBoundaryLineColor(const PLColor& color)
-{
-    writeStyles([&](IXStyleNode& s) { s.setBoundaryLineColor(color); });
-}
-
-void IXBranchInspector::setBoundaryFillColor(const PLColor& color)
-{
-    writeStyles([&](IXStyleNode& s) { s.setBoundaryFillColor(color); });
-}
-
-void IXBranchInspector::setBoundaryLineStyle(int dash)
-{
-    writeStyles([=](IXStyleNode& s) { s.setBoundaryLineDash(dash); });
-}
-
-void IXBranchInspector::setBoundaryLineWidth(double width)
-{
-    writeStyles([=](IXStyleNode& s) { s.setBoundaryLineWidth(float(width)); });
-}
-
-void IXBranchInspector::setBoundaryLineRoundness(double roundness)
-{
-    writeStyles([=](IXStyleNode& s) { s.setBoundaryLineRoundness(float(roundness)); });
 }
 
 // --- Dates ---

@@ -5,9 +5,9 @@
 #include "DocumentModel/IXStyleNodeObserver.h"
 #include "Inspectors/IXBindings.h"
 #include "Inspectors/IXInspectorController.h"
+#include "Inspectors/IXLayoutStyles.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -61,43 +61,15 @@ public:
     bool hasRootBranches() const { return m_hasRootBranches; }
     bool hasBoundary() const { return m_hasBoundary; }
 
-    // --- Mixed reads over the selected branches or their layout styles ---
+    // --- The branches' own attributes (style attributes are bound to their controls) ---
     IXMixedValue<QString> branchTitle() const;
-    IXMixedValue<int> branchTextAlignment() const;
-    IXMixedValue<PLColor> branchTextFgColor() const;
-    IXMixedValue<PLColor> branchTextBgColor() const;
+    void setBranchTitle(const QString& title);
+    IXMixedValue<bool> branchIncludeInExport() const;
+    void setBranchIncludeInExport(bool include);
     // Whether a frame is drawn: differing frame types count as a frame.
     bool branchHasFrame() const;
-    IXMixedValue<PLColor> branchFrameColor() const;
-    IXMixedValue<PLColor> branchFrameFillColor1() const;
-    IXMixedValue<PLColor> branchFrameFillColor2() const;
-    IXMixedValue<PLColor> branchLineColor() const;
-    IXMixedValue<double> branchLineWidth() const;
-    IXMixedValue<bool> branchIncludeInExport() const;
-    IXMixedValue<bool> branchBoundaryShow() const;
-    IXMixedValue<PLColor> boundaryLineColor() const;
-    IXMixedValue<PLColor> boundaryFillColor() const;
-    IXMixedValue<int> boundaryLineStyle() const;
-    IXMixedValue<double> boundaryLineWidth() const;
-    IXMixedValue<double> boundaryLineRoundness() const;
-
-    // --- Writes to every selected branch, one undo step each ---
-    void setBranchTitle(const QString& title);
-    void setBranchTextAlignment(int alignment);
-    void setBranchTextFgColor(const PLColor& color);
-    void setBranchTextBgColor(const PLColor& color);
-    void setBranchFrameColor(const PLColor& color);
-    void setBranchFrameFillColor1(const PLColor& color);
-    void setBranchFrameFillColor2(const PLColor& color);
-    void setBranchLineColor(const PLColor& color);
-    void setBranchLineWidth(double width);
-    void setBranchIncludeInExport(bool include);
-    void setBranchBoundaryShow(bool show);
-    void setBoundaryLineColor(const PLColor& color);
-    void setBoundaryFillColor(const PLColor& color);
-    void setBoundaryLineStyle(int dash);
-    void setBoundaryLineWidth(double width);
-    void setBoundaryLineRoundness(double roundness);
+    // The layout styles of the branches, which the style controls read and write.
+    IXStyleSource& styles() { return m_styles; }
 
     // --- Dates ---
     // The begin field's date for every branch.
@@ -152,17 +124,10 @@ protected:
 private:
     void makeViews();
     void bindControls();
-    IXStyleSheetNode* layoutStyleSheet() const;
-    // The layout styles of the branches, read without making styles, each distinct one once
-    // (IXDistinctObjects): most branches share a few styles.
-    const std::vector<std::shared_ptr<const IXStyleNode>>& layoutStyles() const;
-    template <typename T, typename Getter> IXMixedValue<T> readStyles(Getter getter) const;
-    template <typename Setter> void writeStyles(Setter setter);
     bool computeHasBoundary() const;
     void stopObserving();
     // A branch of the inspected selection (asked of the selection's own member set).
     bool isSelectedBranch(const IXNode* node) const;
-    bool isSelectedStyle(const IXStyleNode* style);
 
     QPointer<IXInspectorView> m_containerView;
     std::vector<QPointer<QWidget>> m_sections;
@@ -194,14 +159,9 @@ private:
     std::unique_ptr<IXDateFields> m_dateFields;
 
     IXBindings m_bindings;
+    IXLayoutStyles m_styles;
 
     std::vector<std::shared_ptr<IXBranchNode>> m_branches;
-    // The ids of the branches, made when the first style notice asks.
-    QSet<QString> m_branchIds;
-    bool m_branchIdsMade = false;
-    std::shared_ptr<IXStyleSheetNode> m_layoutSheet;
-    mutable std::vector<std::shared_ptr<const IXStyleNode>> m_layoutStyles;
-    mutable bool m_layoutStylesValid = false;
     std::weak_ptr<IXDocumentNode> m_observedDocument;
     bool m_hasRootBranches = false;
     bool m_hasBoundary = false;

@@ -43,20 +43,11 @@ void IXCommentInspector::makeSections()
     form->addRow(localized("Name:"), m_nameField);
     m_exportBox = new QCheckBox(localized("Include in export"));
     form->addRow(QString(), m_exportBox);
-    m_alignmentPopUp = new QComboBox;
-    // The values are the paragraph alignments (left 0, right 1, centre 2, justified 3, natural 4).
-    const std::pair<const char*, int> alignments[]
-        = {{"Left", 0}, {"Center", 2}, {"Right", 1}, {"Justified", 3}, {"Natural", 4}};
-    for (const auto& [text, value] : alignments) m_alignmentPopUp->addItem(localized(text), value);
-    form->addRow(localized("Alignment:"), m_alignmentPopUp);
-    m_textColorWell = new IXColorWell;
-    m_textBgColorWell = new IXColorWell;
-    form->addRow(localized("Text colors:"),
-                 IXInspectorForms::wellsRow({{m_textColorWell, localized("Text color")},
-                                             {m_textBgColorWell, localized("Text background color")}}));
-    m_fontButton = new QPushButton(localized("Font..."));
-    m_fontButton->setAutoDefault(false);
-    form->addRow(localized("Font:"), m_fontButton);
+    const IXInspectorForms::TextRows text = IXInspectorForms::addTextRows(form);
+    m_alignmentPopUp = text.alignment;
+    m_textColorWell = text.color;
+    m_textBgColorWell = text.background;
+    m_fontButton = text.font;
     PLExceptionBoundary::connect(m_fontButton, &QPushButton::clicked, this, [this] {
         if (IXInspectedController* inspected = controller(); inspected && inspected->canShowFontPanel())
             inspected->showFontPanel();
@@ -83,26 +74,14 @@ void IXCommentInspector::makeSections()
         m_nameField, [this] { return name(); }, [this](const QString& v) { setName(v); });
     b.bind(
         m_exportBox, [this] { return includeInExport(); }, [this](bool v) { setIncludeInExport(v); });
-    b.bind(
-        m_alignmentPopUp, [this] { return commentTextAlignment(); }, [this](int v) { setCommentTextAlignment(v); });
-    b.bind(
-        m_textColorWell, [this] { return commentTextFgColor(); },
-        [this](const PLColor& v) { setCommentTextFgColor(v); });
-    b.bind(
-        m_textBgColorWell, [this] { return commentTextBgColor(); },
-        [this](const PLColor& v) { setCommentTextBgColor(v); });
-    b.bind(
-        m_frameColorWell, [this] { return commentFrameLineColor(); },
-        [this](const PLColor& v) { setCommentFrameLineColor(v); });
-    b.bind(
-        m_frameFillWell, [this] { return commentFrameFillColor(); },
-        [this](const PLColor& v) { setCommentFrameFillColor(v); });
-    b.bind(
-        m_frameWidthBox, [this] { return commentFrameLineWidth(); }, [this](double v) { setCommentFrameLineWidth(v); });
-    b.bind(
-        m_lineColorWell, [this] { return floatingLineColor(); }, [this](const PLColor& v) { setFloatingLineColor(v); });
-    b.bind(
-        m_lineWidthBox, [this] { return floatingLineWidth(); }, [this](double v) { setFloatingLineWidth(v); });
+    b.bindStyle(m_alignmentPopUp, IXStyle::FloatingTextAlignment);
+    b.bindStyle(m_textColorWell, IXStyle::FloatingTextColor);
+    b.bindStyle(m_textBgColorWell, IXStyle::FloatingTextBackgroundColor);
+    b.bindStyle(m_frameColorWell, IXStyle::FloatingFrameColor);
+    b.bindStyle(m_frameFillWell, IXStyle::FloatingFrameBackgroundColor);
+    b.bindStyle(m_frameWidthBox, IXStyle::FloatingFrameWidth);
+    b.bindStyle(m_lineColorWell, IXStyle::FloatingLineColor);
+    b.bindStyle(m_lineWidthBox, IXStyle::FloatingLineWidth);
 }
 
 QList<QWidget*> IXCommentInspector::sectionsToShow() const
@@ -115,64 +94,4 @@ QList<QWidget*> IXCommentInspector::sectionsToShow() const
 void IXCommentInspector::refreshControls()
 {
     m_fontButton->setEnabled(!nodes().empty() && controller() && controller()->canShowFontPanel());
-}
-
-IXMixedValue<int> IXCommentInspector::commentTextAlignment() const
-{
-    return readStyles<int>([](const IXStyleNode& s) { return s.floatingTextAlignment(); });
-}
-
-void IXCommentInspector::setCommentTextAlignment(int alignment)
-{
-    writeStyles([=](IXStyleNode& s) { s.setFloatingTextAlignment(alignment); });
-}
-
-IXMixedValue<PLColor> IXCommentInspector::commentTextFgColor() const
-{
-    return readStyles<PLColor>([](const IXStyleNode& s) { return s.floatingTextColor(); });
-}
-
-void IXCommentInspector::setCommentTextFgColor(const PLColor& color)
-{
-    writeStyles([&](IXStyleNode& s) { s.setFloatingTextColor(color); });
-}
-
-IXMixedValue<PLColor> IXCommentInspector::commentTextBgColor() const
-{
-    return readStyles<PLColor>([](const IXStyleNode& s) { return s.floatingTextBackgroundColor(); });
-}
-
-void IXCommentInspector::setCommentTextBgColor(const PLColor& color)
-{
-    writeStyles([&](IXStyleNode& s) { s.setFloatingTextBackgroundColor(color); });
-}
-
-IXMixedValue<double> IXCommentInspector::commentFrameLineWidth() const
-{
-    return IXInspectorForms::toDouble(readStyles<float>([](const IXStyleNode& s) { return s.floatingFrameWidth(); }));
-}
-
-void IXCommentInspector::setCommentFrameLineWidth(double width)
-{
-    writeStyles([=](IXStyleNode& s) { s.setFloatingFrameWidth(float(width)); });
-}
-
-IXMixedValue<PLColor> IXCommentInspector::commentFrameLineColor() const
-{
-    return readStyles<PLColor>([](const IXStyleNode& s) { return s.floatingFrameColor(); });
-}
-
-void IXCommentInspector::setCommentFrameLineColor(const PLColor& color)
-{
-    writeStyles([&](IXStyleNode& s) { s.setFloatingFrameColor(color); });
-}
-
-IXMixedValue<PLColor> IXCommentInspector::commentFrameFillColor() const
-{
-    return readStyles<PLColor>([](const IXStyleNode& s) { return s.floatingFrameBackgroundColor(); });
-}
-
-void IXCommentInspector::setCommentFrameFillColor(const PLColor& color)
-{
-    writeStyles([&](IXStyleNode& s) { s.setFloatingFrameBackgroundColor(color); });
 }

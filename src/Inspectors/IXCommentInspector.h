@@ -20,19 +20,6 @@ public:
 
     QString inspectorTitle() const override;
 
-    IXMixedValue<int> commentTextAlignment() const;
-    void setCommentTextAlignment(int alignment);
-    IXMixedValue<PLColor> commentTextFgColor() const;
-    void setCommentTextFgColor(const PLColor& color);
-    IXMixedValue<PLColor> commentTextBgColor() const;
-    void setCommentTextBgColor(const PLColor& color);
-    IXMixedValue<double> commentFrameLineWidth() const;
-    void setCommentFrameLineWidth(double width);
-    IXMixedValue<PLColor> commentFrameLineColor() const;
-    void setCommentFrameLineColor(const PLColor& color);
-    IXMixedValue<PLColor> commentFrameFillColor() const;
-    void setCommentFrameFillColor(const PLColor& color);
-
     QWidget* commentView() const { return m_commentView; }
     QWidget* connectionLineView() const { return m_connLineView; }
     QLineEdit* nameField() const { return m_nameField; }

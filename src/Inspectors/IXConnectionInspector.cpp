@@ -40,43 +40,8 @@ void IXConnectionInspector::makeSections()
         m_nameField, [this] { return name(); }, [this](const QString& v) { setName(v); });
     m_bindings.bind(
         m_exportBox, [this] { return includeInExport(); }, [this](bool v) { setIncludeInExport(v); });
-    m_bindings.bind(
-        m_lineColorWell, [this] { return connectionLineColor(); },
-        [this](const PLColor& v) { setConnectionLineColor(v); });
-    m_bindings.bind(
-        m_hoverColorWell, [this] { return connectionHoverColor(); },
-        [this](const PLColor& v) { setConnectionHoverColor(v); });
-    m_bindings.bind(
-        m_lineWidthBox, [this] { return connectionLineWidth(); }, [this](double v) { setConnectionLineWidth(v); });
+    m_bindings.bindStyle(m_lineColorWell, IXStyle::ConnectionColor);
+    m_bindings.bindStyle(m_hoverColorWell, IXStyle::ConnectionHoverColor);
+    m_bindings.bindStyle(m_lineWidthBox, IXStyle::ConnectionLineWidth);
     addSection(m_connectionView);
-}
-
-IXMixedValue<double> IXConnectionInspector::connectionLineWidth() const
-{
-    return IXInspectorForms::toDouble(readStyles<float>([](const IXStyleNode& s) { return s.connectionLineWidth(); }));
-}
-
-void IXConnectionInspector::setConnectionLineWidth(double width)
-{
-    writeStyles([=](IXStyleNode& s) { s.setConnectionLineWidth(float(width)); });
-}
-
-IXMixedValue<PLColor> IXConnectionInspector::connectionLineColor() const
-{
-    return readStyles<PLColor>([](const IXStyleNode& s) { return s.connectionColor(); });
-}
-
-void IXConnectionInspector::setConnectionLineColor(const PLColor& color)
-{
-    writeStyles([&](IXStyleNode& s) { s.setConnectionColor(color); });
-}
-
-IXMixedValue<PLColor> IXConnectionInspector::connectionHoverColor() const
-{
-    return readStyles<PLColor>([](const IXStyleNode& s) { return s.connectionHoverColor(); });
-}
-
-void IXConnectionInspector::setConnectionHoverColor(const PLColor& color)
-{
-    writeStyles([&](IXStyleNode& s) { s.setConnectionHoverColor(color); });
 }

@@ -17,13 +17,6 @@ public:
 
     QString inspectorTitle() const override;
 
-    IXMixedValue<double> connectionLineWidth() const;
-    void setConnectionLineWidth(double width);
-    IXMixedValue<PLColor> connectionLineColor() const;
-    void setConnectionLineColor(const PLColor& color);
-    IXMixedValue<PLColor> connectionHoverColor() const;
-    void setConnectionHoverColor(const PLColor& color);
-
     QWidget* connectionView() const { return m_connectionView; }
     QLineEdit* nameField() const { return m_nameField; }
     QCheckBox* exportBox() const { return m_exportBox; }

@@ -3,9 +3,11 @@
 #include "Inspectors/IXColorWell.h"
 #include "Platform/System/PLLocalizedStrings.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QWidget>
 
 QWidget* IXInspectorForms::section(const QString& name, QFormLayout** form)
@@ -55,6 +57,21 @@ QString IXInspectorForms::localized(const char* text)
 
 IXMixedValue<double> IXInspectorForms::toDouble(const IXMixedValue<float>& value)
 {
-    if (value.hasValue()) return IXMixedValue<double>(value.value());
-    return marker<double>(value);
+    return IXMixedCast<double>(value);
+}
+
+IXInspectorForms::TextRows IXInspectorForms::addTextRows(QFormLayout* form)
+{
+    TextRows rows {new QComboBox, new IXColorWell, new IXColorWell, new QPushButton(localized("Font..."))};
+    // The values are the paragraph alignments (left 0, right 1, centre 2, justified 3, natural 4).
+    const std::pair<const char*, int> alignments[]
+        = {{"Left", 0}, {"Center", 2}, {"Right", 1}, {"Justified", 3}, {"Natural", 4}};
+    for (const auto& [text, value] : alignments) rows.alignment->addItem(localized(text), value);
+    form->addRow(localized("Alignment:"), rows.alignment);
+    form->addRow(
+        localized("Text colors:"),
+        wellsRow({{rows.color, localized("Text color")}, {rows.background, localized("Text background color")}}));
+    rows.font->setAutoDefault(false);
+    form->addRow(localized("Font:"), rows.font);
+    return rows;
 }

@@ -8,8 +8,10 @@
 #include <utility>
 
 class IXColorWell;
+class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
+class QPushButton;
 class QWidget;
 
 // The building blocks the inspectors lay their sections out with, so that every inspector
@@ -23,6 +25,15 @@ public:
     // A spin box whose minimum lies one step below the range, for the markers' text.
     static QDoubleSpinBox* spinBox(double minimum, double maximum, double step, int decimals = 1);
     static QString localized(const char* text);
+    // The rows of a text's look, added to the form: the alignment pop-up (its values are the
+    // paragraph alignments), the text and background colour wells, and the font button.
+    struct TextRows {
+        QComboBox* alignment;
+        IXColorWell* color;
+        IXColorWell* background;
+        QPushButton* font;
+    };
+    static TextRows addTextRows(QFormLayout* form);
     // A float read shown by a spin box.
     static IXMixedValue<double> toDouble(const IXMixedValue<float>& value);
     // The marker of a read, carried over to a value of another type.

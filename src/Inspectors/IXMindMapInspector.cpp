@@ -54,6 +54,7 @@ IXMixedValue<double> truncated(const IXMixedValue<float>& value)
 IXMindMapInspector::IXMindMapInspector()
     : m_bindings([this] { return undoManager(); })
 {
+    m_bindings.setStyleSource(this);
 }
 
 IXMindMapInspector::~IXMindMapInspector()
@@ -115,17 +116,13 @@ void IXMindMapInspector::makeViews()
     m_wordWrapBox = new QCheckBox(localized("Wrap words"));
     form->addRow(QString(), m_connectionsBox);
     form->addRow(QString(), m_wordWrapBox);
-    b.bind(
-        m_connectionsBox, [this] { return documentShowsBranchConnections(); },
-        [this](bool v) { setDocumentShowsBranchConnections(v); });
-    b.bind(
-        m_wordWrapBox, [this] { return documentWordWrap(); }, [this](bool v) { setDocumentWordWrap(v); });
+    b.bindStyle(m_connectionsBox, IXStyle::DocumentShowsConnections);
+    b.bindStyle(m_wordWrapBox, IXStyle::DocumentWordWrap);
 
     m_displayLRView = IXInspectorForms::section(QStringLiteral("IXMapLeftRightSection"), &form);
     m_orientationPopUp = popUp({{"Left to right", 0}, {"Right to left", 1}});
     form->addRow(localized("Orientation:"), m_orientationPopUp);
-    b.bind(
-        m_orientationPopUp, [this] { return documentOrientation(); }, [this](int v) { setDocumentOrientation(v); });
+    b.bindStyle(m_orientationPopUp, IXStyle::DocumentLayoutOrientation);
 
     m_spacingView = IXInspectorForms::section(QStringLiteral("IXMapSpacingSection"), &form);
     m_verticalGapBox = IXInspectorForms::spinBox(0, 500, 1, 0);
@@ -154,13 +151,9 @@ void IXMindMapInspector::makeViews()
                  IXInspectorForms::wellsRow({{m_textColorWell, localized("Text color")},
                                              {m_branchFgWell, localized("Line color")},
                                              {m_branchBgWell, localized("Fill color")}}));
-    b.bind(
-        m_pageColorWell, [this] { return documentPageColor(); }, [this](const PLColor& v) { setDocumentPageColor(v); });
-    b.bind(
-        m_textColorWell, [this] { return documentTextColor(); }, [this](const PLColor& v) { setDocumentTextColor(v); });
-    b.bind(
-        m_branchFgWell, [this] { return documentBranchFgColor(); },
-        [this](const PLColor& v) { setDocumentBranchFgColor(v); });
+    b.bindStyle(m_pageColorWell, IXStyle::DocumentPageColor);
+    b.bindStyle(m_textColorWell, IXStyle::BranchTextColor);
+    b.bindStyle(m_branchFgWell, IXStyle::BranchLineColor);
     b.bind(
         m_branchBgWell, [this] { return documentBranchBgColor(); },
         [this](const PLColor& v) { setDocumentBranchBgColor(v); });
@@ -178,16 +171,10 @@ void IXMindMapInspector::makeViews()
     m_timeBreaksBox = new QCheckBox(localized("Show time breaks"));
     for (QCheckBox* box : {m_levelDisplayBox, m_showTitleBox, m_durationBarsBox, m_timeBreaksBox})
         form->addRow(QString(), box);
-    b.bind(
-        m_levelDisplayBox, [this] { return documentLevelDisplay(); }, [this](bool v) { setDocumentLevelDisplay(v); });
-    b.bind(
-        m_showTitleBox, [this] { return documentShowsTitle(); }, [this](bool v) { setDocumentShowsTitle(v); });
-    b.bind(
-        m_durationBarsBox, [this] { return documentShowsDurationBars(); },
-        [this](bool v) { setDocumentShowsDurationBars(v); });
-    b.bind(
-        m_timeBreaksBox, [this] { return documentShowsTimeBreaks(); },
-        [this](bool v) { setDocumentShowsTimeBreaks(v); });
+    b.bindStyle(m_levelDisplayBox, IXStyle::TimelineLevelDisplay);
+    b.bindStyle(m_showTitleBox, IXStyle::TimelineShowTitle);
+    b.bindStyle(m_durationBarsBox, IXStyle::TimelineShowDurationBars);
+    b.bindStyle(m_timeBreaksBox, IXStyle::TimelineShowTimeBreaks);
 
     m_timelineColorsView = IXInspectorForms::section(QStringLiteral("IXMapTimelineScaleSection"), &form);
     m_timelineScaleBox = IXInspectorForms::spinBox(0, 100000, 10, 0);
@@ -197,16 +184,13 @@ void IXMindMapInspector::makeViews()
     b.bind(
         m_timelineScaleBox, [this] { return documentTimelineScale(); },
         [this](double v) { setDocumentTimelineScale(v); });
-    b.bind(
-        m_timelinePageColorWell, [this] { return documentPageColor(); },
-        [this](const PLColor& v) { setDocumentPageColor(v); });
+    b.bindStyle(m_timelinePageColorWell, IXStyle::DocumentPageColor);
 
     m_outlineView = IXInspectorForms::section(QStringLiteral("IXMapOutlineSection"), &form);
     // Numbering schemes: one digit per level, repeating (1 decimal, 2/3 roman, 4/5 letters).
     m_numberingPopUp = popUp({{"None", 0}, {"1, 1.1, 1.1.1", 1}, {"I, A, 1, a", 3514}, {"i, a, 1", 241}});
     form->addRow(localized("Numbering:"), m_numberingPopUp);
-    b.bind(
-        m_numberingPopUp, [this] { return branchNumbering(); }, [this](int v) { setBranchNumbering(v); });
+    b.bindStyle(m_numberingPopUp, IXStyle::DocumentNumbering);
 
     m_printOptionsView = IXInspectorForms::section(QStringLiteral("IXMapPrintSection"), &form);
     m_printOrientationPopUp = popUp({{"Portrait", 0}, {"Landscape", 1}});
@@ -233,18 +217,11 @@ void IXMindMapInspector::makeViews()
     form->addRow(QString(), m_printingAreaBox);
     PLExceptionBoundary::connect(m_actualSizeButton, &QPushButton::clicked, this, [this] { printActualSizeAction(); });
     PLExceptionBoundary::connect(m_fitButton, &QPushButton::clicked, this, [this] { printScaleToFitPagesAction(); });
-    b.bind(
-        m_printOrientationPopUp, [this] { return printPageOrientation(); },
-        [this](int v) { setPrintPageOrientation(v); });
-    b.bind(
-        m_hCountBox, [this] { return printPageHorizontalCount(); },
-        [this](double v) { setPrintPageHorizontalCount(v); });
-    b.bind(
-        m_vCountBox, [this] { return printPageVerticalCount(); }, [this](double v) { setPrintPageVerticalCount(v); });
-    b.bind(
-        m_printScaleBox, [this] { return printMapScale(); }, [this](double v) { setPrintMapScale(v); });
-    b.bind(
-        m_docInfoBox, [this] { return printShowDocumentInfo(); }, [this](bool v) { setPrintShowDocumentInfo(v); });
+    b.bindStyle(m_printOrientationPopUp, IXStyle::PrintPageOrientation);
+    b.bindStyle(m_hCountBox, IXStyle::PrintPageHCount);
+    b.bindStyle(m_vCountBox, IXStyle::PrintPageVCount);
+    b.bindStyle(m_printScaleBox, IXStyle::PrintPageScale);
+    b.bindStyle(m_docInfoBox, IXStyle::PrintShowDocInfo);
     b.bind(
         m_printingAreaBox, [this] { return printingArea(); }, [this](bool v) { setPrintingArea(v); });
 
@@ -303,6 +280,7 @@ void IXMindMapInspector::selectionWillChange()
 {
     stopObserving();
     m_style.reset();
+    m_readableStyles.clear();
 }
 
 void IXMindMapInspector::selectionDidChange()
@@ -314,6 +292,7 @@ void IXMindMapInspector::selectionDidChange()
         else
             layoutNode = bound->layoutNode();
         if (layoutNode) m_style = layoutNode->style();
+        if (m_style) m_readableStyles = {m_style};
         if (const std::shared_ptr<IXDocumentNode> node = bound->documentNode()) {
             if (UTBroadcaster* broadcaster = node->observers()) {
                 broadcaster->addObserver(this);
@@ -369,7 +348,13 @@ void IXMindMapInspector::updateControls()
 
 // --- Properties ---
 
-void IXMindMapInspector::write(const std::function<void(IXStyleNode&)>& setter)
+const std::vector<std::shared_ptr<const IXStyleNode>>& IXMindMapInspector::readableStyles(IXMixedState* marker) const
+{
+    if (marker) *marker = IXMixedState::NoSelection;
+    return m_readableStyles;
+}
+
+void IXMindMapInspector::writeStyles(const std::function<void(IXStyleNode&)>& setter)
 {
     if (!m_style) return;
     m_bindings.write([&] { setter(*m_style); });
@@ -397,148 +382,48 @@ QString IXMindMapInspector::documentLastModified() const
         + QLocale().toString(date.time(), QLocale::ShortFormat);
 }
 
-IXMixedValue<bool> IXMindMapInspector::documentShowsBranchConnections() const
-{
-    return read<bool>([](const IXStyleNode& s) { return s.documentShowsBranchConnections(); });
-}
-
-void IXMindMapInspector::setDocumentShowsBranchConnections(bool shows)
-{
-    write([=](IXStyleNode& s) { s.setDocumentShowsBranchConnections(shows); });
-}
-
-IXMixedValue<bool> IXMindMapInspector::documentWordWrap() const
-{
-    return read<bool>([](const IXStyleNode& s) { return s.documentWordWrap(); });
-}
-
-void IXMindMapInspector::setDocumentWordWrap(bool wrap)
-{
-    write([=](IXStyleNode& s) { s.setDocumentWordWrap(wrap); });
-}
-
 IXMixedValue<double> IXMindMapInspector::documentVerticalBranchGap() const
 {
-    return truncated(read<float>([](const IXStyleNode& s) { return s.documentGapVertical(); }));
+    return truncated(read<float>([](const IXStyleNode& s) { return s.value(IXStyle::DocumentGapVertical); }));
 }
 
 void IXMindMapInspector::setDocumentVerticalBranchGap(double gap)
 {
-    write([=](IXStyleNode& s) { s.setDocumentGapVertical(float(int(gap))); });
+    writeStyles([=](IXStyleNode& s) { s.setValue(IXStyle::DocumentGapVertical, float(int(gap))); });
 }
 
 IXMixedValue<double> IXMindMapInspector::documentHorizontalBranchGap() const
 {
-    return truncated(read<float>([](const IXStyleNode& s) { return s.documentGapHorizontal(); }));
+    return truncated(read<float>([](const IXStyleNode& s) { return s.value(IXStyle::DocumentGapHorizontal); }));
 }
 
 void IXMindMapInspector::setDocumentHorizontalBranchGap(double gap)
 {
-    write([=](IXStyleNode& s) { s.setDocumentGapHorizontal(float(int(gap))); });
+    writeStyles([=](IXStyleNode& s) { s.setValue(IXStyle::DocumentGapHorizontal, float(int(gap))); });
 }
 
 IXMixedValue<double> IXMindMapInspector::documentMinimumBranchLength() const
 {
-    return truncated(read<float>([](const IXStyleNode& s) { return s.documentBranchMinLength(); }));
+    return truncated(read<float>([](const IXStyleNode& s) { return s.value(IXStyle::DocumentBranchMinLength); }));
 }
 
 void IXMindMapInspector::setDocumentMinimumBranchLength(double length)
 {
-    write([=](IXStyleNode& s) { s.setDocumentBranchMinLength(float(int(length))); });
-}
-
-IXMixedValue<PLColor> IXMindMapInspector::documentPageColor() const
-{
-    return read<PLColor>([](const IXStyleNode& s) { return s.documentPageColor(); });
-}
-
-void IXMindMapInspector::setDocumentPageColor(const PLColor& color)
-{
-    write([&](IXStyleNode& s) { s.setDocumentPageColor(color); });
-}
-
-IXMixedValue<PLColor> IXMindMapInspector::documentTextColor() const
-{
-    return read<PLColor>([](const IXStyleNode& s) { return s.branchTextColor(); });
-}
-
-void IXMindMapInspector::setDocumentTextColor(const PLColor& color)
-{
-    write([&](IXStyleNode& s) { s.setBranchTextColor(color); });
-}
-
-IXMixedValue<PLColor> IXMindMapInspector::documentBranchFgColor() const
-{
-    return read<PLColor>([](const IXStyleNode& s) { return s.branchLineColor(); });
-}
-
-void IXMindMapInspector::setDocumentBranchFgColor(const PLColor& color)
-{
-    write([&](IXStyleNode& s) { s.setBranchLineColor(color); });
+    writeStyles([=](IXStyleNode& s) { s.setValue(IXStyle::DocumentBranchMinLength, float(int(length))); });
 }
 
 IXMixedValue<PLColor> IXMindMapInspector::documentBranchBgColor() const
 {
-    return read<PLColor>([](const IXStyleNode& s) { return s.branchFrameFillColor(); });
+    return read<PLColor>([](const IXStyleNode& s) { return s.value(IXStyle::BranchFrameFillColor); });
 }
 
 void IXMindMapInspector::setDocumentBranchBgColor(const PLColor& color)
 {
     const PLColor opaque = color.isNull() ? color : color.withAlpha(1);
-    write([&](IXStyleNode& s) {
-        s.setBranchFrameFillColor(opaque);
-        s.setBranchFrameFillAltColor(PLColor::clear());
+    writeStyles([&](IXStyleNode& s) {
+        s.setValue(IXStyle::BranchFrameFillColor, opaque);
+        s.setValue(IXStyle::BranchFrameFillAltColor, PLColor::clear());
     });
-}
-
-IXMixedValue<int> IXMindMapInspector::documentOrientation() const
-{
-    return read<int>([](const IXStyleNode& s) { return s.documentLayoutOrientation(); });
-}
-
-void IXMindMapInspector::setDocumentOrientation(int orientation)
-{
-    write([=](IXStyleNode& s) { s.setDocumentLayoutOrientation(orientation); });
-}
-
-IXMixedValue<bool> IXMindMapInspector::documentLevelDisplay() const
-{
-    return read<bool>([](const IXStyleNode& s) { return s.documentLayoutTimelineLevelDisplay(); });
-}
-
-void IXMindMapInspector::setDocumentLevelDisplay(bool display)
-{
-    write([=](IXStyleNode& s) { s.setDocumentLayoutTimelineLevelDisplay(display); });
-}
-
-IXMixedValue<bool> IXMindMapInspector::documentShowsTitle() const
-{
-    return read<bool>([](const IXStyleNode& s) { return s.documentLayoutTimelineShowTitle(); });
-}
-
-void IXMindMapInspector::setDocumentShowsTitle(bool shows)
-{
-    write([=](IXStyleNode& s) { s.setDocumentLayoutTimelineShowTitle(shows); });
-}
-
-IXMixedValue<bool> IXMindMapInspector::documentShowsDurationBars() const
-{
-    return read<bool>([](const IXStyleNode& s) { return s.documentLayoutTimelineShowDurationBars(); });
-}
-
-void IXMindMapInspector::setDocumentShowsDurationBars(bool shows)
-{
-    write([=](IXStyleNode& s) { s.setDocumentLayoutTimelineShowDurationBars(shows); });
-}
-
-IXMixedValue<bool> IXMindMapInspector::documentShowsTimeBreaks() const
-{
-    return read<bool>([](const IXStyleNode& s) { return s.documentLayoutTimelineShowTimeBreaks(); });
-}
-
-void IXMindMapInspector::setDocumentShowsTimeBreaks(bool shows)
-{
-    write([=](IXStyleNode& s) { s.setDocumentLayoutTimelineShowTimeBreaks(shows); });
 }
 
 double IXMindMapInspector::documentTimelineScaleMin() const
@@ -585,66 +470,6 @@ void IXMindMapInspector::setPrintingArea(bool limited)
         printLayout->setPrintingArea(limited);
 }
 
-IXMixedValue<int> IXMindMapInspector::printPageOrientation() const
-{
-    return read<int>([](const IXStyleNode& s) { return s.printPageOrientation(); });
-}
-
-void IXMindMapInspector::setPrintPageOrientation(int orientation)
-{
-    write([=](IXStyleNode& s) { s.setPrintPageOrientation(orientation); });
-}
-
-IXMixedValue<double> IXMindMapInspector::printPageHorizontalCount() const
-{
-    return read<double>([](const IXStyleNode& s) { return double(s.printPageSpreadHorizontal()); });
-}
-
-void IXMindMapInspector::setPrintPageHorizontalCount(double count)
-{
-    write([=](IXStyleNode& s) { s.setPrintPageSpreadHorizontal(int(count)); });
-}
-
-IXMixedValue<double> IXMindMapInspector::printPageVerticalCount() const
-{
-    return read<double>([](const IXStyleNode& s) { return double(s.printPageSpreadVertical()); });
-}
-
-void IXMindMapInspector::setPrintPageVerticalCount(double count)
-{
-    write([=](IXStyleNode& s) { s.setPrintPageSpreadVertical(int(count)); });
-}
-
-IXMixedValue<double> IXMindMapInspector::printMapScale() const
-{
-    return read<double>([](const IXStyleNode& s) { return double(s.printMapScale()); });
-}
-
-void IXMindMapInspector::setPrintMapScale(double scale)
-{
-    write([=](IXStyleNode& s) { s.setPrintMapScale(float(scale)); });
-}
-
-IXMixedValue<bool> IXMindMapInspector::printShowDocumentInfo() const
-{
-    return read<bool>([](const IXStyleNode& s) { return s.printShowDocInfo(); });
-}
-
-void IXMindMapInspector::setPrintShowDocumentInfo(bool show)
-{
-    write([=](IXStyleNode& s) { s.setPrintShowDocInfo(show); });
-}
-
-IXMixedValue<int> IXMindMapInspector::branchNumbering() const
-{
-    return read<int>([](const IXStyleNode& s) { return s.outlineBranchNumbering(); });
-}
-
-void IXMindMapInspector::setBranchNumbering(int numbering)
-{
-    write([=](IXStyleNode& s) { s.setOutlineBranchNumbering(numbering); });
-}
-
 IXMixedValue<int> IXMindMapInspector::documentTimeScale() const
 {
     const std::shared_ptr<IXDocumentNode> node = document();
@@ -664,7 +489,7 @@ void IXMindMapInspector::setDocumentTimeScale(int type)
 
 void IXMindMapInspector::printActualSizeAction()
 {
-    write([](IXStyleNode& s) { s.setPrintMapScale(1.0F); });
+    writeStyles([](IXStyleNode& s) { s.setValue(IXStyle::PrintPageScale, 1.0F); });
 }
 
 void IXMindMapInspector::printScaleToFitPagesAction()

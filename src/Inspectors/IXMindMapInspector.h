@@ -5,6 +5,7 @@
 #include "DocumentModel/IXStyleNodeObserver.h"
 #include "Inspectors/IXBindings.h"
 #include "Inspectors/IXInspectorController.h"
+#include "Inspectors/IXStyleSource.h"
 
 #include <QPointer>
 
@@ -37,7 +38,8 @@ class QPushButton;
 class IXMindMapInspector : public IXInspectorController,
                            public IXStyleNodeObserver,
                            public IXDocumentNodeObserver,
-                           public IXNodeObserver {
+                           public IXNodeObserver,
+                           public IXStyleSource {
     Q_OBJECT
 public:
     static constexpr int OutlineLayout = 3;
@@ -54,16 +56,15 @@ public:
     QString inspectorTitle() const override;
     QWidget* inspectorView() override;
     IXStyleNode* style() const { return m_style.get(); }
+    // The layout's style, which the style controls read and write.
+    const std::vector<std::shared_ptr<const IXStyleNode>>& readableStyles(IXMixedState* marker) const override;
+    void writeStyles(const std::function<void(IXStyleNode&)>& setter) override;
 
     // --- Properties ---
     IXMixedValue<QString> documentAuthor() const;
     void setDocumentAuthor(const QString& author);
     // The modification date in the locale's medium date and short time; empty without one.
     QString documentLastModified() const;
-    IXMixedValue<bool> documentShowsBranchConnections() const;
-    void setDocumentShowsBranchConnections(bool shows);
-    IXMixedValue<bool> documentWordWrap() const;
-    void setDocumentWordWrap(bool wrap);
     // Gaps and length show as whole numbers (truncated).
     IXMixedValue<double> documentVerticalBranchGap() const;
     void setDocumentVerticalBranchGap(double gap);
@@ -71,25 +72,9 @@ public:
     void setDocumentHorizontalBranchGap(double gap);
     IXMixedValue<double> documentMinimumBranchLength() const;
     void setDocumentMinimumBranchLength(double length);
-    IXMixedValue<PLColor> documentPageColor() const;
-    void setDocumentPageColor(const PLColor& color);
-    IXMixedValue<PLColor> documentTextColor() const;
-    void setDocumentTextColor(const PLColor& color);
-    IXMixedValue<PLColor> documentBranchFgColor() const;
-    void setDocumentBranchFgColor(const PLColor& color);
     IXMixedValue<PLColor> documentBranchBgColor() const;
     // Stored opaque, with no second fill colour: a map's default fill is never translucent.
     void setDocumentBranchBgColor(const PLColor& color);
-    IXMixedValue<int> documentOrientation() const;
-    void setDocumentOrientation(int orientation);
-    IXMixedValue<bool> documentLevelDisplay() const;
-    void setDocumentLevelDisplay(bool display);
-    IXMixedValue<bool> documentShowsTitle() const;
-    void setDocumentShowsTitle(bool shows);
-    IXMixedValue<bool> documentShowsDurationBars() const;
-    void setDocumentShowsDurationBars(bool shows);
-    IXMixedValue<bool> documentShowsTimeBreaks() const;
-    void setDocumentShowsTimeBreaks(bool shows);
     double documentTimelineScaleMin() const;
     double documentTimelineScaleMax() const;
     // The timeline's length; no selection before the timeline has been laid out.
@@ -98,18 +83,6 @@ public:
     IXMixedValue<bool> printingArea() const;
     void setPrintingArea(bool limited);
     bool printingAreaEnabled() const;
-    IXMixedValue<int> printPageOrientation() const;
-    void setPrintPageOrientation(int orientation);
-    IXMixedValue<double> printPageHorizontalCount() const;
-    void setPrintPageHorizontalCount(double count);
-    IXMixedValue<double> printPageVerticalCount() const;
-    void setPrintPageVerticalCount(double count);
-    IXMixedValue<double> printMapScale() const;
-    void setPrintMapScale(double scale);
-    IXMixedValue<bool> printShowDocumentInfo() const;
-    void setPrintShowDocumentInfo(bool show);
-    IXMixedValue<int> branchNumbering() const;
-    void setBranchNumbering(int numbering);
     IXMixedValue<int> documentTimeScale() const;
     // Asks first; on OK sets the type and clears every branch's begin date, in one step.
     void setDocumentTimeScale(int type);
@@ -156,15 +129,10 @@ private:
     void makeViews();
     int layout() const;
     std::shared_ptr<IXDocumentNode> document() const;
-    template <typename T, typename Getter> IXMixedValue<T> read(Getter getter) const
-    {
-        if (!m_style) return IXMixedValue<T>::noSelection();
-        return IXMixedValue<T>(getter(*m_style));
-    }
-    void write(const std::function<void(IXStyleNode&)>& setter);
     void stopObserving();
 
     std::shared_ptr<IXStyleNode> m_style;
+    std::vector<std::shared_ptr<const IXStyleNode>> m_readableStyles;
     std::weak_ptr<IXDocumentNode> m_observedDocument;
     QPointer<IXInspectorView> m_containerView;
     std::vector<QPointer<QWidget>> m_sections;

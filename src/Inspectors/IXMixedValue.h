@@ -54,6 +54,26 @@ private:
     T m_value;
 };
 
+// The value as another type, markers kept (a float attribute shown in a spin box's double).
+template <typename To, typename From> IXMixedValue<To> IXMixedCast(const IXMixedValue<From>& value)
+{
+    if constexpr (std::is_same_v<To, From>) {
+        return value;
+    } else {
+        switch (value.state()) {
+        case IXMixedState::Value:
+            return IXMixedValue<To>(To(value.value()));
+        case IXMixedState::MultipleValues:
+            return IXMixedValue<To>::multipleValues();
+        case IXMixedState::NotApplicable:
+            return IXMixedValue<To>::notApplicable();
+        case IXMixedState::NoSelection:
+            break;
+        }
+        return IXMixedValue<To>::noSelection();
+    }
+}
+
 // Reads the attribute of every object in order and answers the common value: no selection for
 // no object, multiple values at the first object that differs from the one before it (the rest
 // are not asked). Values compare with ==, so a float NaN never equals and two NaNs read as

@@ -52,8 +52,7 @@ QWidget* IXPictureInspector::makeSizeSection(const QString& name, QCheckBox** ke
     *height = IXInspectorForms::spinBox(1, 100000, 1, 0);
     form->addRow(localized("Width:"), *width);
     form->addRow(localized("Height:"), *height);
-    m_bindings.bind(
-        *keepAspect, [this] { return pictureKeepAspect(); }, [this](bool v) { setPictureKeepAspect(v); });
+    m_bindings.bindStyle(*keepAspect, IXStyle::PictureKeepAspect);
     m_bindings.bind(
         *width, [this] { return pictureSizeWidth(); }, [this](double v) { setPictureSizeWidth(v); });
     m_bindings.bind(
@@ -76,8 +75,7 @@ void IXPictureInspector::makeSections()
         m_nameField, [this] { return name(); }, [this](const QString& v) { setName(v); });
     m_bindings.bind(
         m_exportBox, [this] { return includeInExport(); }, [this](bool v) { setIncludeInExport(v); });
-    m_bindings.bind(
-        m_opacityBox, [this] { return pictureOpacity(); }, [this](double v) { setPictureOpacity(v); });
+    m_bindings.bindStyle(m_opacityBox, IXStyle::PictureOpacity);
     addSection(m_pictureView);
 
     // While the ratio is kept the two sides move together; otherwise each is free.
@@ -94,10 +92,8 @@ void IXPictureInspector::makeSections()
     auto* lineRow = IXInspectorForms::wellsRow({{m_lineColorWell, localized("Line color")}});
     static_cast<QHBoxLayout*>(lineRow->layout())->insertWidget(1, m_lineWidthBox);
     form->addRow(localized("Line:"), lineRow);
-    m_bindings.bind(
-        m_lineColorWell, [this] { return floatingLineColor(); }, [this](const PLColor& v) { setFloatingLineColor(v); });
-    m_bindings.bind(
-        m_lineWidthBox, [this] { return floatingLineWidth(); }, [this](double v) { setFloatingLineWidth(v); });
+    m_bindings.bindStyle(m_lineColorWell, IXStyle::FloatingLineColor);
+    m_bindings.bindStyle(m_lineWidthBox, IXStyle::FloatingLineWidth);
     addSection(m_connLineView);
 
     m_filePathView = IXInspectorForms::section(QStringLiteral("IXPictureFileSection"), &form);
@@ -118,7 +114,7 @@ void IXPictureInspector::makeSections()
 QList<QWidget*> IXPictureInspector::sectionsToShow() const
 {
     QList<QWidget*> sections = {m_pictureView};
-    const IXMixedValue<bool> keep = pictureKeepAspect();
+    const IXMixedValue<bool> keep = m_styles.read(IXStyle::PictureKeepAspect);
     sections.append(keep.hasValue() && keep.value() ? m_size1View : m_size2View);
     if (hasConnectionTargets()) sections.append(m_connLineView);
     if (refersToFiles()) sections.append(m_filePathView);
@@ -149,44 +145,26 @@ bool IXPictureInspector::refersToFiles() const
     return location.hasValue() && location.value() == IXReferenceNode::LocationFile;
 }
 
-IXMixedValue<bool> IXPictureInspector::pictureKeepAspect() const
-{
-    return readStyles<bool>([](const IXStyleNode& s) { return s.pictureKeepAspect(); });
-}
-
-void IXPictureInspector::setPictureKeepAspect(bool keep)
-{
-    writeStyles([=](IXStyleNode& s) { s.setPictureKeepAspect(keep); });
-}
-
 IXMixedValue<double> IXPictureInspector::pictureSizeWidth() const
 {
-    return IXInspectorForms::toDouble(readStyles<float>([](const IXStyleNode& s) { return s.pictureSizeWidth(); }));
+    return IXInspectorForms::toDouble(
+        m_styles.read<float>([](const IXStyleNode& s) { return s.value(IXStyle::PictureSize).width; }));
 }
 
 void IXPictureInspector::setPictureSizeWidth(double width)
 {
-    writeStyles([=](IXStyleNode& s) { s.setPictureSizeWidth(float(width)); });
+    m_styles.writeStyles([=](IXStyleNode& s) { s.setPictureSizeWidth(float(width)); });
 }
 
 IXMixedValue<double> IXPictureInspector::pictureSizeHeight() const
 {
-    return IXInspectorForms::toDouble(readStyles<float>([](const IXStyleNode& s) { return s.pictureSizeHeight(); }));
+    return IXInspectorForms::toDouble(
+        m_styles.read<float>([](const IXStyleNode& s) { return s.value(IXStyle::PictureSize).height; }));
 }
 
 void IXPictureInspector::setPictureSizeHeight(double height)
 {
-    writeStyles([=](IXStyleNode& s) { s.setPictureSizeHeight(float(height)); });
-}
-
-IXMixedValue<double> IXPictureInspector::pictureOpacity() const
-{
-    return IXInspectorForms::toDouble(readStyles<float>([](const IXStyleNode& s) { return s.pictureOpacity(); }));
-}
-
-void IXPictureInspector::setPictureOpacity(double opacity)
-{
-    writeStyles([=](IXStyleNode& s) { s.setPictureOpacity(float(opacity)); });
+    m_styles.writeStyles([=](IXStyleNode& s) { s.setPictureSizeHeight(float(height)); });
 }
 
 void IXPictureInspector::browseForPictureFile()

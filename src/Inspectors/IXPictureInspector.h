@@ -22,14 +22,10 @@ public:
     QString inspectorTitle() const override;
 
     IXMixedValue<QString> pictureTargetRef() const;
-    IXMixedValue<bool> pictureKeepAspect() const;
-    void setPictureKeepAspect(bool keep);
     IXMixedValue<double> pictureSizeWidth() const;
     void setPictureSizeWidth(double width);
     IXMixedValue<double> pictureSizeHeight() const;
     void setPictureSizeHeight(double height);
-    IXMixedValue<double> pictureOpacity() const;
-    void setPictureOpacity(double opacity);
     // Whether every picture refers to a file.
     bool refersToFiles() const;
     // Asks for a picture file and gives it to every picture.

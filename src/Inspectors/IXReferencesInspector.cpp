@@ -14,9 +14,13 @@
 #include "Inspectors/IXInspectorView.h"
 #include "Platform/Core/PLAssert.h"
 
+#include <algorithm>
+
 IXReferencesInspector::IXReferencesInspector()
     : m_bindings([this] { return undoManager(); })
+    , m_styles([this](const std::function<void()>& change) { m_bindings.write(change); })
 {
+    m_bindings.setStyleSource(&m_styles);
 }
 
 IXReferencesInspector::~IXReferencesInspector()
@@ -69,11 +73,7 @@ void IXReferencesInspector::selectionWillChange()
     stopObserving();
     m_nodes.clear();
     m_nodeSet.clear();
-    m_nodeIds.clear();
-    m_nodeIdsMade = false;
-    m_layoutSheet.reset();
-    m_layoutStyles.clear();
-    m_layoutStylesValid = false;
+    m_styles.clear();
 }
 
 void IXReferencesInspector::selectionDidChange()
@@ -89,7 +89,10 @@ void IXReferencesInspector::selectionDidChange()
         }
     }
     if (m_nodes.empty()) return;
-    if (const std::shared_ptr<IXLayoutNode> layout = bound->layoutNode()) m_layoutSheet = layout->styleSheet();
+    std::vector<IXNode*> styled(m_nodes.size());
+    std::transform(m_nodes.begin(), m_nodes.end(), styled.begin(), [](const auto& node) { return node.get(); });
+    const std::shared_ptr<IXLayoutNode> layout = bound->layoutNode();
+    m_styles.inspect(layout ? layout->styleSheet() : nullptr, std::move(styled));
     if (const std::shared_ptr<IXDocumentNode> document = bound->documentNode()) {
         if (UTBroadcaster* broadcaster = document->observers()) {
             broadcaster->addObserver(this);
@@ -145,23 +148,10 @@ void IXReferencesInspector::notifiedOfConnectionNode(IXConnectionNode* node, con
     nodeDidChange(node, property);
 }
 
-bool IXReferencesInspector::isSelectedStyle(const IXStyleNode* style)
-{
-    // Master and shared styles stand for every node that inherits from them.
-    if (style->refId().isEmpty()) return true;
-    if (!m_nodeIdsMade) {
-        m_nodeIdsMade = true;
-        m_nodeIds.reserve(qsizetype(m_nodes.size()));
-        for (const auto& node : m_nodes)
-            if (!node->existingUniqueId().isEmpty()) m_nodeIds.insert(node->existingUniqueId());
-    }
-    return m_nodeIds.contains(style->refId());
-}
-
 void IXReferencesInspector::notifiedOfStyleNode(IXStyleNode* style, const QString& property)
 {
-    if (m_nodes.empty() || !style || !isSelectedStyle(style)) return;
-    m_layoutStylesValid = false;
+    if (m_nodes.empty() || !style || !m_styles.concerns(*style)) return;
+    m_styles.invalidate();
     if (rebuildsViewForStyleProperty(property)) notifyInspectorViewUpdate();
     postUpdateControls();
 }
@@ -174,33 +164,6 @@ void IXReferencesInspector::updateControls()
 }
 
 // --- Reads and writes ---
-
-const std::vector<std::shared_ptr<const IXStyleNode>>& IXReferencesInspector::layoutStyles() const
-{
-    if (!m_layoutStylesValid) {
-        m_layoutStylesValid = true;
-        m_layoutStyles.clear();
-        if (m_layoutSheet) {
-            std::vector<std::shared_ptr<const IXStyleNode>> styles;
-            styles.reserve(m_nodes.size());
-            for (const auto& node : m_nodes) styles.push_back(m_layoutSheet->styleForReading(node.get()));
-            m_layoutStyles = IXDistinctObjects(std::move(styles));
-        }
-    }
-    return m_layoutStyles;
-}
-
-void IXReferencesInspector::writeStyles(const std::function<void(IXStyleNode&)>& setter)
-{
-    if (!m_layoutSheet) return;
-    IXStyleSheetNode* sheet = m_layoutSheet.get();
-    m_bindings.write([&] {
-        for (const auto& node : m_nodes)
-            if (const std::shared_ptr<IXStyleNode> style = sheet->styleForNode(node.get())) setter(*style);
-    });
-    // The nodes may now have styles of their own.
-    m_layoutStylesValid = false;
-}
 
 IXMixedValue<QString> IXReferencesInspector::name() const
 {
@@ -230,24 +193,4 @@ IXMixedValue<bool> IXReferencesInspector::includeInExport() const
 void IXReferencesInspector::setIncludeInExport(bool include)
 {
     writeNodes([&](IXReferenceNode& node) { node.setIncludeInExport(include); });
-}
-
-IXMixedValue<PLColor> IXReferencesInspector::floatingLineColor() const
-{
-    return readStyles<PLColor>([](const IXStyleNode& s) { return s.floatingLineColor(); });
-}
-
-void IXReferencesInspector::setFloatingLineColor(const PLColor& color)
-{
-    writeStyles([&](IXStyleNode& s) { s.setFloatingLineColor(color); });
-}
-
-IXMixedValue<double> IXReferencesInspector::floatingLineWidth() const
-{
-    return IXInspectorForms::toDouble(readStyles<float>([](const IXStyleNode& s) { return s.floatingLineWidth(); }));
-}
-
-void IXReferencesInspector::setFloatingLineWidth(double width)
-{
-    writeStyles([&](IXStyleNode& s) { s.setFloatingLineWidth(float(width)); });
 }

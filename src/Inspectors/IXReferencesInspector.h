@@ -7,10 +7,10 @@
 #include "DocumentModel/IXStyleNodeObserver.h"
 #include "Inspectors/IXBindings.h"
 #include "Inspectors/IXInspectorController.h"
+#include "Inspectors/IXLayoutStyles.h"
 
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -60,10 +60,6 @@ public:
     // Not applicable while no node is connected to a branch (floating objects only).
     IXMixedValue<bool> includeInExport() const;
     void setIncludeInExport(bool include);
-    IXMixedValue<PLColor> floatingLineColor() const;
-    void setFloatingLineColor(const PLColor& color);
-    IXMixedValue<double> floatingLineWidth() const;
-    void setFloatingLineWidth(double width);
     // Whether the nodes share a target branch or differ in it (the connection line applies).
     bool hasConnectionTargets() const;
 
@@ -101,9 +97,6 @@ protected:
     void selectionDidChange() override;
     void updateControls() override;
 
-    template <typename T, typename Getter> IXMixedValue<T> readStyles(Getter getter) const;
-    // Gives each node's layout style (made when missing) the change, in one undo step.
-    void writeStyles(const std::function<void(IXStyleNode&)>& setter);
     template <typename Getter> auto readNodes(Getter getter) const { return IXMixedAttribute(m_nodes, getter); }
     template <typename Setter> void writeNodes(Setter setter)
     {
@@ -113,28 +106,16 @@ protected:
     }
 
     IXBindings m_bindings;
+    // The nodes' layout styles, which the style controls read and write.
+    IXLayoutStyles m_styles;
 
 private:
-    const std::vector<std::shared_ptr<const IXStyleNode>>& layoutStyles() const;
     void nodeDidChange(const IXNode* node, const QString& property);
-    bool isSelectedStyle(const IXStyleNode* style);
     void stopObserving();
 
     QPointer<IXInspectorView> m_containerView;
     std::vector<QPointer<QWidget>> m_sections;
     std::vector<std::shared_ptr<IXReferenceNode>> m_nodes;
     std::unordered_set<const IXNode*> m_nodeSet;
-    QSet<QString> m_nodeIds;
-    bool m_nodeIdsMade = false;
-    std::shared_ptr<IXStyleSheetNode> m_layoutSheet;
-    mutable std::vector<std::shared_ptr<const IXStyleNode>> m_layoutStyles;
-    mutable bool m_layoutStylesValid = false;
     std::weak_ptr<IXDocumentNode> m_observedDocument;
 };
-
-template <typename T, typename Getter> IXMixedValue<T> IXReferencesInspector::readStyles(Getter getter) const
-{
-    if (m_nodes.empty()) return IXMixedValue<T>::noSelection();
-    if (!m_layoutSheet) return IXMixedValue<T>::notApplicable();
-    return IXMixedAttribute(layoutStyles(), getter);
-}

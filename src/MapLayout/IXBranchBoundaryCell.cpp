@@ -47,15 +47,15 @@ void IXBranchBoundaryCell::draw(PLGraphicsContext& graphics)
     const PLRect g = bounds().insetBy(0.5f, 0.5f);
     PLRect b;
     if (IXBranchCell* box = group->branchCell()) b = box->convertRectToCell(box->bounds(), this).insetBy(0.5f, 0.5f);
-    PLBezierPath outline =
-        outlinePath(g, b, group->layoutType(), group->isCollapsed(), style->boundaryLineRoundness());
-    if (const PLColor fill = style->boundaryFillColor(); fill.alpha() > 0) {
+    PLBezierPath outline
+        = outlinePath(g, b, group->layoutType(), group->isCollapsed(), style->value(IXStyle::BoundaryRoundness));
+    if (const PLColor fill = style->value(IXStyle::BoundaryFillColor); fill.alpha() > 0) {
         graphics.setColor(fill);
         graphics.fillPath(outline);
     }
-    const float width = style->boundaryLineWidth();
+    const float width = style->value(IXStyle::BoundaryLineWidth);
     outline.setLineWidth(width);
-    outline.setLineDash(dashPattern(style->boundaryLineDash(), width), 0);
-    graphics.setColor(style->boundaryLineColor());
+    outline.setLineDash(dashPattern(style->value(IXStyle::BoundaryLineDash), width), 0);
+    graphics.setColor(style->value(IXStyle::BoundaryLineColor));
     graphics.strokePath(outline);
 }

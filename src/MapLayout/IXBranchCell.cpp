@@ -104,7 +104,7 @@ void IXBranchCell::invalidateLayout()
 bool IXBranchCell::isPictureInsideBounds()
 {
     std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
-    const int position = style ? style->branchPicturePosition() : 0;
+    const int position = style ? style->value(IXStyle::BranchPicturePosition) : 0;
     if (position != 0) return position == PicturePositionInside;
     IXBranchNode* branch = branchNode();
     return (branch && branch->level() == 0) || (context() && context()->isTimelineLayout());
@@ -174,7 +174,7 @@ void IXBranchCell::reload()
     follow(&Parts::comment, branch->comment() && (mask & IXDrawMaskCommentIndicators), &IXBranchCell::noteIndicator);
     std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
     follow(&Parts::outline,
-           timeline && style && style->documentLayoutTimelineLevelDisplay() && !branch->branches().empty(),
+           timeline && style && style->value(IXStyle::TimelineLevelDisplay) && !branch->branches().empty(),
            &IXBranchCell::outlineIndicator);
 }
 
@@ -238,7 +238,7 @@ void IXBranchCell::layout()
                                attachmentsCell(), commentCell(), outlineCell()})
         if (cell) m_boxFrame = m_boxFrame.united(cell->frame());
 
-    const bool framed = style && style->branchFrameType() != 0;
+    const bool framed = style && style->value(IXStyle::BranchFrameType) != 0;
     PLRect bounds;
     if (isPictureInsideBounds()) {
         shiftRowForMinimumLength(minLength);
@@ -330,10 +330,10 @@ QVariantMap IXBranchCell::resizing_state()
 {
     QVariantMap state;
     const std::shared_ptr<const IXStyleNode> pictureStyle = pictureCell() ? pictureCell()->styleForReading() : nullptr;
-    const PLSize picture = pictureStyle ? pictureStyle->pictureSize() : PLSize();
+    const PLSize picture = pictureStyle ? pictureStyle->value(IXStyle::PictureSize) : PLSize();
     state.insert(PictureSizeKey, QSizeF(picture.width, picture.height));
     if (std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading())
-        state.insert(TextWidthKey, double(style->branchTextWidth()));
+        state.insert(TextWidthKey, double(style->value(IXStyle::BranchTextWidth)));
     return state;
 }
 
@@ -342,11 +342,11 @@ void IXBranchCell::resizing_setState(const QVariantMap& state)
     if (state.contains(PictureSizeKey) && pictureCell()) {
         const QSizeF size = state.value(PictureSizeKey).toSizeF();
         if (std::shared_ptr<IXStyleNode> pictureStyle = pictureCell()->style())
-            pictureStyle->setPictureSize(PLSize(float(size.width()), float(size.height())));
+            pictureStyle->setValue(IXStyle::PictureSize, PLSize(float(size.width()), float(size.height())));
     }
     if (state.contains(TextWidthKey))
         if (std::shared_ptr<IXStyleNode> style = IXLayoutCell::style())
-            style->setBranchTextWidth(state.value(TextWidthKey).toFloat());
+            style->setValue(IXStyle::BranchTextWidth, state.value(TextWidthKey).toFloat());
 }
 
 void IXBranchCell::resizing_setFrame(const PLRect& frame, int tracksX, int tracksY)
@@ -355,16 +355,16 @@ void IXBranchCell::resizing_setFrame(const PLRect& frame, int tracksX, int track
     IXBranchNode* branch = branchNode();
     if (!style || !branch) return;
     PLRect r = frame;
-    if (style->branchFrameType() != 0) r = IXShapeDrawer::contentRectForFrameRect(r, *style);
+    if (style->value(IXStyle::BranchFrameType) != 0) r = IXShapeDrawer::contentRectForFrameRect(r, *style);
     const float margin = isPictureInsideBounds() && branch->level() == 0 ? RootMargin : BranchMargin;
     r = r.insetBy(margin, margin);
     const float textWidth = std::max(r.width(), IXGeometryLimits::branchMinLength(*style));
-    style->setBranchTextWidth(textWidth);
+    style->setValue(IXStyle::BranchTextWidth, textWidth);
     if (!pictureCell()) return;
     PLSize picture(std::clamp(textWidth, MinResizedPicture, MaxResizedPicture),
                    std::clamp(r.height(), MinResizedPicture, MaxResizedPicture) - m_boxFrame.height());
     std::shared_ptr<IXStyleNode> pictureStyle = pictureCell()->style();
     if (!pictureStyle) return;
-    if (pictureStyle->pictureKeepAspect()) picture = pictureCell()->adjustSize(picture, tracksX != 0, tracksY != 0);
-    pictureStyle->setPictureSize(picture);
+    if (pictureStyle->value(IXStyle::PictureKeepAspect)) picture = pictureCell()->adjustSize(picture, tracksX != 0, tracksY != 0);
+    pictureStyle->setValue(IXStyle::PictureSize, picture);
 }

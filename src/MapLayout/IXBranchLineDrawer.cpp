@@ -46,7 +46,7 @@ PLBezierPath styled(PLBezierPath path, const IXStyleNode& style)
 // Gives the path the style's width and round caps and strokes it in the line colour.
 void strokeLine(PLGraphicsContext& context, const PLBezierPath& path, const IXStyleNode& style)
 {
-    const PLColor color = style.branchLineColor();
+    const PLColor color = style.value(IXStyle::BranchLineColor);
     if (!color.isNull()) context.setColor(color);
     styled(path, style).stroke(context);
 }
@@ -60,7 +60,7 @@ PLRect curveReach(const PLRect& visible, const IXStyleNode& style)
 
 void drawCap(PLPoint to, const IXStyleNode& style, int layoutType)
 {
-    const int cap = style.branchConnectionCap();
+    const int cap = style.value(IXStyle::BranchConnectionCap);
     if (cap != 0) IXBranchLineDrawer::drawBranchConnectionCapAtPoint(to, cap, layoutType);
 }
 
@@ -300,7 +300,7 @@ void IXBranchLineDrawer::drawBranchLineFrom(PLPoint from, PLPoint to, const IXSt
         drawBranchLineRoundSlopingFrom, drawBranchLineCurveFrom,    drawBranchLineArrowFrom,
         drawBranchLineSmallArrowFrom, drawBranchLineStandardFrom,   drawBranchLineRoundFrom,
     };
-    const int type = style.branchLineType();
+    const int type = style.value(IXStyle::BranchLineType);
     if (type < 0 || type >= int(std::size(draws))) return;
     draws[type](from, to, style, layoutType, manageAntialiasing);
 }
@@ -352,10 +352,10 @@ void IXBranchLineDrawer::drawBranchLineCurveFrom(PLPoint from, PLPoint to, const
 std::optional<PLBezierPath> IXBranchLineDrawer::plainLinePathWithin(PLPoint from, PLPoint to, const IXStyleNode& style,
                                                                     const PLRect& keep)
 {
-    if (style.branchLineColor().isNull()) return std::nullopt;
-    switch (style.branchLineType()) {
+    if (style.value(IXStyle::BranchLineColor).isNull()) return std::nullopt;
+    switch (style.value(IXStyle::BranchLineType)) {
     case 1:
-        if (style.branchConnectionCap() != 0) return std::nullopt;
+        if (style.value(IXStyle::BranchConnectionCap) != 0) return std::nullopt;
         return styled(segment(from, to), style);
     case CurveLineType:
         return styled(curveLinePathWithin(from, to, curveReach(keep, style), curvePieceLength()), style);
@@ -390,7 +390,7 @@ void IXBranchLineDrawer::drawBranchLineStandardFrom(PLPoint from, PLPoint to, co
 {
     PLGraphicsContext* context = PLGraphicsContext::currentContext();
     if (!context) return;
-    const PLColor color = style.branchLineColor();
+    const PLColor color = style.value(IXStyle::BranchLineColor);
     if (!color.isNull()) context->setColor(color);
     standardLinePath(from, to, lineWidthOf(style)).fill(*context);
 }

@@ -327,7 +327,7 @@ void IXConnectionCell::drawFloatingLink(PLGraphicsContext& graphics)
     clip.setWindingRule(PLBezierPath::WindingRule::EvenOdd);
     graphics.saveGraphicsState();
     graphics.clipToPath(clip);
-    graphics.setColor(floatingStyle->floatingLineColor());
+    graphics.setColor(floatingStyle->value(IXStyle::FloatingLineColor));
     graphics.strokePath(link);
     graphics.restoreGraphicsState();
 }
@@ -343,7 +343,7 @@ void IXConnectionCell::draw(PLGraphicsContext& graphics)
     buildStrokes();
     if (!style || !m_paths) return;
     graphics.saveGraphicsState();
-    graphics.setColor(isHighlighted() ? style->connectionHoverColor() : style->connectionColor());
+    graphics.setColor(isHighlighted() ? style->value(IXStyle::ConnectionHoverColor) : style->value(IXStyle::ConnectionColor));
     graphics.strokePath(*m_paths->line);
     graphics.fillPath(m_paths->dot);
     graphics.strokePath(m_paths->dot);

@@ -45,70 +45,70 @@ PLSize IXGeometryLimits::clampedPictureSize(PLSize size)
 
 float IXGeometryLimits::gapVertical(const IXStyleNode& style)
 {
-    return clamped(style.documentGapVertical(), Kind::Gap);
+    return clamped(style.value(IXStyle::DocumentGapVertical), Kind::Gap);
 }
 
 float IXGeometryLimits::gapHorizontal(const IXStyleNode& style)
 {
-    return clamped(style.documentGapHorizontal(), Kind::Gap);
+    return clamped(style.value(IXStyle::DocumentGapHorizontal), Kind::Gap);
 }
 
 float IXGeometryLimits::branchMinLength(const IXStyleNode& style)
 {
-    return clamped(style.documentBranchMinLength(), Kind::Length);
+    return clamped(style.value(IXStyle::DocumentBranchMinLength), Kind::Length);
 }
 
 float IXGeometryLimits::branchLineWidth(const IXStyleNode& style)
 {
-    return clamped(style.branchLineWidth(), Kind::LineWidth);
+    return clamped(style.value(IXStyle::BranchLineWidth), Kind::LineWidth);
 }
 
 float IXGeometryLimits::branchTextWidth(const IXStyleNode& style)
 {
-    return clamped(style.branchTextWidth(), Kind::TextWidth);
+    return clamped(style.value(IXStyle::BranchTextWidth), Kind::TextWidth);
 }
 
 float IXGeometryLimits::branchFrameLineRoundness(const IXStyleNode& style)
 {
-    return clamped(style.branchFrameLineRoundness(), Kind::Roundness);
+    return clamped(style.value(IXStyle::BranchFrameLineRoundness), Kind::Roundness);
 }
 
 PLPoint IXGeometryLimits::branchParentOffset(const IXStyleNode& style)
 {
-    return clampedOffset(style.branchParentOffset());
+    return clampedOffset(style.value(IXStyle::BranchParentOffset));
 }
 
 float IXGeometryLimits::connectionLineWidth(const IXStyleNode& style)
 {
-    return clamped(style.connectionLineWidth(), Kind::LineWidth);
+    return clamped(style.value(IXStyle::ConnectionLineWidth), Kind::LineWidth);
 }
 
 PLPoint IXGeometryLimits::connectionOffset1(const IXStyleNode& style)
 {
-    return clampedOffset(style.connectionOffset1());
+    return clampedOffset(style.value(IXStyle::ConnectionOffset1));
 }
 
 PLPoint IXGeometryLimits::connectionOffset2(const IXStyleNode& style)
 {
-    return clampedOffset(style.connectionOffset2());
+    return clampedOffset(style.value(IXStyle::ConnectionOffset2));
 }
 
 float IXGeometryLimits::floatingLineWidth(const IXStyleNode& style)
 {
-    return clamped(style.floatingLineWidth(), Kind::LineWidth);
+    return clamped(style.value(IXStyle::FloatingLineWidth), Kind::LineWidth);
 }
 
 float IXGeometryLimits::floatingFrameWidth(const IXStyleNode& style)
 {
-    return clamped(style.floatingFrameWidth(), Kind::LineWidth);
+    return clamped(style.value(IXStyle::FloatingFrameWidth), Kind::LineWidth);
 }
 
 float IXGeometryLimits::commentTextWidth(const IXStyleNode& style)
 {
-    return clamped(style.commentTextWidth(), Kind::TextWidth);
+    return clamped(style.value(IXStyle::CommentTextWidth), Kind::TextWidth);
 }
 
 PLPoint IXGeometryLimits::floatingTargetOffset(const IXStyleNode& style)
 {
-    return clampedOffset(style.floatingTargetOffset());
+    return clampedOffset(style.value(IXStyle::FloatingTargetOffset));
 }

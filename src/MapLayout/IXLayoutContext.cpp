@@ -335,7 +335,7 @@ int IXLayoutContext::mindMapLayoutType() const
     if (name == IXLayoutMindMapName) return 1;
     if (name == IXLayoutTopDownName) return 4;
     if (name == IXLayoutLeftRightName)
-        return styleForReading(m_documentNode.get())->documentLayoutOrientation() != 0 ? 3 : 2;
+        return styleForReading(m_documentNode.get())->value(IXStyle::DocumentLayoutOrientation) != 0 ? 3 : 2;
     return 0;
 }
 

@@ -264,7 +264,7 @@ void loadLooseCells(IXLayoutContext& context, Buckets& buckets, const IXNode* fi
     bool collectBranchConnections = (context.drawMask() & IXDrawMaskBranchConnections) != 0;
     if (context.drawMask() == IXDrawMaskDefault)
         collectBranchConnections = context.documentNode()
-            && context.styleForReading(context.documentNode())->documentShowsBranchConnections();
+            && context.styleForReading(context.documentNode())->value(IXStyle::DocumentShowsConnections);
     if (context.connectionLayer()) {
         for (const auto& cell : IXCellList(context.connectionLayer()->cells())) {
             if (!cell->isVisible()) continue;

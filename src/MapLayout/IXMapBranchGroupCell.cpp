@@ -84,7 +84,7 @@ int IXMapBranchGroupCell::layoutTypeForNode(IXNode* node, const IXStyleNode* sty
     case 2: {
         std::shared_ptr<const IXStyleNode> own;
         if (!style) style = (own = this->styleForReading()).get();
-        return style && style->documentLayoutOrientation() != 0 ? 3 : 2;
+        return style && style->value(IXStyle::DocumentLayoutOrientation) != 0 ? 3 : 2;
     }
     case 1: break;
     default: return 0;
@@ -93,7 +93,7 @@ int IXMapBranchGroupCell::layoutTypeForNode(IXNode* node, const IXStyleNode* sty
     if (!node->isBranch()) return 0;
     auto* branch = static_cast<IXBranchNode*>(node);
     if (branch->level() == 0) return 1;
-    if (branch->level() == 1 && style && node == this->node()) return style->branchLayoutType();
+    if (branch->level() == 1 && style && node == this->node()) return style->value(IXStyle::BranchLayoutType);
     // Deeper down, the type is the parent group's (recorded at its rebuild, which runs before
     // its children are laid out): no walk up the tree for every group.
     if (branch->level() > 1) {
@@ -105,7 +105,7 @@ int IXMapBranchGroupCell::layoutTypeForNode(IXNode* node, const IXStyleNode* sty
     }
     while (branch->level() > 1 && branch->parentBranch()) branch = branch->parentBranch();
     if (branch->level() == 0) return 1;
-    return context->styleForReading(branch)->branchLayoutType();
+    return context->styleForReading(branch)->value(IXStyle::BranchLayoutType);
 }
 
 int IXMapBranchGroupCell::layoutTypeForNode(IXNode* node)
@@ -125,24 +125,24 @@ void IXMapBranchGroupCell::setLayoutType(int layoutType)
     IXNode* node = this->node();
     if (!context || !node || node->level() != 1 || layoutKind() != 1) return;
     std::shared_ptr<IXStyleNode> style = this->style();
-    if (!style || style->branchLayoutType() == layoutType) return;
+    if (!style || style->value(IXStyle::BranchLayoutType) == layoutType) return;
     PLUndoManager* undo = node->documentNode() ? node->documentNode()->undoManager() : nullptr;
     const bool outsideEdit = undo && undo->groupingLevel() == 0;
     if (outsideEdit) undo->disableUndoRegistration();
-    style->setBranchLayoutType(layoutType);
+    style->setValue(IXStyle::BranchLayoutType, layoutType);
     if (outsideEdit) undo->enableUndoRegistration();
 }
 
 bool IXMapBranchGroupCell::isCollapsed()
 {
     std::shared_ptr<const IXStyleNode> style = this->styleForReading();
-    return style && style->branchCollapsed();
+    return style && style->value(IXStyle::BranchCollapsed);
 }
 
 bool IXMapBranchGroupCell::hasBoundary()
 {
     std::shared_ptr<const IXStyleNode> style = this->styleForReading();
-    return style && style->boundaryShow();
+    return style && style->value(IXStyle::BoundaryShow);
 }
 
 // --- Reload ---
@@ -166,7 +166,7 @@ void IXMapBranchGroupCell::rebuild()
     if (!m_branchCell && factory) m_branchCell = factory->makeBranchCell(context, this, branch);
     std::shared_ptr<const IXStyleNode> style = this->styleForReading();
 
-    if (branch->level() > 0 && style->boundaryShow()) {
+    if (branch->level() > 0 && style->value(IXStyle::BoundaryShow)) {
         if (!rare().boundary) m_rare->boundary = std::make_shared<IXBranchBoundaryCell>(context, this, branch);
     } else if (m_rare) {
         release(m_rare->boundary);
@@ -199,7 +199,7 @@ void IXMapBranchGroupCell::rebuild()
 
     const auto& subbranches = branch->branches();
     const int type = layoutTypeForNode(branch, style.get());
-    const bool collapsed = style->branchCollapsed();
+    const bool collapsed = style->value(IXStyle::BranchCollapsed);
     // Recorded before the children are made: theirs follows from it.
     m_layoutType = type;
     m_collapsed = collapsed;
@@ -303,8 +303,8 @@ void IXMapBranchGroupCell::invalidateLayout()
 
 bool IXMapBranchGroupCell::needsRebuild(const IXStyleNode& style)
 {
-    return layoutTypeForNode(node(), &style) != m_layoutType || style.branchCollapsed() != m_collapsed
-        || (!boundaryCell() && style.boundaryShow());
+    return layoutTypeForNode(node(), &style) != m_layoutType || style.value(IXStyle::BranchCollapsed) != m_collapsed
+        || (!boundaryCell() && style.value(IXStyle::BoundaryShow));
 }
 
 // --- Layout driver ---
@@ -332,7 +332,7 @@ void IXMapBranchGroupCell::layout()
     if (m_branchCell) bounds = bounds.united(m_branchCell->frame());
     if (IXLayoutCell* collapse = collapseCell()) bounds = bounds.united(collapse->frame());
     if (IXLayoutCell* boundary = boundaryCell(); boundary && style) {
-        const float room = std::ceil(style->boundaryLineWidth() + 4.0f + style->boundaryLineRoundness() * 0.5f);
+        const float room = std::ceil(style->value(IXStyle::BoundaryLineWidth) + 4.0f + style->value(IXStyle::BoundaryRoundness) * 0.5f);
         bounds = bounds.insetBy(-room, -room);
         boundary->setFrame(bounds);
     }

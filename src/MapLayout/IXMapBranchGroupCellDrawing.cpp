@@ -52,20 +52,20 @@ void IXMapBranchGroupCell::drawGroupCell(PLGraphicsContext& graphics, bool drawi
     const float width = IXGeometryLimits::branchLineWidth(*style);
 
     PLBezierPath path;
-    if (type != 4 && style->branchFrameType() == 0 && node()->level() > 0 && m_branchCell) {
+    if (type != 4 && style->value(IXStyle::BranchFrameType) == 0 && node()->level() > 0 && m_branchCell) {
         path.moveToPoint(PLPoint());
         path.lineToPoint(PLPoint(-direction * m_branchCell->frame().width(), 0));
     }
     if (collapseCell()) {
         path.moveToPoint(type == 4 ? PLPoint(0, 2) : PLPoint());
-        if (style->branchCollapserType() != 1) path.lineToPoint(centreOf(collapseCell()->frame()));
+        if (style->value(IXStyle::BranchCollapserType) != 1) path.lineToPoint(centreOf(collapseCell()->frame()));
     }
     if (!path.isEmpty()) {
         // Only the last subpath closes: a stub has no caps, an underline alone keeps them.
         path.closePath();
         path.setLineWidth(width);
         path.setLineCapStyle(PLBezierPath::LineCap::Square);
-        graphics.setColor(style->branchLineColor());
+        graphics.setColor(style->value(IXStyle::BranchLineColor));
         const bool crisp = fixAntialiasing && width < 2.0f;
         PLAntialiasingScope antialiasing(graphics, crisp ? false : graphics.shouldAntialias());
         graphics.strokePath(path);
@@ -120,10 +120,10 @@ void IXMapBranchGroupCell::drawLinesToChildren(PLGraphicsContext& graphics, bool
         const PLRect span(std::min(start.x, end.x) - reach, std::min(start.y, end.y) - reach,
                           std::fabs(end.x - start.x) + 2 * reach, std::fabs(end.y - start.y) + 2 * reach);
         if (!span.intersects(visible)) continue;
-        if (many || childStyle->branchLineType() == IXBranchLineDrawer::CurveLineType) {
+        if (many || childStyle->value(IXStyle::BranchLineType) == IXBranchLineDrawer::CurveLineType) {
             if (std::optional<PLBezierPath> line
                 = IXBranchLineDrawer::plainLinePathWithin(start, end, *childStyle, visible)) {
-                const PLColor color = childStyle->branchLineColor();
+                const PLColor color = childStyle->value(IXStyle::BranchLineColor);
                 if (!(color == batchColor)) flush();
                 batchColor = color;
                 if (!line->isEmpty()) batch.push_back(std::move(*line));
@@ -154,7 +154,7 @@ void IXMapBranchGroupCell::drawCollapseButton(PLGraphicsContext& graphics)
     std::shared_ptr<const IXStyleNode> style = this->styleForReading();
     const PLRect r = collapseCell()->frame().insetBy(0.5f, 0.5f);
     PLBezierPath button;
-    switch (style->branchCollapserType()) {
+    switch (style->value(IXStyle::BranchCollapserType)) {
     case 1: button = PLBezierPath::bezierPathWithOvalInRect(r); break;
     case 2: button = PLBezierPath::bezierPathWithRoundedRect(r, 2.0f); break;
     default: button = PLBezierPath::bezierPathWithRect(r); break;
@@ -165,10 +165,10 @@ void IXMapBranchGroupCell::drawCollapseButton(PLGraphicsContext& graphics)
     const float half = r.width() * 0.33f;
     button.moveToPoint(PLPoint(centre.x - half, centre.y));
     button.lineToPoint(PLPoint(centre.x + half, centre.y));
-    if (style->branchCollapsed()) {
+    if (style->value(IXStyle::BranchCollapsed)) {
         button.moveToPoint(PLPoint(centre.x, centre.y - half));
         button.lineToPoint(PLPoint(centre.x, centre.y + half));
     }
-    graphics.setColor(style->branchLineColor());
+    graphics.setColor(style->value(IXStyle::BranchLineColor));
     graphics.strokePath(button);
 }

@@ -195,9 +195,9 @@ void IXMapBranchGroupCell::drawPlaceholder(PLGraphicsContext& graphics)
     const PlaceholderGeometry g = placeholderGeometry();
     const PLColor highlight = PLColor::system(PLColor::System::AlternateSelectedControl);
     const auto lineStyle = std::static_pointer_cast<IXStyleNode>(style->copy());
-    lineStyle->setBranchLineColor(highlight);
-    lineStyle->setBranchLineType(style->branchLineType());
-    lineStyle->setBranchLineWidth(1);
+    lineStyle->setValue(IXStyle::BranchLineColor, highlight);
+    lineStyle->setValue(IXStyle::BranchLineType, style->value(IXStyle::BranchLineType));
+    lineStyle->setValue(IXStyle::BranchLineWidth, 1);
     IXBranchLineDrawer::drawBranchLineFrom(g.start, g.anchor, *lineStyle, g.lineLayoutType, false);
 
     graphics.setColor(highlight);

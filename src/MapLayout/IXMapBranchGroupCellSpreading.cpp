@@ -19,7 +19,7 @@ namespace {
 // The side a main branch's style gives it (0 none yet, 2 right, 3 left).
 int sideOf(IXLayoutContext* context, const std::shared_ptr<IXLayoutCell>& cell)
 {
-    return cell->node() ? context->styleForReading(cell->node())->branchLayoutType() : 0;
+    return cell->node() ? context->styleForReading(cell->node())->value(IXStyle::BranchLayoutType) : 0;
 }
 
 void setSide(const std::shared_ptr<IXLayoutCell>& cell, int side)
@@ -130,7 +130,7 @@ void IXMapBranchGroupCell::spreadSubcells(const IXCellList& cells, bool onLeft, 
     const bool isMapRoot = m_layoutType == 1 && level == 0;
     const float gapV = IXGeometryLimits::gapVertical(style);
     const float gapH = IXGeometryLimits::gapHorizontal(style);
-    const bool offsets = level == 0 && style.documentLayoutCustom();
+    const bool offsets = level == 0 && style.value(IXStyle::DocumentLayoutCustom);
     const auto offsetOf = [&](IXLayoutCell* cell) {
         return offsets && cell->node() ? IXGeometryLimits::branchParentOffset(*context->styleForReading(cell->node())) : PLPoint();
     };
@@ -147,7 +147,7 @@ void IXMapBranchGroupCell::spreadSubcells(const IXCellList& cells, bool onLeft, 
     const float xs = onLeft ? 0 : boxSize.width;
 
     float anchor = 0;
-    switch (style.branchBaseline()) {
+    switch (style.value(IXStyle::BranchBaseline)) {
     case 0:
         if (box && box->titleCell()) anchor = box->titleCell()->frame().origin.y;
         break;
@@ -159,7 +159,7 @@ void IXMapBranchGroupCell::spreadSubcells(const IXCellList& cells, bool onLeft, 
     if (IXLayoutCell* button = collapseCell()) {
         const PLSize size = button->frame().size;
         float x;
-        if (style.branchCollapserType() == 1) {
+        if (style.value(IXStyle::BranchCollapserType) == 1) {
             x = 7 * dir - std::floor(size.width / 2);
         } else {
             const double distance = std::min(std::ceil(0.4 * double(gapH)), std::ceil(2.0 * double(size.width)));
@@ -197,7 +197,7 @@ void IXMapBranchGroupCell::layoutSpreadSubcellsHorizontal(const IXStyleNode& sty
     if (!context || !node) return;
     const float gapV = IXGeometryLimits::gapVertical(style);
     const float gapH = IXGeometryLimits::gapHorizontal(style);
-    const bool offsets = node->level() == 0 && style.documentLayoutCustom();
+    const bool offsets = node->level() == 0 && style.value(IXStyle::DocumentLayoutCustom);
     const IXCellList& cells = this->cells();
     const int k = int(cells.size());
 

@@ -75,8 +75,8 @@ PLSize IXPictureCell::pictureSize()
 {
     std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
     if (!style) return PLSize();
-    PLSize size = style->pictureSize();
-    if (style->pictureKeepAspect())
+    PLSize size = style->value(IXStyle::PictureSize);
+    if (style->value(IXStyle::PictureKeepAspect))
         if (IXPictureNode* picture = pictureNode()) size = picture->adjustSize(size);
     return IXGeometryLimits::clampedPictureSize(size);
 }
@@ -159,7 +159,7 @@ void IXPictureCell::draw(PLGraphicsContext& graphics)
     const PLRect rect(b.minX() + std::ceil((b.width() - size.width) * 0.5f),
                       b.minY() + std::ceil((b.height() - size.height) * 0.5f), size.width, size.height);
     std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
-    const float opacity = style ? style->pictureOpacity() : 1;
+    const float opacity = style ? style->value(IXStyle::PictureOpacity) : 1;
     const PLImage picture = PLImage::fromQImage(image);
     using Operation = PLGraphicsContext::CompositingOperation;
     using Interpolation = PLGraphicsContext::ImageInterpolation;
@@ -222,8 +222,8 @@ QVariantMap IXPictureCell::resizing_state()
 {
     QVariantMap state;
     if (std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading()) {
-        const PLPoint offset = style->floatingTargetOffset();
-        const PLSize size = style->pictureSize();
+        const PLPoint offset = style->value(IXStyle::FloatingTargetOffset);
+        const PLSize size = style->value(IXStyle::PictureSize);
         state.insert(TargetOffsetKey, QPointF(offset.x, offset.y));
         state.insert(PictureSizeKey, QSizeF(size.width, size.height));
     }
@@ -236,21 +236,22 @@ void IXPictureCell::resizing_setState(const QVariantMap& state)
     if (!style) return;
     if (state.contains(TargetOffsetKey)) {
         const QPointF offset = state.value(TargetOffsetKey).toPointF();
-        style->setFloatingTargetOffset(PLPoint(float(offset.x()), float(offset.y())));
+        style->setValue(IXStyle::FloatingTargetOffset, PLPoint(float(offset.x()), float(offset.y())));
     }
-    if (state.contains(PictureSizeKey)) style->setPictureSize(fromQSize(state.value(PictureSizeKey).toSizeF()));
+    if (state.contains(PictureSizeKey))
+        style->setValue(IXStyle::PictureSize, fromQSize(state.value(PictureSizeKey).toSizeF()));
 }
 
 void IXPictureCell::resizing_setFrame(const PLRect& frame, int tracksX, int tracksY)
 {
     std::shared_ptr<IXStyleNode> style = IXLayoutCell::style();
     if (!style) return;
-    const bool keep = style->pictureKeepAspect();
+    const bool keep = style->value(IXStyle::PictureKeepAspect);
     const PLRect old = IXLayoutCell::frame();
     const PLSize size = keep ? adjustSize(frame.size, tracksX != 0, tracksY != 0) : frame.size;
-    style->setPictureSize(size);
+    style->setValue(IXStyle::PictureSize, size);
     if (frame.origin == old.origin) return;
-    PLPoint offset = style->floatingTargetOffset();
+    PLPoint offset = style->value(IXStyle::FloatingTargetOffset);
     if (tracksX < 0) {
         offset.x += frame.minX() - old.minX();
         if (keep) offset.x -= size.width - frame.width();
@@ -259,5 +260,5 @@ void IXPictureCell::resizing_setFrame(const PLRect& frame, int tracksX, int trac
         offset.y += frame.minY() - old.minY();
         if (keep) offset.y -= size.height - frame.height();
     }
-    style->setFloatingTargetOffset(offset);
+    style->setValue(IXStyle::FloatingTargetOffset, offset);
 }

@@ -370,9 +370,9 @@ bool IXSelectionCell::curveChangeWithEvent(const PLMouseEvent& event)
         if (!next) break;
         point = context->coordinates().convertPointToCell(next->locationInView(), nullptr);
         if (control == 1 && style) {
-            style->setConnectionOffset1(point - handles[0]);
+            style->setValue(IXStyle::ConnectionOffset1, point - handles[0]);
         } else if (control == 2 && style) {
-            style->setConnectionOffset2(point - handles[3]);
+            style->setValue(IXStyle::ConnectionOffset2, point - handles[3]);
         } else if (end >= 0) {
             IXNode* branch = context->mouse().branchNodeAtPoint(next->locationInView());
             dropBranch = branch ? branch->shared_from_this() : nullptr;

@@ -107,7 +107,7 @@ IXShapeDrawer::Margins IXShapeDrawer::marginsForFrameRect(const PLRect& frame, i
 
 PLRect IXShapeDrawer::frameRectForContentRect(const PLRect& content, const IXStyleNode& style)
 {
-    const int type = style.branchFrameType();
+    const int type = style.value(IXStyle::BranchFrameType);
     if (type == Borderless) return content;
     const Margins m = marginsForContentRect(content, type);
     return {content.minX() - m.left, content.minY() - m.bottom, content.width() + m.left + m.right,
@@ -116,7 +116,7 @@ PLRect IXShapeDrawer::frameRectForContentRect(const PLRect& content, const IXSty
 
 PLRect IXShapeDrawer::contentRectForFrameRect(const PLRect& frame, const IXStyleNode& style)
 {
-    const int type = style.branchFrameType();
+    const int type = style.value(IXStyle::BranchFrameType);
     if (type == Borderless) return frame;
     const Margins m = marginsForFrameRect(frame, type);
     return {frame.minX() + m.left, frame.minY() + m.bottom, frame.width() - m.left - m.right,
@@ -127,7 +127,7 @@ PLRect IXShapeDrawer::contentRectForFrameRect(const PLRect& frame, const IXStyle
 
 std::optional<PLBezierPath> IXShapeDrawer::clipPathForFrameRect(const PLRect& frame, const IXStyleNode& style)
 {
-    switch (style.branchFrameType()) {
+    switch (style.value(IXStyle::BranchFrameType)) {
     case Borderless: return std::nullopt;
     case Square: return squareClipWithRect(frame);
     case Ellipse: return ellipseClipWithRect(frame);

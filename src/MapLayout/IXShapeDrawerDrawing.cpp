@@ -30,10 +30,11 @@ void fillGradient(const PLBezierPath& path, const PLColor& from, const PLColor& 
 void fillWithStyleGradient(PLGraphicsContext& context, const PLBezierPath& path, const IXStyleNode& style,
                            std::optional<float> angle = std::nullopt)
 {
-    const PLColor fill = style.branchFrameFillColor();
+    const PLColor fill = style.value(IXStyle::BranchFrameFillColor);
     if (fill.isNull()) return;
     context.saveGraphicsState();
-    fillGradient(path, fill, style.branchFrameFillAltColor(), angle.value_or(style.branchFrameFillAngle()));
+    fillGradient(path, fill, style.value(IXStyle::BranchFrameFillAltColor),
+                 angle.value_or(style.value(IXStyle::BranchFrameFillAngle)));
     context.restoreGraphicsState();
 }
 
@@ -42,7 +43,7 @@ void fillWithStyleGradient(PLGraphicsContext& context, const PLBezierPath& path,
 void paintWithLineColor(PLGraphicsContext& context, const IXStyleNode& style,
                         std::initializer_list<const PLBezierPath*> paths, bool fill = false)
 {
-    const PLColor line = style.branchFrameLineColor();
+    const PLColor line = style.value(IXStyle::BranchFrameLineColor);
     if (!line.isNull()) {
         context.saveGraphicsState();
         context.setColor(line);
@@ -56,10 +57,10 @@ void paintWithLineColor(PLGraphicsContext& context, const IXStyleNode& style,
 void fillNotebook(PLGraphicsContext& context, const PLBezierPath& page, const PLBezierPath& spine,
                   const IXStyleNode& style, float angle)
 {
-    const PLColor fill = style.branchFrameFillColor();
+    const PLColor fill = style.value(IXStyle::BranchFrameFillColor);
     if (fill.isNull()) return;
     context.saveGraphicsState();
-    fillGradient(page, fill, style.branchFrameFillAltColor(), angle);
+    fillGradient(page, fill, style.value(IXStyle::BranchFrameFillAltColor), angle);
     context.setColor(fill);
     spine.fill(context);
     context.restoreGraphicsState();
@@ -90,7 +91,7 @@ void IXShapeDrawer::drawShapeWithFrame(const PLRect& frame, const IXStyleNode& s
         drawClipboardShapeWithFrame,
         drawHandDrawnShapeWithFrame,
     };
-    const int type = style.branchFrameType();
+    const int type = style.value(IXStyle::BranchFrameType);
     if (type < 0 || type >= int(std::size(draws))) return;
     draws[type](frame, style, attributes);
 }
@@ -98,7 +99,7 @@ void IXShapeDrawer::drawShapeWithFrame(const PLRect& frame, const IXStyleNode& s
 void IXShapeDrawer::drawBorderlessFrame(const PLRect& frame, const IXStyleNode& style, const Attributes&)
 {
     PLGraphicsContext* context = PLGraphicsContext::currentContext();
-    const PLColor fill = style.branchFrameFillColor();
+    const PLColor fill = style.value(IXStyle::BranchFrameFillColor);
     if (!context || fill.isNull() || !(fill.alpha() > 0.01f)) return;
     context->saveGraphicsState();
     context->setColor(fill);
@@ -116,11 +117,11 @@ void IXShapeDrawer::drawSquareShapeWithFrame(const PLRect& frame, const IXStyleN
     const bool ownFill = !style.ownAttribute(QStringLiteral("branch.frame.fill.bgcolor1")).isNull()
         || !style.ownAttribute(QStringLiteral("branch.frame.fill.bgcolor2")).isNull();
     const int level = attributes.level.value_or(0);
-    const int count = style.branchFrameFillColorCount();
-    PLColor from = style.branchFrameFillColor(), to = style.branchFrameFillAltColor();
+    const int count = style.value(IXStyle::BranchFrameFillColorCount);
+    PLColor from = style.value(IXStyle::BranchFrameFillColor), to = style.value(IXStyle::BranchFrameFillAltColor);
     if (!ownFill && level > 0 && count > 0) from = to = style.branchFrameFillColorAtIndex(level % count);
-    fillGradient(path, from, to, style.branchFrameFillAngle());
-    setColor(*context, style.branchFrameLineColor());
+    fillGradient(path, from, to, style.value(IXStyle::BranchFrameFillAngle));
+    setColor(*context, style.value(IXStyle::BranchFrameLineColor));
     path.stroke(*context);
 }
 
@@ -129,8 +130,9 @@ void IXShapeDrawer::drawEllipseShapeWithFrame(const PLRect& frame, const IXStyle
     PLGraphicsContext* context = PLGraphicsContext::currentContext();
     if (!context) return;
     const PLBezierPath path = PLBezierPath::bezierPathWithOvalInRect(frame);
-    fillGradient(path, style.branchFrameFillColor(), style.branchFrameFillAltColor(), style.branchFrameFillAngle());
-    setColor(*context, style.branchFrameLineColor());
+    fillGradient(path, style.value(IXStyle::BranchFrameFillColor), style.value(IXStyle::BranchFrameFillAltColor),
+                 style.value(IXStyle::BranchFrameFillAngle));
+    setColor(*context, style.value(IXStyle::BranchFrameLineColor));
     path.stroke(*context);
 }
 
@@ -141,17 +143,17 @@ void IXShapeDrawer::drawRoundedSquareShapeWithFrame(const PLRect& frame, const I
     if (!context) return;
     const PLBezierPath path =
         PLBezierPath::bezierPathWithRoundedRect(frame.insetBy(0.5f, 0.5f), IXGeometryLimits::branchFrameLineRoundness(style));
-    const PLColor fill = attributes.fill.value_or(style.branchFrameFillColor());
+    const PLColor fill = attributes.fill.value_or(style.value(IXStyle::BranchFrameFillColor));
     // A fill given without a second colour is solid.
     std::optional<PLColor> second = attributes.altFill;
-    if (!second && !attributes.fill) second = style.branchFrameFillAltColor();
+    if (!second && !attributes.fill) second = style.value(IXStyle::BranchFrameFillAltColor);
     if (second) {
-        fillGradient(path, fill, *second, style.branchFrameFillAngle());
+        fillGradient(path, fill, *second, style.value(IXStyle::BranchFrameFillAngle));
     } else {
         setColor(*context, fill);
         path.fill(*context);
     }
-    setColor(*context, style.branchFrameLineColor());
+    setColor(*context, style.value(IXStyle::BranchFrameLineColor));
     path.stroke(*context);
 }
 
@@ -286,10 +288,10 @@ void IXShapeDrawer::drawClipboardShapeWithFrame(const PLRect& frame, const IXSty
     clip.moveToPoint({m, base});
     clip.appendBezierPathWithArcWithCenter({m, base + 2}, 2, -90, 270);
 
-    const PLColor fill = style.branchFrameFillColor();
+    const PLColor fill = style.value(IXStyle::BranchFrameFillColor);
     if (!fill.isNull()) {
         context->saveGraphicsState();
-        setColor(*context, style.branchFrameFillAltColor());
+        setColor(*context, style.value(IXStyle::BranchFrameFillAltColor));
         board.fill(*context);
         fillGradient(stripe, PLColor::rgb(1, 1, 1, 1), PLColor::rgb(0.5f, 0.5f, 0.5f, 1), 90);
         context->restoreGraphicsState();
@@ -305,7 +307,7 @@ void IXShapeDrawer::drawClipboardShapeWithFrame(const PLRect& frame, const IXSty
     paper.fill(*context);
     context->restoreGraphicsState();
 
-    const PLColor line = style.branchFrameLineColor();
+    const PLColor line = style.value(IXStyle::BranchFrameLineColor);
     if (!line.isNull()) {
         context->saveGraphicsState();
         context->setColor(line);
@@ -340,10 +342,11 @@ void IXShapeDrawer::drawHandDrawnShapeWithFrame(const PLRect& frame, const IXSty
     flourishDesign.closePath();
     const PLBezierPath flourish = mappedOnto(flourishDesign, transform);
 
-    const PLColor fill = style.branchFrameFillColor();
+    const PLColor fill = style.value(IXStyle::BranchFrameFillColor);
     context->saveGraphicsState();
     if (!fill.isNull()) {
-        fillGradient(inner, fill, style.branchFrameFillAltColor(), style.branchFrameFillAngle());
+        fillGradient(inner, fill, style.value(IXStyle::BranchFrameFillAltColor),
+                     style.value(IXStyle::BranchFrameFillAngle));
     } else {
         context->setColor(PLColor::clear());
         inner.fill(*context);

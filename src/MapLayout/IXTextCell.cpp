@@ -103,7 +103,7 @@ PLAttributedString IXTextCell::textForNode(IXLayoutContext* context, IXNode* nod
     if (node && node->isBranch()) {
         auto* branch = static_cast<IXBranchNode*>(node);
         string = shownText(branch->title());
-        if (style) attributes = style->branchTextAttributes();
+        if (style) attributes = style->textAttributes(IXStyle::BranchText);
         IXDocumentNode* document = context ? context->documentNode() : nullptr;
         if (document && context->isTimelineLayout() && branch->level() == 0 && branch->beginDate()) {
             const UTDateTimeFormatter& formatter = document->timeScaleFormatter();
@@ -113,7 +113,7 @@ PLAttributedString IXTextCell::textForNode(IXLayoutContext* context, IXNode* nod
         }
     } else if (node && node->isComment()) {
         string = shownText(node->title());
-        if (style) attributes = style->floatingTextAttributes();
+        if (style) attributes = style->textAttributes(IXStyle::FloatingText);
     } else if (node) {
         PLLog::write(QStringLiteral("Invalid node for IXTextCell"));
     }
@@ -148,7 +148,7 @@ void IXTextCell::calcLayout()
     m_textSize = natural.usedSize;
     m_naturalFullSize = natural.fullSize;
 
-    const bool wrap = isFloating() || !style || style->documentWordWrap();
+    const bool wrap = isFloating() || !style || style->value(IXStyle::DocumentWordWrap);
     m_lineBreak = (context() && context()->isWindowsCompatibleLayout()) || !wrap ? LineBreakNone : LineBreakWrap;
     m_validTextLayout = true;
 }
@@ -381,13 +381,13 @@ void IXTextCell::draw(PLGraphicsContext& graphics)
     std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
     if (isFloating() && style) {
         const PLBezierPath path = PLBezierPath::bezierPathWithRoundedRect(rect.insetBy(0.5f, 0.5f), 2);
-        const PLColor background = style->floatingFrameBackgroundColor();
+        const PLColor background = style->value(IXStyle::FloatingFrameBackgroundColor);
         if (background.alpha() > 0) {
             graphics.setColor(background);
             graphics.fillPath(path);
         }
         const float frameWidth = IXGeometryLimits::floatingFrameWidth(*style);
-        const PLColor frameColor = style->floatingFrameColor();
+        const PLColor frameColor = style->value(IXStyle::FloatingFrameColor);
         if (frameWidth > 0 && frameColor.alpha() > 0) {
             PLBezierPath stroke = path;
             stroke.setLineWidth(frameWidth);
@@ -434,9 +434,9 @@ QVariantMap IXTextCell::resizing_state()
 {
     QVariantMap state;
     if (std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading()) {
-        const PLPoint offset = style->floatingTargetOffset();
+        const PLPoint offset = style->value(IXStyle::FloatingTargetOffset);
         state.insert(TargetOffsetKey, QPointF(offset.x, offset.y));
-        state.insert(TextWidthKey, double(style->commentTextWidth()));
+        state.insert(TextWidthKey, double(style->value(IXStyle::CommentTextWidth)));
     }
     return state;
 }
@@ -447,9 +447,9 @@ void IXTextCell::resizing_setState(const QVariantMap& state)
     if (!style) return;
     if (state.contains(TargetOffsetKey)) {
         const QPointF offset = state.value(TargetOffsetKey).toPointF();
-        style->setFloatingTargetOffset(PLPoint(float(offset.x()), float(offset.y())));
+        style->setValue(IXStyle::FloatingTargetOffset, PLPoint(float(offset.x()), float(offset.y())));
     }
-    if (state.contains(TextWidthKey)) style->setCommentTextWidth(state.value(TextWidthKey).toFloat());
+    if (state.contains(TextWidthKey)) style->setValue(IXStyle::CommentTextWidth, state.value(TextWidthKey).toFloat());
 }
 
 void IXTextCell::resizing_setFrame(const PLRect& frame, int tracksX, int tracksY)
@@ -457,10 +457,10 @@ void IXTextCell::resizing_setFrame(const PLRect& frame, int tracksX, int tracksY
     std::shared_ptr<IXStyleNode> style = IXLayoutCell::style();
     if (!style) return;
     const PLRect old = IXLayoutCell::frame();
-    style->setCommentTextWidth(std::max(MinimumResizedTextWidth, frame.width()));
+    style->setValue(IXStyle::CommentTextWidth, std::max(MinimumResizedTextWidth, frame.width()));
     if (frame.origin == old.origin) return;
-    PLPoint offset = style->floatingTargetOffset();
+    PLPoint offset = style->value(IXStyle::FloatingTargetOffset);
     if (tracksX < 0) offset.x += frame.minX() - old.minX();
     if (tracksY < 0) offset.y += frame.minY() - old.minY();
-    style->setFloatingTargetOffset(offset);
+    style->setValue(IXStyle::FloatingTargetOffset, offset);
 }

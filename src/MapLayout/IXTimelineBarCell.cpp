@@ -86,7 +86,7 @@ void IXTimelineBarCell::draw(PLGraphicsContext& graphics)
     if (context()->isTimelineLayout() && !ownFill) {
         if (auto* cell = dynamic_cast<IXTimelineBranchCell*>(context()->cells().cellForNode(node()))) fill = cell->shadingColor();
     }
-    if (fill.isNull()) fill = barStyle->branchFrameFillColor();
+    if (fill.isNull()) fill = barStyle->value(IXStyle::BranchFrameFillColor);
     graphics.setColor(fill);
     graphics.fillRectUsingOperation(bounds, PLGraphicsContext::CompositingOperation::SourceOver);
 
@@ -95,7 +95,7 @@ void IXTimelineBarCell::draw(PLGraphicsContext& graphics)
         graphics.setColor(PLColor::system(PLColor::System::AlternateSelectedControl));
         frame.setLineWidth(1.5f);
     } else {
-        graphics.setColor(barStyle->branchFrameLineColor());
+        graphics.setColor(barStyle->value(IXStyle::BranchFrameLineColor));
         frame.setLineWidth(0.5f);
     }
     graphics.strokePath(frame);

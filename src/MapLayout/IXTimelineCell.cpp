@@ -88,12 +88,12 @@ IXTimelineCell::~IXTimelineCell() = default;
 int IXTimelineCell::timelineLength()
 {
     std::shared_ptr<const IXStyleNode> documentStyle = styleForReading();
-    return documentStyle ? documentStyle->documentLayoutTimelineScale() : 1000;
+    return documentStyle ? documentStyle->value(IXStyle::TimelineScale) : 1000;
 }
 
 void IXTimelineCell::setTimelineLength(int length)
 {
-    if (std::shared_ptr<IXStyleNode> documentStyle = style()) documentStyle->setDocumentLayoutTimelineScale(length);
+    if (std::shared_ptr<IXStyleNode> documentStyle = style()) documentStyle->setValue(IXStyle::TimelineScale, length);
 }
 
 int IXTimelineCell::timelineLengthMin()
@@ -145,8 +145,8 @@ void IXTimelineCell::reloadBranches()
     auto* document = dynamic_cast<IXDocumentNode*>(node());
     if (!layoutContext || !document) return;
     std::shared_ptr<const IXStyleNode> documentStyle = styleForReading();
-    const bool levelDisplay = documentStyle && documentStyle->documentLayoutTimelineLevelDisplay();
-    m_showsBars = !documentStyle || documentStyle->documentLayoutTimelineShowDurationBars();
+    const bool levelDisplay = documentStyle && documentStyle->value(IXStyle::TimelineLevelDisplay);
+    m_showsBars = !documentStyle || documentStyle->value(IXStyle::TimelineShowDurationBars);
 
     m_dates.clear();
     m_branchesCache.clear();
@@ -178,7 +178,7 @@ void IXTimelineCell::reloadBranches()
         }
     }
 
-    if (root && (!documentStyle || documentStyle->documentLayoutTimelineShowTitle())) {
+    if (root && (!documentStyle || documentStyle->value(IXStyle::TimelineShowTitle))) {
         if (!m_rootBranchCell || m_rootBranchCell->node() != root) {
             if (m_rootBranchCell) m_rootBranchCell->invalidate();
             m_rootBranchCell = std::make_shared<IXTimelineBranchCell>(layoutContext, this, root);
@@ -366,7 +366,7 @@ void IXTimelineCell::layoutTimeline()
     initIntervals();
     positionBranches();
     std::shared_ptr<const IXStyleNode> documentStyle = styleForReading();
-    if (documentStyle && documentStyle->documentLayoutTimelineShowTimeBreaks()) compactIntervals();
+    if (documentStyle && documentStyle->value(IXStyle::TimelineShowTimeBreaks)) compactIntervals();
     positionRules();
 }
 
@@ -667,7 +667,7 @@ void IXTimelineCell::drawTimelineBreaks(PLGraphicsContext& graphics)
 {
     if (m_rulers.empty()) return;
     std::shared_ptr<const IXStyleNode> documentStyle = styleForReading();
-    const PLColor page = documentStyle ? documentStyle->documentPageColor() : PLColor::white();
+    const PLColor page = documentStyle ? documentStyle->value(IXStyle::DocumentPageColor) : PLColor::white();
     const PLColor lineColor = page.shadow(0.2f);
     const PLColor breakFill = page.shadow(0.4f);
     const float x0 = m_rulers.front()->frame().minX();
@@ -731,7 +731,7 @@ void IXTimelineCell::drawBarArrow(PLGraphicsContext& graphics, IXTimelineBarCell
     lines.setLineJoinStyle(PLBezierPath::LineJoin::Round);
     lines.setLineCapStyle(PLBezierPath::LineCap::Round);
     graphics.setColor(selected && focused ? PLColor::system(PLColor::System::AlternateSelectedControl)
-                                          : barStyle->documentPageColor().shadow(0.5f));
+                                          : barStyle->value(IXStyle::DocumentPageColor).shadow(0.5f));
     graphics.strokePath(lines);
 }
 
@@ -741,7 +741,7 @@ void IXTimelineCell::drawCellArrow(PLGraphicsContext& graphics, IXTimelineBranch
     if (!cellStyle) return;
     const PLRect frame = cell->frame();
     const float lineWidth = IXGeometryLimits::branchLineWidth(*cellStyle);
-    const PLColor lineColor = cellStyle->branchLineColor();
+    const PLColor lineColor = cellStyle->value(IXStyle::BranchLineColor);
     const float x = frame.minX() + 0.5f;
     const float y = frame.minY();
     const bool focused = context() && context()->mouse().hasKeyFocus();
@@ -776,7 +776,7 @@ void IXTimelineCell::drawCellArrow(PLGraphicsContext& graphics, IXTimelineBranch
         graphics.setColor(focused ? PLColor::system(PLColor::System::AlternateSelectedControl)
                                   : PLColor::system(PLColor::System::SecondarySelectedControl));
     } else {
-        graphics.setColor(cellStyle->branchFrameFillColor());
+        graphics.setColor(cellStyle->value(IXStyle::BranchFrameFillColor));
     }
     graphics.fillPath(diamond);
     graphics.setColor(lineColor);

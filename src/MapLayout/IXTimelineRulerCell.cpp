@@ -146,7 +146,7 @@ void IXTimelineRulerCell::draw(PLGraphicsContext& graphics)
 void IXTimelineRulerCell::drawBackground(PLGraphicsContext& graphics)
 {
     std::shared_ptr<const IXStyleNode> documentStyle = context() ? context()->styleForReading(context()->documentNode()) : nullptr;
-    const PLColor page = documentStyle ? documentStyle->documentPageColor() : PLColor::white();
+    const PLColor page = documentStyle ? documentStyle->value(IXStyle::DocumentPageColor) : PLColor::white();
     const PLColor dark = page.shadow(0.2f).toRGB();
     const PLColor light = page.highlight(0.5f).toRGB();
     // Dark at both edges, rising along a quarter sine to the light middle.
@@ -178,7 +178,7 @@ std::vector<IXTimelineRulerCell::Tick> IXTimelineRulerCell::drawLabels(PLGraphic
     IXLayoutContext* layoutContext = context();
     if (!line || !layoutContext || !layoutContext->documentNode()) return {};
     std::shared_ptr<const IXStyleNode> documentStyle = layoutContext->styleForReading(layoutContext->documentNode());
-    const PLColor page = documentStyle ? documentStyle->documentPageColor() : PLColor::white();
+    const PLColor page = documentStyle ? documentStyle->value(IXStyle::DocumentPageColor) : PLColor::white();
 
     Pass pass;
     pass.graphics = &graphics;

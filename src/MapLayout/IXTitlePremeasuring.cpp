@@ -99,7 +99,7 @@ void IXTitlePremeasuring::measure(Roots roots)
         if (branch->branches().empty()) continue;
         if (!(mindMap && branch->level() == 0)) {
             const std::shared_ptr<const IXStyleNode> style = m_context->styleForReading(branch);
-            if (style && style->branchCollapsed()) continue;
+            if (style && style->value(IXStyle::BranchCollapsed)) continue;
         }
         push(branch->branches());
     }

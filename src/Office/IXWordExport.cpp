@@ -180,7 +180,7 @@ public:
     PLPoint floatingOffset(const std::shared_ptr<IXNode>& node)
     {
         const auto style = m_document.styleSheet()->styleForReading(node.get());
-        return style ? style->floatingTargetOffset() : PLPoint();
+        return style ? style->value(IXStyle::FloatingTargetOffset) : PLPoint();
     }
 
     void branchPictures(const QList<PLXMLElement>& placeholders)
@@ -293,8 +293,8 @@ public:
                 continue;
             }
             const auto style = m_document.styleSheet()->styleForReading(connection.get());
-            const PLPoint offset1 = style ? style->connectionOffset1() : PLPoint();
-            const PLPoint offset2 = style ? style->connectionOffset2() : PLPoint();
+            const PLPoint offset1 = style ? style->value(IXStyle::ConnectionOffset1) : PLPoint();
+            const PLPoint offset2 = style ? style->value(IXStyle::ConnectionOffset2) : PLPoint();
             const QString offset = QStringLiteral("%1_%2_%3_%4")
                                        .arg(tagNumber(offset2.x))
                                        .arg(tagNumber(offset2.y))

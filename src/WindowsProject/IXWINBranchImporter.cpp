@@ -63,11 +63,11 @@ IXWINBranchImporter::IXWINBranchImporter(IXWINImportContext& context, IXWINFloat
 void IXWINBranchImporter::setDocumentPropertiesFromWinDocumentNode(const IXWINDocumentNode& winDocument)
 {
     const std::shared_ptr<IXStyleNode> style = m_context.document->style();
-    if (winDocument.docBGColor()) style->setDocumentPageColor(*winDocument.docBGColor());
-    style->setDocumentGapHorizontal(float(winDocument.horizontalGap()));
-    style->setDocumentGapVertical(float(winDocument.verticalGap()));
-    style->setDocumentWordWrap(winDocument.wordWrapText());
-    style->setDocumentShowsBranchConnections(winDocument.showRelations());
+    if (winDocument.docBGColor()) style->setValue(IXStyle::DocumentPageColor, *winDocument.docBGColor());
+    style->setValue(IXStyle::DocumentGapHorizontal, float(winDocument.horizontalGap()));
+    style->setValue(IXStyle::DocumentGapVertical, float(winDocument.verticalGap()));
+    style->setValue(IXStyle::DocumentWordWrap, winDocument.wordWrapText());
+    style->setValue(IXStyle::DocumentShowsConnections, winDocument.showRelations());
 }
 
 std::shared_ptr<IXBranchNode> IXWINBranchImporter::branchWithWindowsNode(const IXWINNode& node)
@@ -101,7 +101,7 @@ bool IXWINBranchImporter::addRootBranches(const IXWINDocumentNode& winDocument, 
         const std::shared_ptr<IXBranchNode> branch = branchWithWindowsNode(*root);
         m_context.document->addRootBranch(branch);
         const PLRect& rect = root->boundingRect();
-        branch->style()->setBranchParentOffset(PLPoint(rect.origin.x, float(m_context.documentHeight - rect.origin.y)));
+        branch->style()->setValue(IXStyle::BranchParentOffset, PLPoint(rect.origin.x, float(m_context.documentHeight - rect.origin.y)));
         applyProperties(*branch, *root);
         applyStyles(*branch, *root);
         pushChildren(branch.get(), *root, 1);
@@ -298,35 +298,35 @@ void IXWINBranchImporter::applyStyles(IXBranchNode& branch, const IXWINNode& nod
     const auto* main = dynamic_cast<const IXWINMainNode*>(shape);
     const auto* sub = dynamic_cast<const IXWINSubNode*>(shape);
 
-    own->setBranchFrameType(IXWINConvertingUtility::convertWinStorageLabelToBranchStyleFrameType(
+    own->setValue(IXStyle::BranchFrameType, IXWINConvertingUtility::convertWinStorageLabelToBranchStyleFrameType(
         shape ? shape->originalStorageLabel() : QString()));
     if (levelStyle)
-        levelStyle->setBranchLineType(IXWINConvertingUtility::convertWinStorageLabelToBranchStyleLineType(
+        levelStyle->setValue(IXStyle::BranchLineType, IXWINConvertingUtility::convertWinStorageLabelToBranchStyleLineType(
             line ? line->originalStorageLabel() : QString()));
-    if (square) own->setBranchFrameFillAngle(square->gradientIsHrz() ? 90 : 0);
+    if (square) own->setValue(IXStyle::BranchFrameFillAngle, square->gradientIsHrz() ? 90 : 0);
     if (levelStyle)
         if (const auto* mmvSub = dynamic_cast<const IXWINMMVSubNode*>(shape))
-            levelStyle->setBranchLineWidth(float(mmvSub->lineWidth()));
+            levelStyle->setValue(IXStyle::BranchLineWidth, float(mmvSub->lineWidth()));
     if (levelStyle && line)
         if (const auto color = line->branchColor().resolved(m_context.colorList))
-            levelStyle->setBranchLineColor(*color);
-    if (square) own->setBranchFrameLineRoundness(float(square->borderRoundness()));
-    own->setBranchFillType(square ? 2 : (main || sub) ? 1 : 0);
+            levelStyle->setValue(IXStyle::BranchLineColor, *color);
+    if (square) own->setValue(IXStyle::BranchFrameLineRoundness, float(square->borderRoundness()));
+    own->setValue(IXStyle::BranchFillType, square ? 2 : (main || sub) ? 1 : 0);
     std::optional<PLColor> fill;
     if (main)
         fill = main->bgColor().resolved(m_context.colorList);
     else if (sub)
         fill = sub->bgColor().resolved(m_context.colorList);
     if (fill) {
-        own->setBranchFrameFillColor(*fill);
-        if (square && square->rootColor1()) own->setBranchFrameFillAltColor(*square->rootColor1());
+        own->setValue(IXStyle::BranchFrameFillColor, *fill);
+        if (square && square->rootColor1()) own->setValue(IXStyle::BranchFrameFillAltColor, *square->rootColor1());
     }
     if (const IXWINTextView* text = node.objectForType<IXWINTextView>()) {
-        if (const auto color = text->textColor().resolved(m_context.colorList)) own->setBranchTextColor(*color);
-        if (const auto color = text->bgColor().resolved(m_context.colorList)) own->setBranchTextBackgroundColor(*color);
-        if (text->font()) own->setBranchTextFont(text->font()->toQFont());
+        if (const auto color = text->textColor().resolved(m_context.colorList)) own->setValue(IXStyle::BranchTextColor, *color);
+        if (const auto color = text->bgColor().resolved(m_context.colorList)) own->setValue(IXStyle::BranchTextBackgroundColor, *color);
+        if (text->font()) own->setFont(IXStyle::BranchText, text->font()->toQFont());
     }
     if (levelStyle && node.collapsedView())
-        levelStyle->setBranchCollapserType(IXWINConvertingUtility::convertWinStorageLabelToBranchCollapserType(
+        levelStyle->setValue(IXStyle::BranchCollapserType, IXWINConvertingUtility::convertWinStorageLabelToBranchCollapserType(
             node.collapsedView()->originalStorageLabel()));
 }

@@ -54,9 +54,9 @@ void IXWINFloatingImporter::applyPictureStyles(IXPictureNode& picture, const IXW
 {
     const std::shared_ptr<IXStyleNode> style = picture.style();
     if (!style) return;
-    style->setPictureSize(view.boundingRect().size);
-    style->setPictureKeepAspect(view.maintainAspectRatio());
-    style->setPictureOpacity(view.macOpacity());
+    style->setValue(IXStyle::PictureSize, view.boundingRect().size);
+    style->setValue(IXStyle::PictureKeepAspect, view.maintainAspectRatio());
+    style->setValue(IXStyle::PictureOpacity, view.macOpacity());
 }
 
 void IXWINFloatingImporter::addFloating(IXPersistentObject* view, const std::shared_ptr<IXNode>& target,
@@ -71,12 +71,12 @@ void IXWINFloatingImporter::addFloating(IXPersistentObject* view, const std::sha
         if (target) comment->setFloatingTargetNode(target);
         const std::shared_ptr<IXStyleNode> style = comment->style();
         const PLRect& rect = note->boundingRect();
-        style->setCommentTextWidth(rect.size.width);
-        style->setFloatingTargetOffset(offset(rect, rect.size, winTarget));
-        if (note->lineColor()) style->setFloatingLineColor(*note->lineColor());
-        if (note->frameColor()) style->setFloatingFrameColor(*note->frameColor());
-        style->setFloatingFrameWidth(float(note->frameWidth()));
-        style->setFloatingLineWidth(float(note->lineWidth()));
+        style->setValue(IXStyle::CommentTextWidth, rect.size.width);
+        style->setValue(IXStyle::FloatingTargetOffset, offset(rect, rect.size, winTarget));
+        if (note->lineColor()) style->setValue(IXStyle::FloatingLineColor, *note->lineColor());
+        if (note->frameColor()) style->setValue(IXStyle::FloatingFrameColor, *note->frameColor());
+        style->setValue(IXStyle::FloatingFrameWidth, float(note->frameWidth()));
+        style->setValue(IXStyle::FloatingLineWidth, float(note->lineWidth()));
     } else if (auto* image = dynamic_cast<IXWINFloatingImageView*>(view)) {
         auto picture = std::make_shared<IXPictureNode>();
         document->addPicture(picture);
@@ -84,10 +84,10 @@ void IXWINFloatingImporter::addFloating(IXPersistentObject* view, const std::sha
         applyPictureContents(*picture, *image);
         applyPictureStyles(*picture, *image);
         const std::shared_ptr<IXStyleNode> style = picture->style();
-        const PLSize size = picture->adjustSize(style->pictureSize());
-        style->setFloatingTargetOffset(offset(image->boundingRect(), size, winTarget));
-        if (image->lineColor()) style->setFloatingLineColor(*image->lineColor());
-        style->setFloatingLineWidth(float(image->lineWidth()));
+        const PLSize size = picture->adjustSize(style->value(IXStyle::PictureSize));
+        style->setValue(IXStyle::FloatingTargetOffset, offset(image->boundingRect(), size, winTarget));
+        if (image->lineColor()) style->setValue(IXStyle::FloatingLineColor, *image->lineColor());
+        style->setValue(IXStyle::FloatingLineWidth, float(image->lineWidth()));
     }
 }
 
@@ -101,9 +101,9 @@ void IXWINFloatingImporter::addConnection(IXBranchNode& branch, const IXWINBranc
         if (!target.isEmpty())
             connection->setTargetRef(IXReferenceNode::targetRefWithLocation(IXReferenceNode::LocationBranch, target));
         if (const std::shared_ptr<IXStyleNode> style = connection->style()) {
-            if (link->lineColor()) style->setConnectionColor(*link->lineColor());
-            if (link->hoverColor()) style->setConnectionHoverColor(*link->hoverColor());
-            style->setConnectionLineWidth(float(link->lineWidth()));
+            if (link->lineColor()) style->setValue(IXStyle::ConnectionColor, *link->lineColor());
+            if (link->hoverColor()) style->setValue(IXStyle::ConnectionHoverColor, *link->hoverColor());
+            style->setValue(IXStyle::ConnectionLineWidth, float(link->lineWidth()));
         }
     } else if (const auto* external = dynamic_cast<const IXWINRelationLinkExternal*>(resource.link())) {
         connection->setTargetRef(

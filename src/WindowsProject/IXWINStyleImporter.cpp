@@ -30,62 +30,63 @@ struct Value {
 
 using Setter = std::function<void(IXStyleNode&, const Value&)>;
 
-Setter colorSetter(void (IXStyleNode::*set)(const PLColor&))
+// The attributes are constants of the program's lifetime: their addresses are kept.
+Setter colorSetter(const IXStyleAttribute<PLColor>& attribute)
 {
-    return [set](IXStyleNode& style, const Value& value) {
-        if (value.color) (style.*set)(*value.color);
+    return [a = &attribute](IXStyleNode& style, const Value& value) {
+        if (value.color) style.setValue(*a, *value.color);
     };
 }
-Setter intSetter(void (IXStyleNode::*set)(int))
+Setter intSetter(const IXStyleAttribute<int>& attribute)
 {
-    return [set](IXStyleNode& style, const Value& value) {
-        if (value.number) (style.*set)(*value.number);
+    return [a = &attribute](IXStyleNode& style, const Value& value) {
+        if (value.number) style.setValue(*a, *value.number);
     };
 }
-Setter floatSetter(void (IXStyleNode::*set)(float))
+Setter floatSetter(const IXStyleAttribute<float>& attribute)
 {
-    return [set](IXStyleNode& style, const Value& value) {
-        if (value.number) (style.*set)(value.asFloat());
+    return [a = &attribute](IXStyleNode& style, const Value& value) {
+        if (value.number) style.setValue(*a, value.asFloat());
     };
 }
 
-// Windows property name to the native style setter (the native key's), by the key names:
+// Windows property name to the native style attribute (the native key's), by the key names:
 // "FontInfo" and "Font" set the font group of "branchTextFont".
 const QHash<QString, std::pair<QString, Setter>>& attributeTable()
 {
     static const QHash<QString, std::pair<QString, Setter>> table = [] {
         const Setter font = [](IXStyleNode& style, const Value& value) {
-            if (value.font) style.setBranchTextFont(value.font);
+            if (value.font) style.setFont(IXStyle::BranchText, value.font);
         };
         QHash<QString, std::pair<QString, Setter>> t;
         const auto add = [&t](const char* winName, const char* key, Setter setter) {
             t.insert(QString::fromLatin1(winName), {QString::fromLatin1(key), std::move(setter)});
         };
-        add("CollapserShape", "branchCollapserType", intSetter(&IXStyleNode::setBranchCollapserType));
+        add("CollapserShape", "branchCollapserType", intSetter(IXStyle::BranchCollapserType));
         add("FontInfo", "branchTextFont", font);
         add("Font", "branchTextFont", font);
-        add("FontColor", "branchTextColor", colorSetter(&IXStyleNode::setBranchTextColor));
-        add("FillGradientHrz", "branchFrameFillAngle", floatSetter(&IXStyleNode::setBranchFrameFillAngle));
-        add("HorizontalGap", "documentGapHorizontal", floatSetter(&IXStyleNode::setDocumentGapHorizontal));
-        add("VerticalGap", "documentGapVertical", floatSetter(&IXStyleNode::setDocumentGapVertical));
-        add("PageColor", "documentPageColor", colorSetter(&IXStyleNode::setDocumentPageColor));
-        add("BorderRoundness", "branchFrameLineRoundness", floatSetter(&IXStyleNode::setBranchFrameLineRoundness));
-        add("BorderColor", "branchLineColor", colorSetter(&IXStyleNode::setBranchLineColor));
-        add("BranchOutlineColor", "boundaryFillColor", colorSetter(&IXStyleNode::setBoundaryFillColor));
-        add("BranchShape", "branchFrameType", intSetter(&IXStyleNode::setBranchFrameType));
-        add("BranchLineWidth", "branchLineWidth", floatSetter(&IXStyleNode::setBranchLineWidth));
-        add("BranchLineShape", "branchLineType", intSetter(&IXStyleNode::setBranchLineType));
-        add("BranchTextColor", "branchTextColor", colorSetter(&IXStyleNode::setBranchTextColor));
+        add("FontColor", "branchTextColor", colorSetter(IXStyle::BranchTextColor));
+        add("FillGradientHrz", "branchFrameFillAngle", floatSetter(IXStyle::BranchFrameFillAngle));
+        add("HorizontalGap", "documentGapHorizontal", floatSetter(IXStyle::DocumentGapHorizontal));
+        add("VerticalGap", "documentGapVertical", floatSetter(IXStyle::DocumentGapVertical));
+        add("PageColor", "documentPageColor", colorSetter(IXStyle::DocumentPageColor));
+        add("BorderRoundness", "branchFrameLineRoundness", floatSetter(IXStyle::BranchFrameLineRoundness));
+        add("BorderColor", "branchLineColor", colorSetter(IXStyle::BranchLineColor));
+        add("BranchOutlineColor", "boundaryFillColor", colorSetter(IXStyle::BoundaryFillColor));
+        add("BranchShape", "branchFrameType", intSetter(IXStyle::BranchFrameType));
+        add("BranchLineWidth", "branchLineWidth", floatSetter(IXStyle::BranchLineWidth));
+        add("BranchLineShape", "branchLineType", intSetter(IXStyle::BranchLineType));
+        add("BranchTextColor", "branchTextColor", colorSetter(IXStyle::BranchTextColor));
         add("BranchTextBackgroundColor", "branchTextBackgroundColor",
-            colorSetter(&IXStyleNode::setBranchTextBackgroundColor));
-        add("BranchLineColor", "branchFrameLineColor", colorSetter(&IXStyleNode::setBranchFrameLineColor));
-        add("BranchFillColor1", "branchFrameFillAltColor", colorSetter(&IXStyleNode::setBranchFrameFillAltColor));
-        add("BranchFillColor", "branchFrameFillColor", colorSetter(&IXStyleNode::setBranchFrameFillColor));
-        add("FillColor", "boundaryFillColor", colorSetter(&IXStyleNode::setBoundaryFillColor));
-        add("LineRoundness", "boundaryLineRoundness", floatSetter(&IXStyleNode::setBoundaryLineRoundness));
-        add("LineDashStyle", "boundaryLineDash", intSetter(&IXStyleNode::setBoundaryLineDash));
-        add("LineThickness", "boundaryLineWidth", floatSetter(&IXStyleNode::setBoundaryLineWidth));
-        add("LineColor", "boundaryLineColor", colorSetter(&IXStyleNode::setBoundaryLineColor));
+            colorSetter(IXStyle::BranchTextBackgroundColor));
+        add("BranchLineColor", "branchFrameLineColor", colorSetter(IXStyle::BranchFrameLineColor));
+        add("BranchFillColor1", "branchFrameFillAltColor", colorSetter(IXStyle::BranchFrameFillAltColor));
+        add("BranchFillColor", "branchFrameFillColor", colorSetter(IXStyle::BranchFrameFillColor));
+        add("FillColor", "boundaryFillColor", colorSetter(IXStyle::BoundaryFillColor));
+        add("LineRoundness", "boundaryLineRoundness", floatSetter(IXStyle::BoundaryRoundness));
+        add("LineDashStyle", "boundaryLineDash", intSetter(IXStyle::BoundaryLineDash));
+        add("LineThickness", "boundaryLineWidth", floatSetter(IXStyle::BoundaryLineWidth));
+        add("LineColor", "boundaryLineColor", colorSetter(IXStyle::BoundaryLineColor));
         return t;
     }();
     return table;
@@ -189,6 +190,6 @@ void IXWINStyleImporter::setDocumentStylesFromWinDocumentNode(IXDocumentNode& do
 {
     const std::shared_ptr<IXStyleSheetNode> sheet = styleSheetNodeWithWindowsStyleGroup(winDocument.style());
     document.styleSheet()->applyMasterStyle(*sheet);
-    document.style()->setDocumentLayout(
+    document.style()->setValue(IXStyle::DocumentLayout, 
         IXWINConvertingUtility::convertWinStorageLabelToDocumentLayoutIndex(winDocument.originalStorageLabel()));
 }

@@ -501,8 +501,8 @@ TEST_F(BranchTest, StylesTravelWithTheBranchAndItsCopies)
 {
     const BranchList children = addChildren(root, {"a", "b"});
     const auto styled = children[0];
-    styled->style()->setBranchLineWidth(3.5f);
-    mindMapStyle(*document, styled.get())->setBranchFrameType(2);
+    styled->style()->setValue(IXStyle::BranchLineWidth, 3.5f);
+    mindMapStyle(*document, styled.get())->setValue(IXStyle::BranchFrameType, 2);
     endTurn();
 
     root->removeBranch(styled);
@@ -516,15 +516,15 @@ TEST_F(BranchTest, StylesTravelWithTheBranchAndItsCopies)
     other->addRootBranch(otherRoot);
     otherRoot->insertBranch(detachedCopy, -1);
     EXPECT_TRUE(detachedCopy->styleAttributes().isEmpty());
-    EXPECT_EQ(detachedCopy->style()->branchLineWidth(), 3.5f);
-    EXPECT_EQ(mindMapStyle(*other, detachedCopy.get())->branchFrameType(), 2);
+    EXPECT_EQ(detachedCopy->style()->value(IXStyle::BranchLineWidth), 3.5f);
+    EXPECT_EQ(mindMapStyle(*other, detachedCopy.get())->value(IXStyle::BranchFrameType), 2);
 
     // Undo of the removal gives the styles back too.
     endTurn();
     undo.undo();
     EXPECT_EQ(styled->parentNode(), root.get());
-    EXPECT_EQ(styled->style()->branchLineWidth(), 3.5f);
-    EXPECT_EQ(mindMapStyle(*document, styled.get())->branchFrameType(), 2);
+    EXPECT_EQ(styled->style()->value(IXStyle::BranchLineWidth), 3.5f);
+    EXPECT_EQ(mindMapStyle(*document, styled.get())->value(IXStyle::BranchFrameType), 2);
 
     // A copy of an attached branch takes the styles from the document's sheets.
     std::shared_ptr<IXBranchNode> attachedCopy = styled->copyBranch();
@@ -536,19 +536,20 @@ TEST_F(BranchTest, StylesTravelWithTheBranchAndItsCopies)
 TEST_F(BranchTest, InsertingUnderARootBranchResetsTheSides)
 {
     const BranchList children = addChildren(root, {"left", "right"});
-    mindMapStyle(*document, children[0].get())->setBranchLayoutType(3);
-    mindMapStyle(*document, children[1].get())->setBranchLayoutType(2);
+    mindMapStyle(*document, children[0].get())->setValue(IXStyle::BranchLayoutType, 3);
+    mindMapStyle(*document, children[1].get())->setValue(IXStyle::BranchLayoutType, 2);
     // Below a root branch's child nothing is reset.
     children[0]->insertBranch(branchTitled(QStringLiteral("deeper")), -1);
-    EXPECT_EQ(mindMapStyle(*document, children[0].get())->branchLayoutType(), 3);
+    EXPECT_EQ(mindMapStyle(*document, children[0].get())->value(IXStyle::BranchLayoutType), 3);
     endTurn();
 
     root->insertBranch(branchTitled(QStringLiteral("new")), 1);
-    for (const auto& child : root->branches()) EXPECT_EQ(mindMapStyle(*document, child.get())->branchLayoutType(), 0);
+    for (const auto& child : root->branches())
+        EXPECT_EQ(mindMapStyle(*document, child.get())->value(IXStyle::BranchLayoutType), 0);
     endTurn();
     undo.undo();
-    EXPECT_EQ(mindMapStyle(*document, children[0].get())->branchLayoutType(), 3);
-    EXPECT_EQ(mindMapStyle(*document, children[1].get())->branchLayoutType(), 2);
+    EXPECT_EQ(mindMapStyle(*document, children[0].get())->value(IXStyle::BranchLayoutType), 3);
+    EXPECT_EQ(mindMapStyle(*document, children[1].get())->value(IXStyle::BranchLayoutType), 2);
 }
 
 // Insertions in a row reset the side of the branch inserted only, as long as the others have
@@ -558,7 +559,7 @@ TEST_F(BranchTest, InsertionsInARowResetEverySideGivenInBetween)
     const auto sides = [&] {
         std::vector<int> found;
         for (const auto& child : root->branches())
-            found.push_back(mindMapStyle(*document, child.get())->branchLayoutType());
+            found.push_back(mindMapStyle(*document, child.get())->value(IXStyle::BranchLayoutType));
         return found;
     };
     struct Case {
@@ -567,7 +568,9 @@ TEST_F(BranchTest, InsertionsInARowResetEverySideGivenInBetween)
     };
     const Case cases[] = {
         {"a style change, as a layout gives sides",
-         [&](const auto&) { mindMapStyle(*document, root->branches()[1].get())->setBranchLayoutType(3); }},
+         [&](const auto&) {
+             mindMapStyle(*document, root->branches()[1].get())->setValue(IXStyle::BranchLayoutType, 3);
+         }},
         {"a sided branch listed by setBranches",
          [&](const auto& elsewhere) { root->setBranches(root->branches() + IXBranchNode::BranchList {elsewhere}); }},
         {"a sided branch moved in by an insertion", [&](const auto& elsewhere) { root->insertBranch(elsewhere, 0); }},
@@ -581,7 +584,7 @@ TEST_F(BranchTest, InsertionsInARowResetEverySideGivenInBetween)
         addChildren(root, {"a", "b"});
         // Sided before the insertions below, so that no style changes in between.
         const BranchList elsewhere = addChildren(other, {"sided"});
-        mindMapStyle(*document, elsewhere[0].get())->setBranchLayoutType(2);
+        mindMapStyle(*document, elsewhere[0].get())->setValue(IXStyle::BranchLayoutType, 2);
         root->insertBranch(branchTitled(QStringLiteral("c")), -1);
         c.giveSide(elsewhere[0]);
         root->insertBranch(branchTitled(QStringLiteral("d")), -1);
@@ -595,14 +598,14 @@ TEST_F(BranchTest, InsertionsInARowResetEverySideGivenInBetween)
 TEST_F(BranchTest, UndoAndRedoOfInsertionsInARowRestoreListsAndSides)
 {
     const BranchList children = addChildren(root, {"a", "b"});
-    mindMapStyle(*document, children[0].get())->setBranchLayoutType(3);
-    mindMapStyle(*document, children[1].get())->setBranchLayoutType(2);
+    mindMapStyle(*document, children[0].get())->setValue(IXStyle::BranchLayoutType, 3);
+    mindMapStyle(*document, children[1].get())->setValue(IXStyle::BranchLayoutType, 2);
     endTurn();
     const auto state = [&] {
         QStringList shown;
         for (const auto& child : root->branches())
             shown << child->title() + QLatin1Char(':')
-                    + QString::number(mindMapStyle(*document, child.get())->branchLayoutType());
+                    + QString::number(mindMapStyle(*document, child.get())->value(IXStyle::BranchLayoutType));
         return shown.join(QLatin1Char(' '));
     };
     const QStringList expected {"a:3 b:2", "c:0 a:0 b:0", "c:0 a:0 b:0 d:0", "c:0 e:0 a:0 b:0 d:0"};
@@ -631,13 +634,13 @@ TEST_F(BranchTest, CollapsingReachesTheBranchesBelowWhenAsked)
     const BranchList children = addChildren(root, {"a"});
     addChildren(children[0], {"a1"});
     root->setCollapsed(true, false);
-    EXPECT_TRUE(root->style()->branchCollapsed());
-    EXPECT_FALSE(children[0]->style()->branchCollapsed());
+    EXPECT_TRUE(root->style()->value(IXStyle::BranchCollapsed));
+    EXPECT_FALSE(children[0]->style()->value(IXStyle::BranchCollapsed));
     root->setCollapsed(true, true);
-    EXPECT_TRUE(children[0]->branches()[0]->style()->branchCollapsed());
+    EXPECT_TRUE(children[0]->branches()[0]->style()->value(IXStyle::BranchCollapsed));
     root->setCollapsed(false, true);
-    EXPECT_FALSE(root->style()->branchCollapsed());
-    EXPECT_FALSE(children[0]->style()->branchCollapsed());
+    EXPECT_FALSE(root->style()->value(IXStyle::BranchCollapsed));
+    EXPECT_FALSE(children[0]->style()->value(IXStyle::BranchCollapsed));
     // A detached branch has no style to change.
     auto loose = branchTitled(QStringLiteral("loose"));
     loose->setCollapsed(true, true);

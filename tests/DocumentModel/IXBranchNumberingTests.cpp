@@ -82,7 +82,7 @@ TEST_F(NumberingTest, SchemesRepeatAndStop)
 TEST_F(NumberingTest, TheBranchsStyleFindsTheDocumentsScheme)
 {
     EXPECT_TRUE(IXBranchNumbering::outlineBranchNumberForNode(*grandchildren[0]->style(), grandchildren[0].get()).isNull());
-    document->style()->setOutlineBranchNumbering(24);
+    document->style()->setValue(IXStyle::DocumentNumbering, 24);
     EXPECT_EQ(IXBranchNumbering::outlineBranchNumberForNode(*grandchildren[0]->style(), grandchildren[0].get()),
               QStringLiteral("ii.a. "));
 }

@@ -167,7 +167,7 @@ TEST(IXDocumentModel, RichDocumentSurvivesSaveAndReopen)
     EXPECT_EQ(project->textnotes()[0]->textString(), QStringLiteral("A note in plain RTF.\nSecond line."));
     EXPECT_TRUE(project->textnotes()[1]->text().hasAttachments());
     EXPECT_FALSE(project->picture()->image().isNull());
-    EXPECT_EQ(project->style()->branchLineWidth(), 2.5f);
+    EXPECT_EQ(project->style()->value(IXStyle::BranchLineWidth), 2.5f);
     const auto weeks = childTitled(*project, QStringLiteral("Weeks"));
     const auto months = childTitled(*project, QStringLiteral("Months"));
     const auto days = childTitled(*project, QStringLiteral("Days"));
@@ -180,8 +180,16 @@ TEST(IXDocumentModel, RichDocumentSurvivesSaveAndReopen)
     EXPECT_EQ(project->connections()[0]->targetNode(), weeks);
     EXPECT_EQ(reopened->pictures()[0]->floatingTargetNode(), months);
     EXPECT_EQ(reopened->comments()[0]->floatingTargetNode(), days->branches()[0]);
-    EXPECT_EQ(reopened->layoutForName(IXLayoutMindMapName)->styleSheet()->styleForNode(weeks.get())->branchLayoutType(), 3);
-    EXPECT_EQ(reopened->layoutForName(IXLayoutTimelineName)->styleSheet()->styleForNode(days->branches()[0].get())->branchLineWidth(), 4);
+    EXPECT_EQ(reopened->layoutForName(IXLayoutMindMapName)
+                  ->styleSheet()
+                  ->styleForNode(weeks.get())
+                  ->value(IXStyle::BranchLayoutType),
+              3);
+    EXPECT_EQ(reopened->layoutForName(IXLayoutTimelineName)
+                  ->styleSheet()
+                  ->styleForNode(days->branches()[0].get())
+                  ->value(IXStyle::BranchLineWidth),
+              4);
     EXPECT_EQ(reopened->userInterfaceOptions().value(QStringLiteral("view")), 2);
     EXPECT_EQ(reopened->ignoredWords(), (QStringList{"Ideaflux", "mindmap"}));
     EXPECT_TRUE(QVariant(reopened->additionalFolders().info()).toMap().contains(QStringLiteral("plans")));
@@ -218,8 +226,8 @@ void editEverything(IXDocumentNode& document)
         [&] { project->insertBranch(branchTitled(QStringLiteral("Inserted")), 1); },
         [&] { project->moveBranchAtIndex(4, 0); },
         [&] { project->insertBranch(weeks, -1); },  // already a sub-branch: moves
-        [&] { second->insertBranch(hours, 0); },     // to another parent, keeping its floating comment
-        [&] { project->removeBranch(months); },      // takes its floating picture along
+        [&] { second->insertBranch(hours, 0); },  // to another parent, keeping its floating comment
+        [&] { project->removeBranch(months); },  // takes its floating picture along
         [&] { project->setPicture(nullptr); },
         [&] { second->addPicture()->setTargetRef(QStringLiteral("local:floating.png")); },
         [&] { project->comment()->setTitle(QStringLiteral("Changed remark")); },
@@ -229,7 +237,10 @@ void editEverything(IXDocumentNode& document)
         [&] { project->removeReference(project->textnotes()[1]); },
         [&] { project->connections()[0]->setTargetNode(days); },
         [&] { second->addConnection()->setTargetNode(project); },
-        [&] { second->addReference(linkTo(QStringLiteral("https://example.com/"), IXReferenceNode::SubtypeWeb, QStringLiteral("Added"))); },
+        [&] {
+            second->addReference(
+                linkTo(QStringLiteral("https://example.com/"), IXReferenceNode::SubtypeWeb, QStringLiteral("Added")));
+        },
         [&] { project->removeReference(project->attachments()[0]); },
         [&] {
             project->attachments()[0]->setTitle(QStringLiteral("Mail"));
@@ -242,8 +253,13 @@ void editEverything(IXDocumentNode& document)
             comment->setFloatingTargetNode(untitled);
         },
         [&] { document.removeComment(document.comments().last()); },
-        [&] { project->style()->setBranchLineWidth(5); },
-        [&] { document.layoutForName(IXLayoutMindMapName)->styleSheet()->styleForNode(weeks.get())->setBranchLayoutType(2); },
+        [&] { project->style()->setValue(IXStyle::BranchLineWidth, 5); },
+        [&] {
+            document.layoutForName(IXLayoutMindMapName)
+                ->styleSheet()
+                ->styleForNode(weeks.get())
+                ->setValue(IXStyle::BranchLayoutType, 2);
+        },
         [&] { second->setCollapsed(true, true); },
         [&] { document.setTimeScaleType(1); },
         [&] { document.addRootBranch(project->copyBranch()); },  // a copy with its floating nodes and styles

@@ -158,14 +158,17 @@ inline std::shared_ptr<IXDocumentNode> makeRichDocument()
     looseComment->setTitle(QStringLiteral("On its own"));
 
     // Node styles in the document sheet and in two layout sheets.
-    project->style()->setBranchLineWidth(2.5f);
-    weeks->style()->setBranchTextColor(PLColor::rgb(0.2f, 0.4f, 0.6f));
-    floatingPicture->style()->setPictureSize({120, 80});
-    connection->style()->setConnectionLineWidth(3);
+    project->style()->setValue(IXStyle::BranchLineWidth, 2.5f);
+    weeks->style()->setValue(IXStyle::BranchTextColor, PLColor::rgb(0.2f, 0.4f, 0.6f));
+    floatingPicture->style()->setValue(IXStyle::PictureSize, {120, 80});
+    connection->style()->setValue(IXStyle::ConnectionLineWidth, 3);
     const auto mindmap = document->layoutForName(IXLayoutMindMapName)->styleSheet();
-    mindmap->styleForNode(weeks.get())->setBranchLayoutType(3);
-    mindmap->styleForNode(days.get())->setBranchFrameType(2);
-    document->layoutForName(IXLayoutTimelineName)->styleSheet()->styleForNode(hours.get())->setBranchLineWidth(4);
+    mindmap->styleForNode(weeks.get())->setValue(IXStyle::BranchLayoutType, 3);
+    mindmap->styleForNode(days.get())->setValue(IXStyle::BranchFrameType, 2);
+    document->layoutForName(IXLayoutTimelineName)
+        ->styleSheet()
+        ->styleForNode(hours.get())
+        ->setValue(IXStyle::BranchLineWidth, 4);
 
     // Option parts.
     document->userInterfaceOptions().insert(QStringLiteral("view"), 2);

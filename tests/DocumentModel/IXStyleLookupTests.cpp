@@ -141,7 +141,7 @@ TEST(IXStyleLookup, ChainOrderForEveryKindOfNode)
         const QStringList answered = answeringPlaces(places, [&] { return style->attribute(Probe); });
         EXPECT_EQ(answered, row.chain);
         // With the chain exhausted the typed getters fall back to their defaults.
-        EXPECT_EQ(style->intValueForAttribute(Probe, 42), 42);
+        EXPECT_EQ(style->value(Probe, 42), 42);
     }
 }
 
@@ -252,11 +252,11 @@ TEST(IXStyleLookup, ChainResultsAreKeptPerTypeUntilAChange)
     for (int i = 0; i < 5; ++i) nodes.push_back(doc.add(Kind::Branch, 2));
     IXStyleSheetNode& sheet = *doc.layoutSheet();
     const auto master = doc.documentSheet()->styleForMaster(IXStyleTypeSubBranch);
-    master->setBranchLineWidth(3);
+    master->setValue(IXStyle::BranchLineWidth, 3);
     const QString widthText = QStringLiteral("branch.line.width");
     const auto readAll = [&] {
         float sum = 0;
-        for (const auto& node : nodes) sum += sheet.styleForReading(node.get())->branchLineWidth();
+        for (const auto& node : nodes) sum += sheet.styleForReading(node.get())->value(IXStyle::BranchLineWidth);
         return sum;
     };
     const auto kept = [&](int type) { return IXStyleSheetNodeProbe::keeps(sheet, IXStyleKey::BranchLineWidth, type); };
@@ -266,9 +266,9 @@ TEST(IXStyleLookup, ChainResultsAreKeptPerTypeUntilAChange)
     EXPECT_FALSE(kept(IXStyleTypeMainBranch));
     // The way by text keeps what it found apart.
     EXPECT_FALSE(IXStyleSheetNodeProbe::keeps(sheet, widthText, IXStyleTypeSubBranch));
-    for (const auto& node : nodes) EXPECT_EQ(sheet.styleForReading(node.get())->floatValueForAttribute(widthText, 0), 3);
+    for (const auto& node : nodes) EXPECT_EQ(sheet.styleForReading(node.get())->value(widthText, 0.0f), 3);
     EXPECT_TRUE(IXStyleSheetNodeProbe::keeps(sheet, widthText, IXStyleTypeSubBranch));
-    master->setBranchLineWidth(4);
+    master->setValue(IXStyle::BranchLineWidth, 4);
     EXPECT_FALSE(kept(IXStyleTypeSubBranch));
     EXPECT_FALSE(IXStyleSheetNodeProbe::keeps(sheet, widthText, IXStyleTypeSubBranch));
     EXPECT_EQ(readAll(), 20);
@@ -283,17 +283,17 @@ TEST(IXStyleLookup, ChainResultsAreKeptPerTypeUntilAChange)
     EXPECT_TRUE(kept(IXStyleTypeSubBranch));
     EXPECT_TRUE(kept(IXStyleTypeMainBranch));
     EXPECT_EQ(readAll(), 17);
-    own->setBranchLineWidth(1);
+    own->setValue(IXStyle::BranchLineWidth, 1);
     EXPECT_TRUE(kept(IXStyleTypeSubBranch));
     EXPECT_TRUE(kept(IXStyleTypeMainBranch));
     EXPECT_EQ(readAll(), 14);
-    sheet.styleForNode(doc.document.get())->setBranchLineWidth(2);
+    sheet.styleForNode(doc.document.get())->setValue(IXStyle::BranchLineWidth, 2);
     EXPECT_FALSE(kept(IXStyleTypeSubBranch));
     EXPECT_EQ(readAll(), 9);
     // A node's style in the document sheet is read before the chain too.
     const auto documentOwn = doc.documentSheet()->styleForNode(nodes[1].get());
     EXPECT_EQ(readAll(), 9);
-    documentOwn->setBranchLineWidth(7);
+    documentOwn->setValue(IXStyle::BranchLineWidth, 7);
     EXPECT_TRUE(kept(IXStyleTypeSubBranch));
     EXPECT_EQ(readAll(), 14);
     own->setValue(IXStyleValue(), IXStyleKey::BranchLineWidth);
@@ -318,15 +318,15 @@ TEST(IXStyleLookup, NodesSharingAnIdShareTheStyleMadeForEither)
     }
     IXStyleSheetNode& sheet = *doc.layoutSheet();
     const auto width = [&](const std::shared_ptr<StyledTestNode>& node) {
-        return sheet.styleForReading(node.get())->branchLineWidth();
+        return sheet.styleForReading(node.get())->value(IXStyle::BranchLineWidth);
     };
-    doc.documentSheet()->styleForMaster(IXStyleTypeMainBranch)->setBranchLineWidth(3);
+    doc.documentSheet()->styleForMaster(IXStyleTypeMainBranch)->setValue(IXStyle::BranchLineWidth, 3);
     // Read twice: the first reads make the shared reading style.
     for (int pass = 0; pass < 2; ++pass) {
         EXPECT_EQ(width(twins[0]), 3);
         EXPECT_EQ(width(twins[1]), 3);
     }
-    sheet.styleForNode(twins[1].get())->setBranchLineWidth(5);
+    sheet.styleForNode(twins[1].get())->setValue(IXStyle::BranchLineWidth, 5);
     EXPECT_EQ(width(twins[0]), 5);
     EXPECT_EQ(width(twins[1]), 5);
 }
@@ -339,7 +339,8 @@ TEST(IXStyleLookup, SharedTextAttributesFollowChangesAndUndo)
     const auto node = doc.add(Kind::Branch, 2);
     const auto other = doc.add(Kind::Branch, 2);
     const auto size = [&](const std::shared_ptr<StyledTestNode>& of) {
-        const std::optional<QFont> font = doc.layoutSheet()->styleForReading(of.get())->branchTextAttributes().font;
+        const std::optional<QFont> font
+            = doc.layoutSheet()->styleForReading(of.get())->textAttributes(IXStyle::BranchText).font;
         return font ? font->pointSizeF() : 0.0;
     };
     // Only a size: the system font at that size, with no face to look up.
@@ -390,14 +391,15 @@ TEST(IXStyleLookup, ReadsSeeEveryChangeAlongTheChainAndItsUndo)
     IXDocumentNode* document = doc.document.get();
     const auto read = [&] {
         const auto style = doc.layoutSheet()->styleForReading(node.get());
-        const float width = style->branchLineWidth();
+        const float width = style->value(IXStyle::BranchLineWidth);
         // The way by name (a string of its own) sees the same.
-        EXPECT_EQ(style->floatValueForAttribute(QStringLiteral("branch.line.width"), 1), width);
+        EXPECT_EQ(style->value(QStringLiteral("branch.line.width"), 1.0f), width);
         return width;
     };
-    const auto readOther = [&] { return doc.layoutSheet()->styleForReading(other.get())->branchLineWidth(); };
+    const auto readOther
+        = [&] { return doc.layoutSheet()->styleForReading(other.get())->value(IXStyle::BranchLineWidth); };
     auto templateSheet = std::make_shared<IXStyleSheetNode>();
-    templateSheet->styleForMaster(IXStyleTypeCanvas)->setBranchLineWidth(9);
+    templateSheet->styleForMaster(IXStyleTypeCanvas)->setValue(IXStyle::BranchLineWidth, 9);
 
     struct Step {
         const char* label;
@@ -406,15 +408,25 @@ TEST(IXStyleLookup, ReadsSeeEveryChangeAlongTheChainAndItsUndo)
         float shownOther;  // by a node of the same kind without styles of its own
     };
     const std::vector<Step> steps = {
-        {"template applied to the document sheet", [&] { doc.documentSheet()->applyMasterStyle(*templateSheet); }, 9, 9},
-        {"document sheet's canvas", [&] { doc.documentSheet()->styleForMaster(IXStyleTypeCanvas)->setBranchLineWidth(2); }, 2, 2},
-        {"layout sheet's main-branch master", [&] { doc.layoutSheet()->styleForMaster(IXStyleTypeMainBranch)->setBranchLineWidth(3); }, 3, 3},
-        {"document sheet's sub-branch master", [&] { doc.documentSheet()->styleForMaster(IXStyleTypeSubBranch)->setBranchLineWidth(4); }, 4, 4},
-        {"layout sheet's sub-branch master", [&] { doc.layoutSheet()->styleForMaster(IXStyleTypeSubBranch)->setBranchLineWidth(5); }, 5, 5},
-        {"document node's style in the layout sheet", [&] { doc.layoutSheet()->styleForNode(document)->setBranchLineWidth(6); }, 6, 6},
+        {"template applied to the document sheet", [&] { doc.documentSheet()->applyMasterStyle(*templateSheet); }, 9,
+         9},
+        {"document sheet's canvas",
+         [&] { doc.documentSheet()->styleForMaster(IXStyleTypeCanvas)->setValue(IXStyle::BranchLineWidth, 2); }, 2, 2},
+        {"layout sheet's main-branch master",
+         [&] { doc.layoutSheet()->styleForMaster(IXStyleTypeMainBranch)->setValue(IXStyle::BranchLineWidth, 3); }, 3,
+         3},
+        {"document sheet's sub-branch master",
+         [&] { doc.documentSheet()->styleForMaster(IXStyleTypeSubBranch)->setValue(IXStyle::BranchLineWidth, 4); }, 4,
+         4},
+        {"layout sheet's sub-branch master",
+         [&] { doc.layoutSheet()->styleForMaster(IXStyleTypeSubBranch)->setValue(IXStyle::BranchLineWidth, 5); }, 5, 5},
+        {"document node's style in the layout sheet",
+         [&] { doc.layoutSheet()->styleForNode(document)->setValue(IXStyle::BranchLineWidth, 6); }, 6, 6},
         {"template applied to the layout sheet", [&] { doc.layoutSheet()->applyMasterStyle(*templateSheet); }, 6, 6},
-        {"node's style in the document sheet", [&] { doc.documentSheet()->styleForNode(node.get())->setBranchLineWidth(7); }, 7, 6},
-        {"node's own style", [&] { doc.layoutSheet()->styleForNode(node.get())->setBranchLineWidth(8); }, 8, 6},
+        {"node's style in the document sheet",
+         [&] { doc.documentSheet()->styleForNode(node.get())->setValue(IXStyle::BranchLineWidth, 7); }, 7, 6},
+        {"node's own style",
+         [&] { doc.layoutSheet()->styleForNode(node.get())->setValue(IXStyle::BranchLineWidth, 8); }, 8, 6},
     };
     doc.undo.setGroupsByEvent(false);
     std::vector<std::pair<float, float>> shown{{read(), readOther()}};
@@ -460,18 +472,18 @@ TEST(IXStyleLookup, BranchFollowsItsNewLevel)
 {
     StyledDocument doc;
     const auto branch = doc.add(Kind::Branch, 1);
-    doc.documentSheet()->styleForMaster(IXStyleTypeMainBranch)->setBranchLineWidth(3);
-    doc.documentSheet()->styleForMaster(IXStyleTypeSubBranch)->setBranchLineWidth(2);
+    doc.documentSheet()->styleForMaster(IXStyleTypeMainBranch)->setValue(IXStyle::BranchLineWidth, 3);
+    doc.documentSheet()->styleForMaster(IXStyleTypeSubBranch)->setValue(IXStyle::BranchLineWidth, 2);
     const auto inDocument = doc.documentSheet()->styleForNode(branch.get());
     const auto inLayout = doc.layoutSheet()->styleForNode(branch.get());
     EXPECT_EQ(inDocument->master(), IXStyleTypeMainBranch);
-    EXPECT_EQ(inLayout->branchLineWidth(), 3);
+    EXPECT_EQ(inLayout->value(IXStyle::BranchLineWidth), 3);
 
     branch->setLevel(2);
     EXPECT_EQ(inDocument->master(), IXStyleTypeSubBranch);
     EXPECT_EQ(inLayout->master(), IXStyleTypeSubBranch);
-    EXPECT_EQ(inLayout->branchLineWidth(), 2);
-    EXPECT_EQ(inDocument->branchLineWidth(), 2);
+    EXPECT_EQ(inLayout->value(IXStyle::BranchLineWidth), 2);
+    EXPECT_EQ(inDocument->value(IXStyle::BranchLineWidth), 2);
 }
 
 TEST(IXStyleLookup, MasterLinksThatLoopDoNotHang)

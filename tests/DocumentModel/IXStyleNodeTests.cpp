@@ -25,24 +25,26 @@ TEST(IXStyleNode, ValueShownThroughInheritanceIsNotStoredAndRecordsNoUndo)
 {
     StyledDocument doc;
     const auto branch = doc.add(Kind::Branch, 1);
-    doc.documentSheet()->styleForMaster(IXStyleTypeMainBranch)->setBranchLineColor(PLColor::rgb(0, 0.5f, 1));
+    doc.documentSheet()
+        ->styleForMaster(IXStyleTypeMainBranch)
+        ->setValue(IXStyle::BranchLineColor, PLColor::rgb(0, 0.5f, 1));
     doc.undo.removeAllActions();
     const auto style = doc.documentSheet()->styleForNode(branch.get());
 
-    style->setBranchLineColor(PLColor::rgb(0, 0.5f, 1));
+    style->setValue(IXStyle::BranchLineColor, PLColor::rgb(0, 0.5f, 1));
     EXPECT_TRUE(style->attributes().isEmpty());
     EXPECT_FALSE(doc.undo.canUndo());
 
-    style->setBranchLineColor(PLColor::red());
+    style->setValue(IXStyle::BranchLineColor, PLColor::red());
     EXPECT_EQ(style->ownAttribute(QStringLiteral("branch.line.color")), IXStyleValue::color(PLColor::red()));
     ASSERT_TRUE(doc.undo.canUndo());
     doc.undo.undo();
     // One "_style" step brings back the inherited look.
     EXPECT_TRUE(style->attributes().isEmpty());
-    EXPECT_EQ(style->branchLineColor(), PLColor::rgb(0, 0.5f, 1));
+    EXPECT_EQ(style->value(IXStyle::BranchLineColor), PLColor::rgb(0, 0.5f, 1));
     EXPECT_TRUE(doc.undo.undoActionName().isEmpty());
     doc.undo.redo();
-    EXPECT_EQ(style->branchLineColor(), PLColor::red());
+    EXPECT_EQ(style->value(IXStyle::BranchLineColor), PLColor::red());
 }
 
 TEST(IXStyleNode, DefaultCountsAsShownWhenNothingIsInherited)
@@ -51,16 +53,16 @@ TEST(IXStyleNode, DefaultCountsAsShownWhenNothingIsInherited)
     const auto style = doc.documentSheet()->styleForNode(doc.add(Kind::Picture).get());
     doc.undo.removeAllActions();
 
-    style->setFloatValue(1.0f, QStringLiteral("x.width"), 1.0f);
+    style->setTypedValue(QStringLiteral("x.width"), 1.0f, 1.0f);
     EXPECT_TRUE(style->attributes().isEmpty());
-    EXPECT_EQ(style->floatValueForAttribute(QStringLiteral("x.width"), 1.0f), 1.0f);
+    EXPECT_EQ(style->value(QStringLiteral("x.width"), 1.0f), 1.0f);
     // The named accessors pass their defaults the same way.
-    style->setDocumentBranchMinLength(40);
+    style->setValue(IXStyle::DocumentBranchMinLength, 40);
     EXPECT_TRUE(style->attributes().isEmpty());
-    EXPECT_EQ(style->documentBranchMinLength(), 40);
+    EXPECT_EQ(style->value(IXStyle::DocumentBranchMinLength), 40);
     EXPECT_FALSE(doc.undo.canUndo());
     // A zero default means "no default": the value is stored.
-    style->setFloatValue(0.0f, QStringLiteral("x.offset"), 0.0f);
+    style->setTypedValue(QStringLiteral("x.offset"), 0.0f, 0.0f);
     EXPECT_EQ(style->attributes().size(), 1);
 }
 
@@ -77,35 +79,35 @@ TEST(IXStyleNode, NumbersReadAsTextMatchTheSameNumber)
     doc.undo.removeAllActions();
     const auto style = doc.documentSheet()->styleForNode(branch.get());
 
-    style->setBranchLineWidth(2);
-    style->setBranchFrameType(3);
-    style->setBranchCollapsed(true);
+    style->setValue(IXStyle::BranchLineWidth, 2);
+    style->setValue(IXStyle::BranchFrameType, 3);
+    style->setValue(IXStyle::BranchCollapsed, true);
     EXPECT_TRUE(style->attributes().isEmpty());
     EXPECT_FALSE(doc.undo.canUndo());
-    style->setBranchLineWidth(2.5f);
-    EXPECT_EQ(style->branchLineWidth(), 2.5f);
+    style->setValue(IXStyle::BranchLineWidth, 2.5f);
+    EXPECT_EQ(style->value(IXStyle::BranchLineWidth), 2.5f);
 }
 
 TEST(IXStyleNode, OnlyNodeStylesAndTheRootBranchMasterTakeTheFrameType)
 {
     StyledDocument doc;
     const auto sheet = doc.documentSheet();
-    sheet->styleForMaster(IXStyleTypeRootBranch)->setBranchFrameType(4);
-    EXPECT_EQ(sheet->styleForMaster(IXStyleTypeRootBranch)->branchFrameType(), 4);
+    sheet->styleForMaster(IXStyleTypeRootBranch)->setValue(IXStyle::BranchFrameType, 4);
+    EXPECT_EQ(sheet->styleForMaster(IXStyleTypeRootBranch)->value(IXStyle::BranchFrameType), 4);
     for (int type : {IXStyleTypeCanvas, IXStyleTypeMainBranch, IXStyleTypeSubBranch, IXStyleTypeSubSubBranch,
                      IXStyleTypePicture, IXStyleTypeComment, IXStyleTypeConnection}) {
         SCOPED_TRACE(type);
         const auto master = sheet->styleForMaster(type);
-        master->setBranchFrameType(2);
+        master->setValue(IXStyle::BranchFrameType, 2);
         master->setValue(IXStyleValue::integer(2), QStringLiteral("branch.frame.type"));
         EXPECT_FALSE(master->ownAttribute(QStringLiteral("branch.frame.type")));
         // Everything else is taken.
-        master->setBranchLineType(1);
-        EXPECT_EQ(master->branchLineType(), 1);
+        master->setValue(IXStyle::BranchLineType, 1);
+        EXPECT_EQ(master->value(IXStyle::BranchLineType), 1);
     }
     const auto node = sheet->styleForNode(doc.add(Kind::Branch, 2).get());
-    node->setBranchFrameType(2);
-    EXPECT_EQ(node->branchFrameType(), 2);
+    node->setValue(IXStyle::BranchFrameType, 2);
+    EXPECT_EQ(node->value(IXStyle::BranchFrameType), 2);
 }
 
 TEST(IXStyleNode, NoneRemovesAndChangesAreAnnounced)
@@ -117,10 +119,10 @@ TEST(IXStyleNode, NoneRemovesAndChangesAreAnnounced)
     const auto style = doc.documentSheet()->styleForNode(node.get());
     recorder.take();
 
-    style->setFloatingTextColor(PLColor::red());
-    style->setFloatingTextColor(PLColor::red());
-    style->setFloatingTextColor(PLColor());
-    style->setFloatingTextColor(PLColor());
+    style->setValue(IXStyle::FloatingTextColor, PLColor::red());
+    style->setValue(IXStyle::FloatingTextColor, PLColor::red());
+    style->setValue(IXStyle::FloatingTextColor, PLColor());
+    style->setValue(IXStyle::FloatingTextColor, PLColor());
     const QString ref = node->uniqueId();
     EXPECT_EQ(recorder.take(), (QStringList{ref + " floating.text.fgcolor", ref + " floating.text.fgcolor"}));
 
@@ -137,7 +139,7 @@ TEST(IXStyleNode, CopyTakesTheAttributesOnly)
 {
     StyledDocument doc;
     const auto master = doc.documentSheet()->styleForMaster(IXStyleTypeMainBranch);
-    master->setBranchLineWidth(3);
+    master->setValue(IXStyle::BranchLineWidth, 3);
     const auto copy = std::static_pointer_cast<IXStyleNode>(master->copy());
     EXPECT_EQ(copy->attributes(), master->attributes());
     EXPECT_EQ(copy->type(), IXStyleTypeNode);
@@ -227,11 +229,11 @@ TEST(IXStyleNode, ReadingSkipsEmptyEntriesAndKeepsUntypedValuesAsText)
     const auto canvas = sheet->styleForMaster(IXStyleTypeCanvas);
     EXPECT_EQ(canvas->attributes().keys(), (QStringList{"colour.text", "document.layout", "empty.type", "odd.type"}));
     EXPECT_EQ(canvas->ownAttribute(QStringLiteral("document.layout")), IXStyleValue::text(QStringLiteral("2")));
-    EXPECT_EQ(canvas->documentLayout(), 2);
+    EXPECT_EQ(canvas->value(IXStyle::DocumentLayout), 2);
     EXPECT_EQ(canvas->ownAttribute(QStringLiteral("odd.type")), IXStyleValue::text(QStringLiteral("{1, 2}")));
     // A typed getter reads a text in its kind's text form.
-    EXPECT_EQ(canvas->pointValueForAttribute(QStringLiteral("odd.type"), PLPoint()), PLPoint(1, 2));
-    EXPECT_EQ(canvas->colorValueForAttribute(QStringLiteral("colour.text"), PLColor()), PLColor::rgb(1, 0, 0));
+    EXPECT_EQ(canvas->value(QStringLiteral("odd.type"), PLPoint()), PLPoint(1, 2));
+    EXPECT_EQ(canvas->value(QStringLiteral("colour.text"), PLColor()), PLColor::rgb(1, 0, 0));
     // The part names no schema: the caller hears of it, and the sheet was read all the same.
     EXPECT_TRUE(error);
 }
@@ -285,7 +287,7 @@ TEST(IXStyleValue, ConversionsOfTheTypedGetters)
     StyledDocument doc;
     const auto style = doc.documentSheet()->styleForMaster(IXStyleTypeCanvas);
     style->setValue(IXStyleValue::color(PLColor::red()), QStringLiteral("branch.line.width"));
-    EXPECT_EQ(style->branchLineWidth(), 1.0f);
+    EXPECT_EQ(style->value(IXStyle::BranchLineWidth), 1.0f);
 }
 
 // --- Fonts, paragraphs and text attributes ---
@@ -298,9 +300,9 @@ TEST(IXStyleNode, FontsRoundTripByNameAndFallBackBelowSizeFour)
     font.setPointSizeF(15);
     font.setBold(true);
     font.setItalic(true);
-    style->setBranchTextFont(font);
+    style->setFont(IXStyle::BranchText, font);
     EXPECT_EQ(style->ownAttribute(QStringLiteral("branch.text.font.name")), IXStyleValue::text(QStringLiteral("Liberation Serif-BoldItalic")));
-    std::optional<QFont> back = style->branchTextFont();
+    std::optional<QFont> back = style->font(IXStyle::BranchText);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->family(), QStringLiteral("Liberation Serif"));
     EXPECT_EQ(back->pointSizeF(), 15);
@@ -309,19 +311,19 @@ TEST(IXStyleNode, FontsRoundTripByNameAndFallBackBelowSizeFour)
 
     // A family the system lacks gives no font by name.
     style->setValue(IXStyleValue::text(QStringLiteral("No Such Family-Bold")), QStringLiteral("branch.text.font.name"));
-    EXPECT_FALSE(style->branchTextFont());
+    EXPECT_FALSE(style->font(IXStyle::BranchText));
     // "Arial" is found through its substitute.
     style->setValue(IXStyleValue::text(QStringLiteral("Arial")), QStringLiteral("branch.text.font.name"));
-    ASSERT_TRUE(style->branchTextFont());
-    EXPECT_EQ(QFontInfo(*style->branchTextFont()).family(), QStringLiteral("Liberation Sans"));
+    ASSERT_TRUE(style->font(IXStyle::BranchText));
+    EXPECT_EQ(QFontInfo(*style->font(IXStyle::BranchText)).family(), QStringLiteral("Liberation Sans"));
 
     // A size out of all proportion is read as the largest one taken.
     style->setValue(IXStyleValue::text(QStringLiteral("1e30")), QStringLiteral("branch.text.font.size"));
-    ASSERT_TRUE(style->branchTextFont());
-    EXPECT_EQ(style->branchTextFont()->pointSizeF(), 1000);
+    ASSERT_TRUE(style->font(IXStyle::BranchText));
+    EXPECT_EQ(style->font(IXStyle::BranchText)->pointSizeF(), 1000);
     // Below size 4 the default font comes back.
     style->setValue(IXStyleValue::real(3), QStringLiteral("branch.text.font.size"));
-    EXPECT_FALSE(style->branchTextFont());
+    EXPECT_FALSE(style->font(IXStyle::BranchText));
     QFont fallback(QStringLiteral("Liberation Mono"));
     fallback.setPointSizeF(9);
     EXPECT_EQ(style->fontValueForAttribute(QStringLiteral("branch.text.font"), fallback), fallback);
@@ -365,7 +367,7 @@ TEST(IXStyleNode, StoredFontNamesFindInstalledFacesAndAreKept)
         SCOPED_TRACE(row.stored);
         const QString stored = QString::fromLatin1(row.stored);
         style->setValue(IXStyleValue::text(stored), QStringLiteral("branch.text.font.name"));
-        const std::optional<QFont> font = style->branchTextFont();
+        const std::optional<QFont> font = style->font(IXStyle::BranchText);
         if (!*row.family) {
             EXPECT_FALSE(font);
             continue;
@@ -378,11 +380,11 @@ TEST(IXStyleNode, StoredFontNamesFindInstalledFacesAndAreKept)
 
         // Set again as it reads (a text editor applying the style), the stored name stays,
         // so the file is saved with it; another face takes its own name.
-        style->setBranchTextFont(*font);
+        style->setFont(IXStyle::BranchText, *font);
         EXPECT_EQ(style->ownAttribute(QStringLiteral("branch.text.font.name")), IXStyleValue::text(stored));
         QFont other = *font;
         other.setItalic(!row.italic);
-        style->setBranchTextFont(other);
+        style->setFont(IXStyle::BranchText, other);
         EXPECT_EQ(style->ownAttribute(QStringLiteral("branch.text.font.name")), IXStyleValue::text(IXStyleNode::fontName(other)));
     }
 }
@@ -393,13 +395,13 @@ TEST(IXStyleNode, FontsByFamilyWithTraitsOrTheSystemFont)
     const auto style = doc.documentSheet()->styleForMaster(IXStyleTypeCanvas);
     style->setValue(IXStyleValue::text(QStringLiteral("12")), QStringLiteral("floating.text.font.size"));
     // Only a size: the system font at that size.
-    std::optional<QFont> font = style->floatingTextFont();
+    std::optional<QFont> font = style->font(IXStyle::FloatingText);
     ASSERT_TRUE(font);
     EXPECT_EQ(font->family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     EXPECT_EQ(font->pointSizeF(), 12);
     style->setValue(IXStyleValue::text(QStringLiteral("Arial")), QStringLiteral("floating.text.font.family"));
     style->setValue(IXStyleValue::text(QStringLiteral("1")), QStringLiteral("floating.text.font.bold"));
-    font = style->floatingTextFont();
+    font = style->font(IXStyle::FloatingText);
     ASSERT_TRUE(font);
     EXPECT_EQ(font->family(), QStringLiteral("Arial"));
     EXPECT_TRUE(font->bold());
@@ -407,11 +409,11 @@ TEST(IXStyleNode, FontsByFamilyWithTraitsOrTheSystemFont)
     // Writing a font replaces the family by a name.
     QFont written(QStringLiteral("Liberation Sans"));
     written.setPointSizeF(12);
-    style->setFloatingTextFont(written);
+    style->setFont(IXStyle::FloatingText, written);
     EXPECT_FALSE(style->ownAttribute(QStringLiteral("floating.text.font.family")));
-    EXPECT_EQ(style->floatingTextFont()->family(), QStringLiteral("Liberation Sans"));
-    EXPECT_FALSE(style->floatingTextFont()->bold());
-    style->setFloatingTextFont(std::nullopt);
+    EXPECT_EQ(style->font(IXStyle::FloatingText)->family(), QStringLiteral("Liberation Sans"));
+    EXPECT_FALSE(style->font(IXStyle::FloatingText)->bold());
+    style->setFont(IXStyle::FloatingText, std::nullopt);
     EXPECT_TRUE(style->attributes().isEmpty());
 }
 
@@ -427,7 +429,7 @@ TEST(IXStyleNode, ParagraphAlignmentNumbers)
     QTextOption centred(Qt::AlignHCenter);
     centred.setWrapMode(QTextOption::NoWrap);
     style->setParagraphStyleValue(centred, QStringLiteral("branch.text"), std::nullopt);
-    EXPECT_EQ(style->branchTextAlignment(), 2);
+    EXPECT_EQ(style->value(IXStyle::BranchTextAlignment), 2);
     // The default's other settings are kept.
     const QTextOption read = style->paragraphStyleValueForAttribute(QStringLiteral("branch.text"), centred);
     EXPECT_EQ(read.alignment(), Qt::AlignHCenter);
@@ -445,18 +447,18 @@ TEST(IXStyleNode, TextAttributesLeaveOutInvisibleColours)
     attributes.paragraphStyle = QTextOption(Qt::AlignRight | Qt::AlignAbsolute);
     attributes.foregroundColor = PLColor::rgb(0.2f, 0.3f, 0.4f);
     attributes.backgroundColor = PLColor::grey(0, 0.05f);
-    style->setBranchTextAttributes(attributes);
-    EXPECT_EQ(style->branchTextAlignment(), 1);
-    EXPECT_EQ(style->branchTextColor(), PLColor::rgb(0.2f, 0.3f, 0.4f));
+    style->setTextAttributes(IXStyle::BranchText, attributes);
+    EXPECT_EQ(style->value(IXStyle::BranchTextAlignment), 1);
+    EXPECT_EQ(style->value(IXStyle::BranchTextColor), PLColor::rgb(0.2f, 0.3f, 0.4f));
 
-    const IXStyleTextAttributes read = style->branchTextAttributes();
+    const IXStyleTextAttributes read = style->textAttributes(IXStyle::BranchText);
     ASSERT_TRUE(read.font);
     EXPECT_EQ(read.font->pointSizeF(), 13);
     EXPECT_EQ(read.paragraphStyle->alignment(), Qt::AlignRight | Qt::AlignAbsolute);
     EXPECT_EQ(read.foregroundColor, PLColor::rgb(0.2f, 0.3f, 0.4f));
     EXPECT_TRUE(read.backgroundColor.isNull());
     // The single members read the same stored attributes.
-    EXPECT_EQ(style->branchTextBackgroundColor(), PLColor::grey(0, 0.05f));
+    EXPECT_EQ(style->value(IXStyle::BranchTextBackgroundColor), PLColor::grey(0, 0.05f));
 }
 
 }  // namespace

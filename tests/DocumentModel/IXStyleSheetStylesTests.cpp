@@ -54,7 +54,7 @@ TEST(IXStyleSheetStyles, EveryChangeMovesTheCountAndReleasedStylesLeaveTheSheet)
         {"adopt a shared style", [&] { styles.adoptSharedStyle(2, shared); }, nullptr},
         {"replace it", [&] { styles.adoptSharedStyle(2, otherShared); }, shared},
         {"link a master sheet", [&] { styles.setMasterSheet(masterSheet.get()); }, nullptr},
-        {"set a value", [&] { second->setBranchLineWidth(3); }, nullptr},
+        {"set a value", [&] { second->setValue(IXStyle::BranchLineWidth, 3); }, nullptr},
         {"set a master link", [&] { otherMasters[4]->setMaster(2); }, nullptr},
         {"remove a value", [&] { second->setValue(IXStyleValue(), IXStyleKey::BranchLineWidth); }, nullptr},
         {"release everything", [&] { styles.releaseAll(); }, second},

@@ -107,14 +107,14 @@ TEST_F(IXStyleSheet, NewDocumentTakesTheDefaultMastersOfEverySheet)
     document->enableUndo();
     const auto inMindMap = document->layoutForName(IXLayoutMindMapName)->styleSheet()->styleForNode(root.get());
     const auto inTopDown = document->layoutForName(IXLayoutTopDownName)->styleSheet()->styleForNode(root.get());
-    EXPECT_EQ(inMindMap->branchFrameType(), 3);
-    EXPECT_EQ(inMindMap->branchTextColor(), PLColor::white());
-    EXPECT_EQ(inMindMap->branchLineType(), 4);
-    EXPECT_EQ(inTopDown->branchLineType(), 0);
-    ASSERT_TRUE(inMindMap->branchTextFont());
-    EXPECT_EQ(QFontInfo(*inMindMap->branchTextFont()).family(), QStringLiteral("Liberation Sans"));
-    EXPECT_TRUE(inMindMap->branchTextFont()->bold());
-    EXPECT_TRUE(inMindMap->branchTextAttributes().backgroundColor.isNull());
+    EXPECT_EQ(inMindMap->value(IXStyle::BranchFrameType), 3);
+    EXPECT_EQ(inMindMap->value(IXStyle::BranchTextColor), PLColor::white());
+    EXPECT_EQ(inMindMap->value(IXStyle::BranchLineType), 4);
+    EXPECT_EQ(inTopDown->value(IXStyle::BranchLineType), 0);
+    ASSERT_TRUE(inMindMap->font(IXStyle::BranchText));
+    EXPECT_EQ(QFontInfo(*inMindMap->font(IXStyle::BranchText)).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_TRUE(inMindMap->font(IXStyle::BranchText)->bold());
+    EXPECT_TRUE(inMindMap->textAttributes(IXStyle::BranchText).backgroundColor.isNull());
 }
 
 TEST_F(IXStyleSheet, PartWithOnlyNodeStylesStillGetsTheDefaultMasters)
@@ -126,7 +126,7 @@ TEST_F(IXStyleSheet, PartWithOnlyNodeStylesStillGetsTheDefaultMasters)
     document->packageParts().setData(part, DocumentPart);
 
     const auto sheet = document->styleSheet();
-    EXPECT_EQ(sheet->styleForNode(node.get())->pictureOpacity(), 0.5f);
+    EXPECT_EQ(sheet->styleForNode(node.get())->value(IXStyle::PictureOpacity), 0.5f);
     EXPECT_EQ(sheet->styleForNode(node.get())->master(), IXStyleTypePicture);
     const auto defaults = IXStyleSheetNode::styleSheetFromData(resource(DocumentPart));
     EXPECT_EQ(sheet->styleForMaster(IXStyleTypeCanvas)->attributes(), defaults->styleForMaster(IXStyleTypeCanvas)->attributes());
@@ -168,7 +168,7 @@ TEST_F(IXStyleSheet, ReadingKeepsTheLastOfRepeatsAndDropsWhatNamesNothing)
     const auto style = sheet->styleForNode(branch.get());
     EXPECT_EQ(style->attributes().keys(), QStringList{"branch.text.width"});
     EXPECT_EQ(style->master(), IXStyleTypeSubBranch);
-    EXPECT_EQ(style->branchFrameType(), 2);
+    EXPECT_EQ(style->value(IXStyle::BranchFrameType), 2);
     // Two log lines: the unknown name and the repeated node; dropped refs say nothing.
     ASSERT_EQ(log.lines.size(), 2);
     EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("ignored style named 'floating': ")));
@@ -197,7 +197,7 @@ TEST_F(IXStyleSheet, IdsInASheetPartNeverShadowTheNodesOfTheMap)
     EXPECT_EQ(document->nodeForId(QString::fromLatin1(id)), nullptr);
     document->addRootBranch(branch);
     EXPECT_EQ(document->nodeForId(QString::fromLatin1(id)), branch);
-    EXPECT_EQ(sheet->styleForNode(branch.get())->branchLineWidth(), 4);
+    EXPECT_EQ(sheet->styleForNode(branch.get())->value(IXStyle::BranchLineWidth), 4);
 }
 
 TEST_F(IXStyleSheet, UnparsablePartIsKeptUntilAStyleOfTheSheetChanges)
@@ -224,14 +224,14 @@ TEST_F(IXStyleSheet, UnparsablePartIsKeptUntilAStyleOfTheSheetChanges)
     EXPECT_EQ(partOf(*package, MindMapPart), broken);
 
     // A change in the document sheet: that sheet is written, the layout's part still kept.
-    sheet->styleForMaster(IXStyleTypeCanvas)->setDocumentGapVertical(30);
+    sheet->styleForMaster(IXStyleTypeCanvas)->setValue(IXStyle::DocumentGapVertical, 30);
     package = document->zipData();
     ASSERT_TRUE(package);
     EXPECT_EQ(partOf(*package, MindMapPart), broken);
     PLError error;
     const auto reread = IXStyleSheetNode::styleSheetFromData(*partOf(*package, DocumentPart), &error);
     ASSERT_TRUE(reread);
-    EXPECT_EQ(reread->styleForMaster(IXStyleTypeCanvas)->documentGapVertical(), 30);
+    EXPECT_EQ(reread->styleForMaster(IXStyleTypeCanvas)->value(IXStyle::DocumentGapVertical), 30);
     EXPECT_FALSE(error) << "the written part follows its schema";
 }
 
@@ -263,7 +263,7 @@ TEST_F(IXStyleSheet, SchemaViolationInALazilyReadSheetIsAWarningNotADialog)
     auto document = std::make_shared<IXDocumentNode>();
     document->packageParts().setData(R"(<?xml version="1.0"?><styles><canvas><a n="document.layout" v="2"/></canvas></styles>)", DocumentPart);
     const auto sheet = document->styleSheet();
-    EXPECT_EQ(sheet->styleForMaster(IXStyleTypeCanvas)->documentLayout(), 2) << "read all the same";
+    EXPECT_EQ(sheet->styleForMaster(IXStyleTypeCanvas)->value(IXStyle::DocumentLayout), 2) << "read all the same";
     EXPECT_FALSE(sheet->keepsUnreadPart());
     ASSERT_EQ(document->warnings().size(), 1);
     EXPECT_EQ(document->warnings().first()->title(), QStringLiteral("Styles"));
@@ -357,9 +357,9 @@ TEST_F(IXStyleSheet, MasterChangeReachesEveryNodeStyleOnceOnTheNextTurn)
     doc.document->addToObservers(&recorder);
 
     const auto master = doc.layoutSheet()->styleForMaster(IXStyleTypeMainBranch);
-    master->setBranchLineWidth(3);
-    master->setBranchLineColor(PLColor::red());
-    master->setBranchTextAlignment(2);
+    master->setValue(IXStyle::BranchLineWidth, 3);
+    master->setValue(IXStyle::BranchLineColor, PLColor::red());
+    master->setValue(IXStyle::BranchTextAlignment, 2);
     EXPECT_EQ(recorder.take(), (QStringList{"mainbranch branch.line.width", "mainbranch branch.line.color",
                                             "mainbranch branch.text.alignment"}));
     runLoopTurns();
@@ -383,7 +383,7 @@ TEST_F(IXStyleSheet, MasterChangeReachesTheSharedReadingStylesOnce)
     StyleNoticeRecorder recorder;
     doc.document->addToObservers(&recorder);
 
-    doc.layoutSheet()->styleForMaster(IXStyleTypeCanvas)->setBranchLineWidth(4);
+    doc.layoutSheet()->styleForMaster(IXStyleTypeCanvas)->setValue(IXStyle::BranchLineWidth, 4);
     EXPECT_EQ(recorder.take(), QStringList{"canvas branch.line.width"});
     runLoopTurns();
     EXPECT_EQ(sorted(recorder.take()), sorted({" master", styled->uniqueId() + " master"}));
@@ -422,14 +422,14 @@ TEST_F(IXStyleSheet, ChangeInTheDocumentSheetIsReannouncedByTheLayoutStyle)
     StyleNoticeRecorder recorder;
     doc.document->addToObservers(&recorder);
 
-    inDocument->setConnectionColor(PLColor::red());
+    inDocument->setValue(IXStyle::ConnectionColor, PLColor::red());
     const QString notice = node->uniqueId() + " connection.line.color";
     EXPECT_EQ(recorder.take(), (QStringList{notice, notice}));
     // The layout shows the document sheet's value until it has its own.
-    EXPECT_EQ(inLayout->connectionColor(), PLColor::red());
-    inLayout->setConnectionColor(PLColor::white());
-    EXPECT_EQ(inLayout->connectionColor(), PLColor::white());
-    EXPECT_EQ(inDocument->connectionColor(), PLColor::red());
+    EXPECT_EQ(inLayout->value(IXStyle::ConnectionColor), PLColor::red());
+    inLayout->setValue(IXStyle::ConnectionColor, PLColor::white());
+    EXPECT_EQ(inLayout->value(IXStyle::ConnectionColor), PLColor::white());
+    EXPECT_EQ(inDocument->value(IXStyle::ConnectionColor), PLColor::red());
     doc.document->removeFromObservers(&recorder);
 }
 
@@ -439,7 +439,7 @@ TEST_F(IXStyleSheet, ApplyingATemplateIsOneUndoStep)
 {
     StyledDocument doc;
     const auto node = doc.add(Kind::Branch, 0);
-    doc.documentSheet()->styleForMaster(IXStyleTypeCanvas)->setDocumentGapVertical(11);
+    doc.documentSheet()->styleForMaster(IXStyleTypeCanvas)->setValue(IXStyle::DocumentGapVertical, 11);
     doc.undo.removeAllActions();
     runLoopTurns();
     const auto other = IXStyleSheetNode::styleSheetFromData(
@@ -448,10 +448,10 @@ TEST_F(IXStyleSheet, ApplyingATemplateIsOneUndoStep)
 
     const auto style = doc.documentSheet()->styleForNode(node.get());
     doc.documentSheet()->applyMasterStyle(*other);
-    EXPECT_EQ(style->documentGapVertical(), 33);
+    EXPECT_EQ(style->value(IXStyle::DocumentGapVertical), 33);
     EXPECT_EQ(doc.undo.undoActionName(), QStringLiteral("Apply Style"));
     doc.undo.undo();
-    EXPECT_EQ(style->documentGapVertical(), 11);
+    EXPECT_EQ(style->value(IXStyle::DocumentGapVertical), 11);
     for (const auto& master : doc.documentSheet()->masters()) EXPECT_EQ(master->parentNode(), doc.documentSheet().get());
     // The copies belong to this sheet; the template keeps its own masters.
     EXPECT_EQ(other->styleForMaster(IXStyleTypeCanvas)->parentNode(), other.get());
@@ -462,15 +462,15 @@ TEST_F(IXStyleSheet, StylesTravelWithANodeAndAreCleared)
     StyledDocument doc;
     const auto node = doc.add(Kind::Branch, 1);
     const auto copy = doc.add(Kind::Branch, 1);
-    doc.documentSheet()->styleForNode(node.get())->setBranchLineWidth(6);
-    doc.layoutSheet()->styleForNode(node.get())->setBranchCollapsed(true);
+    doc.documentSheet()->styleForNode(node.get())->setValue(IXStyle::BranchLineWidth, 6);
+    doc.layoutSheet()->styleForNode(node.get())->setValue(IXStyle::BranchCollapsed, true);
     doc.document->layoutForName(IXLayoutOutlineName);  // a layout where the node has nothing
 
     const IXDocumentNode::StyleAttributesBySheet attributes = doc.document->styleAttributesForNode(node.get());
     EXPECT_EQ(attributes.keys(), (QStringList{".document", "mindmap"}));
     doc.document->setStyleAttributesForNode(attributes, copy.get());
-    EXPECT_EQ(doc.documentSheet()->styleForNode(copy.get())->branchLineWidth(), 6);
-    EXPECT_TRUE(doc.layoutSheet()->styleForNode(copy.get())->branchCollapsed());
+    EXPECT_EQ(doc.documentSheet()->styleForNode(copy.get())->value(IXStyle::BranchLineWidth), 6);
+    EXPECT_TRUE(doc.layoutSheet()->styleForNode(copy.get())->value(IXStyle::BranchCollapsed));
 
     doc.document->clearStyleAttributesForNode(node.get());
     EXPECT_TRUE(doc.document->styleAttributesForNode(node.get()).isEmpty());
@@ -497,12 +497,12 @@ TEST_F(IXStyleSheet, UndoStepsOutliveTheDocument)
         auto document = std::make_shared<IXDocumentNode>();
         document->setUndoManager(&undo);
         style = document->styleSheet()->styleForMaster(IXStyleTypeCanvas);
-        style->setDocumentGapVertical(77);
+        style->setValue(IXStyle::DocumentGapVertical, 77);
     }
     EXPECT_FALSE(style->parentNode());
     EXPECT_FALSE(style->documentNode());
     undo.undo();
-    EXPECT_EQ(style->documentGapVertical(), 16);  // the default sheet's value, the own one again
+    EXPECT_EQ(style->value(IXStyle::DocumentGapVertical), 16);  // the default sheet's value, the own one again
 }
 
 // --- Layout nodes ---
@@ -562,9 +562,12 @@ TEST_F(IXStyleSheet, SaveWritesTheSheetsThatHoldMoreThanTheDefaultsAndLeavesOthe
     document->addRootBranch(root);
     root->addChild(gone);
     document->enableUndo();
-    document->style()->setDocumentGapHorizontal(77);
+    document->style()->setValue(IXStyle::DocumentGapHorizontal, 77);
     undo.undo();
-    document->layoutForName(IXLayoutMindMapName)->styleSheet()->styleForNode(gone.get())->setBranchCollapsed(true);
+    document->layoutForName(IXLayoutMindMapName)
+        ->styleSheet()
+        ->styleForNode(gone.get())
+        ->setValue(IXStyle::BranchCollapsed, true);
     document->disableUndo();
     root->removeChild(gone);
     document->enableUndo();
@@ -575,7 +578,10 @@ TEST_F(IXStyleSheet, SaveWritesTheSheetsThatHoldMoreThanTheDefaultsAndLeavesOthe
     for (const QString& part : {QStringLiteral("timeline.styles.xml"), MindMapPart, DocumentPart})
         EXPECT_FALSE(partOf(*package, part)) << part.toStdString();
 
-    document->layoutForName(IXLayoutMindMapName)->styleSheet()->styleForNode(root.get())->setBranchCollapsed(true);
+    document->layoutForName(IXLayoutMindMapName)
+        ->styleSheet()
+        ->styleForNode(root.get())
+        ->setValue(IXStyle::BranchCollapsed, true);
     const std::optional<QByteArray> changed = document->zipData();
     ASSERT_TRUE(changed);
     const std::optional<QByteArray> mindMap = partOf(*changed, MindMapPart);
@@ -597,12 +603,17 @@ TEST_F(IXStyleSheet, StylesOfNodesSurviveSavingAndReopening)
     auto child = std::make_shared<XMLTestBranch>(QStringLiteral("Child"));
     document->addRootBranch(root);
     root->addChild(child);
-    document->styleSheet()->styleForNode(root.get())->setBranchLineColor(PLColor::rgb(0.1f, 0.2f, 0.3f, 0.4f));
-    document->styleSheet()->styleForNode(child.get())->setBranchParentOffset(PLPoint(12.5f, -3));
-    document->layoutForName(IXLayoutMindMapName)->styleSheet()->styleForNode(child.get())->setBranchCollapsed(true);
-    document->style()->setDocumentGapHorizontal(50);
-    document->layoutForName(IXLayoutOutlineName)->style()->setOutlineBranchNumbering(12);
-    document->styleSheet()->styleForMaster(IXStyleTypeComment)->setCommentTextWidth(321);
+    document->styleSheet()
+        ->styleForNode(root.get())
+        ->setValue(IXStyle::BranchLineColor, PLColor::rgb(0.1f, 0.2f, 0.3f, 0.4f));
+    document->styleSheet()->styleForNode(child.get())->setValue(IXStyle::BranchParentOffset, PLPoint(12.5f, -3));
+    document->layoutForName(IXLayoutMindMapName)
+        ->styleSheet()
+        ->styleForNode(child.get())
+        ->setValue(IXStyle::BranchCollapsed, true);
+    document->style()->setValue(IXStyle::DocumentGapHorizontal, 50);
+    document->layoutForName(IXLayoutOutlineName)->style()->setValue(IXStyle::DocumentNumbering, 12);
+    document->styleSheet()->styleForMaster(IXStyleTypeComment)->setValue(IXStyle::CommentTextWidth, 321);
 
     const std::optional<QByteArray> package = document->zipData();
     ASSERT_TRUE(package);
@@ -611,12 +622,17 @@ TEST_F(IXStyleSheet, StylesOfNodesSurviveSavingAndReopening)
     ASSERT_TRUE(reread) << error.failureReason().toStdString();
     const auto rootAgain = reread->rootBranches().first();
     const auto childAgain = std::static_pointer_cast<XMLTestBranch>(rootAgain)->children().first();
-    EXPECT_EQ(reread->styleSheet()->styleForNode(rootAgain.get())->branchLineColor(), PLColor::rgb(0.1f, 0.2f, 0.3f, 0.4f));
-    EXPECT_EQ(reread->styleSheet()->styleForNode(childAgain.get())->branchParentOffset(), PLPoint(12.5f, -3));
-    EXPECT_TRUE(reread->layoutForName(IXLayoutMindMapName)->styleSheet()->styleForNode(childAgain.get())->branchCollapsed());
-    EXPECT_EQ(reread->style()->documentGapHorizontal(), 50);
-    EXPECT_EQ(reread->layoutForName(IXLayoutOutlineName)->style()->outlineBranchNumbering(), 12);
-    EXPECT_EQ(reread->styleSheet()->styleForMaster(IXStyleTypeComment)->commentTextWidth(), 321);
+    EXPECT_EQ(reread->styleSheet()->styleForNode(rootAgain.get())->value(IXStyle::BranchLineColor),
+              PLColor::rgb(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(reread->styleSheet()->styleForNode(childAgain.get())->value(IXStyle::BranchParentOffset),
+              PLPoint(12.5f, -3));
+    EXPECT_TRUE(reread->layoutForName(IXLayoutMindMapName)
+                    ->styleSheet()
+                    ->styleForNode(childAgain.get())
+                    ->value(IXStyle::BranchCollapsed));
+    EXPECT_EQ(reread->style()->value(IXStyle::DocumentGapHorizontal), 50);
+    EXPECT_EQ(reread->layoutForName(IXLayoutOutlineName)->style()->value(IXStyle::DocumentNumbering), 12);
+    EXPECT_EQ(reread->styleSheet()->styleForMaster(IXStyleTypeComment)->value(IXStyle::CommentTextWidth), 321);
     EXPECT_TRUE(reread->warnings().isEmpty());
 }
 

@@ -118,7 +118,7 @@ public:
     IXBranchCell* branchCell() const override { return m_box.get(); }
     IXLayoutCell* boundaryCell() const override { return nullptr; }
     bool hasBoundary() override { return false; }
-    bool isCollapsed() override { return style() && style()->branchCollapsed(); }
+    bool isCollapsed() override { return style() && style()->value(IXStyle::BranchCollapsed); }
     IXBranchCell* parentForBranchCell(IXBranchCell*, PLPoint, int* parentIndex) override
     {
         *parentIndex = -1;
@@ -186,7 +186,7 @@ public:
 private:
     static PLRect floatingFrame(IXLayoutContext* context, IXNode* node)
     {
-        return PLRect(context->styleForNode(node)->floatingTargetOffset(), PLSize(60, 40));
+        return PLRect(context->styleForNode(node)->value(IXStyle::FloatingTargetOffset), PLSize(60, 40));
     }
 };
 

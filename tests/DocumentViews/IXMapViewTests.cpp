@@ -295,8 +295,10 @@ TEST_F(MapViewTest, KeysFollowTheMapsOwnLayouts)
     IXMapCellFactory groups;
     IXLayoutCellFactory::install(&groups);
     const auto sheet = document->layoutForName(QStringLiteral("mindmap"))->styleSheet();
-    for (const char* title : {"A", "B"}) sheet->styleForNode(branch(title).get())->setBranchLayoutType(2);
-    for (const char* title : {"C", "D"}) sheet->styleForNode(branch(title).get())->setBranchLayoutType(3);
+    for (const char* title : {"A", "B"})
+        sheet->styleForNode(branch(title).get())->setValue(IXStyle::BranchLayoutType, 2);
+    for (const char* title : {"C", "D"})
+        sheet->styleForNode(branch(title).get())->setValue(IXStyle::BranchLayoutType, 3);
     show(QStringLiteral("mindmap"));
     struct Step {
         const char* from;
@@ -389,16 +391,16 @@ TEST_F(MapViewTest, ArrowsMoveOneFloatingObjectByOneUnit)
     document->addFloatingNode(picture);
     document->addFloatingNode(comment);
     show(QStringLiteral("mindmap"));
-    const PLPoint start = context()->styleForNode(picture.get())->floatingTargetOffset();
+    const PLPoint start = context()->styleForNode(picture.get())->value(IXStyle::FloatingTargetOffset);
     context()->setSelection(IXSelection::selectionWithNode(picture));
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}) QTest::keyClick(view, key);
-    const PLPoint moved = context()->styleForNode(picture.get())->floatingTargetOffset();
+    const PLPoint moved = context()->styleForNode(picture.get())->value(IXStyle::FloatingTargetOffset);
     EXPECT_EQ(moved.x, start.x - 1);
     EXPECT_EQ(moved.y, start.y + 2);
     // Two floating objects: nothing moves.
     context()->setSelection(IXSelection::selectionWithArray({picture, comment}));
     QTest::keyClick(view, Qt::Key_Down);
-    EXPECT_EQ(context()->styleForNode(picture.get())->floatingTargetOffset().y, moved.y);
+    EXPECT_EQ(context()->styleForNode(picture.get())->value(IXStyle::FloatingTargetOffset).y, moved.y);
 }
 
 TEST_F(MapViewTest, AClickGoesToTheCellsThenSelects)
@@ -665,7 +667,7 @@ TEST_F(MapViewTest, SelectAllTakesTheShownBranchesThenTheFloatingObjects)
     picture->setTitle(QStringLiteral("P"));
     document->addFloatingNode(picture);
     show(QStringLiteral("mindmap"));
-    context()->styleForNode(branch("C").get())->setBranchCollapsed(true);
+    context()->styleForNode(branch("C").get())->setValue(IXStyle::BranchCollapsed, true);
     view->selectAll(nullptr);
     EXPECT_EQ(selected(), QStringLiteral("Root,A,A1,A2,B,C,D,Other,P"));
 }
@@ -764,7 +766,7 @@ TEST_F(MapViewTest, TheViewShowsTheMapOnItsPage)
     // Boxes in their fill, the selected one highlighted, the page in its colour around them.
     EXPECT_EQ(pixel(boxCenter("C1") + QPoint(10, 0)), PLColor::rgb(0.85f, 0.92f, 1.0f).toQColor().rgb());
     EXPECT_EQ(pixel(boxCenter("A2") + QPoint(10, 0)), PLColor::rgb(1.0f, 0.85f, 0.3f).toQColor().rgb());
-    const PLColor page = context()->styleForNode(document.get())->documentPageColor();
+    const PLColor page = context()->styleForNode(document.get())->value(IXStyle::DocumentPageColor);
     const QRectF pageRect = view->rectToQt(view->pageBounds());
     EXPECT_EQ(pixel(pageRect.topLeft().toPoint() + QPoint(3, 3)), page.toQColor().rgb());
     EXPECT_EQ(pixel(pageRect.center().toPoint()), page.toQColor().rgb());

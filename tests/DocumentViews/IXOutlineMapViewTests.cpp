@@ -327,25 +327,25 @@ TEST_F(OutlineTest, SelectionAndCollapseFollowTheMapBothWays)
     // A branch collapsed in the map closes its row; opened, the row opens.
     const QModelIndex a = view->indexForBranch(find(QStringLiteral("A")).get(), 0);
     EXPECT_TRUE(view->isExpanded(a));
-    find(QStringLiteral("A"))->style()->setBranchCollapsed(true);
+    find(QStringLiteral("A"))->style()->setValue(IXStyle::BranchCollapsed, true);
     EXPECT_FALSE(view->isExpanded(a));
     endTurn();
-    find(QStringLiteral("A"))->style()->setBranchCollapsed(false);
+    find(QStringLiteral("A"))->style()->setValue(IXStyle::BranchCollapsed, false);
     EXPECT_TRUE(view->isExpanded(a));
     endTurn();
     // A row closed in the outline collapses the branch (undoably).
     view->collapse(view->indexForBranch(find(QStringLiteral("C")).get(), 0));
-    EXPECT_TRUE(find(QStringLiteral("C"))->existingStyle()->branchCollapsed());
+    EXPECT_TRUE(find(QStringLiteral("C"))->existingStyle()->value(IXStyle::BranchCollapsed));
     endTurn();
     undo.undo();
-    EXPECT_FALSE(find(QStringLiteral("C"))->existingStyle()->branchCollapsed());
+    EXPECT_FALSE(find(QStringLiteral("C"))->existingStyle()->value(IXStyle::BranchCollapsed));
     EXPECT_TRUE(view->isExpanded(view->indexForBranch(find(QStringLiteral("C")).get(), 0)));
 
     // An inserted collapsed subtree arrives closed; its open rows arrive open.
     auto added
         = makeBranch(QStringLiteral("N"), {makeBranch(QStringLiteral("N1"), {makeBranch(QStringLiteral("N1a"))})});
     find(QStringLiteral("B"))->insertBranch(added, -1);
-    find(QStringLiteral("N1"))->style()->setBranchCollapsed(true);
+    find(QStringLiteral("N1"))->style()->setValue(IXStyle::BranchCollapsed, true);
     EXPECT_TRUE(view->isExpanded(view->indexForBranch(find(QStringLiteral("B")).get(), 0)));
     EXPECT_TRUE(view->isExpanded(view->indexForBranch(find(QStringLiteral("N")).get(), 0)));
     EXPECT_FALSE(view->isExpanded(view->indexForBranch(find(QStringLiteral("N1")).get(), 0)));
@@ -397,9 +397,9 @@ TEST_F(OutlineTest, ColumnsSwitchAndAutoHideAndKeepTheirStateInTheDocument)
     find(QStringLiteral("A2a"))->addComment();
     EXPECT_EQ(shown(), QStringLiteral("comment,title,start"));
     // Collapsed rows do not count.
-    find(QStringLiteral("A2"))->style()->setBranchCollapsed(true);
+    find(QStringLiteral("A2"))->style()->setValue(IXStyle::BranchCollapsed, true);
     EXPECT_EQ(shown(), QStringLiteral("title,start"));
-    find(QStringLiteral("A2"))->style()->setBranchCollapsed(false);
+    find(QStringLiteral("A2"))->style()->setValue(IXStyle::BranchCollapsed, false);
     EXPECT_EQ(shown(), QStringLiteral("comment,title,start"));
     find(QStringLiteral("A2a"))->removeComment();
     EXPECT_EQ(shown(), QStringLiteral("title,start"));
@@ -447,7 +447,7 @@ TEST_F(OutlineTest, ShownCountsKeptByEditsMatchAFullRecount)
                                           : QStringList {QStringLiteral("x"), QStringLiteral("y")});
             break;
         case 5:
-            branch->style()->setBranchCollapsed(!branch->style()->branchCollapsed());
+            branch->style()->setValue(IXStyle::BranchCollapsed, !branch->style()->value(IXStyle::BranchCollapsed));
             break;
         case 6:
             branch->addAttachment();

@@ -66,7 +66,10 @@ protected:
     }
 
     std::shared_ptr<IXStyleNode> style() const { return printing.style(); }
-    PLPoint offsets() const { return PLPoint(style()->printMapOffsetX(), style()->printMapOffsetY()); }
+    PLPoint offsets() const
+    {
+        return PLPoint(style()->value(IXStyle::PrintPageOffsetX), style()->value(IXStyle::PrintPageOffsetY));
+    }
 
     void undoAll()
     {
@@ -109,8 +112,8 @@ TEST_F(PrintLayoutTest, AttachingLogsNothing)
 
 TEST_F(PrintLayoutTest, SheetsStandInRowsFromTheBottomLeftFittedAndCentred)
 {
-    style()->setPrintPageSpreadHorizontal(3);
-    style()->setPrintPageSpreadVertical(2);
+    style()->setValue(IXStyle::PrintPageHCount, 3);
+    style()->setValue(IXStyle::PrintPageVCount, 2);
     endTurn();
     const PLSize paper = printing.paperSize();
     for (int page = 1; page <= 6; ++page) {
@@ -208,11 +211,11 @@ TEST_F(PrintLayoutTest, ArrowKeysNudgeTheMap)
 TEST_F(PrintLayoutTest, PrintingAreaNeedsABranchAndFitsThatBranch)
 {
     EXPECT_FALSE(view.printingAreaEnabled());
-    const float whole = style()->printMapScale();
+    const float whole = style()->value(IXStyle::PrintPageScale);
     view.setPrintingArea(true);
     EXPECT_FALSE(view.printingArea());
     EXPECT_EQ(printing.layoutContext()->branchFilter(), nullptr);
-    EXPECT_EQ(style()->printMapScale(), whole);
+    EXPECT_EQ(style()->value(IXStyle::PrintPageScale), whole);
 
     const auto branch = std::static_pointer_cast<IXBranchNode>(document->rootBranches().first())->branches().first();
     view.setBranchFilter(branch);
@@ -222,17 +225,17 @@ TEST_F(PrintLayoutTest, PrintingAreaNeedsABranchAndFitsThatBranch)
     EXPECT_TRUE(view.printingArea());
     EXPECT_EQ(printing.layoutContext()->branchFilter(), branch);
     // The branch is smaller than the map: it is scaled up to fill the page.
-    EXPECT_GT(style()->printMapScale(), whole);
+    EXPECT_GT(style()->value(IXStyle::PrintPageScale), whole);
     saveShots(QStringLiteral("layout-area"));
     view.setPrintingArea(false);
     EXPECT_FALSE(view.printingArea());
-    EXPECT_FLOAT_EQ(style()->printMapScale(), whole);
+    EXPECT_FLOAT_EQ(style()->value(IXStyle::PrintPageScale), whole);
 }
 
 TEST_F(PrintLayoutTest, PagesShowWhatTheyPrint)
 {
-    style()->setPrintPageSpreadHorizontal(2);
-    style()->setPrintPageOrientation(1);
+    style()->setValue(IXStyle::PrintPageHCount, 2);
+    style()->setValue(IXStyle::PrintPageOrientation, 1);
     endTurn();
     const QImage shot = view.grab().toImage();
     saveShots(QStringLiteral("layout-2x1"));

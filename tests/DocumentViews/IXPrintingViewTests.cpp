@@ -140,9 +140,9 @@ protected:
 
     void setSpread(int across, int down, int orientation)
     {
-        style()->setPrintPageSpreadHorizontal(across);
-        style()->setPrintPageSpreadVertical(down);
-        style()->setPrintPageOrientation(orientation);
+        style()->setValue(IXStyle::PrintPageHCount, across);
+        style()->setValue(IXStyle::PrintPageVCount, down);
+        style()->setValue(IXStyle::PrintPageOrientation, orientation);
         view.scaleToFitPages();
     }
 
@@ -231,11 +231,13 @@ TEST_F(PrintingViewTest, PagesRunLeftToRightThenUpwardsFromTheBottomLeft)
         EXPECT_EQ(view.locationOfPrintRect(view.rectForPage(1)), printable.origin);
         // Fitted: the map fills one side of the spread and is centred on the other.
         const PLRect bounds = view.drawBounds();
-        const float scale = style()->printMapScale();
+        const float scale = style()->value(IXStyle::PrintPageScale);
         EXPECT_FLOAT_EQ(scale,
                         std::min(view.printSize().width / bounds.width(), view.printSize().height / bounds.height()));
-        EXPECT_NEAR(style()->printMapOffsetX(), (view.printSize().width - scale * bounds.width()) / 2, 0.01);
-        EXPECT_NEAR(style()->printMapOffsetY(), (view.printSize().height - scale * bounds.height()) / 2, 0.01);
+        EXPECT_NEAR(style()->value(IXStyle::PrintPageOffsetX), (view.printSize().width - scale * bounds.width()) / 2,
+                    0.01);
+        EXPECT_NEAR(style()->value(IXStyle::PrintPageOffsetY), (view.printSize().height - scale * bounds.height()) / 2,
+                    0.01);
     }
 }
 
@@ -287,7 +289,7 @@ TEST_F(PrintingViewTest, DocumentLineIsOnlyOnTheBottomRightPage)
     setSpread(2, 3, 0);
     PLError error;
     ASSERT_TRUE(view.writePDF(path(QStringLiteral("plain.pdf")), &error));
-    style()->setPrintShowDocInfo(true);
+    style()->setValue(IXStyle::PrintShowDocInfo, true);
     ASSERT_TRUE(view.writePDF(path(QStringLiteral("info.pdf")), &error));
     const QList<QImage> plain = renderPages(path(QStringLiteral("plain.pdf")), 6);
     const QList<QImage> info = renderPages(path(QStringLiteral("info.pdf")), 6);
@@ -306,12 +308,12 @@ TEST_F(PrintingViewTest, EmptyMapKeepsScaleOneAndPrintsBlankPages)
     printLayout(0);
     EXPECT_TRUE(view.drawBounds().isEmpty());
     for (const SpreadCase& spread : {SpreadCase {1, 1, 0}, SpreadCase {2, 3, 1}}) {
-        style()->setPrintMapScale(3);
-        style()->setPrintMapOffsetX(50);
+        style()->setValue(IXStyle::PrintPageScale, 3);
+        style()->setValue(IXStyle::PrintPageOffsetX, 50);
         setSpread(spread.across, spread.down, spread.orientation);
-        EXPECT_EQ(style()->printMapScale(), 1.0f);
-        EXPECT_EQ(style()->printMapOffsetX(), 0.0f);
-        EXPECT_EQ(style()->printMapOffsetY(), 0.0f);
+        EXPECT_EQ(style()->value(IXStyle::PrintPageScale), 1.0f);
+        EXPECT_EQ(style()->value(IXStyle::PrintPageOffsetX), 0.0f);
+        EXPECT_EQ(style()->value(IXStyle::PrintPageOffsetY), 0.0f);
         PLError error;
         ASSERT_TRUE(view.writePDF(path(QStringLiteral("empty.pdf")), &error));
         const int pages = spread.across * spread.down;
@@ -337,24 +339,24 @@ TEST_F(PrintingViewTest, TurningThePaperRefitsOtherChangesKeepThePlacement)
     printLayout(0);
     InfoRecorder recorder;
     document->addToObservers(&recorder);
-    style()->setPrintMapScale(0.5f);
-    style()->setPrintMapOffsetX(12);
+    style()->setValue(IXStyle::PrintPageScale, 0.5f);
+    style()->setValue(IXStyle::PrintPageOffsetX, 12);
     EXPECT_FALSE(recorder.views.isEmpty());
     EXPECT_EQ(recorder.views.first(), &view);
-    style()->setPrintPageSpreadHorizontal(2);
-    style()->setPrintShowDocInfo(true);
-    EXPECT_EQ(style()->printMapScale(), 0.5f);
-    EXPECT_EQ(style()->printMapOffsetX(), 12.0f);
+    style()->setValue(IXStyle::PrintPageHCount, 2);
+    style()->setValue(IXStyle::PrintShowDocInfo, true);
+    EXPECT_EQ(style()->value(IXStyle::PrintPageScale), 0.5f);
+    EXPECT_EQ(style()->value(IXStyle::PrintPageOffsetX), 12.0f);
     EXPECT_EQ(view.printSize().width, 2 * view.printableRect().width());
-    style()->setPrintPageOrientation(1);
+    style()->setValue(IXStyle::PrintPageOrientation, 1);
     EXPECT_GT(view.paperSize().width, view.paperSize().height);
-    EXPECT_FLOAT_EQ(style()->printMapScale(),
+    EXPECT_FLOAT_EQ(style()->value(IXStyle::PrintPageScale),
                     std::min(view.printSize().width / view.drawBounds().width(),
                              view.printSize().height / view.drawBounds().height()));
     // A spread made wider than the map scales it up beyond its own size.
-    EXPECT_GT(style()->printMapScale(), 1.0f);
+    EXPECT_GT(style()->value(IXStyle::PrintPageScale), 1.0f);
     view.scaleToActualSize();
-    EXPECT_EQ(style()->printMapScale(), 1.0f);
+    EXPECT_EQ(style()->value(IXStyle::PrintPageScale), 1.0f);
     document->removeFromObservers(&recorder);
 }
 
@@ -410,12 +412,12 @@ TEST_F(PrintingViewTest, PlacementChangesAreUndoable)
     printLayout(0);
     QCoreApplication::processEvents();
     undo.removeAllActions();
-    const float fitted = style()->printMapScale();
+    const float fitted = style()->value(IXStyle::PrintPageScale);
     setSpread(2, 2, 0);
     QCoreApplication::processEvents();
-    EXPECT_NE(style()->printMapScale(), fitted);
+    EXPECT_NE(style()->value(IXStyle::PrintPageScale), fitted);
     while (undo.canUndo()) undo.undo();
-    EXPECT_EQ(style()->printMapScale(), fitted);
+    EXPECT_EQ(style()->value(IXStyle::PrintPageScale), fitted);
 }
 
 // A layout never placed is fitted to its spread; that fit follows the map as it grows, until
@@ -429,21 +431,22 @@ TEST_F(PrintingViewTest, AnUnaskedFitFollowsTheMapUntilTheUserPlacesIt)
         const PLRect bounds = view.drawBounds();
         return std::min(view.printSize().width / bounds.width(), view.printSize().height / bounds.height());
     };
-    const float alone = style()->printMapScale();
+    const float alone = style()->value(IXStyle::PrintPageScale);
     EXPECT_FLOAT_EQ(alone, fitted());
     const auto root = std::static_pointer_cast<IXBranchNode>(document->rootBranches().front());
     root->insertBranch(makeBranch(QStringLiteral("Wide"), 8), -1);
     QCoreApplication::processEvents();
-    EXPECT_LT(style()->printMapScale(), alone);
-    EXPECT_FLOAT_EQ(style()->printMapScale(), fitted());
-    EXPECT_FLOAT_EQ(style()->printMapOffsetX(), (view.printSize().width - fitted() * view.drawBounds().width()) / 2);
+    EXPECT_LT(style()->value(IXStyle::PrintPageScale), alone);
+    EXPECT_FLOAT_EQ(style()->value(IXStyle::PrintPageScale), fitted());
+    EXPECT_FLOAT_EQ(style()->value(IXStyle::PrintPageOffsetX),
+                    (view.printSize().width - fitted() * view.drawBounds().width()) / 2);
 
     // Placed by hand, the map stays where it was put.
-    style()->setPrintMapOffsetX(style()->printMapOffsetX() + 10);
-    const float placed = style()->printMapScale();
+    style()->setValue(IXStyle::PrintPageOffsetX, style()->value(IXStyle::PrintPageOffsetX) + 10);
+    const float placed = style()->value(IXStyle::PrintPageScale);
     root->insertBranch(makeBranch(QString(40, QLatin1Char('W'))), -1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(style()->printMapScale(), placed);
+    EXPECT_EQ(style()->value(IXStyle::PrintPageScale), placed);
 }
 
 // The printed bounds are taken when asked: after each edit they are those a printing view made

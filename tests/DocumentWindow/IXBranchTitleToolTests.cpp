@@ -357,7 +357,7 @@ TEST_F(BranchTitleToolTest, BrainstormKeepsABranchTypedBeforeAClickElsewhere)
 TEST_F(BranchTitleToolTest, ARefusedActivationGivesTheBranchBack)
 {
     // A branch under a collapsed one is not shown: there is no title to edit.
-    main->style()->setBranchCollapsed(true);
+    main->style()->setValue(IXStyle::BranchCollapsed, true);
     spin();
     IXToolManager* tools = IXToolManager::sharedManager();
     EXPECT_EQ(tools->activateToolNamed(IXToolNames::BranchTitle, sub, controller->layoutContext(), IXToolEvent()),

@@ -102,7 +102,7 @@ Subtree subtreeOf(const std::shared_ptr<IXBranchNode>& top, IXLayoutContext* con
         result.ids << each->uniqueId();
         for (const auto& note : each->textnotes()) result.notes << note->text().string();
         if (each->picture()) result.pictures << each->picture()->targetData().value_or(QByteArray());
-        result.lineWidths << context->styleForReading(each.get())->branchLineWidth();
+        result.lineWidths << context->styleForReading(each.get())->value(IXStyle::BranchLineWidth);
         branches << each->branches();
     }
     return result;
@@ -115,7 +115,9 @@ TEST_F(ClipboardCommandsTest, CopiedBranchesPasteAsIndependentEqualSubtreesHereA
     sub->addTextnote()->setTextString(QStringLiteral("A note on Sub"));
     const auto picture = sub->addPicture();
     picture->addPictureData(pngBytes(20, 20), IXDocumentNode::newUniqueId());
-    controller->layoutContext()->styleForNode(branch(QStringLiteral("Two")).get())->setBranchLineWidth(5);
+    controller->layoutContext()
+        ->styleForNode(branch(QStringLiteral("Two")).get())
+        ->setValue(IXStyle::BranchLineWidth, 5);
     spin();
     const Subtree original = subtreeOf(sub, controller->layoutContext());
     ASSERT_EQ(original.notes, QStringList {QStringLiteral("A note on Sub")});
@@ -170,7 +172,7 @@ TEST_F(ClipboardCommandsTest, CopiedBranchesPasteAsIndependentEqualSubtreesHereA
     EXPECT_EQ(copy.pictures, original.pictures);
     // Its own width came along; the others follow the depths of the new place.
     EXPECT_EQ(copy.lineWidths.value(2), 5);
-    EXPECT_EQ(other->layoutContext()->styleForReading(root.get())->branchParentOffset(), place);
+    EXPECT_EQ(other->layoutContext()->styleForReading(root.get())->value(IXStyle::BranchParentOffset), place);
 }
 
 TEST_F(ClipboardCommandsTest, CutIsOneStepThatUndoRestoresAndFloatingNodesPasteAnchoredToTheTarget)
@@ -196,7 +198,7 @@ TEST_F(ClipboardCommandsTest, CutIsOneStepThatUndoRestoresAndFloatingNodesPasteA
         outline(),
         QStringLiteral("Main{flag,star}(Sub{smile}(One Two Three)) Second+pic+Remark | pic>Sub Note Note>Second"));
     const auto pasted = node->comments().last();
-    EXPECT_EQ(controller->layoutContext()->styleForReading(pasted.get())->floatingTargetOffset(),
+    EXPECT_EQ(controller->layoutContext()->styleForReading(pasted.get())->value(IXStyle::FloatingTargetOffset),
               IXNodeCommands::floatingAnchorOffset(controller->layoutContext(), branch(QStringLiteral("Second")).get(),
                                                    PLSize(0, 0), 200));
 }
@@ -249,7 +251,7 @@ TEST_F(ClipboardCommandsTest, PicturesPasteOntoTheSelectedBranchOrFloatAtTheCent
     const QString id = picture->title();
     EXPECT_EQ(picture->targetRef(), QStringLiteral("local:") + id);
     EXPECT_EQ(node->packageParts().dataNamed(id), pngBytes(400, 200));
-    EXPECT_EQ(picture->style()->pictureSize(), picture->adjustSize(PLSize(100, 100)));
+    EXPECT_EQ(picture->style()->value(IXStyle::PictureSize), picture->adjustSize(PLSize(100, 100)));
     EXPECT_EQ(selected(), QStringLiteral("Two"));
 
     // Without a branch: floating at the centre of the visible area, selected.
@@ -263,7 +265,8 @@ TEST_F(ClipboardCommandsTest, PicturesPasteOntoTheSelectedBranchOrFloatAtTheCent
     const auto floating = node->pictures().last();
     EXPECT_EQ(selected(), QStringLiteral("pic"));
     EXPECT_EQ(controller->selection().firstNode(), floating);
-    EXPECT_EQ(controller->layoutContext()->styleForReading(floating.get())->floatingTargetOffset(), centre);
+    EXPECT_EQ(controller->layoutContext()->styleForReading(floating.get())->value(IXStyle::FloatingTargetOffset),
+              centre);
 
     // Rich text with a picture beside a blank text stands for the picture.
     auto* rich = new QMimeData;
@@ -321,9 +324,9 @@ TEST_F(ClipboardCommandsTest, PasteStylesGivesTheCopiedLayoutStyleWithoutItsLayo
 {
     IXLayoutContext* context = controller->layoutContext();
     const auto style = context->styleForNode(branch(QStringLiteral("One")).get());
-    style->setBranchLineWidth(7);
-    style->setBranchLayoutType(3);
-    context->styleForNode(branch(QStringLiteral("Three")).get())->setBranchFrameLineRoundness(4);
+    style->setValue(IXStyle::BranchLineWidth, 7);
+    style->setValue(IXStyle::BranchLayoutType, 3);
+    context->styleForNode(branch(QStringLiteral("Three")).get())->setValue(IXStyle::BranchFrameLineRoundness, 4);
     spin();
     select(QStringLiteral("One"));
     send(IXCommands::CopyStyles);
@@ -335,7 +338,8 @@ TEST_F(ClipboardCommandsTest, PasteStylesGivesTheCopiedLayoutStyleWithoutItsLayo
         SCOPED_TRACE(name);
         const IXStyleAttributes attributes
             = context->styleForNode(branch(QString::fromLatin1(name)).get())->attributes();
-        EXPECT_EQ(context->styleForReading(branch(QString::fromLatin1(name)).get())->branchLineWidth(), 7);
+        EXPECT_EQ(context->styleForReading(branch(QString::fromLatin1(name)).get())->value(IXStyle::BranchLineWidth),
+                  7);
         EXPECT_FALSE(attributes.contains(QStringLiteral("branch.layout.type")));
         EXPECT_FALSE(attributes.contains(QStringLiteral("branch.frame.roundness")))
             << "the branch's own attributes are cleared first";
@@ -376,7 +380,9 @@ TEST_F(ClipboardCommandsTest, MenuItemsAreEnabledOnlyWhereTheyDoSomething)
 
 TEST_F(ClipboardCommandsTest, PasteWithoutStylesDropsTheCopiedStyles)
 {
-    controller->layoutContext()->styleForNode(branch(QStringLiteral("One")).get())->setBranchLineWidth(9);
+    controller->layoutContext()
+        ->styleForNode(branch(QStringLiteral("One")).get())
+        ->setValue(IXStyle::BranchLineWidth, 9);
     spin();
     select(QStringLiteral("One"));
     send(IXCommands::Copy);
@@ -384,7 +390,7 @@ TEST_F(ClipboardCommandsTest, PasteWithoutStylesDropsTheCopiedStyles)
     send(IXCommands::PasteWithoutStyles);
     const auto pasted = branch(QStringLiteral("Three"))->branches().value(0);
     ASSERT_TRUE(pasted);
-    EXPECT_NE(controller->layoutContext()->styleForReading(pasted.get())->branchLineWidth(), 9);
+    EXPECT_NE(controller->layoutContext()->styleForReading(pasted.get())->value(IXStyle::BranchLineWidth), 9);
 }
 
 TEST_F(ClipboardCommandsTest, DetachingBranchesMovesThemIntoANewDocument)

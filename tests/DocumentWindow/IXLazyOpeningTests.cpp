@@ -80,7 +80,9 @@ TEST_F(LazyOpeningTest, TheFirstFrameComputesNothingItDoesNotShow)
     for (const IXOverviewWindow* overview : window->findChildren<IXOverviewWindow*>())
         EXPECT_FALSE(overview->isVisible());
     // The printing view, which fits the map to its pages as it is made, was not made.
-    EXPECT_EQ(controller->documentNode()->layoutForName(QStringLiteral("mindmap"))->style()->printMapScale(), 1.0F);
+    EXPECT_EQ(
+        controller->documentNode()->layoutForName(QStringLiteral("mindmap"))->style()->value(IXStyle::PrintPageScale),
+        1.0F);
 }
 
 }  // namespace

@@ -189,7 +189,7 @@ TEST_F(MapToolsTest, TheContextMenuFollowsTheKindOfNodeUnderTheClickAndSelectsIt
     open([&](IXDocumentNode& document) {
         auto main = std::static_pointer_cast<IXBranchNode>(document.rootBranches().front());
         // The fixture's two roots stand on the same spot: the second moves aside.
-        document.rootBranches().back()->style()->setBranchParentOffset(PLPoint(300, -200));
+        document.rootBranches().back()->style()->setValue(IXStyle::BranchParentOffset, PLPoint(300, -200));
         connection = main->addConnection();
         connection->setTargetNode(document.rootBranches().back());
         std::static_pointer_cast<IXBranchNode>(main->branches().front())

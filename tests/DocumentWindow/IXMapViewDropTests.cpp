@@ -134,11 +134,11 @@ protected:
     }
     PLPoint offsetOf(const std::shared_ptr<IXNode>& each) const
     {
-        return controller->layoutContext()->styleForReading(each.get())->floatingTargetOffset();
+        return controller->layoutContext()->styleForReading(each.get())->value(IXStyle::FloatingTargetOffset);
     }
     PLSize sizeOf(const std::shared_ptr<IXNode>& picture) const
     {
-        return controller->layoutContext()->styleForReading(picture.get())->pictureSize();
+        return controller->layoutContext()->styleForReading(picture.get())->value(IXStyle::PictureSize);
     }
 };
 

@@ -62,14 +62,14 @@ std::shared_ptr<IXDocumentNode> linesMap()
         branch->setTitle(QStringLiteral("Main branch %1").arg(i));
         root->insertBranch(branch, -1);
         branch->setBeginDate(UTDateTime::fromYears(2020 + i % 4, 1 + i, 1 + 2 * i));
-        if (i % 3 == 0) branch->style()->setBranchLineWidth(3);
-        if (i < 9) branch->style()->setBranchLineType(i);
+        if (i % 3 == 0) branch->style()->setValue(IXStyle::BranchLineWidth, 3);
+        if (i < 9) branch->style()->setValue(IXStyle::BranchLineType, i);
         for (int k = 0; k < 4; ++k) {
             auto sub = std::make_shared<IXBranchNode>();
             sub->setTitle(QStringLiteral("Sub-branch %1.%2").arg(i).arg(k));
             branch->insertBranch(sub, -1);
-            sub->style()->setBranchLineType((i + k) % 9);
-            if (k == 1) sub->style()->setBranchLineWidth(2.5f);
+            sub->style()->setValue(IXStyle::BranchLineType, (i + k) % 9);
+            if (k == 1) sub->style()->setValue(IXStyle::BranchLineWidth, 2.5f);
         }
         mains.push_back(branch);
     }
@@ -78,7 +78,7 @@ std::shared_ptr<IXDocumentNode> linesMap()
     auto comment = std::make_shared<IXCommentNode>();
     comment->setTitle(QStringLiteral("A floating comment"));
     document->addComment(comment);
-    document->style()->setDocumentShowsBranchConnections(true);
+    document->style()->setValue(IXStyle::DocumentShowsConnections, true);
     return document;
 }
 
@@ -323,7 +323,7 @@ TEST_P(MapViewPixelsTest, TheMapInspectorsSwitchHidesAndShowsTheBranchConnection
     toggle->click();
     spin(50);
     EXPECT_FALSE(
-        m_view->layoutContext()->styleForReading(m_controller->documentNode().get())->documentShowsBranchConnections());
+        m_view->layoutContext()->styleForReading(m_controller->documentNode().get())->value(IXStyle::DocumentShowsConnections));
     expectLikeWholeMap(layout + QStringLiteral("-connections-hidden"));
     const QImage hidden = screenPixels();
     QImage marks;

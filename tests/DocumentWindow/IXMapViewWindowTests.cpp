@@ -67,13 +67,13 @@ TEST_F(MapViewWindowTest, ASelectedPictureShowsAsItDoesUnselected)
     auto floating = std::make_shared<IXPictureNode>();
     floating->setFilePath(path);
     node()->addPicture(floating);
-    context()->styleForNode(floating.get())->setPictureSize(PLSize(80, 80));
+    context()->styleForNode(floating.get())->setValue(IXStyle::PictureSize, PLSize(80, 80));
     const PLPoint free = context()->coordinates().convertPointToCell(view->pointFromQt(emptyPoint()), nullptr);
-    context()->styleForNode(floating.get())->setFloatingTargetOffset(PLPoint(free.x, free.y - 80));
+    context()->styleForNode(floating.get())->setValue(IXStyle::FloatingTargetOffset, PLPoint(free.x, free.y - 80));
     const auto second = std::static_pointer_cast<IXBranchNode>(branch(QStringLiteral("Second")));
     const std::shared_ptr<IXPictureNode> own = second->addPicture();
     own->setFilePath(path);
-    own->style()->setPictureSize(PLSize(60, 60));
+    own->style()->setValue(IXStyle::PictureSize, PLSize(60, 60));
     spin(20);
     context()->performLayoutIfNeeded();
     QWidget* window = controller->documentWindow();

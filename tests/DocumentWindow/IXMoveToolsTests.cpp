@@ -51,7 +51,9 @@ protected:
             view->setFocus();
         }
         // The fixture's roots share the canvas origin: Second goes below Main.
-        context()->styleForNode(branch(QStringLiteral("Second")).get())->setBranchParentOffset(PLPoint(0, -250));
+        context()
+            ->styleForNode(branch(QStringLiteral("Second")).get())
+            ->setValue(IXStyle::BranchParentOffset, PLPoint(0, -250));
         spin();
         context()->performLayoutIfNeeded();
         document->undoManager()->removeAllActions();
@@ -82,7 +84,7 @@ protected:
     }
     PLPoint offsetOf(const QString& title) const
     {
-        return context()->styleForReading(branch(title).get())->branchParentOffset();
+        return context()->styleForReading(branch(title).get())->value(IXStyle::BranchParentOffset);
     }
     // Presses on the branch, nudges it so that the press becomes a drag, moves to the point
     // (twice, the second after the layout has followed) and releases there.
@@ -242,8 +244,10 @@ TEST_F(MoveToolsTest, SelectedBranchesLandOneAfterAnotherWithTheSideOfThePlaceho
                                        main, c.index, c.placeholder);
         spin();
         EXPECT_EQ(childrenOf(QStringLiteral("Main")), c.expected);
-        EXPECT_EQ(context()->styleForReading(branch(QStringLiteral("C")).get())->branchLayoutType(), c.layoutType);
-        EXPECT_EQ(context()->styleForReading(branch(QStringLiteral("A")).get())->branchLayoutType(), c.layoutType);
+        EXPECT_EQ(context()->styleForReading(branch(QStringLiteral("C")).get())->value(IXStyle::BranchLayoutType),
+                  c.layoutType);
+        EXPECT_EQ(context()->styleForReading(branch(QStringLiteral("A")).get())->value(IXStyle::BranchLayoutType),
+                  c.layoutType);
         document->undoManager()->undo();
         spin();
         EXPECT_EQ(childrenOf(QStringLiteral("Second")),
@@ -296,7 +300,7 @@ TEST_F(MoveToolsTest, AnAbandonedDragPutsTheBranchBackAndSwitchesUndoOn)
     const std::shared_ptr<IXDocumentNode> model = node();
     const auto second = branch(QStringLiteral("Second"));
     const auto sheet = model->layoutForName(IXLayoutMindMapName)->styleSheet();
-    const PLPoint before = sheet->styleForReading(second.get())->branchParentOffset();
+    const PLPoint before = sheet->styleForReading(second.get())->value(IXStyle::BranchParentOffset);
     const QPoint from = pointOn(second.get());
     dialogs.alertAnswers = {2};  // Don't Save
     drag(from, {from + QPoint(6, 6), emptyPoint(), emptyPoint()}, {},
@@ -304,7 +308,7 @@ TEST_F(MoveToolsTest, AnAbandonedDragPutsTheBranchBackAndSwitchesUndoOn)
     spin();
     EXPECT_TRUE(IXDocumentController::shared().documents().isEmpty());
     EXPECT_TRUE(model->isUndoEnabled());
-    EXPECT_EQ(sheet->styleForReading(second.get())->branchParentOffset(), before);
+    EXPECT_EQ(sheet->styleForReading(second.get())->value(IXStyle::BranchParentOffset), before);
     EXPECT_EQ(IXToolManager::sharedManager()->currentTool(), nullptr);
 }
 
@@ -314,7 +318,7 @@ TEST_F(MoveToolsTest, AFloatingTextDroppedOnABranchIsAttachedWhereItWasAndUndoDe
     const auto note = comment();
     const auto second = branch(QStringLiteral("Second"));
     ASSERT_EQ(note->floatingTargetNode(), nullptr);
-    const PLPoint before = context()->styleForReading(note.get())->floatingTargetOffset();
+    const PLPoint before = context()->styleForReading(note.get())->value(IXStyle::FloatingTargetOffset);
     const PLRect placeBefore = context()->coordinates().convertRectFromCell(
         context()->cells().cellForNode(note.get())->bounds(), context()->cells().cellForNode(note.get()));
     // Relative to Second's box now, the text keeps its place of before the drag.
@@ -332,7 +336,7 @@ TEST_F(MoveToolsTest, AFloatingTextDroppedOnABranchIsAttachedWhereItWasAndUndoDe
     context()->performLayoutIfNeeded();
     EXPECT_EQ(highlightedOver, QStringList({QStringLiteral("Second")}));
     EXPECT_EQ(note->floatingTargetNode(), second);
-    EXPECT_EQ(context()->styleForReading(note.get())->floatingTargetOffset(), expected);
+    EXPECT_EQ(context()->styleForReading(note.get())->value(IXStyle::FloatingTargetOffset), expected);
     const PLRect placeAfter = context()->coordinates().convertRectFromCell(
         context()->cells().cellForNode(note.get())->bounds(), context()->cells().cellForNode(note.get()));
     EXPECT_NEAR(placeAfter.origin.x, placeBefore.origin.x, 1.0);
@@ -342,7 +346,7 @@ TEST_F(MoveToolsTest, AFloatingTextDroppedOnABranchIsAttachedWhereItWasAndUndoDe
 
     document->undoManager()->undo();
     EXPECT_EQ(note->floatingTargetNode(), nullptr);
-    EXPECT_EQ(context()->styleForReading(note.get())->floatingTargetOffset(), before);
+    EXPECT_EQ(context()->styleForReading(note.get())->value(IXStyle::FloatingTargetOffset), before);
     EXPECT_FALSE(canUndo());
 }
 
@@ -350,7 +354,7 @@ TEST_F(MoveToolsTest, WithShiftAFloatingTextPassesOverBranchesWithoutAttaching)
 {
     openIn(0);
     const auto note = comment();
-    const PLPoint before = context()->styleForReading(note.get())->floatingTargetOffset();
+    const PLPoint before = context()->styleForReading(note.get())->value(IXStyle::FloatingTargetOffset);
     const QPoint from = pointOn(note.get());
     const QPoint onSecond = pointOn(branch(QStringLiteral("Second")).get());
     QStringList highlightedOver {QStringLiteral("-")};
@@ -360,7 +364,7 @@ TEST_F(MoveToolsTest, WithShiftAFloatingTextPassesOverBranchesWithoutAttaching)
     spin();
     EXPECT_TRUE(highlightedOver.isEmpty());
     EXPECT_EQ(note->floatingTargetNode(), nullptr);
-    const PLPoint after = context()->styleForReading(note.get())->floatingTargetOffset();
+    const PLPoint after = context()->styleForReading(note.get())->value(IXStyle::FloatingTargetOffset);
     EXPECT_NEAR(after.x - before.x, onSecond.x() - from.x(), 1.0);
     EXPECT_NEAR(after.y - before.y, -(onSecond.y() - from.y()), 1.0);
 }
@@ -369,17 +373,17 @@ TEST_F(MoveToolsTest, AFloatingTextDraggedOverTheCanvasFollowsThePointer)
 {
     openIn(0);
     const auto note = comment();
-    const PLPoint before = context()->styleForReading(note.get())->floatingTargetOffset();
+    const PLPoint before = context()->styleForReading(note.get())->value(IXStyle::FloatingTargetOffset);
     const QPoint from = pointOn(note.get());
     const QPoint to = emptyPoint();
     drag(from, {from + QPoint(6, 6), to}, {}, [&](QPoint at) { release(at); });
     spin();
-    const PLPoint after = context()->styleForReading(note.get())->floatingTargetOffset();
+    const PLPoint after = context()->styleForReading(note.get())->value(IXStyle::FloatingTargetOffset);
     EXPECT_NEAR(after.x - before.x, to.x() - from.x(), 1.0);
     EXPECT_NEAR(after.y - before.y, -(to.y() - from.y()), 1.0);
     EXPECT_EQ(note->floatingTargetNode(), nullptr);
     document->undoManager()->undo();
-    EXPECT_EQ(context()->styleForReading(note.get())->floatingTargetOffset(), before);
+    EXPECT_EQ(context()->styleForReading(note.get())->value(IXStyle::FloatingTargetOffset), before);
     EXPECT_FALSE(canUndo());
 }
 
@@ -516,7 +520,9 @@ protected:
         // As in the fixture's window, Second goes below Main.
         const auto& roots = other->documentNode()->rootBranches();
         if (roots.size() > 1)
-            otherView->layoutContext()->styleForNode(roots.at(1).get())->setBranchParentOffset(PLPoint(0, -250));
+            otherView->layoutContext()
+                ->styleForNode(roots.at(1).get())
+                ->setValue(IXStyle::BranchParentOffset, PLPoint(0, -250));
         spin();
         otherView->layoutContext()->performLayoutIfNeeded();
     }

@@ -153,7 +153,8 @@ protected:
         for (const auto& attachment : each.attachments()) text += QStringLiteral("@") + attachment->title();
         for (qsizetype note = 0; note < each.textnotes().size(); ++note) text += QStringLiteral("#note");
         if (!each.icons().isEmpty()) text += QStringLiteral("{%1}").arg(each.icons().join(QLatin1Char(',')));
-        if (const auto style = each.existingStyle(); style && style->branchCollapsed()) text += QStringLiteral("-");
+        if (const auto style = each.existingStyle(); style && style->value(IXStyle::BranchCollapsed))
+            text += QStringLiteral("-");
         QStringList children;
         for (const auto& child : each.branches()) children << outline(*child);
         if (!children.isEmpty()) text += QStringLiteral("(%1)").arg(children.join(QLatin1Char(' ')));
@@ -187,11 +188,11 @@ protected:
 
     PLPoint parentOffset(const QString& name) const
     {
-        return controller->layoutContext()->styleForReading(named(name).get())->branchParentOffset();
+        return controller->layoutContext()->styleForReading(named(name).get())->value(IXStyle::BranchParentOffset);
     }
     PLPoint floatingOffset(const std::shared_ptr<IXNode>& each) const
     {
-        return controller->layoutContext()->styleForReading(each.get())->floatingTargetOffset();
+        return controller->layoutContext()->styleForReading(each.get())->value(IXStyle::FloatingTargetOffset);
     }
     PLRect cellBounds(const QString& name) const
     {
@@ -456,8 +457,9 @@ TEST_F(NodeCommandsTest, NewRootsAndFloatingNodesWithoutAnchorTakeTheMenuPoint)
     select(QStringLiteral("Main"));
     controller->addBranch(item(IXCommands::AddBranch, 1));
     spin();
-    const PLPoint pushed
-        = controller->layoutContext()->styleForReading(node->rootBranches().last().get())->branchParentOffset();
+    const PLPoint pushed = controller->layoutContext()
+                               ->styleForReading(node->rootBranches().last().get())
+                               ->value(IXStyle::BranchParentOffset);
     const PLPoint centre = context->coordinates().convertPointToCell(
         PLPoint(context->view()->visibleRect().midX(), context->view()->visibleRect().midY()), nullptr);
     const PLPoint expected = IXNodeCommands::placementOutsideRoots(centre, roots);
@@ -484,7 +486,7 @@ TEST_F(NodeCommandsTest, ANewFloatingCommentIsTypedOverAndTheNextStandsBesideIt)
     EXPECT_EQ(first->title(), QStringLiteral("Plan"));
 
     const auto offsetOf = [&](const std::shared_ptr<IXNode>& each) {
-        return context->styleForReading(each.get())->floatingTargetOffset();
+        return context->styleForReading(each.get())->value(IXStyle::FloatingTargetOffset);
     };
     for (const char* anchor : {"doc", "Sub"}) {
         SCOPED_TRACE(anchor);

@@ -79,7 +79,9 @@ protected:
             }
         });
         // The fixture's roots share the canvas origin: Second goes below Main.
-        context()->styleForNode(branch(QStringLiteral("Second")).get())->setBranchParentOffset(PLPoint(0, -250));
+        context()
+            ->styleForNode(branch(QStringLiteral("Second")).get())
+            ->setValue(IXStyle::BranchParentOffset, PLPoint(0, -250));
         spin();
         context()->performLayoutIfNeeded();
         document->undoManager()->removeAllActions();
@@ -268,7 +270,7 @@ TEST_F(NoteToolsTest, TheHeaderMovesTheNoteOnWholePointsAndTheReleaseStoresItsOf
     EXPECT_EQ(IXYellowNoteView::movedOrigin(PLPoint(5, 5), QPointF(10.4, 3.2)), PLPoint(16, 2));
     EXPECT_EQ(IXYellowNoteView::movedOrigin(PLPoint(5, 5), QPointF(-0.5, -0.5)), PLPoint(5, 6));
     const PLPoint indicator = indicatorOrigin();
-    const PLPoint offset = context()->styleForReading(note().get())->floatingTargetOffset();
+    const PLPoint offset = context()->styleForReading(note().get())->value(IXStyle::FloatingTargetOffset);
     EXPECT_EQ(offset, PLPoint(moved.origin.x - indicator.x, moved.origin.y - indicator.y));
 
     // Opened again, the note is where it was left; one undo puts the offset back.
@@ -292,12 +294,12 @@ TEST_F(NoteToolsTest, TheGripResizesTheTextBetween100And400AndTheNoteOpensAsWide
     };
     for (const Case c : {Case {60, 220}, Case {500, 400}, Case {-500, 100}}) {
         SCOPED_TRACE(c.dragBy);
-        context()->styleForNode(note().get())->setCommentTextWidth(160);
+        context()->styleForNode(note().get())->setValue(IXStyle::CommentTextWidth, 160);
         ASSERT_TRUE(openNote());
         dragInNote(gripPoint(), {QPointF(c.dragBy / 2, 0), QPointF(c.dragBy / 2, 0)});
         EXPECT_EQ(noteView()->textWidth(), c.width);
         EXPECT_EQ(noteView()->noteFrame().size.width, c.width + IXYellowNoteView::HorizontalPadding);
-        EXPECT_EQ(context()->styleForReading(note().get())->commentTextWidth(), c.width);
+        EXPECT_EQ(context()->styleForReading(note().get())->value(IXStyle::CommentTextWidth), c.width);
         tools()->discardCurrentTool();
         spin();
         ASSERT_TRUE(openNote());
@@ -306,7 +308,7 @@ TEST_F(NoteToolsTest, TheGripResizesTheTextBetween100And400AndTheNoteOpensAsWide
         spin();
     }
     // A stored width below 100 opens the note 160 wide.
-    context()->styleForNode(note().get())->setCommentTextWidth(40);
+    context()->styleForNode(note().get())->setValue(IXStyle::CommentTextWidth, 40);
     ASSERT_TRUE(openNote());
     EXPECT_EQ(noteView()->textWidth(), IXYellowNoteView::DefaultTextWidth);
 }
@@ -370,7 +372,8 @@ TEST_F(NoteToolsTest, ANoteNearTheTopOfTheMapGrowsDownwards)
     const float top = float(view->height()) - 5;
     context()
         ->styleForNode(note().get())
-        ->setFloatingTargetOffset(PLPoint(0, top - IXYellowNoteView::VerticalPadding - 20 - indicator.y));
+        ->setValue(IXStyle::FloatingTargetOffset,
+                   PLPoint(0, top - IXYellowNoteView::VerticalPadding - 20 - indicator.y));
     tools()->discardCurrentTool();
     spin();
     IXYellowNoteTool* tool = openNote();

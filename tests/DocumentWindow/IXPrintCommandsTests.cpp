@@ -133,8 +133,8 @@ TEST_F(PrintCommandsTest, PrintingAndExportingWriteEveryPage)
     ASSERT_TRUE(document);
     IXWindowController* controller = controllerOf(document);
     const auto style = controller->printingView()->layoutNode()->style();
-    style->setPrintPageSpreadHorizontal(2);
-    style->setPrintPageSpreadVertical(2);
+    style->setValue(IXStyle::PrintPageHCount, 2);
+    style->setValue(IXStyle::PrintPageVCount, 2);
 
     QAction* exportItem = menuItem(controller, "exportAsPDF:");
     ASSERT_TRUE(exportItem);
@@ -182,9 +182,10 @@ TEST_F(PrintCommandsTest, TitlesFarBelowAPointTallAreLeftOutOfThePDF)
         bool titles;
     };
     QString fitted;
-    for (const Case& c : {Case {style->printMapScale(), true}, Case {0.01f, true}, Case {0.0005f, false}}) {
+    for (const Case& c :
+         {Case {style->value(IXStyle::PrintPageScale), true}, Case {0.01f, true}, Case {0.0005f, false}}) {
         SCOPED_TRACE(c.scale);
-        style->setPrintMapScale(c.scale);
+        style->setValue(IXStyle::PrintPageScale, c.scale);
         const QString path = filePath(QStringLiteral("scale-%1.pdf").arg(double(c.scale)));
         PLError error;
         ASSERT_TRUE(view->writePDF(path, &error)) << error.localizedDescription().toStdString();

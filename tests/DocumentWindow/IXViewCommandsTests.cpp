@@ -263,7 +263,7 @@ TEST_F(ViewCommandsTest, MenuItemsFollowSelectionLayoutAndTool)
             controller->setDocumentLayout(s.layout);
         spin();
         select(QString::fromLatin1(s.selection));
-        if (state == QLatin1String("collapsed")) branch("Sub")->style()->setBranchCollapsed(true);
+        if (state == QLatin1String("collapsed")) branch("Sub")->style()->setValue(IXStyle::BranchCollapsed, true);
         if (state == QLatin1String("filter")) controller->layoutContext()->setBranchFilter(branch("Sub"));
         if (state == QLatin1String("brainstorm")) controller->beginBrainStorm();
         spin();
@@ -277,7 +277,7 @@ TEST_F(ViewCommandsTest, MenuItemsFollowSelectionLayoutAndTool)
         }
         if (state == QLatin1String("brainstorm")) controller->endBrainStormAndApplyLastChange(false);
         if (state == QLatin1String("filter")) controller->layoutContext()->setBranchFilter(nullptr);
-        if (state == QLatin1String("collapsed")) branch("Sub")->style()->setBranchCollapsed(false);
+        if (state == QLatin1String("collapsed")) branch("Sub")->style()->setValue(IXStyle::BranchCollapsed, false);
         if (s.layout == 9) controller->togglePrintView(nullptr);
         spin();
     }
@@ -353,12 +353,13 @@ TEST_F(ViewCommandsTest, EditingCommandsChangeTheMapAndUndoInOneStep)
     IXLayoutContext* context = controller->layoutContext();
     auto frameTypes = [&] {
         QList<int> types;
-        for (const auto& root : node->rootBranches()) types << context->styleForReading(root.get())->branchFrameType();
+        for (const auto& root : node->rootBranches())
+            types << context->styleForReading(root.get())->value(IXStyle::BranchFrameType);
         return types;
     };
     auto collapsed = [&](const char* title) {
         const auto style = branch(QString::fromLatin1(title))->existingStyle();
-        return style && style->branchCollapsed();
+        return style && style->value(IXStyle::BranchCollapsed);
     };
     const QString fontSize = QStringLiteral("branch.text.font.size");
     const QString background = QStringLiteral("document.bgcolor");

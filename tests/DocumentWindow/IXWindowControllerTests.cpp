@@ -799,7 +799,7 @@ TEST_F(WindowControllerTest, TheEditedMarkFollowsTheMapThroughRandomEditsUndoSav
             parent->removeBranch(branch);
         } else if (choice < 48) {
             steps << QStringLiteral("style");
-            branch->style()->setBranchLineWidth(1.0f + fresh * 0.25f);
+            branch->style()->setValue(IXStyle::BranchLineWidth, 1.0f + fresh * 0.25f);
         } else if (choice < 55) {
             steps << QStringLiteral("note");
             const auto notes = branch->textnotes();
@@ -876,9 +876,9 @@ TEST_F(WindowControllerTest, OpeningAReferenceIsAnActionOfTheWindowThatShowsIt)
     connection->setTargetNode(deep);
     EXPECT_TRUE(open(connection));
     EXPECT_EQ(controller->selection().nodes(), QList<std::shared_ptr<IXNode>>{deep});
-    EXPECT_FALSE(root->style()->branchCollapsed());
-    EXPECT_FALSE(middle->style()->branchCollapsed());
-    EXPECT_TRUE(deep->style()->branchCollapsed());  // the target itself stays as it is
+    EXPECT_FALSE(root->style()->value(IXStyle::BranchCollapsed));
+    EXPECT_FALSE(middle->style()->value(IXStyle::BranchCollapsed));
+    EXPECT_TRUE(deep->style()->value(IXStyle::BranchCollapsed));  // the target itself stays as it is
 
     EXPECT_TRUE(open(linkTo(QStringLiteral("http://example.org/"))));
     EXPECT_EQ(services.openedURLs, QList<QUrl>{QUrl(QStringLiteral("http://example.org/"))});
@@ -919,7 +919,7 @@ TEST_F(WindowControllerTest, OpeningAReferenceIsAnActionOfTheWindowThatShowsIt)
     EXPECT_EQ(services.openedDocumentURLs, QList<QUrl>{QUrl::fromLocalFile(existing)});
     EXPECT_EQ(opened.showWindowsCount, 1);
     EXPECT_EQ(otherSelection, QList<std::shared_ptr<IXNode>>{otherTarget});
-    EXPECT_FALSE(otherRoot->style()->branchCollapsed());
+    EXPECT_FALSE(otherRoot->style()->value(IXStyle::BranchCollapsed));
     EXPECT_EQ(controller->selection().nodes(), QList<std::shared_ptr<IXNode>>{deep});  // not in this window
 
     // It cannot be opened: the window shows the error, once.

@@ -212,12 +212,14 @@ TEST_F(WindowInspectorsTest, BranchInspectorBesideTheMapAndInItsPanelChangesTheW
     inspector->lineColorWell()->takeColor(red);
     spin(10);
     const auto sheet = controller->layoutNode()->styleSheet();
-    for (const auto& child : children) EXPECT_EQ(sheet->styleForNode(child.get())->branchLineColor(), red);
+    for (const auto& child : children)
+        EXPECT_EQ(sheet->styleForNode(child.get())->value(IXStyle::BranchLineColor), red);
     PLUndoManager* undo = controller->documentNode()->undoManager();
     ASSERT_TRUE(undo);
     undo->undo();
     spin(10);
-    for (const auto& child : children) EXPECT_NE(sheet->styleForNode(child.get())->branchLineColor(), red);
+    for (const auto& child : children)
+        EXPECT_NE(sheet->styleForNode(child.get())->value(IXStyle::BranchLineColor), red);
 
     // The same inspector in a floating panel.
     IXInspectorManager panels;
@@ -250,7 +252,7 @@ TEST_F(WindowInspectorsTest, AFontPickedInThePanelFromTheBranchInspectorChangesT
     const auto sheet = controller->layoutNode()->styleSheet();
     QFont shown(QStringLiteral("DejaVu Sans"));
     shown.setPointSizeF(17);
-    sheet->styleForNode(branches.back().get())->setBranchTextFont(shown);
+    sheet->styleForNode(branches.back().get())->setFont(IXStyle::BranchText, shown);
     controller->setSelection(IXSelection(branches));
     spin(50);
     auto* inspector = dynamic_cast<IXBranchInspector*>(
@@ -274,7 +276,7 @@ TEST_F(WindowInspectorsTest, AFontPickedInThePanelFromTheBranchInspectorChangesT
     panel->setCurrentFont(picked);
     spin(10);
     for (const auto& branch : branches) {
-        const std::optional<QFont> font = sheet->styleForNode(branch.get())->branchTextFont();
+        const std::optional<QFont> font = sheet->styleForNode(branch.get())->font(IXStyle::BranchText);
         ASSERT_TRUE(font);
         EXPECT_EQ(font->family(), picked.family());
         EXPECT_EQ(font->pointSizeF(), 31);
@@ -284,7 +286,7 @@ TEST_F(WindowInspectorsTest, AFontPickedInThePanelFromTheBranchInspectorChangesT
     spin(10);
     EXPECT_FALSE(undo->canUndo()) << "one undo step";
     for (const auto& branch : branches) {
-        const std::optional<QFont> font = sheet->styleForNode(branch.get())->branchTextFont();
+        const std::optional<QFont> font = sheet->styleForNode(branch.get())->font(IXStyle::BranchText);
         EXPECT_TRUE(!font || font->pointSizeF() != 31);
     }
 

@@ -74,10 +74,10 @@ protected:
 TEST_F(BranchInspectorTest, ControlsShowTheValueMultipleValuesOrNoSelection)
 {
     for (const auto& child : m_children) {
-        styleOf(child)->setBranchLineColor(Red);
-        styleOf(child)->setBranchFrameType(0);
+        styleOf(child)->setValue(IXStyle::BranchLineColor, Red);
+        styleOf(child)->setValue(IXStyle::BranchFrameType, 0);
     }
-    styleOf(m_children[0])->setBranchTextColor(Green);
+    styleOf(m_children[0])->setValue(IXStyle::BranchTextColor, Green);
     m_children[1]->setIncludeInExport(false);
 
     select({m_children[0]});
@@ -98,8 +98,8 @@ TEST_F(BranchInspectorTest, ControlsShowTheValueMultipleValuesOrNoSelection)
     EXPECT_EQ(m_inspector->lineColorWell()->mixedColor(), IXMixedValue<PLColor>(Red));
     EXPECT_EQ(m_inspector->exportBox()->checkState(), Qt::PartiallyChecked);
     // Frames that differ only in type show their common colour.
-    styleOf(m_children[0])->setBranchFrameType(1);
-    styleOf(m_children[1])->setBranchFrameType(2);
+    styleOf(m_children[0])->setValue(IXStyle::BranchFrameType, 1);
+    styleOf(m_children[1])->setValue(IXStyle::BranchFrameType, 2);
     spinEventLoop();
     EXPECT_FALSE(m_inspector->frameColorWell()->mixedColor().isNotApplicable());
     EXPECT_TRUE(m_inspector->frameColorWell()->isEnabled());
@@ -116,8 +116,8 @@ TEST_F(BranchInspectorTest, ControlsShowTheValueMultipleValuesOrNoSelection)
 
 TEST_F(BranchInspectorTest, EachControlChangesEverySelectedBranchInOneUndoStep)
 {
-    for (const auto& child : m_children) styleOf(child)->setBranchFrameType(1);
-    styleOf(m_children[0])->setBoundaryShow(true);
+    for (const auto& child : m_children) styleOf(child)->setValue(IXStyle::BranchFrameType, 1);
+    styleOf(m_children[0])->setValue(IXStyle::BoundaryShow, true);
     spinEventLoop();
     m_controller.m_undo.removeAllActions();
     selectChildren();
@@ -137,35 +137,35 @@ TEST_F(BranchInspectorTest, EachControlChangesEverySelectedBranchInOneUndoStep)
          },
          [](const Branch& b) { return b->title() == "Same"; }},
         {"alignment", [&] { emit ins.alignmentPopUp()->activated(ins.alignmentPopUp()->findData(1)); },
-         [&](const Branch& b) { return style(b)->branchTextAlignment() == 1; }},
+         [&](const Branch& b) { return style(b)->value(IXStyle::BranchTextAlignment) == 1; }},
         {"text colour", [&] { ins.textColorWell()->takeColor(Red); },
-         [&](const Branch& b) { return style(b)->branchTextColor() == Red; }},
+         [&](const Branch& b) { return style(b)->value(IXStyle::BranchTextColor) == Red; }},
         {"text background", [&] { ins.textBackgroundColorWell()->takeColor(Red); },
-         [&](const Branch& b) { return style(b)->branchTextBackgroundColor() == Red; }},
+         [&](const Branch& b) { return style(b)->value(IXStyle::BranchTextBackgroundColor) == Red; }},
         {"frame colour", [&] { ins.frameColorWell()->takeColor(Red); },
-         [&](const Branch& b) { return style(b)->branchFrameLineColor() == Red; }},
+         [&](const Branch& b) { return style(b)->value(IXStyle::BranchFrameLineColor) == Red; }},
         {"fill colour", [&] { ins.frameFillColorWell1()->takeColor(Red); },
-         [&](const Branch& b) { return style(b)->branchFrameFillColor() == Red; }},
+         [&](const Branch& b) { return style(b)->value(IXStyle::BranchFrameFillColor) == Red; }},
         {"second fill colour", [&] { ins.frameFillColorWell2()->takeColor(Red); },
-         [&](const Branch& b) { return style(b)->branchFrameFillAltColor() == Red; }},
+         [&](const Branch& b) { return style(b)->value(IXStyle::BranchFrameFillAltColor) == Red; }},
         {"line colour", [&] { ins.lineColorWell()->takeColor(Red); },
-         [&](const Branch& b) { return style(b)->branchLineColor() == Red; }},
+         [&](const Branch& b) { return style(b)->value(IXStyle::BranchLineColor) == Red; }},
         {"line width", [&] { ins.lineWidthBox()->setValue(7); },
-         [&](const Branch& b) { return style(b)->branchLineWidth() == 7; }},
+         [&](const Branch& b) { return style(b)->value(IXStyle::BranchLineWidth) == 7; }},
         {"export", [&] { ins.exportBox()->click(); }, [](const Branch& b) { return !b->includeInExport(); }},
         // Differing values: the partly checked box turns on for all.
         {"boundary", [&] { ins.boundaryShowBox()->click(); },
-         [&](const Branch& b) { return style(b)->boundaryShow(); }},
+         [&](const Branch& b) { return style(b)->value(IXStyle::BoundaryShow); }},
         {"boundary line colour", [&] { ins.boundaryLineColorWell()->takeColor(Red); },
-         [&](const Branch& b) { return style(b)->boundaryLineColor() == Red; }},
+         [&](const Branch& b) { return style(b)->value(IXStyle::BoundaryLineColor) == Red; }},
         {"boundary fill colour", [&] { ins.boundaryFillColorWell()->takeColor(Red); },
-         [&](const Branch& b) { return style(b)->boundaryFillColor() == Red; }},
+         [&](const Branch& b) { return style(b)->value(IXStyle::BoundaryFillColor) == Red; }},
         {"boundary style", [&] { emit ins.boundaryStylePopUp()->activated(ins.boundaryStylePopUp()->findData(2)); },
-         [&](const Branch& b) { return style(b)->boundaryLineDash() == 2; }},
+         [&](const Branch& b) { return style(b)->value(IXStyle::BoundaryLineDash) == 2; }},
         {"boundary width", [&] { ins.boundaryWidthBox()->setValue(3); },
-         [&](const Branch& b) { return style(b)->boundaryLineWidth() == 3; }},
+         [&](const Branch& b) { return style(b)->value(IXStyle::BoundaryLineWidth) == 3; }},
         {"boundary roundness", [&] { ins.boundaryRoundnessBox()->setValue(20); },
-         [&](const Branch& b) { return style(b)->boundaryLineRoundness() == 20; }},
+         [&](const Branch& b) { return style(b)->value(IXStyle::BoundaryRoundness) == 20; }},
     };
     PLUndoManager& undo = m_controller.m_undo;
     for (const Case& c : cases) {
@@ -201,7 +201,8 @@ TEST_F(BranchInspectorTest, ColourDialogServesTheLastWellClickedAndShowingNeverW
     QColorDialog* dialog = IXColorWell::colorDialog();
     EXPECT_TRUE(dialog->isVisible());
     dialog->setCurrentColor(QColor(0, 0, 255));
-    for (const auto& child : m_children) EXPECT_EQ(styleOf(child)->branchLineColor(), PLColor::rgb(0, 0, 1));
+    for (const auto& child : m_children)
+        EXPECT_EQ(styleOf(child)->value(IXStyle::BranchLineColor), PLColor::rgb(0, 0, 1));
     spinEventLoop();
     EXPECT_EQ(chosen.count(), 1) << "the refresh after the change announces nothing";
 
@@ -210,7 +211,8 @@ TEST_F(BranchInspectorTest, ColourDialogServesTheLastWellClickedAndShowingNeverW
     EXPECT_FALSE(line->isActive());
     dialog->setCurrentColor(QColor(0, 255, 0));
     EXPECT_EQ(chosen.count(), 1);
-    for (const auto& child : m_children) EXPECT_EQ(styleOf(child)->branchTextColor(), PLColor::rgb(0, 1, 0));
+    for (const auto& child : m_children)
+        EXPECT_EQ(styleOf(child)->value(IXStyle::BranchTextColor), PLColor::rgb(0, 1, 0));
     // With nothing selected the well lets the dialog go.
     select({});
     EXPECT_FALSE(text->isActive());
@@ -306,7 +308,7 @@ TEST_F(BranchInspectorTest, SectionsFollowTheLayoutTheRootAndTheBoundary)
     int updates = 0;
     PLNotificationCenter::defaultCenter().addObserver(&updates, IXInspectorViewUpdateNotification, nullptr,
                                                       [&](const PLNotification&) { ++updates; });
-    for (const auto& child : m_children) styleOf(child)->setBoundaryShow(true);
+    for (const auto& child : m_children) styleOf(child)->setValue(IXStyle::BoundaryShow, true);
     spinEventLoop();
     EXPECT_TRUE(m_inspector->hasBoundary());
     EXPECT_EQ(updates, 1);

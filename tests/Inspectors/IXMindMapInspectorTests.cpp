@@ -96,7 +96,7 @@ TEST_F(MindMapInspectorTest, SectionsAndTitleFollowTheLayout)
 
 TEST_F(MindMapInspectorTest, ValuesComeFromTheLayoutStyleAndEachChangeIsOneUndoStep)
 {
-    style().setDocumentGapVertical(12.7F);
+    style().setValue(IXStyle::DocumentGapVertical, 12.7F);
     m_map.controller.m_document->setUserName(QStringLiteral("Ada"));
     spinEventLoop();
     m_map.controller.m_undo.removeAllActions();
@@ -104,27 +104,27 @@ TEST_F(MindMapInspectorTest, ValuesComeFromTheLayoutStyleAndEachChangeIsOneUndoS
     EXPECT_EQ(m_inspector.authorField()->text(), "Ada");
 
     // A translucent fill is stored opaque and clears the second fill colour.
-    style().setBranchFrameFillAltColor(PLColor::rgb(0, 0, 1));
+    style().setValue(IXStyle::BranchFrameFillAltColor, PLColor::rgb(0, 0, 1));
     spinEventLoop();
     m_map.controller.m_undo.removeAllActions();
     m_inspector.branchFillColorWell()->takeColor(PLColor::rgb(1, 0, 0, 0.25F));
     spinEventLoop();
-    EXPECT_EQ(style().branchFrameFillColor(), PLColor::rgb(1, 0, 0, 1));
-    EXPECT_EQ(style().branchFrameFillAltColor(), PLColor::clear());
+    EXPECT_EQ(style().value(IXStyle::BranchFrameFillColor), PLColor::rgb(1, 0, 0, 1));
+    EXPECT_EQ(style().value(IXStyle::BranchFrameFillAltColor), PLColor::clear());
     m_map.undo();
-    EXPECT_EQ(style().branchFrameFillAltColor(), PLColor::rgb(0, 0, 1));
+    EXPECT_EQ(style().value(IXStyle::BranchFrameFillAltColor), PLColor::rgb(0, 0, 1));
 
     // The gap is stored as the whole number typed, and undone in one step.
     m_inspector.verticalGapBox()->setValue(30);
     spinEventLoop();
-    EXPECT_EQ(style().documentGapVertical(), 30.0F);
+    EXPECT_EQ(style().value(IXStyle::DocumentGapVertical), 30.0F);
     m_map.undo();
-    EXPECT_FLOAT_EQ(style().documentGapVertical(), 12.7F);
+    EXPECT_FLOAT_EQ(style().value(IXStyle::DocumentGapVertical), 12.7F);
 
     // Without a controller everything reads as no selection.
     m_inspector.setController(nullptr);
     spinEventLoop();
-    EXPECT_TRUE(m_inspector.documentWordWrap().isNoSelection());
+    EXPECT_TRUE(m_inspector.read(IXStyle::DocumentWordWrap).isNoSelection());
     EXPECT_FALSE(m_inspector.wordWrapBox()->isEnabled());
 }
 
@@ -172,7 +172,7 @@ TEST_F(MindMapInspectorTest, PrintControlsNeedThePrintingView)
     EXPECT_FALSE(m_inspector.fitButton()->isEnabled());
     EXPECT_FALSE(m_inspector.actualSizeButton()->isEnabled());
     EXPECT_FALSE(m_inspector.printingAreaBox()->isEnabled());
-    EXPECT_TRUE(m_inspector.printMapScale().isNoSelection());
+    EXPECT_TRUE(m_inspector.read(IXStyle::PrintPageScale).isNoSelection());
 
     FakePrinting printing;
     printing.layout = controller.m_document->layoutForName(QStringLiteral("print"));
@@ -182,10 +182,10 @@ TEST_F(MindMapInspectorTest, PrintControlsNeedThePrintingView)
     ASSERT_TRUE(m_inspector.fitButton()->isEnabled());
     QTest::mouseClick(m_inspector.fitButton(), Qt::LeftButton);
     EXPECT_EQ(printing.fits, 1);
-    printing.layout->style()->setPrintMapScale(2.5F);
+    printing.layout->style()->setValue(IXStyle::PrintPageScale, 2.5F);
     spinEventLoop();
     QTest::mouseClick(m_inspector.actualSizeButton(), Qt::LeftButton);
-    EXPECT_EQ(printing.layout->style()->printMapScale(), 1.0F);
+    EXPECT_EQ(printing.layout->style()->value(IXStyle::PrintPageScale), 1.0F);
     m_inspector.printingAreaBox()->click();
     EXPECT_TRUE(printing.limited);
     m_inspector.setController(nullptr);

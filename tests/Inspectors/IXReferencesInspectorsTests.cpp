@@ -84,7 +84,7 @@ TEST_F(PictureInspectorTest, SectionsFollowTargetsAspectAndFiles)
 TEST_F(PictureInspectorTest, ChangesReachEveryPictureInOneUndoStep)
 {
     m_map.select({m_map.floatingP, m_map.floatingQ});
-    m_map.layoutStyleOf(m_map.floatingP.get())->setPictureOpacity(0.5F);
+    m_map.layoutStyleOf(m_map.floatingP.get())->setValue(IXStyle::PictureOpacity, 0.5F);
     spinEventLoop();
     m_map.controller.m_undo.removeAllActions();
     EXPECT_EQ(m_inspector.opacityBox()->specialValueText(), "Multiple Values");
@@ -96,7 +96,7 @@ TEST_F(PictureInspectorTest, ChangesReachEveryPictureInOneUndoStep)
     QTest::keyClick(m_inspector.nameField(), Qt::Key_Return);
     spinEventLoop();
     for (const auto& picture : {m_map.floatingP, m_map.floatingQ}) {
-        EXPECT_FLOAT_EQ(m_map.layoutStyleOf(picture.get())->pictureOpacity(), 0.8F);
+        EXPECT_FLOAT_EQ(m_map.layoutStyleOf(picture.get())->value(IXStyle::PictureOpacity), 0.8F);
         EXPECT_EQ(picture->title(), "Same");
     }
     EXPECT_DOUBLE_EQ(m_inspector.opacityBox()->value(), 0.8);
@@ -104,8 +104,8 @@ TEST_F(PictureInspectorTest, ChangesReachEveryPictureInOneUndoStep)
     EXPECT_EQ(m_map.floatingP->title(), "P");
     EXPECT_EQ(m_map.floatingQ->title(), "Q");
     m_map.undo();
-    EXPECT_FLOAT_EQ(m_map.layoutStyleOf(m_map.floatingP.get())->pictureOpacity(), 0.5F);
-    EXPECT_NE(m_map.layoutStyleOf(m_map.floatingQ.get())->pictureOpacity(), 0.8F);
+    EXPECT_FLOAT_EQ(m_map.layoutStyleOf(m_map.floatingP.get())->value(IXStyle::PictureOpacity), 0.5F);
+    EXPECT_NE(m_map.layoutStyleOf(m_map.floatingQ.get())->value(IXStyle::PictureOpacity), 0.8F);
 }
 
 TEST_F(PictureInspectorTest, BrowseGivesEveryPictureTheFileAndRemembersItsFolder)
@@ -143,7 +143,7 @@ TEST_F(CommentInspectorTest, CommentsShowMixedValuesChangeTogetherAndStayInThePr
     EXPECT_EQ(m_inspector.nameField()->text(), "N");
     saveShots(m_inspector.inspectorView(), QStringLiteral("comment-one"));
 
-    m_map.layoutStyleOf(m_map.commentN.get())->setFloatingFrameBackgroundColor(PLColor::rgb(1, 1, 0));
+    m_map.layoutStyleOf(m_map.commentN.get())->setValue(IXStyle::FloatingFrameBackgroundColor, PLColor::rgb(1, 1, 0));
     m_map.select({m_map.commentN, m_map.commentM, m_map.a});
     ASSERT_EQ(m_inspector.nodes().size(), 2U);
     EXPECT_TRUE(m_inspector.frameFillColorWell()->mixedColor().isMultipleValues());
@@ -153,15 +153,19 @@ TEST_F(CommentInspectorTest, CommentsShowMixedValuesChangeTogetherAndStayInThePr
     m_inspector.frameWidthBox()->setValue(3);
     spinEventLoop();
     for (const auto& comment : {m_map.commentN, m_map.commentM}) {
-        EXPECT_EQ(m_map.layoutStyleOf(comment.get())->floatingFrameBackgroundColor(), PLColor::rgb(0, 1, 0));
-        EXPECT_FLOAT_EQ(m_map.layoutStyleOf(comment.get())->floatingFrameWidth(), 3.0F);
+        EXPECT_EQ(m_map.layoutStyleOf(comment.get())->value(IXStyle::FloatingFrameBackgroundColor),
+                  PLColor::rgb(0, 1, 0));
+        EXPECT_FLOAT_EQ(m_map.layoutStyleOf(comment.get())->value(IXStyle::FloatingFrameWidth), 3.0F);
     }
     m_map.undo();
-    EXPECT_EQ(m_map.layoutStyleOf(m_map.commentM.get())->floatingFrameBackgroundColor(), PLColor::rgb(0, 1, 0));
-    EXPECT_NE(m_map.layoutStyleOf(m_map.commentM.get())->floatingFrameWidth(), 3.0F);
+    EXPECT_EQ(m_map.layoutStyleOf(m_map.commentM.get())->value(IXStyle::FloatingFrameBackgroundColor),
+              PLColor::rgb(0, 1, 0));
+    EXPECT_NE(m_map.layoutStyleOf(m_map.commentM.get())->value(IXStyle::FloatingFrameWidth), 3.0F);
     m_map.undo();
-    EXPECT_EQ(m_map.layoutStyleOf(m_map.commentN.get())->floatingFrameBackgroundColor(), PLColor::rgb(1, 1, 0));
-    EXPECT_NE(m_map.layoutStyleOf(m_map.commentM.get())->floatingFrameBackgroundColor(), PLColor::rgb(0, 1, 0));
+    EXPECT_EQ(m_map.layoutStyleOf(m_map.commentN.get())->value(IXStyle::FloatingFrameBackgroundColor),
+              PLColor::rgb(1, 1, 0));
+    EXPECT_NE(m_map.layoutStyleOf(m_map.commentM.get())->value(IXStyle::FloatingFrameBackgroundColor),
+              PLColor::rgb(0, 1, 0));
     saveShots(m_inspector.inspectorView(), QStringLiteral("comment-mixed"));
 
     m_map.controller.m_documentLayout = 9;
@@ -186,8 +190,8 @@ TEST_F(ConnectionInspectorTest, ConnectionsShowMixedValuesAndChangeTogether)
     m_inspector.exportBox()->click();
     spinEventLoop();
     for (const auto& link : {m_map.linkAB, m_map.linkBC}) {
-        EXPECT_FLOAT_EQ(m_map.layoutStyleOf(link.get())->connectionLineWidth(), 4.0F);
-        EXPECT_EQ(m_map.layoutStyleOf(link.get())->connectionHoverColor(), PLColor::rgb(1, 0, 1));
+        EXPECT_FLOAT_EQ(m_map.layoutStyleOf(link.get())->value(IXStyle::ConnectionLineWidth), 4.0F);
+        EXPECT_EQ(m_map.layoutStyleOf(link.get())->value(IXStyle::ConnectionHoverColor), PLColor::rgb(1, 0, 1));
         EXPECT_FALSE(link->includeInExport());
     }
     saveShots(m_inspector.inspectorView(), QStringLiteral("connection-mixed"));
@@ -195,12 +199,12 @@ TEST_F(ConnectionInspectorTest, ConnectionsShowMixedValuesAndChangeTogether)
     m_map.undo();
     for (const auto& link : {m_map.linkAB, m_map.linkBC}) {
         EXPECT_TRUE(link->includeInExport());
-        EXPECT_EQ(m_map.layoutStyleOf(link.get())->connectionHoverColor(), PLColor::rgb(1, 0, 1));
+        EXPECT_EQ(m_map.layoutStyleOf(link.get())->value(IXStyle::ConnectionHoverColor), PLColor::rgb(1, 0, 1));
     }
     m_map.undo();
     m_map.undo();
     for (const auto& link : {m_map.linkAB, m_map.linkBC})
-        EXPECT_NE(m_map.layoutStyleOf(link.get())->connectionLineWidth(), 4.0F);
+        EXPECT_NE(m_map.layoutStyleOf(link.get())->value(IXStyle::ConnectionLineWidth), 4.0F);
     m_map.controller.m_documentLayout = 9;
     m_inspector.reloadSelection();
     EXPECT_FALSE(m_inspector.isApplicable());

@@ -58,13 +58,13 @@ struct BranchFixture : CellFixture {
     {
         auto node = givePicture(branch);
         auto style = styleOf(node);
-        style->setPictureKeepAspect(false);
-        style->setPictureSize(size);
+        style->setValue(IXStyle::PictureKeepAspect, false);
+        style->setValue(IXStyle::PictureSize, size);
         return node;
     }
     std::shared_ptr<IXBranchCell> cellOf(const std::shared_ptr<IXBranchNode>& branch, int frameType = 0)
     {
-        styleOf(branch)->setBranchFrameType(frameType);
+        styleOf(branch)->setValue(IXStyle::BranchFrameType, frameType);
         return make<IXBranchCell>(branch);
     }
 };
@@ -104,7 +104,7 @@ TEST(IXBranchCellTests, TheTimelineShowsTheOutlineIndicatorAndNoRootPicture)
     f.picture(f.root);
     auto childPicture = f.picture(f.child);
     MapFixture::addChild(f.child, QStringLiteral("Grandchild"));
-    f.styleOf(f.child)->setDocumentLayoutTimelineLevelDisplay(true);
+    f.styleOf(f.child)->setValue(IXStyle::TimelineLevelDisplay, true);
     auto root = f.cellOf(f.root);
     auto child = f.cellOf(f.child);
     root->frame();
@@ -142,9 +142,9 @@ TEST(IXBranchCellTests, TitleWidthsNarrowToTheTextAndWidenToASetWidth)
         BranchFixture f;
         f.child->setTitle(c.title);
         auto style = f.styleOf(f.child);
-        style->setDocumentWordWrap(c.wordWrap);
-        style->setDocumentBranchMinLength(40);
-        if (c.textWidth > 0) style->setBranchTextWidth(c.textWidth);
+        style->setValue(IXStyle::DocumentWordWrap, c.wordWrap);
+        style->setValue(IXStyle::DocumentBranchMinLength, 40);
+        if (c.textWidth > 0) style->setValue(IXStyle::BranchTextWidth, c.textWidth);
         auto cell = f.cellOf(f.child);
         cell->frame();
         const float natural = cell->titleCell()->cellTextSize().width;
@@ -156,8 +156,8 @@ TEST(IXBranchCellTests, TitleWidthsNarrowToTheTextAndWidenToASetWidth)
 TEST(IXBranchCellTests, ARowNarrowerThanTheMinimumLengthIsCentredInIt)
 {
     BranchFixture f;
-    f.styleOf(f.root)->setDocumentBranchMinLength(1300);  // beyond the widest title (1,200)
-    f.styleOf(f.child)->setDocumentBranchMinLength(1300);
+    f.styleOf(f.root)->setValue(IXStyle::DocumentBranchMinLength, 1300);  // beyond the widest title (1,200)
+    f.styleOf(f.child)->setValue(IXStyle::DocumentBranchMinLength, 1300);
     f.picture(f.root);
     auto root = f.cellOf(f.root);
     auto child = f.cellOf(f.child);
@@ -194,7 +194,7 @@ TEST(IXBranchCellTests, PicturesInsideOrOutsideTheFrame)
         SCOPED_TRACE(c.name);
         BranchFixture f;
         const auto& branch = c.root ? f.root : f.child;
-        f.styleOf(branch)->setBranchPicturePosition(c.position);
+        f.styleOf(branch)->setValue(IXStyle::BranchPicturePosition, c.position);
         f.picture(branch);
         auto cell = f.cellOf(branch, c.frameType);
         const PLRect bounds = cell->bounds();
@@ -289,18 +289,18 @@ TEST(IXBranchCellTests, ResizingSetsTheTextWidthAndThePictureSize)
     for (const BranchResizeCase& c : cases) {
         SCOPED_TRACE(c.name);
         BranchFixture f;
-        f.styleOf(f.child)->setDocumentBranchMinLength(40);
+        f.styleOf(f.child)->setValue(IXStyle::DocumentBranchMinLength, 40);
         std::shared_ptr<IXPictureNode> picture = c.withPicture ? f.picture(f.child) : nullptr;
         auto cell = f.cellOf(f.child);
         cell->frame();
         const QVariantMap initial = cell->resizing_state();
         const float boxHeight = cell->boxFrame().height();
         cell->resizing_setFrame(c.frame, 1, -1);
-        EXPECT_EQ(f.styleOf(f.child)->branchTextWidth(), c.expectedTextWidth);
-        if (picture) EXPECT_EQ(f.styleOf(picture)->pictureSize(), c.expectedPicture(boxHeight));
+        EXPECT_EQ(f.styleOf(f.child)->value(IXStyle::BranchTextWidth), c.expectedTextWidth);
+        if (picture) EXPECT_EQ(f.styleOf(picture)->value(IXStyle::PictureSize), c.expectedPicture(boxHeight));
         cell->resizing_setState(initial);
-        EXPECT_EQ(f.styleOf(f.child)->branchTextWidth(), 0);
-        if (picture) EXPECT_EQ(f.styleOf(picture)->pictureSize(), PLSize(60, 40));
+        EXPECT_EQ(f.styleOf(f.child)->value(IXStyle::BranchTextWidth), 0);
+        if (picture) EXPECT_EQ(f.styleOf(picture)->value(IXStyle::PictureSize), PLSize(60, 40));
     }
 }
 

@@ -70,8 +70,8 @@ TEST(IXConnectionCellTests, BranchConnectionRunsFromBoxToBoxWithItsHandles)
     EXPECT_TRUE(cell->isVisible());
     const PLRect boxA = ConnectionMap::canvasRect(m.ctx()->cells().branchCellForNode(m.a.get()));
     const PLRect boxB = ConnectionMap::canvasRect(m.ctx()->cells().branchCellForNode(m.b.get()));
-    m.styleOf(m.link.get())->setConnectionOffset1(PLPoint(120, 60));
-    m.styleOf(m.link.get())->setConnectionOffset2(PLPoint(-40, 90));
+    m.styleOf(m.link.get())->setValue(IXStyle::ConnectionOffset1, PLPoint(120, 60));
+    m.styleOf(m.link.get())->setValue(IXStyle::ConnectionOffset2, PLPoint(-40, 90));
     settle(m.ctx());
 
     const auto points = cell->points();
@@ -93,7 +93,7 @@ TEST(IXConnectionCellTests, BranchConnectionRunsFromBoxToBoxWithItsHandles)
     EXPECT_TRUE(near(curve[1], end.control));
     EXPECT_TRUE(near(curve[2], end.anchor));
     EXPECT_TRUE(path->lineDashPattern().empty());
-    const float width = m.styleOf(m.link.get())->connectionLineWidth();
+    const float width = m.styleOf(m.link.get())->value(IXStyle::ConnectionLineWidth);
     EXPECT_EQ(cell->linePath()->lineDashPattern(), (std::vector<float>{width * 6, width * 2}));
 
     // The frame holds both boxes and the curve, and is the cell's own space.
@@ -153,7 +153,7 @@ TEST(IXConnectionCellTests, MissingOrChangedTargetsLeaveNothingToDraw)
 TEST(IXConnectionCellTests, FloatingNodesSitAtTheirTargetPlusTheirOffset)
 {
     ConnectionMap m;
-    m.styleOf(m.picture.get())->setFloatingTargetOffset(PLPoint(-150, 80));
+    m.styleOf(m.picture.get())->setValue(IXStyle::FloatingTargetOffset, PLPoint(-150, 80));
     settle(m.ctx());
     const PLRect boxA = ConnectionMap::canvasRect(m.ctx()->cells().branchCellForNode(m.a.get()));
     const PLRect boxB = ConnectionMap::canvasRect(m.ctx()->cells().branchCellForNode(m.b.get()));
@@ -224,12 +224,12 @@ TEST(IXConnectionCellTests, RendersCurvesDotsArrowsAndFloatingLinks)
     ConnectionMap m;
     const auto second = m.a1->addConnection();
     second->setTargetNode(m.b1);
-    m.styleOf(m.link.get())->setConnectionLineWidth(3);
-    m.styleOf(m.link.get())->setConnectionOffset1(PLPoint(100, 120));
-    m.styleOf(m.link.get())->setConnectionOffset2(PLPoint(-60, 100));
-    m.styleOf(m.link.get())->setConnectionColor(PLColor::rgb(0.8f, 0.1f, 0.1f));
-    m.styleOf(m.picture.get())->setFloatingTargetOffset(PLPoint(-150, 80));
-    m.styleOf(m.comment.get())->setFloatingTargetOffset(PLPoint(40, -160));
+    m.styleOf(m.link.get())->setValue(IXStyle::ConnectionLineWidth, 3);
+    m.styleOf(m.link.get())->setValue(IXStyle::ConnectionOffset1, PLPoint(100, 120));
+    m.styleOf(m.link.get())->setValue(IXStyle::ConnectionOffset2, PLPoint(-60, 100));
+    m.styleOf(m.link.get())->setValue(IXStyle::ConnectionColor, PLColor::rgb(0.8f, 0.1f, 0.1f));
+    m.styleOf(m.picture.get())->setValue(IXStyle::FloatingTargetOffset, PLPoint(-150, 80));
+    m.styleOf(m.comment.get())->setValue(IXStyle::FloatingTargetOffset, PLPoint(40, -160));
     settle(m.ctx());
     m.ctx()->setHighlights(IXSelection::selectionWithNode(second));
 
@@ -267,8 +267,10 @@ TEST(IXConnectionCellTests, RendersCurvesDotsArrowsAndFloatingLinks)
     IXConnectionCell* hovered = m.connectionCell(second.get());
     PLPoint secondStart[3];
     hovered->connectionPath()->elementAtIndex(0, secondStart);
-    EXPECT_EQ(pixel(secondStart[0]).rgb(), m.styleOf(second.get())->connectionHoverColor().toQColor().rgb());
-    EXPECT_NE(m.styleOf(second.get())->connectionHoverColor(), m.styleOf(second.get())->connectionColor());
+    EXPECT_EQ(pixel(secondStart[0]).rgb(),
+              m.styleOf(second.get())->value(IXStyle::ConnectionHoverColor).toQColor().rgb());
+    EXPECT_NE(m.styleOf(second.get())->value(IXStyle::ConnectionHoverColor),
+              m.styleOf(second.get())->value(IXStyle::ConnectionColor));
 
     // A floating link shows between the boxes only.
     IXLayoutCell* pictureCell = m.ctx()->cells().cellForNode(m.picture.get());
@@ -329,7 +331,7 @@ TEST(IXConnectionCellTests, RendersConnectionsBetweenTheMapsOwnCells)
     picture->addPictureData(bytes, QStringLiteral("photo.png"));
     map.document->addPicture(picture);
     picture->setFloatingTargetNode(test);
-    map.document->style()->setDocumentShowsBranchConnections(true);
+    map.document->style()->setValue(IXStyle::DocumentShowsConnections, true);
 
     auto owned = std::make_unique<IXLayoutContext>(&map.controller, map.layout(QStringLiteral("mindmap")));
     IXLayoutContext* context = owned.get();
@@ -337,8 +339,8 @@ TEST(IXConnectionCellTests, RendersConnectionsBetweenTheMapsOwnCells)
         IXLayoutContext* context;
         ~Invalidate() { context->invalidate(); }
     } invalidateAtEnd{context};
-    context->styleForNode(picture.get())->setFloatingTargetOffset(PLPoint(-200, -120));
-    context->styleForNode(note.get())->setFloatingTargetOffset(PLPoint(160, 80));
+    context->styleForNode(picture.get())->setValue(IXStyle::FloatingTargetOffset, PLPoint(-200, -120));
+    context->styleForNode(note.get())->setValue(IXStyle::FloatingTargetOffset, PLPoint(160, 80));
     context->setSelection(IXSelection::selectionWithNode(link));
     settle(context);
     context->performLayoutIfNeeded();
@@ -356,7 +358,7 @@ TEST(IXConnectionCellTests, RendersConnectionsBetweenTheMapsOwnCells)
         auto* cell = dynamic_cast<IXConnectionCell*>(context->cells().cellForNode(connection.get()));
         ASSERT_TRUE(cell && cell->isVisible());
         // Along the curve, the connection's colour (or the selection's dashes over it) shows.
-        const QColor colour = context->styleForNode(connection.get())->connectionColor().toQColor();
+        const QColor colour = context->styleForNode(connection.get())->value(IXStyle::ConnectionColor).toQColor();
         int coloured = 0;
         for (int i = 10; i <= 90; ++i) {
             const PLPoint p = pointOnCurve(*cell->connectionPath(), i / 100.0f);

@@ -39,8 +39,8 @@ public:
     PLSize styledSize()
     {
         const std::shared_ptr<IXStyleNode> style = this->style();
-        if (IsPicture) return style->pictureSize();
-        const float width = style->commentTextWidth();
+        if (IsPicture) return style->value(IXStyle::PictureSize);
+        const float width = style->value(IXStyle::CommentTextWidth);
         return PLSize(width > 0 ? width : this->m_initialFrame.width(), this->m_initialFrame.height());
     }
     void layout() override
@@ -56,24 +56,26 @@ public:
     QVariantMap resizing_state() override
     {
         const std::shared_ptr<IXStyleNode> style = this->style();
-        const PLPoint offset = style->floatingTargetOffset();
+        const PLPoint offset = style->value(IXStyle::FloatingTargetOffset);
         QVariantMap state{{IXSelectionCell_Resizing::TargetOffsetKey, QPointF(offset.x, offset.y)}};
         if (IsPicture)
-            state.insert(IXSelectionCell_Resizing::PictureSizeKey, QSizeF(style->pictureSize().width, style->pictureSize().height));
+            state.insert(IXSelectionCell_Resizing::PictureSizeKey,
+                         QSizeF(style->value(IXStyle::PictureSize).width, style->value(IXStyle::PictureSize).height));
         else
-            state.insert(IXSelectionCell_Resizing::TextWidthKey, double(style->commentTextWidth()));
+            state.insert(IXSelectionCell_Resizing::TextWidthKey, double(style->value(IXStyle::CommentTextWidth)));
         return state;
     }
     void resizing_setState(const QVariantMap& state) override
     {
         const std::shared_ptr<IXStyleNode> style = this->style();
         const QPointF offset = state.value(IXSelectionCell_Resizing::TargetOffsetKey).toPointF();
-        style->setFloatingTargetOffset(PLPoint(float(offset.x()), float(offset.y())));
+        style->setValue(IXStyle::FloatingTargetOffset, PLPoint(float(offset.x()), float(offset.y())));
         if (state.contains(IXSelectionCell_Resizing::PictureSizeKey)) {
             const QSizeF size = state.value(IXSelectionCell_Resizing::PictureSizeKey).toSizeF();
-            style->setPictureSize(PLSize(float(size.width()), float(size.height())));
+            style->setValue(IXStyle::PictureSize, PLSize(float(size.width()), float(size.height())));
         }
-        if (state.contains(IXSelectionCell_Resizing::TextWidthKey)) style->setCommentTextWidth(state.value(IXSelectionCell_Resizing::TextWidthKey).toFloat());
+        if (state.contains(IXSelectionCell_Resizing::TextWidthKey))
+            style->setValue(IXStyle::CommentTextWidth, state.value(IXSelectionCell_Resizing::TextWidthKey).toFloat());
     }
     void resizing_setFrame(const PLRect& frame, int tracksX, int tracksY) override
     {
@@ -81,14 +83,14 @@ public:
         const std::shared_ptr<IXStyleNode> style = this->style();
         const PLRect old = this->frame();
         if (IsPicture)
-            style->setPictureSize(frame.size);
+            style->setValue(IXStyle::PictureSize, frame.size);
         else
-            style->setCommentTextWidth(frame.width());
+            style->setValue(IXStyle::CommentTextWidth, frame.width());
         // A moving minimum edge moves the cell, which its offset from the target places.
-        PLPoint offset = style->floatingTargetOffset();
+        PLPoint offset = style->value(IXStyle::FloatingTargetOffset);
         if (tracksX < 0) offset.x += frame.minX() - old.minX();
         if (tracksY < 0) offset.y += frame.minY() - old.minY();
-        style->setFloatingTargetOffset(offset);
+        style->setValue(IXStyle::FloatingTargetOffset, offset);
     }
     int framesSet = 0;
 };
@@ -168,7 +170,7 @@ struct ConnectionMap {
         comment->setFloatingTargetNode(b);
         map.factory.rootOrigins.insert(QStringLiteral("B"), PLPoint(400, 0));
         factory.rootOrigins = map.factory.rootOrigins;
-        map.document->style()->setDocumentShowsBranchConnections(true);
+        map.document->style()->setValue(IXStyle::DocumentShowsConnections, true);
         context.emplace(map, QStringLiteral("mindmap"), &view);
         view.context = ctx();
         settle(ctx());

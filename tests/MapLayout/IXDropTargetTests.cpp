@@ -149,7 +149,7 @@ TEST(IXDropTargetTests, PlaceholderGhostsSitAtTheSlot)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.index));
         DropMap map(QString::fromLatin1(c.layout), 4);
-        map.style(map.r.get())->setDocumentBranchMinLength(c.minLength);
+        map.style(map.r.get())->setValue(IXStyle::DocumentBranchMinLength, c.minLength);
         map.layOut();
         IXMapBranchGroupCell* root = map.group(map.r.get());
         root->setPlaceholderType(c.type, c.index);

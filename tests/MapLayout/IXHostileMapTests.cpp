@@ -84,7 +84,7 @@ TEST(IXHostileMapTests, GeometryBeyondAnyMapIsBoundedWhereUsedAndKeptInTheFile)
             EXPECT_FALSE(root->bounds().isEmpty()) << value << " " << qPrintable(layout);
 
             // What the style takes is kept as it is (it refuses values that are not finite).
-            if (std::isfinite(value)) EXPECT_EQ(document->style()->documentGapVertical(), value);
+            if (std::isfinite(value)) EXPECT_EQ(document->style()->value(IXStyle::DocumentGapVertical), value);
         }
     }
 }

@@ -73,28 +73,28 @@ inline std::shared_ptr<IXDocumentNode> hugeGeometry(float value)
     document->addComment(comment);
 
     const std::shared_ptr<IXStyleNode> documentStyle = document->style();
-    documentStyle->setDocumentGapVertical(value);
-    documentStyle->setDocumentGapHorizontal(value);
-    documentStyle->setDocumentBranchMinLength(value);
-    documentStyle->setDocumentLayoutCustom(true);
-    documentStyle->setDocumentShowsBranchConnections(true);
+    documentStyle->setValue(IXStyle::DocumentGapVertical, value);
+    documentStyle->setValue(IXStyle::DocumentGapHorizontal, value);
+    documentStyle->setValue(IXStyle::DocumentBranchMinLength, value);
+    documentStyle->setValue(IXStyle::DocumentLayoutCustom, true);
+    documentStyle->setValue(IXStyle::DocumentShowsConnections, true);
     for (const auto& branch : {root, a, b}) {
         const std::shared_ptr<IXStyleNode> style = branch->style();
-        style->setBranchLineWidth(value);
-        style->setBranchTextWidth(value);
-        style->setBranchFrameType(2);
-        style->setBranchFrameLineRoundness(value);
-        style->setBranchParentOffset(PLPoint(value, value));
+        style->setValue(IXStyle::BranchLineWidth, value);
+        style->setValue(IXStyle::BranchTextWidth, value);
+        style->setValue(IXStyle::BranchFrameType, 2);
+        style->setValue(IXStyle::BranchFrameLineRoundness, value);
+        style->setValue(IXStyle::BranchParentOffset, PLPoint(value, value));
     }
     const std::shared_ptr<IXStyleNode> linkStyle = link->style();
-    linkStyle->setConnectionLineWidth(value);
-    linkStyle->setConnectionOffset1(PLPoint(value, -value));
-    linkStyle->setConnectionOffset2(PLPoint(-value, value));
+    linkStyle->setValue(IXStyle::ConnectionLineWidth, value);
+    linkStyle->setValue(IXStyle::ConnectionOffset1, PLPoint(value, -value));
+    linkStyle->setValue(IXStyle::ConnectionOffset2, PLPoint(-value, value));
     const std::shared_ptr<IXStyleNode> commentStyle = comment->style();
-    commentStyle->setFloatingTargetOffset(PLPoint(value, value));
-    commentStyle->setFloatingFrameWidth(value);
-    commentStyle->setFloatingLineWidth(value);
-    commentStyle->setCommentTextWidth(value);
+    commentStyle->setValue(IXStyle::FloatingTargetOffset, PLPoint(value, value));
+    commentStyle->setValue(IXStyle::FloatingFrameWidth, value);
+    commentStyle->setValue(IXStyle::FloatingLineWidth, value);
+    commentStyle->setValue(IXStyle::CommentTextWidth, value);
     return document;
 }
 
@@ -119,8 +119,8 @@ inline std::shared_ptr<IXDocumentNode> wideBranch(int children, int lineType = 1
     auto document = newDocument();
     auto root = addRoot(*document, QStringLiteral("Wide"));
     addBranches(root, children, QStringLiteral("Child"));
-    root->style()->setBranchLineType(lineType);
-    for (const auto& child : root->branches()) child->style()->setBranchLineType(lineType);
+    root->style()->setValue(IXStyle::BranchLineType, lineType);
+    for (const auto& child : root->branches()) child->style()->setValue(IXStyle::BranchLineType, lineType);
     return document;
 }
 
@@ -132,7 +132,7 @@ inline std::shared_ptr<IXDocumentNode> manyConnections(int count)
     auto from = addBranch(root, QStringLiteral("From"));
     auto to = addBranch(root, QStringLiteral("To"));
     for (int i = 0; i < count; ++i) from->addConnection()->setTargetNode(to);
-    document->style()->setDocumentShowsBranchConnections(true);
+    document->style()->setValue(IXStyle::DocumentShowsConnections, true);
     return document;
 }
 
@@ -146,7 +146,7 @@ inline std::shared_ptr<IXDocumentNode> connectionsToMany(int count, int targets)
     addBranches(root, targets, QStringLiteral("To"));
     const IXBranchNode::BranchList& branches = root->branches();
     for (int i = 0; i < count; ++i) from->addConnection()->setTargetNode(branches[1 + i % targets]);
-    document->style()->setDocumentShowsBranchConnections(true);
+    document->style()->setValue(IXStyle::DocumentShowsConnections, true);
     return document;
 }
 

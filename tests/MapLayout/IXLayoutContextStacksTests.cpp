@@ -44,7 +44,7 @@ struct StackedMap {
         settle(ctx());
     }
     IXLayoutContext* ctx() const { return context->context.get(); }
-    void showConnections(bool show) { map.document->style()->setDocumentShowsBranchConnections(show); }
+    void showConnections(bool show) { map.document->style()->setValue(IXStyle::DocumentShowsConnections, show); }
     // The centre of a cell's bounds in view space.
     PLPoint centreOf(IXLayoutCell* cell)
     {
@@ -105,15 +105,18 @@ TEST(IXLayoutContextStacksTests, CollapsedBranchesAndTheFilterHideWhatHangsOnThe
     };
     const Case cases[] = {
         // A1 goes with A's collapse, and with it the picture it places and the connection it owns.
-        {"A collapsed", [](StackedMap& m) { m.a->style()->setBranchCollapsed(true); },
+        {"A collapsed",
+         [](StackedMap& m) { m.a->style()->setValue(IXStyle::BranchCollapsed, true); },
          {QStringLiteral("boundary A"), QStringLiteral("text C"), QStringLiteral("group A"), QStringLiteral("group B"),
           QStringLiteral("box A"), QStringLiteral("box B"), QStringLiteral("sel A1")}},
         // The connection's target B and the unplaced comment are outside the filter.
-        {"filter A", [](StackedMap& m) { m.ctx()->setBranchFilter(m.a); },
-         {QStringLiteral("boundary A"), QStringLiteral("picture P"), QStringLiteral("link P"), QStringLiteral("group A"),
-          QStringLiteral("group A1"), QStringLiteral("group A2"), QStringLiteral("box A"), QStringLiteral("box A1"),
-          QStringLiteral("box A2"), QStringLiteral("sel A1")}},
-        {"filter A2", [](StackedMap& m) { m.ctx()->setBranchFilter(m.a2); },
+        {"filter A",
+         [](StackedMap& m) { m.ctx()->setBranchFilter(m.a); },
+         {QStringLiteral("boundary A"), QStringLiteral("picture P"), QStringLiteral("link P"),
+          QStringLiteral("group A"), QStringLiteral("group A1"), QStringLiteral("group A2"), QStringLiteral("box A"),
+          QStringLiteral("box A1"), QStringLiteral("box A2"), QStringLiteral("sel A1")}},
+        {"filter A2",
+         [](StackedMap& m) { m.ctx()->setBranchFilter(m.a2); },
          {QStringLiteral("group A2"), QStringLiteral("box A2"), QStringLiteral("sel A1")}},
     };
     for (const Case& c : cases) {
@@ -383,18 +386,24 @@ TEST(IXLayoutContextStacksTests, AfterAChangeCellsAreDrawnAndHitAsFromFreshStack
     };
     const Case cases[] = {
         {"A2 and B selected",
-         [](StackedMap& m) { m.ctx()->setSelection(IXSelection::selectionWithArray({m.a2, m.b})); },
+         [](StackedMap& m) {
+             m.ctx()->setSelection(IXSelection::selectionWithArray({m.a2, m.b}));
+         },
          {QStringLiteral("sel A2"), QStringLiteral("sel B")}},
         {"the document selected",
-         [](StackedMap& m) { m.ctx()->setSelection(IXSelection::selectionWithNode(m.map.document)); }, {}},
+         [](StackedMap& m) { m.ctx()->setSelection(IXSelection::selectionWithNode(m.map.document)); },
+         {}},
         {"the picture selected",
          [](StackedMap& m) { m.ctx()->setSelection(IXSelection::selectionWithNode(m.picture)); },
          {QStringLiteral("sel P")}},
         {"a branch added under the selected one",
-         [](StackedMap& m) { MapFixture::addChild(m.a1, QStringLiteral("A11")); }, {QStringLiteral("sel A1")}},
+         [](StackedMap& m) { MapFixture::addChild(m.a1, QStringLiteral("A11")); },
+         {QStringLiteral("sel A1")}},
         {"B removed", [](StackedMap& m) { m.map.document->removeRootBranch(m.b); }, {QStringLiteral("sel A1")}},
         {"connections shown", [](StackedMap& m) { m.showConnections(true); }, {QStringLiteral("sel A1")}},
-        {"A collapsed", [](StackedMap& m) { m.a->style()->setBranchCollapsed(true); }, {QStringLiteral("sel A1")}},
+        {"A collapsed",
+         [](StackedMap& m) { m.a->style()->setValue(IXStyle::BranchCollapsed, true); },
+         {QStringLiteral("sel A1")}},
         {"the outline moved", moveOutlineToB, {QStringLiteral("sel A1")}},
     };
     for (const Case& c : cases) {

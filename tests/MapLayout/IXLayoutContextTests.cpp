@@ -318,7 +318,7 @@ TEST(IXLayoutContextTests, DetailLevelsExpandAndCollapseByDepth)
         if (c.filter) context->setBranchFilter(c1);
         context->setDetailLevel(c.level);
         QString collapsed;
-        for (const auto& branch : branches) collapsed += branch->style()->branchCollapsed() ? u'1' : u'0';
+        for (const auto& branch : branches) collapsed += branch->style()->value(IXStyle::BranchCollapsed) ? u'1' : u'0';
         EXPECT_EQ(collapsed, QString::fromLatin1(c.collapsed)) << (c.filter ? c.filter : "all") << " level " << c.level;
     }
 }
@@ -338,7 +338,7 @@ TEST(IXLayoutContextTests, LayoutNamesChooseTheRootGroupsLayoutType)
         settle(context.context.get());
         if (c.orientation) {
             // A key under "document.layout" rebuilds the roots.
-            map.document->style()->setDocumentLayoutOrientation(c.orientation);
+            map.document->style()->setValue(IXStyle::DocumentLayoutOrientation, c.orientation);
             EXPECT_TRUE(context->reloads().isReloadPosted());
             settle(context.context.get());
         }
@@ -382,7 +382,7 @@ TEST(IXLayoutContextTests, StyleChangesInvalidateTheCellOfTheirNode)
     settle(context.context.get());
     IXLayoutCell* group = context->cells().cellForNode(m.b.get());
     ASSERT_FALSE(group->needsLayout());
-    m.b->style()->setBranchCollapsed(true);
+    m.b->style()->setValue(IXStyle::BranchCollapsed, true);
     EXPECT_TRUE(group->needsLayout());
     EXPECT_TRUE(context->reloads().isLayoutPosted());
     EXPECT_FALSE(context->reloads().isReloadPosted());
@@ -400,14 +400,14 @@ TEST(IXLayoutContextTests, PrintSettingsLeaveTheCellsLaidOut)
     IXLayoutCell* group = context->cells().cellForNode(m.b.get());
     const std::shared_ptr<IXStyleNode> style = m.map.document->layoutForName(QStringLiteral("mindmap"))->style();
     ASSERT_TRUE(style);
-    style->setPrintMapScale(0.5f);
-    style->setPrintMapOffsetX(12);
-    style->setPrintPageSpreadHorizontal(2);
-    style->setPrintPageOrientation(1);
+    style->setValue(IXStyle::PrintPageScale, 0.5f);
+    style->setValue(IXStyle::PrintPageOffsetX, 12);
+    style->setValue(IXStyle::PrintPageHCount, 2);
+    style->setValue(IXStyle::PrintPageOrientation, 1);
     EXPECT_FALSE(group->needsLayout());
     EXPECT_FALSE(context->reloads().isLayoutPosted());
     EXPECT_FALSE(context->reloads().isReloadPosted());
-    style->setDocumentGapVertical(40);
+    style->setValue(IXStyle::DocumentGapVertical, 40);
     EXPECT_TRUE(group->needsLayout());
     EXPECT_TRUE(context->reloads().isLayoutPosted());
 }

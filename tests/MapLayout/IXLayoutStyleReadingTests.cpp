@@ -117,24 +117,26 @@ TEST(IXLayoutStyleReadingTests, ChangesAfterReadingReachTheCells)
     const Case cases[] = {
         {"master of the sub-branches",
          [](StyledMap& map, IXLayoutContext&) {
-             map.sheet(IXLayoutMindMapName).styleForMaster(IXStyleTypeSubBranch)->setBranchTextFont(fontOfSize(40));
+             map.sheet(IXLayoutMindMapName)
+                 .styleForMaster(IXStyleTypeSubBranch)
+                 ->setFont(IXStyle::BranchText, fontOfSize(40));
          }},
         {"template applied to the layout's sheet",
          [](StyledMap& map, IXLayoutContext&) {
              IXStyleSheetNode other;
-             other.styleForMaster(IXStyleTypeCanvas)->setBranchTextFont(fontOfSize(30));
+             other.styleForMaster(IXStyleTypeCanvas)->setFont(IXStyle::BranchText, fontOfSize(30));
              map.sheet(IXLayoutMindMapName).applyMasterStyle(other);
          }},
         {"document node's style in the layout",
          [](StyledMap& map, IXLayoutContext& context) {
-             context.styleForNode(map.document.get())->setDocumentGapHorizontal(120);
+             context.styleForNode(map.document.get())->setValue(IXStyle::DocumentGapHorizontal, 120);
          }},
         {"branch's own style in the layout",
          [](StyledMap& map, IXLayoutContext& context) {
-             context.styleForNode(map.sketch.get())->setBranchTextFont(fontOfSize(40));
+             context.styleForNode(map.sketch.get())->setFont(IXStyle::BranchText, fontOfSize(40));
          }},
         {"branch's style in the document sheet",
-         [](StyledMap& map, IXLayoutContext&) { map.sketch->style()->setBranchTextFont(fontOfSize(40)); }},
+         [](StyledMap& map, IXLayoutContext&) { map.sketch->style()->setFont(IXStyle::BranchText, fontOfSize(40)); }},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.label);

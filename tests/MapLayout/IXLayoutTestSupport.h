@@ -193,7 +193,7 @@ public:
     IXBranchCell* branchCell() const override { return m_branchCell.get(); }
     IXLayoutCell* boundaryCell() const override { return m_boundaryCell.get(); }
     bool hasBoundary() override { return boundaryTitles().contains(titleOf(this)); }
-    bool isCollapsed() override { return style() && style()->branchCollapsed(); }
+    bool isCollapsed() override { return style() && style()->value(IXStyle::BranchCollapsed); }
     IXBranchCell* parentForBranchCell(IXBranchCell* cell, PLPoint point, int* parentIndex) override
     {
         cellEvents() << QStringLiteral("parentFor ") + titleOf(this);

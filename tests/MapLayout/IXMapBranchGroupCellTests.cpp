@@ -18,7 +18,7 @@ std::shared_ptr<IXStyleNode> sheetStyle(GroupMap& map, const QString& layout, IX
 
 int sideOf(GroupMap& map, IXNode* node)
 {
-    return map.style(node)->branchLayoutType();
+    return map.style(node)->value(IXStyle::BranchLayoutType);
 }
 
 // The children of one side must be stacked from the first (top) to the last (bottom), their
@@ -64,7 +64,8 @@ TEST(IXMapBranchGroupCellTests, MindMapSpreadingPlacesEveryMainBranchOnceForAnyC
         auto root = map.addRoot(QStringLiteral("R"));
         auto children = map.addChildren(root, c.count);
         for (std::size_t i = 0; i < c.preset.size(); ++i)
-            sheetStyle(map, QStringLiteral("mindmap"), children[i].get())->setBranchLayoutType(c.preset[i]);
+            sheetStyle(map, QStringLiteral("mindmap"), children[i].get())
+                ->setValue(IXStyle::BranchLayoutType, c.preset[i]);
         map.open(QStringLiteral("mindmap"));
         const std::string what = std::to_string(c.count) + " branches";
 
@@ -78,13 +79,13 @@ TEST(IXMapBranchGroupCellTests, MindMapSpreadingPlacesEveryMainBranchOnceForAnyC
         std::vector<IXNode*> left;
         for (const auto& child : children) (sideOf(map, child.get()) == 2 ? right : left).push_back(child.get());
         std::reverse(left.begin(), left.end());
-        const float gap = map.style(root.get())->documentGapVertical();
+        const float gap = map.style(root.get())->value(IXStyle::DocumentGapVertical);
         const float rootX = map.anchor(root.get()).x;
         expectStacked(map, right, gap, rootX, what.c_str());
         expectStacked(map, left, gap, rootX, what.c_str());
 
         // Children start the gap beyond half the root's box, on either side.
-        const float gapH = map.style(root.get())->documentGapHorizontal();
+        const float gapH = map.style(root.get())->value(IXStyle::DocumentGapHorizontal);
         const PLRect rootBox = map.box(root.get());
         for (IXNode* node : right) EXPECT_FLOAT_EQ(map.groupFrame(node).minX(), rootBox.maxX() + gapH) << what;
         for (IXNode* node : left) EXPECT_FLOAT_EQ(map.groupFrame(node).maxX(), rootBox.minX() - gapH) << what;
@@ -120,7 +121,8 @@ TEST(IXMapBranchGroupCellTests, MindMapSidesAndPlacesMatchTheRecordedSpreadingOf
         for (std::size_t i = 0; i < c.heights.size(); ++i)
             map.factory.boxSizes.insert(QStringLiteral("M%1").arg(i + 1), PLSize(100, float(c.heights[i])));
         for (std::size_t i = 0; i < c.preset.size(); ++i)
-            sheetStyle(map, QStringLiteral("mindmap"), children[i].get())->setBranchLayoutType(c.preset[i]);
+            sheetStyle(map, QStringLiteral("mindmap"), children[i].get())
+                ->setValue(IXStyle::BranchLayoutType, c.preset[i]);
         map.open(QStringLiteral("mindmap"));
         QStringList places;
         for (const auto& child : children) {
@@ -143,7 +145,7 @@ TEST(IXMapBranchGroupCellTests, ChangingAMainBranchsSideTurnsItsWholeSubtree)
     auto leaf = map.addChild(sub, QStringLiteral("L1"));
     map.open(QStringLiteral("mindmap"));
     for (int side : {3, 2, 3}) {
-        map.style(main.get())->setBranchLayoutType(side);
+        map.style(main.get())->setValue(IXStyle::BranchLayoutType, side);
         map.layOut();
         const bool right = side == 2;
         for (IXNode* node : {main.get(), sub.get(), leaf.get()}) {
@@ -169,14 +171,14 @@ TEST(IXMapBranchGroupCellTests, MindMapRootIsCentredAndASingleChildSitsHalfAGapA
 
     const PLPoint anchor = map.anchor(root.get());
     EXPECT_EQ(map.box(root.get()), PLRect(anchor.x - 61, anchor.y - 21, 121, 41));
-    const float gapV = map.style(root.get())->documentGapVertical();
-    const float gapH = map.style(root.get())->documentGapHorizontal();
+    const float gapV = map.style(root.get())->value(IXStyle::DocumentGapVertical);
+    const float gapH = map.style(root.get())->value(IXStyle::DocumentGapHorizontal);
     EXPECT_FLOAT_EQ(map.anchor(only.get()).y - anchor.y, std::floor(gapV / 2));
     // Its box ends at its anchor on the far side, the anchor at the box's baseline.
     EXPECT_FLOAT_EQ(map.box(only.get()).minX(), anchor.x + 61 + gapH + IXMapBranchGroupCell::kGroupMargin);
     // A root's frame is its bounds moved by its parent offset; the tree moves along whole.
     const PLRect before = map.groupFrame(root.get());
-    map.style(root.get())->setBranchParentOffset(PLPoint(40, -30));
+    map.style(root.get())->setValue(IXStyle::BranchParentOffset, PLPoint(40, -30));
     map.layOut();
     EXPECT_EQ(map.groupFrame(root.get()), before.offsetBy(40, -30));
     EXPECT_EQ(map.group(root.get())->bounds().size, before.size);
@@ -190,7 +192,8 @@ TEST(IXMapBranchGroupCellTests, LeftRightPlacesChildrenOnTheOrientationsSideFirs
         map.factory.boxSizes.insert(QStringLiteral("M2"), PLSize(80, 50));
         auto children = map.addChildren(root, 3);
         auto leaf = map.addChild(children[1], QStringLiteral("L1"));
-        sheetStyle(map, QStringLiteral("leftright"), map.document.get())->setDocumentLayoutOrientation(orientation);
+        sheetStyle(map, QStringLiteral("leftright"), map.document.get())
+            ->setValue(IXStyle::DocumentLayoutOrientation, orientation);
         map.open(QStringLiteral("leftright"));
         const bool right = orientation == 0;
         const std::string what = "orientation " + std::to_string(orientation);
@@ -198,14 +201,14 @@ TEST(IXMapBranchGroupCellTests, LeftRightPlacesChildrenOnTheOrientationsSideFirs
         for (IXNode* node : {root.get(), children[1].get(), leaf.get()})
             EXPECT_EQ(map.group(node)->layoutType(), right ? 2 : 3) << what;
         std::shared_ptr<IXStyleNode> style = map.style(root.get());
-        const float gapV = style->documentGapVertical();
-        const float gapH = style->documentGapHorizontal();
+        const float gapV = style->value(IXStyle::DocumentGapVertical);
+        const float gapH = style->value(IXStyle::DocumentGapHorizontal);
         const PLPoint anchor = map.anchor(root.get());
         const PLRect rootBox = map.box(root.get());
         // The box ends at the anchor on the children's side, the anchor at its title's foot
         // (frameless) or middle (framed).
         EXPECT_FLOAT_EQ(right ? rootBox.maxX() : rootBox.minX(), anchor.x) << what;
-        const float baseline = style->branchBaseline() == 1 ? std::floor(rootBox.height() / 2) : 2;
+        const float baseline = style->value(IXStyle::BranchBaseline) == 1 ? std::floor(rootBox.height() / 2) : 2;
         EXPECT_FLOAT_EQ(anchor.y - rootBox.minY(), baseline) << what;
 
         std::vector<IXNode*> order{children[0].get(), children[1].get(), children[2].get()};
@@ -238,8 +241,8 @@ TEST(IXMapBranchGroupCellTests, TopDownRowsHangTheGapBelowTheirAnchorCentredOnTh
     map.addChildren(children[0], 2, QStringLiteral("S"));
     map.open(QStringLiteral("topdown"));
     std::shared_ptr<IXStyleNode> style = map.style(root.get());
-    const float gapV = style->documentGapVertical();
-    const float gapH = style->documentGapHorizontal();
+    const float gapV = style->value(IXStyle::DocumentGapVertical);
+    const float gapH = style->value(IXStyle::DocumentGapHorizontal);
 
     const PLPoint anchor = map.anchor(root.get());
     const PLRect rootBox = map.box(root.get());
@@ -289,9 +292,9 @@ TEST(IXMapBranchGroupCellTests, CustomOffsetsMoveOnlyARootsChildrenAndNeverInwar
         const PLPoint mainBefore = map.anchor(main.get());
         const PLPoint subBefore = map.anchor(sub.get());
 
-        map.style(map.document.get())->setDocumentLayoutCustom(true);
-        map.style(main.get())->setBranchParentOffset(c.offset);
-        map.style(sub.get())->setBranchParentOffset(PLPoint(50, 50));
+        map.style(map.document.get())->setValue(IXStyle::DocumentLayoutCustom, true);
+        map.style(main.get())->setValue(IXStyle::BranchParentOffset, c.offset);
+        map.style(sub.get())->setValue(IXStyle::BranchParentOffset, PLPoint(50, 50));
         map.layOut();
         const PLPoint mainAfter = map.anchor(main.get());
         const PLPoint subAfter = map.anchor(sub.get());
@@ -346,7 +349,7 @@ TEST(IXMapBranchGroupCellTests, ACollapsedMindMapRootKeepsItsChildCells)
     auto children = map.addChildren(root, 3);
     map.open(QStringLiteral("mindmap"));
     const PLRect expanded = map.groupFrame(root.get());
-    map.style(root.get())->setBranchCollapsed(true);
+    map.style(root.get())->setValue(IXStyle::BranchCollapsed, true);
     map.layOut();
     IXMapBranchGroupCell* group = map.group(root.get());
     EXPECT_EQ(group->cells().size(), 3u);
@@ -373,21 +376,21 @@ TEST(IXMapBranchGroupCellTests, APressOnTheButtonTogglesTheBranchAndOptionTheWho
     IXMapBranchGroupCell* group = map.group(main.get());
     EXPECT_FALSE(group->trackMouse(PLMouseEvent(PLMouseEvent::LeftMouseDown, beside)));
     EXPECT_FALSE(group->trackMouse(PLMouseEvent(PLMouseEvent::RightMouseDown, centre)));
-    EXPECT_FALSE(map.style(main.get())->branchCollapsed());
+    EXPECT_FALSE(map.style(main.get())->value(IXStyle::BranchCollapsed));
 
     EXPECT_TRUE(group->trackMouse(PLMouseEvent(PLMouseEvent::LeftMouseDown, centre)));
-    EXPECT_TRUE(map.style(main.get())->branchCollapsed());
-    EXPECT_FALSE(map.style(sub.get())->branchCollapsed());
+    EXPECT_TRUE(map.style(main.get())->value(IXStyle::BranchCollapsed));
+    EXPECT_FALSE(map.style(sub.get())->value(IXStyle::BranchCollapsed));
     map.layOut();
 
     group = map.group(main.get());
     EXPECT_TRUE(group->trackMouse(PLMouseEvent(PLMouseEvent::LeftMouseDown, centre, 1, PLMouseEvent::Option)));
-    EXPECT_FALSE(map.style(main.get())->branchCollapsed());
+    EXPECT_FALSE(map.style(main.get())->value(IXStyle::BranchCollapsed));
     map.layOut();
     group = map.group(main.get());
     EXPECT_TRUE(group->trackMouse(PLMouseEvent(PLMouseEvent::LeftMouseDown, centre, 1, PLMouseEvent::Option)));
-    EXPECT_TRUE(map.style(main.get())->branchCollapsed());
-    EXPECT_TRUE(map.style(sub.get())->branchCollapsed());
+    EXPECT_TRUE(map.style(main.get())->value(IXStyle::BranchCollapsed));
+    EXPECT_TRUE(map.style(sub.get())->value(IXStyle::BranchCollapsed));
 }
 
 TEST(IXMapBranchGroupCellTests, BoundariesGiveTheirRoomAndRootsNeverGetOne)
@@ -406,10 +409,10 @@ TEST(IXMapBranchGroupCellTests, BoundariesGiveTheirRoomAndRootsNeverGetOne)
     };
     for (Case c : {Case{5, 5}, Case{1, 0}, Case{2, 13}}) {
         std::shared_ptr<IXStyleNode> style = map.style(main.get());
-        style->setBoundaryShow(true);
-        style->setBoundaryLineWidth(c.width);
-        style->setBoundaryLineRoundness(c.roundness);
-        map.style(root.get())->setBoundaryShow(true);
+        style->setValue(IXStyle::BoundaryShow, true);
+        style->setValue(IXStyle::BoundaryLineWidth, c.width);
+        style->setValue(IXStyle::BoundaryRoundness, c.roundness);
+        map.style(root.get())->setValue(IXStyle::BoundaryShow, true);
         map.layOut();
         const float room = std::ceil(c.width + 4 + c.roundness / 2);
         IXLayoutCell* boundary = map.group(main.get())->boundaryCell();
@@ -538,13 +541,13 @@ protected:
         map.open(QStringLiteral("leftright"));
         for (IXNode* node : {root.get(), m1.get(), m2.get(), s1.get()}) {
             std::shared_ptr<IXStyleNode> style = map.style(node);
-            style->setBranchLineColor(PLColor::rgb(1, 0, 0));
-            style->setBranchLineWidth(1);
-            style->setBranchLineType(1);
-            style->setBranchCollapserType(2);
+            style->setValue(IXStyle::BranchLineColor, PLColor::rgb(1, 0, 0));
+            style->setValue(IXStyle::BranchLineWidth, 1);
+            style->setValue(IXStyle::BranchLineType, 1);
+            style->setValue(IXStyle::BranchCollapserType, 2);
         }
-        map.style(m1.get())->setBranchFrameType(0);
-        map.style(m2.get())->setBranchFrameType(1);
+        map.style(m1.get())->setValue(IXStyle::BranchFrameType, 0);
+        map.style(m2.get())->setValue(IXStyle::BranchFrameType, 1);
         map.layOut();
     }
     // Draws whole, or strip by strip with each strip clipped (canvas rectangles).
@@ -601,7 +604,7 @@ TEST_F(GroupDrawingTest, LinesRunFromTheButtonToEachChildAroundTheBoxAndTheButto
 
     // Collapsed: a plus, and no lines to the children.
     m1->setCollapsed(true, false);
-    map.style(root.get())->setBranchCollapsed(true);
+    map.style(root.get())->setValue(IXStyle::BranchCollapsed, true);
     map.layOut();
     render();
     const PLRect collapsed = map.button(root.get());
@@ -623,8 +626,8 @@ TEST_F(GroupDrawingTest, DrawingStripByStripGivesThePictureDrawnWhole)
     for (int type = 0; type < 9; ++type) {
         for (const auto& child : root->branches()) {
             std::shared_ptr<IXStyleNode> style = map.style(child.get());
-            style->setBranchLineType(type);
-            style->setBranchLineWidth(type % 2 ? 1 : 4);
+            style->setValue(IXStyle::BranchLineType, type);
+            style->setValue(IXStyle::BranchLineWidth, type % 2 ? 1 : 4);
             style->setValue(IXStyleValue::integer(type % 3 == 0 ? 1 : 0), QStringLiteral("branch.connection.cap"));
         }
         map.layOut();
@@ -675,12 +678,12 @@ TEST_F(GroupDrawingTest, ABoundaryHugsTheBoxOnTheParentsSideAndFillsAroundTheSub
 {
     map.addChildren(m1, 3, QStringLiteral("T"));
     std::shared_ptr<IXStyleNode> style = map.style(m1.get());
-    style->setBoundaryShow(true);
-    style->setBoundaryLineWidth(2);
-    style->setBoundaryLineRoundness(0);
-    style->setBoundaryLineDash(1);
-    style->setBoundaryFillColor(PLColor::rgb(0, 0, 1));
-    style->setBoundaryLineColor(PLColor::rgb(0, 1, 0));
+    style->setValue(IXStyle::BoundaryShow, true);
+    style->setValue(IXStyle::BoundaryLineWidth, 2);
+    style->setValue(IXStyle::BoundaryRoundness, 0);
+    style->setValue(IXStyle::BoundaryLineDash, 1);
+    style->setValue(IXStyle::BoundaryFillColor, PLColor::rgb(0, 0, 1));
+    style->setValue(IXStyle::BoundaryLineColor, PLColor::rgb(0, 1, 0));
     map.layOut();
     IXLayoutCell* boundary = map.group(m1.get())->boundaryCell();
     ASSERT_NE(boundary, nullptr);

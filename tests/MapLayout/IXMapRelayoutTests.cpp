@@ -168,13 +168,13 @@ const std::vector<Edit>& edits()
          }},
         {"remove a hidden branch", [](RelayoutMap& m) { m.sub(1, 0)->removeBranch(m.sub(1, 0)->branches()[0]); }},
         {"change the vertical gap",
-         [](RelayoutMap& m) { m.context->styleForNode(m.document.get())->setDocumentGapVertical(17); }},
+         [](RelayoutMap& m) { m.context->styleForNode(m.document.get())->setValue(IXStyle::DocumentGapVertical, 17); }},
         {"collapse a hidden branch", [](RelayoutMap& m) { m.sub(1, 1)->setCollapsed(true, false); }},
         // In the mind map the hidden branches turn with their main branch once shown.
         {"move the collapsed main branch to the other side",
          [](RelayoutMap& m) {
              const std::shared_ptr<IXStyleNode> style = m.context->styleForNode(m.mains[1].get());
-             style->setBranchLayoutType(style->branchLayoutType() == 3 ? 2 : 3);
+             style->setValue(IXStyle::BranchLayoutType, style->value(IXStyle::BranchLayoutType) == 3 ? 2 : 3);
          }},
         {"expand the main branch", [](RelayoutMap& m) { m.mains[1]->setCollapsed(false, false); }},
         {"expand the inner branch", [](RelayoutMap& m) { m.sub(1, 1)->setCollapsed(false, false); }},

@@ -76,13 +76,13 @@ TEST(IXPictureCellTests, DraggedSizesAreFittedToThePicture)
 TEST(IXPictureCellTests, SizeFromTheStyleAndItsPlace)
 {
     PictureFixture f;
-    f.style()->setPictureKeepAspect(false);
-    f.style()->setPictureSize(PLSize(120.4f, 80));
-    f.style()->setFloatingTargetOffset(PLPoint(-30, 40));
+    f.style()->setValue(IXStyle::PictureKeepAspect, false);
+    f.style()->setValue(IXStyle::PictureSize, PLSize(120.4f, 80));
+    f.style()->setValue(IXStyle::FloatingTargetOffset, PLPoint(-30, 40));
     auto cell = f.make<IXPictureCell>(f.picture);
     EXPECT_EQ(cell->frame(), PLRect(-30, 40, 121, 80));
     EXPECT_TRUE(cell->hitTest(PLPoint(1, 1)));
-    f.style()->setPictureKeepAspect(true);
+    f.style()->setValue(IXStyle::PictureKeepAspect, true);
     cell->invalidateLayout();
     const PLSize fitted = f.picture->adjustSize(PLSize(120.4f, 80));
     EXPECT_EQ(cell->frame().size, PLSize(std::ceil(fitted.width), std::ceil(fitted.height)));
@@ -161,7 +161,7 @@ TEST(IXPictureCellTests, ANewPictureReplacesTheScaledCopyAtOnce)
 TEST(IXPictureCellTests, APictureWithoutImageDrawsNothing)
 {
     PictureFixture f{QImage()};
-    f.style()->setPictureSize(PLSize(40, 40));
+    f.style()->setValue(IXStyle::PictureSize, PLSize(40, 40));
     auto cell = f.make<IXPictureCell>(f.picture);
     const QImage image = renderCells({cell.get()}, 60, 60, QStringLiteral("IXPictureCellTests.NoImage"), false);
     EXPECT_EQ(countPixels(image, PLRect(0, 0, 60, 60), [](const QColor& c) { return c.alpha() > 0; }), 0);
@@ -200,9 +200,9 @@ TEST(IXPictureCellTests, DrawsAtItsOpacityAndTintsOnlyThePictureWhenSelected)
     for (const TintCase& c : cases) {
         SCOPED_TRACE(c.name);
         PictureFixture f;
-        f.style()->setPictureSize(PLSize(80, 20));
-        f.style()->setPictureOpacity(c.opacity);
-        f.style()->setFloatingTargetOffset(PLPoint(10, 10));
+        f.style()->setValue(IXStyle::PictureSize, PLSize(80, 20));
+        f.style()->setValue(IXStyle::PictureOpacity, c.opacity);
+        f.style()->setValue(IXStyle::FloatingTargetOffset, PLPoint(10, 10));
         auto cell = f.make<IXPictureCell>(f.picture);
         if (c.selected) f.context()->setSelection(IXSelection::selectionWithNode(f.picture));
         const QImage image = renderCells({cell.get()}, 100, 40,
@@ -271,18 +271,18 @@ TEST(IXPictureCellTests, ResizingKeepsTheFittedPictureAtTheEdgeOppositeTheKnob)
     for (const PictureResizeCase& c : cases) {
         SCOPED_TRACE(c.name);
         PictureFixture f;
-        f.style()->setPictureKeepAspect(c.keep);
-        f.style()->setPictureSize(PLSize(200, 50));
-        f.style()->setFloatingTargetOffset(PLPoint(100, 50));
+        f.style()->setValue(IXStyle::PictureKeepAspect, c.keep);
+        f.style()->setValue(IXStyle::PictureSize, PLSize(200, 50));
+        f.style()->setValue(IXStyle::FloatingTargetOffset, PLPoint(100, 50));
         auto cell = f.make<IXPictureCell>(f.picture);
         ASSERT_EQ(cell->frame(), PLRect(100, 50, 200, 50));
         const QVariantMap initial = cell->resizing_state();
         cell->resizing_setFrame(c.frame, c.tracksX, c.tracksY);
-        EXPECT_EQ(f.style()->pictureSize(), c.expectedSize);
-        EXPECT_EQ(f.style()->floatingTargetOffset(), c.expectedOffset);
+        EXPECT_EQ(f.style()->value(IXStyle::PictureSize), c.expectedSize);
+        EXPECT_EQ(f.style()->value(IXStyle::FloatingTargetOffset), c.expectedOffset);
         cell->resizing_setState(initial);
-        EXPECT_EQ(f.style()->pictureSize(), PLSize(200, 50));
-        EXPECT_EQ(f.style()->floatingTargetOffset(), PLPoint(100, 50));
+        EXPECT_EQ(f.style()->value(IXStyle::PictureSize), PLSize(200, 50));
+        EXPECT_EQ(f.style()->value(IXStyle::FloatingTargetOffset), PLPoint(100, 50));
     }
 }
 

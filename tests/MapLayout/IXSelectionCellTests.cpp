@@ -17,8 +17,8 @@ PLPoint centre(const PLRect& r)
 struct SelectionMap : ConnectionMap {
     SelectionMap()
     {
-        styleOf(picture.get())->setFloatingTargetOffset(PLPoint(-200, 100));
-        styleOf(comment.get())->setFloatingTargetOffset(PLPoint(0, -150));
+        styleOf(picture.get())->setValue(IXStyle::FloatingTargetOffset, PLPoint(-200, 100));
+        styleOf(comment.get())->setValue(IXStyle::FloatingTargetOffset, PLPoint(0, -150));
         settle(ctx());
         endTurn();
         undo.removeAllActions();
@@ -111,12 +111,12 @@ TEST(IXSelectionCellTests, KnobDragsResizeAsOneUndoStep)
         auto* target = dynamic_cast<IXSelectionCell_Resizing*>(m.ctx()->cells().cellForNode(node.get()));
         ASSERT_NE(target, nullptr);
         if (c.picture) {
-            EXPECT_EQ(style->pictureSize(), c.size);
+            EXPECT_EQ(style->value(IXStyle::PictureSize), c.size);
             EXPECT_EQ(ConnectionMap::canvasRect(m.ctx()->cells().cellForNode(node.get())).size, c.size);
         } else {
-            EXPECT_EQ(style->commentTextWidth(), c.size.width);
+            EXPECT_EQ(style->value(IXStyle::CommentTextWidth), c.size.width);
         }
-        EXPECT_EQ(style->floatingTargetOffset(), c.offset);
+        EXPECT_EQ(style->value(IXStyle::FloatingTargetOffset), c.offset);
         // The outline followed the target.
         EXPECT_EQ(m.selectionCell()->frame(),
                   ConnectionMap::canvasRect(m.ctx()->cells().cellForNode(node.get())).integral().insetBy(-8, -8));
@@ -127,7 +127,7 @@ TEST(IXSelectionCellTests, KnobDragsResizeAsOneUndoStep)
         EXPECT_FALSE(m.undo.canUndo());
         EXPECT_EQ(target->resizing_state(), before);
         m.undo.redo();
-        EXPECT_EQ(style->floatingTargetOffset(), c.offset);
+        EXPECT_EQ(style->value(IXStyle::FloatingTargetOffset), c.offset);
         EXPECT_EQ(m.view.cursors.last(), PLCursor::Arrow);
     }
 }
@@ -172,30 +172,30 @@ TEST(IXSelectionCellTests, ConnectionHandlesReshapeTheCurve)
 
     const PLPoint start = handle(0);
     ASSERT_TRUE(m.drag(handle(1), {handle(1) + PLPoint(5, 5), handle(1) + PLPoint(-20, 30)}));
-    EXPECT_EQ(style->connectionOffset1(), PLPoint(50 - 20, 50 + 30));
+    EXPECT_EQ(style->value(IXStyle::ConnectionOffset1), PLPoint(50 - 20, 50 + 30));
     EXPECT_EQ(handle(0), start);
-    EXPECT_EQ(style->connectionOffset2(), PLPoint(50, 50));
+    EXPECT_EQ(style->value(IXStyle::ConnectionOffset2), PLPoint(50, 50));
 
     const PLPoint end = handle(3);
     ASSERT_TRUE(m.drag(handle(2), {handle(2) + PLPoint(10, -100)}));
-    EXPECT_EQ(style->connectionOffset2(), PLPoint(60, -50));
+    EXPECT_EQ(style->value(IXStyle::ConnectionOffset2), PLPoint(60, -50));
     EXPECT_EQ(handle(2), end + PLPoint(60, -50));
 
     // Each drag is one step.
     m.undo.undo();
-    EXPECT_EQ(style->connectionOffset2(), PLPoint(50, 50));
-    EXPECT_EQ(style->connectionOffset1(), PLPoint(30, 80));
+    EXPECT_EQ(style->value(IXStyle::ConnectionOffset2), PLPoint(50, 50));
+    EXPECT_EQ(style->value(IXStyle::ConnectionOffset1), PLPoint(30, 80));
     m.undo.undo();
-    EXPECT_EQ(style->connectionOffset1(), PLPoint(50, 50));
+    EXPECT_EQ(style->value(IXStyle::ConnectionOffset1), PLPoint(50, 50));
     EXPECT_FALSE(m.undo.canUndo());
 
     // Where a control handle lies on an end handle, the control handle is dragged.
-    style->setConnectionOffset1(PLPoint(2, 1));
+    style->setValue(IXStyle::ConnectionOffset1, PLPoint(2, 1));
     settle(m.ctx());
     endTurn();
     m.undo.removeAllActions();
     ASSERT_TRUE(m.drag(handle(0) + PLPoint(1, 1), {handle(0) + PLPoint(-40, 60)}));
-    EXPECT_EQ(style->connectionOffset1(), PLPoint(-40, 60));
+    EXPECT_EQ(style->value(IXStyle::ConnectionOffset1), PLPoint(-40, 60));
     EXPECT_EQ(m.link->parentNode(), m.a.get());
     EXPECT_EQ(m.view.cursors.last(), PLCursor::Arrow);
 
@@ -363,7 +363,7 @@ TEST(IXSelectionCellTests, ResizesTheMapsOwnTextsAndPicturesAsOneStep)
             // The text takes the width of the rectangle the outline hands it: its box's, made
             // whole, with the moved edge moved by the drag.
             const float width = frameBefore.integral().width() + (c.knob >= 6 ? c.drag.x : -c.drag.x);
-            EXPECT_FLOAT_EQ(m.styleOf(c.node.get())->commentTextWidth(), width);
+            EXPECT_FLOAT_EQ(m.styleOf(c.node.get())->value(IXStyle::CommentTextWidth), width);
         } else {
             // The edges that the knob moves follow the pointer (within rounding).
             if (c.knob >= 6) EXPECT_NEAR(frameAfter.maxX() - frameBefore.maxX(), c.drag.x, 1.5f);

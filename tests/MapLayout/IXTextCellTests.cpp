@@ -51,8 +51,8 @@ TEST(IXTextCellTests, TitleWidthsFollowTheBoxTheMinimumLengthAndTheWindowsMetric
         auto branch = f.map.addRoot(c.title);
         f.context()->setWindowsCompatibleLayout(c.windows);
         auto style = f.styleOf(branch);
-        style->setDocumentWordWrap(c.wordWrap);
-        style->setDocumentBranchMinLength(c.minLength);
+        style->setValue(IXStyle::DocumentWordWrap, c.wordWrap);
+        style->setValue(IXStyle::DocumentBranchMinLength, c.minLength);
         auto cell = f.make<IXTextCell>(branch);
         if (c.box != PLSize()) cell->setBoxSize(c.box);
 
@@ -106,10 +106,10 @@ TEST(IXTextCellTests, FloatingTextBoxAndSize)
         CellFixture f;
         auto comment = f.addComment(QStringLiteral("Note"));
         auto style = f.styleOf(comment);
-        style->setCommentTextWidth(c.commentTextWidth);
-        style->setFloatingFrameWidth(c.frameWidth);
-        style->setDocumentBranchMinLength(20);
-        style->setFloatingTargetOffset(PLPoint(30, -40));
+        style->setValue(IXStyle::CommentTextWidth, c.commentTextWidth);
+        style->setValue(IXStyle::FloatingFrameWidth, c.frameWidth);
+        style->setValue(IXStyle::DocumentBranchMinLength, 20);
+        style->setValue(IXStyle::FloatingTargetOffset, PLPoint(30, -40));
         auto cell = f.make<IXTextCell>(comment);
         ASSERT_TRUE(cell->isFloating());
         EXPECT_EQ(cell->cellBoxSize(), PLSize(c.expectedBoxWidth, 1000));
@@ -187,7 +187,7 @@ TEST(IXTextCellTests, MeasurementsAreSharedAndOnlyChangedTextsAreMeasuredAgain)
     // A new font is a new measurement even for the same text.
     IXStyleTextAttributes attributes;
     attributes.font = QFont(QStringLiteral("Helvetica"), 30);
-    f.styleOf(a)->setBranchTextAttributes(attributes);
+    f.styleOf(a)->setTextAttributes(IXStyle::BranchText, attributes);
     cellA->invalidateLayout();
     EXPECT_GT(cellA->cellTextSize().height, cellB->cellTextSize().height);
     EXPECT_EQ(IXTextMeasurementsProbe::layoutCount(measurements), start + 4);
@@ -211,7 +211,7 @@ TEST(IXTextCellTests, CellSizesAreThoseOfTheTextLaidOutInItsBox)
             SCOPED_TRACE(title.toStdString() + " in " + std::to_string(box));
             CellFixture f;
             auto branch = f.map.addRoot(title);
-            f.styleOf(branch)->setDocumentBranchMinLength(20);
+            f.styleOf(branch)->setValue(IXStyle::DocumentBranchMinLength, 20);
             auto cell = f.make<IXTextCell>(branch);
             cell->setBoxSize(PLSize(box, 700));
             PLTextLayout layout;
@@ -321,7 +321,7 @@ TEST(IXTextCellTests, MisspelledWordAtAPointAndItsCorrection)
     CellFixture f;
     f.context()->setShowSpelling(true);
     auto a = f.map.addRoot(QStringLiteral("Good wrld"));
-    f.styleOf(a)->setDocumentWordWrap(false);
+    f.styleOf(a)->setValue(IXStyle::DocumentWordWrap, false);
     auto cell = f.make<IXTextCell>(a);
     const PLRect bounds = cell->bounds();
     const float middle = bounds.height() / 2;
@@ -425,17 +425,17 @@ TEST(IXTextCellTests, ResizingAFloatingText)
         CellFixture f;
         auto comment = f.addComment(QStringLiteral("Note"));
         auto style = f.styleOf(comment);
-        style->setCommentTextWidth(200);
-        style->setFloatingTargetOffset(PLPoint(100, 50));
+        style->setValue(IXStyle::CommentTextWidth, 200);
+        style->setValue(IXStyle::FloatingTargetOffset, PLPoint(100, 50));
         auto cell = f.make<IXTextCell>(comment);
         ASSERT_EQ(cell->frame().origin, PLPoint(100, 50));
         const QVariantMap initial = cell->resizing_state();
         cell->resizing_setFrame(c.frame, c.tracksX, c.tracksY);
-        EXPECT_EQ(style->commentTextWidth(), c.expectedWidth);
-        EXPECT_EQ(style->floatingTargetOffset(), c.expectedOffset);
+        EXPECT_EQ(style->value(IXStyle::CommentTextWidth), c.expectedWidth);
+        EXPECT_EQ(style->value(IXStyle::FloatingTargetOffset), c.expectedOffset);
         cell->resizing_setState(initial);
-        EXPECT_EQ(style->commentTextWidth(), 200);
-        EXPECT_EQ(style->floatingTargetOffset(), PLPoint(100, 50));
+        EXPECT_EQ(style->value(IXStyle::CommentTextWidth), 200);
+        EXPECT_EQ(style->value(IXStyle::FloatingTargetOffset), PLPoint(100, 50));
     }
 }
 
@@ -448,15 +448,15 @@ TEST(IXTextCellTests, RendersTheTextWithDottedRedMarksUnderMisspelledWordsOnly)
     IXStyleTextAttributes attributes;
     attributes.font = QFont(QStringLiteral("Helvetica"), 18);
     attributes.foregroundColor = PLColor::black();  // roots are white by default
-    f.styleOf(branch)->setBranchTextAttributes(attributes);
-    f.styleOf(branch)->setDocumentWordWrap(false);
+    f.styleOf(branch)->setTextAttributes(IXStyle::BranchText, attributes);
+    f.styleOf(branch)->setValue(IXStyle::DocumentWordWrap, false);
     auto comment = f.addComment(QStringLiteral("A floating note with a frame"));
     auto style = f.styleOf(comment);
-    style->setFloatingFrameWidth(1);
-    style->setFloatingFrameColor(PLColor::rgb(0.2f, 0.4f, 0.8f));
-    style->setFloatingFrameBackgroundColor(PLColor::rgb(1, 1, 0.8f));
-    style->setCommentTextWidth(120);
-    style->setFloatingTargetOffset(PLPoint(10, 10));
+    style->setValue(IXStyle::FloatingFrameWidth, 1);
+    style->setValue(IXStyle::FloatingFrameColor, PLColor::rgb(0.2f, 0.4f, 0.8f));
+    style->setValue(IXStyle::FloatingFrameBackgroundColor, PLColor::rgb(1, 1, 0.8f));
+    style->setValue(IXStyle::CommentTextWidth, 120);
+    style->setValue(IXStyle::FloatingTargetOffset, PLPoint(10, 10));
     auto title = f.make<IXTextCell>(branch);
     auto floating = f.make<IXTextCell>(comment);
     title->setOrigin(PLPoint(10, 80));

@@ -78,7 +78,7 @@ TEST(IXTimelineBarTests, BarsTakeTheShadingOfTheirBranchUnlessItSetsAFill)
     auto b = f.add(QStringLiteral("b"), dayAt(2), dayAt(6));
     auto c = f.add(QStringLiteral("c"), dayAt(3), dayAt(7));
     auto d = f.add(QStringLiteral("d"), dayAt(4), dayAt(8));
-    d->style()->setBranchFrameFillColor(PLColor::rgb(1, 0, 0));
+    d->style()->setValue(IXStyle::BranchFrameFillColor, PLColor::rgb(1, 0, 0));
     IXTimelineCell& timeline = f.timeline();
     const std::pair<std::shared_ptr<IXBranchNode>, QColor> cases[] = {
         {a, QColor(255, 255, 255)}, {b, QColor::fromRgbF(0.85f, 0.85f, 0.85f)}, {c, QColor::fromRgbF(0.7f, 0.7f, 0.7f)}, {d, QColor(255, 0, 0)},
@@ -221,7 +221,7 @@ TEST(IXTimelineBarTests, BoxesOfBranchesWithBarsTakeTheBarShading)
     auto b = f.add(QStringLiteral("b"), dayAt(30), dayAt(35));
     auto c = f.add(QStringLiteral("c"), dayAt(60));
     auto d = f.add(QStringLiteral("d"), dayAt(90), dayAt(95));
-    d->style()->setBranchFrameFillColor(PLColor::rgb(1, 0, 0));
+    d->style()->setValue(IXStyle::BranchFrameFillColor, PLColor::rgb(1, 0, 0));
     const QImage image = f.render();
     QDir().mkpath(QStringLiteral("renders"));
     image.save(QStringLiteral("renders/Timeline.real-boxes.png"));

@@ -74,8 +74,8 @@ TEST(IXTimelineCellTests, AnUndatedCalendarSpansTheYearsAroundToday)
 TEST(IXTimelineCellTests, TimeBreaksCutLongGapsAndStopAtShortOnes)
 {
     TimelineFixture f(1);
-    f.documentStyle().setDocumentLayoutTimelineShowTimeBreaks(true);
-    f.documentStyle().setDocumentLayoutTimelineScale(1000);
+    f.documentStyle().setValue(IXStyle::TimelineShowTimeBreaks, true);
+    f.documentStyle().setValue(IXStyle::TimelineScale, 1000);
     for (int d : {1, 2, 3, 3650}) f.add(QStringLiteral("d"), day(d));
     IXTimelineCell& timeline = f.timeline();
     ASSERT_EQ(timeline.intervals().size(), 2u);
@@ -101,7 +101,7 @@ TEST(IXTimelineCellTests, TimeBreaksCutLongGapsAndStopAtShortOnes)
     QDir().mkpath(QStringLiteral("renders"));
     image.save(QStringLiteral("renders/Timeline.breaks.png"));
     const PLRect canvas = f.context->cellsBounds().integral();
-    const PLColor breakFill = f.documentStyle().documentPageColor().shadow(0.4f);
+    const PLColor breakFill = f.documentStyle().value(IXStyle::DocumentPageColor).shadow(0.4f);
     auto pixelAt = [&](float x, float y) {
         const PLPoint point = timeline.convertPointToCell(PLPoint(x, y), nullptr);
         return image.pixelColor(int(point.x - canvas.minX()), int(canvas.maxY() - point.y));
@@ -109,7 +109,7 @@ TEST(IXTimelineCellTests, TimeBreaksCutLongGapsAndStopAtShortOnes)
     EXPECT_NEAR(pixelAt(second.leftX + 3, -16).red(), breakFill.toQColor().red(), 2);
     EXPECT_GT(pixelAt(first.leftX + 40, -16).red(), breakFill.toQColor().red() + 40);
 
-    f.documentStyle().setDocumentLayoutTimelineShowTimeBreaks(false);
+    f.documentStyle().setValue(IXStyle::TimelineShowTimeBreaks, false);
     EXPECT_EQ(f.timeline().intervals().size(), 1u);
 }
 
@@ -132,7 +132,7 @@ TEST(IXTimelineCellTests, TheScaleFillsTheLengthWithinItsLimits)
     };
     for (const Case& c : cases) {
         TimelineFixture f(1);
-        f.documentStyle().setDocumentLayoutTimelineScale(c.length);
+        f.documentStyle().setValue(IXStyle::TimelineScale, c.length);
         for (int i = 0; i < c.branchCount; ++i) f.add(QString::fromLatin1(c.title), day(10 + (i == 0 ? 0 : 20)));
         IXTimelineCell& timeline = f.timeline();
         EXPECT_EQ(timeline.timelineLengthMin(), 200);
@@ -152,7 +152,7 @@ TEST(IXTimelineCellTests, ATimelineLengthIsStoredInTheDocumentStyle)
     IXTimelineCell& timeline = f.timeline();
     timeline.setTimelineLength(2400);
     EXPECT_EQ(timeline.timelineLength(), 2400);
-    EXPECT_EQ(f.documentStyle().documentLayoutTimelineScale(), 2400);
+    EXPECT_EQ(f.documentStyle().value(IXStyle::TimelineScale), 2400);
 }
 
 TEST(IXTimelineCellTests, BranchesStandAtTheirDatesAndStackWhenTheyMeet)
@@ -188,7 +188,7 @@ TEST(IXTimelineCellTests, BranchesStandAtTheirDatesAndStackWhenTheyMeet)
 TEST(IXTimelineCellTests, BarsSpanTheirDatesAtLeast100WideAndStackDownward)
 {
     TimelineFixture f(1);
-    f.documentStyle().setDocumentLayoutTimelineScale(1300);
+    f.documentStyle().setValue(IXStyle::TimelineScale, 1300);
     auto longBar = f.add(QStringLiteral("long"), day(0), day(40));
     auto shortBar = f.add(QStringLiteral("short"), day(2), day(3));
     auto later = f.add(QStringLiteral("later"), day(60), day(61));
@@ -213,7 +213,7 @@ TEST(IXTimelineCellTests, BarsSpanTheirDatesAtLeast100WideAndStackDownward)
     EXPECT_EQ(timeline.shadingColorForCell(f.context->cells().cellForNode(later.get())), PLColor::grey(0.7f));
     EXPECT_TRUE(timeline.shadingColorForCell(timeline.branchCells()[2].get()).isNull());
 
-    f.documentStyle().setDocumentLayoutTimelineShowDurationBars(false);
+    f.documentStyle().setValue(IXStyle::TimelineShowDurationBars, false);
     EXPECT_TRUE(f.timeline().barCells().empty());
     EXPECT_TRUE(f.timeline().bandsCells().empty());
 }
@@ -238,13 +238,13 @@ TEST(IXTimelineCellTests, LevelDisplayAndTheFilterChooseTheBranchesShown)
         return titles.join(QLatin1Char(' '));
     };
     EXPECT_EQ(shown(), QStringLiteral("a a1 a11 u1 second s1"));
-    f.documentStyle().setDocumentLayoutTimelineLevelDisplay(true);
+    f.documentStyle().setValue(IXStyle::TimelineLevelDisplay, true);
     EXPECT_EQ(shown(), QStringLiteral("a second"));
     // Below a filter every level shows, and the filter is the title.
     f.context->setBranchFilter(a);
     EXPECT_EQ(shown(), QStringLiteral("a1 a11"));
     EXPECT_EQ(f.timeline().rootBranchCell()->node(), a.get());
-    f.documentStyle().setDocumentLayoutTimelineShowTitle(false);
+    f.documentStyle().setValue(IXStyle::TimelineShowTitle, false);
     EXPECT_EQ(f.timeline().rootBranchCell(), nullptr);
 }
 
@@ -305,7 +305,7 @@ TEST(IXTimelineCellTests, IndexedPlacementMatchesThePlainLoop)
 TEST(IXTimelineCellTests, TheEmptyTimelineSaysSoAndDrawsNoGrid)
 {
     TimelineFixture f(0);
-    f.documentStyle().setDocumentLayoutTimelineShowTitle(false);
+    f.documentStyle().setValue(IXStyle::TimelineShowTitle, false);
     IXTimelineCell& timeline = f.timeline();
     EXPECT_EQ(timeline.rootBranchCell(), nullptr);
     EXPECT_TRUE(timeline.branchCells().empty());

@@ -213,7 +213,7 @@ TEST(IXTimelineRulerTests, EachScaleLabelsItsTicks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TimelineFixture f(c.scale);
-        f.documentStyle().setDocumentLayoutTimelineScale(c.length);
+        f.documentStyle().setValue(IXStyle::TimelineScale, c.length);
         int index = 0;
         for (const auto& [begin, end] : c.dates) f.add(QStringLiteral("Event %1").arg(++index), begin, end);
         const std::vector<Tick> ticks = rulerTicks(f);
@@ -228,7 +228,7 @@ TEST(IXTimelineRulerTests, LabelsThatWouldOverlapAreDroppedButTheirTicksStay)
 {
     // Ten minutes every 20 units: labels are wider than that, so some give way.
     TimelineFixture f(1);
-    f.documentStyle().setDocumentLayoutTimelineScale(1500);
+    f.documentStyle().setValue(IXStyle::TimelineScale, 1500);
     f.add(QStringLiteral("a"), dayAt(1));
     f.add(QStringLiteral("b"), dayAt(1, 10));
     const std::vector<Tick> ticks = rulerTicks(f);

@@ -251,7 +251,7 @@ TEST(IXTitlePremeasuringTests, AFullLayoutMeasuresTheShownTitlesUpFrontAndAnEdit
     const std::uint64_t measuredBefore = IXTextMeasuringBatchProbe::measuredCount();
     const std::uint64_t layoutsBefore = IXTextMeasurementsProbe::layoutCount(measurements);
     IXLayoutContext context(&map.controller, map.layout(QStringLiteral("mindmap")));
-    context.styleForNode(branches[7].get())->setBranchTextAttributes(serif);
+    context.styleForNode(branches[7].get())->setTextAttributes(IXStyle::BranchText, serif);
     settle(&context);
     context.performLayoutIfNeeded();
 
@@ -306,7 +306,7 @@ TEST(IXTitlePremeasuringTests, RepeatedTitlesAreMeasuredOnceAndACollapsedMindMap
     const std::uint64_t measuredBefore = IXTextMeasuringBatchProbe::measuredCount();
     const std::uint64_t layoutsBefore = IXTextMeasurementsProbe::layoutCount(measurements);
     IXLayoutContext context(&map.controller, map.layout(QStringLiteral("mindmap")));
-    context.styleForNode(branches[2].get())->setBranchTextAttributes(serif);
+    context.styleForNode(branches[2].get())->setTextAttributes(IXStyle::BranchText, serif);
     settle(&context);
     context.performLayoutIfNeeded();
 

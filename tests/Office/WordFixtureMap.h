@@ -85,8 +85,8 @@ inline std::shared_ptr<IXDocumentNode> makeMap(const QString& attachedPicturePat
     auto toBeta = a->addConnection();
     toBeta->setTitle(QStringLiteral("leads to"));
     toBeta->setTargetNode(b1);
-    toBeta->style()->setConnectionOffset1(PLPoint {-3.5f, 2.5f});
-    toBeta->style()->setConnectionOffset2(PLPoint {10.5f, -20.5f});
+    toBeta->style()->setValue(IXStyle::ConnectionOffset1, PLPoint {-3.5f, 2.5f});
+    toBeta->style()->setValue(IXStyle::ConnectionOffset2, PLPoint {10.5f, -20.5f});
     auto toHidden = b->addConnection();
     toHidden->setTitle(QStringLiteral("to the hidden"));
     toHidden->setTargetNode(hidden);

@@ -197,9 +197,9 @@ TEST(WindowsImportTest, ReferencesBecomeNotesAttachmentsAndConnectionsByKind)
     EXPECT_EQ(toA->targetRef(),
               IXReferenceNode::targetRefWithLocation(IXReferenceNode::LocationBranch, fixture.childA));
     EXPECT_EQ(toA->targetNode(), root1->branches()[0]);
-    EXPECT_EQ(toA->style()->connectionColor(), rgb(0x0000FF));
-    EXPECT_EQ(toA->style()->connectionHoverColor(), rgb(0x00FF00));
-    EXPECT_EQ(toA->style()->connectionLineWidth(), 3);
+    EXPECT_EQ(toA->style()->value(IXStyle::ConnectionColor), rgb(0x0000FF));
+    EXPECT_EQ(toA->style()->value(IXStyle::ConnectionHoverColor), rgb(0x00FF00));
+    EXPECT_EQ(toA->style()->value(IXStyle::ConnectionLineWidth), 3);
     const auto byOid = connectionTitled(*root1, QStringLiteral("by OID"));
     ASSERT_TRUE(byOid);
     EXPECT_EQ(byOid->targetRef(),
@@ -207,7 +207,7 @@ TEST(WindowsImportTest, ReferencesBecomeNotesAttachmentsAndConnectionsByKind)
     const auto missing = connectionTitled(*root1, QStringLiteral("missing"));
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->targetRef().isEmpty());
-    EXPECT_EQ(missing->style()->connectionLineWidth(), 2);
+    EXPECT_EQ(missing->style()->value(IXStyle::ConnectionLineWidth), 2);
     const auto external = connectionTitled(*root1, QStringLiteral("external"));
     ASSERT_TRUE(external);
     EXPECT_EQ(
@@ -222,11 +222,11 @@ TEST(WindowsImportTest, DocumentAndBranchStylesFollowTheViewsAndTheLevelMaps)
     ASSERT_TRUE(imported.document);
     IXDocumentNode& document = *imported.document;
     const auto own = document.style();
-    EXPECT_EQ(own->documentPageColor(), argb(0xFFFFFFFF));  // stored with alpha 0
-    EXPECT_EQ(own->documentGapHorizontal(), 30);
-    EXPECT_EQ(own->documentGapVertical(), 20);
-    EXPECT_TRUE(own->documentWordWrap());
-    EXPECT_TRUE(own->documentShowsBranchConnections());
+    EXPECT_EQ(own->value(IXStyle::DocumentPageColor), argb(0xFFFFFFFF));  // stored with alpha 0
+    EXPECT_EQ(own->value(IXStyle::DocumentGapHorizontal), 30);
+    EXPECT_EQ(own->value(IXStyle::DocumentGapVertical), 20);
+    EXPECT_TRUE(own->value(IXStyle::DocumentWordWrap));
+    EXPECT_TRUE(own->value(IXStyle::DocumentShowsConnections));
     EXPECT_EQ(document.timeScaleType(), 1);
 
     const auto sheet = document.styleSheet();
@@ -239,36 +239,36 @@ TEST(WindowsImportTest, DocumentAndBranchStylesFollowTheViewsAndTheLevelMaps)
         QVariant expected;
     };
     const Case cases[] = {
-        {"level 0 map: frame type", master(2)->branchFrameType(), 3},
-        {"level 0 map: gradient as angle", master(2)->branchFrameFillAngle(), 90},
-        {"level 0 map: font colour", QVariant::fromValue(master(2)->branchTextColor() == argb(0xFF112233)), true},
+        {"level 0 map: frame type", master(2)->value(IXStyle::BranchFrameType), 3},
+        {"level 0 map: gradient as angle", master(2)->value(IXStyle::BranchFrameFillAngle), 90},
+        {"level 0 map: font colour", QVariant::fromValue(master(2)->value(IXStyle::BranchTextColor) == argb(0xFF112233)), true},
         // Only root masters and nodes take a frame type in the native model.
         {"level 1 map: no frame type below the root", master(3)->ownAttribute(IXStyleKey::BranchFrameType).isNull(),
          true},
         {"level 1 map: page colour as text sets none", master(3)->ownAttribute(IXStyleKey::DocumentPageColor).isNull(),
          true},
-        {"level 2 map: boundary width", master(4)->boundaryLineWidth(), 3},
-        {"level 3 map: fill colour", QVariant::fromValue(master(5)->branchFrameFillColor() == argb(0xFF445566)), true},
+        {"level 2 map: boundary width", master(4)->value(IXStyle::BoundaryLineWidth), 3},
+        {"level 3 map: fill colour", QVariant::fromValue(master(5)->value(IXStyle::BranchFrameFillColor) == argb(0xFF445566)), true},
         {"fifth map ignored", master(6)->ownAttribute(IXStyleKey::BranchFrameType).isNull(), true},
-        {"root: frame of MapStyle2 MM", root1->style()->branchFrameType(), 1},
-        {"root: fill type of a square", root1->style()->branchFillType(), 2},
-        {"root: horizontal gradient", root1->style()->branchFrameFillAngle(), 90},
-        {"root: roundness", root1->style()->branchFrameLineRoundness(), 12},
-        {"root: fill colour", QVariant::fromValue(root1->style()->branchFrameFillColor() == argb(0xFF808080)), true},
-        {"root: second fill colour", QVariant::fromValue(root1->style()->branchFrameFillAltColor() == argb(0xFF101010)),
+        {"root: frame of MapStyle2 MM", root1->style()->value(IXStyle::BranchFrameType), 1},
+        {"root: fill type of a square", root1->style()->value(IXStyle::BranchFillType), 2},
+        {"root: horizontal gradient", root1->style()->value(IXStyle::BranchFrameFillAngle), 90},
+        {"root: roundness", root1->style()->value(IXStyle::BranchFrameLineRoundness), 12},
+        {"root: fill colour", QVariant::fromValue(root1->style()->value(IXStyle::BranchFrameFillColor) == argb(0xFF808080)), true},
+        {"root: second fill colour", QVariant::fromValue(root1->style()->value(IXStyle::BranchFrameFillAltColor) == argb(0xFF101010)),
          true},
-        {"level 0: line type", master(2)->branchLineType(), 7},
+        {"level 0: line type", master(2)->value(IXStyle::BranchLineType), 7},
         {"level 0: indirect line colour",
-         QVariant::fromValue(master(2)->branchLineColor() == argb(IXWINImportFixture::Blue)), true},
-        {"level 0: collapser", master(2)->branchCollapserType(), 1},
-        {"sub-node: fill type", childA->style()->branchFillType(), 1},
+         QVariant::fromValue(master(2)->value(IXStyle::BranchLineColor) == argb(IXWINImportFixture::Blue)), true},
+        {"level 0: collapser", master(2)->value(IXStyle::BranchCollapserType), 1},
+        {"sub-node: fill type", childA->style()->value(IXStyle::BranchFillType), 1},
         {"sub-node: fill from list entry 5",
-         QVariant::fromValue(childA->style()->branchFrameFillColor() == argb(IXWINImportFixture::Green)), true},
-        {"sub-node: level line width", master(3)->branchLineWidth(), 4},
+         QVariant::fromValue(childA->style()->value(IXStyle::BranchFrameFillColor) == argb(IXWINImportFixture::Green)), true},
+        {"sub-node: level line width", master(3)->value(IXStyle::BranchLineWidth), 4},
         {"indirect text colour",
-         QVariant::fromValue(root1->branches()[1]->style()->branchTextColor() == argb(IXWINImportFixture::Red)), true},
+         QVariant::fromValue(root1->branches()[1]->style()->value(IXStyle::BranchTextColor) == argb(IXWINImportFixture::Red)), true},
         // The branch four levels down has a curved line and a collapser: no level style takes them.
-        {"level 3: line type of its own branch", master(5)->branchLineType(), 0},
+        {"level 3: line type of its own branch", master(5)->value(IXStyle::BranchLineType), 0},
         {"level 3: collapser untouched", master(5)->ownAttribute(IXStyleKey::BranchCollapserType).isNull(), true},
     };
     for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
@@ -282,20 +282,20 @@ TEST(WindowsImportTest, RootsAndFloatingObjectsArePlacedWithYTurned)
     IXDocumentNode& document = *imported.document;
     const auto root1 = branchAt(document, 0);
     // Top 100 of an 800 high document.
-    EXPECT_EQ(root1->style()->branchParentOffset(), PLPoint(0, 700));
-    EXPECT_EQ(branchAt(document, 1)->style()->branchParentOffset(), PLPoint(400, 800));
+    EXPECT_EQ(root1->style()->value(IXStyle::BranchParentOffset), PLPoint(0, 700));
+    EXPECT_EQ(branchAt(document, 1)->style()->value(IXStyle::BranchParentOffset), PLPoint(400, 800));
 
     ASSERT_EQ(document.comments().size(), 2);
     const auto tied = std::static_pointer_cast<IXCommentNode>(document.comments()[0]);
     EXPECT_EQ(tied->title(), QStringLiteral("Tied note"));
     EXPECT_EQ(tied->floatingTargetNode(), root1);
-    EXPECT_EQ(tied->style()->floatingTargetOffset(), PLPoint(200, 100));
-    EXPECT_EQ(tied->style()->floatingLineColor(), rgb(0x0000FF));
-    EXPECT_EQ(tied->style()->floatingFrameWidth(), 1);
+    EXPECT_EQ(tied->style()->value(IXStyle::FloatingTargetOffset), PLPoint(200, 100));
+    EXPECT_EQ(tied->style()->value(IXStyle::FloatingLineColor), rgb(0x0000FF));
+    EXPECT_EQ(tied->style()->value(IXStyle::FloatingFrameWidth), 1);
     const auto free = std::static_pointer_cast<IXCommentNode>(document.comments()[1]);
     EXPECT_FALSE(free->floatingTargetNode());
-    EXPECT_EQ(free->style()->floatingTargetOffset(), PLPoint(200, 600));
-    EXPECT_EQ(free->style()->commentTextWidth(), 200);
+    EXPECT_EQ(free->style()->value(IXStyle::FloatingTargetOffset), PLPoint(200, 600));
+    EXPECT_EQ(free->style()->value(IXStyle::CommentTextWidth), 200);
 
     ASSERT_EQ(document.pictures().size(), 2);
     const auto catalog = std::static_pointer_cast<IXPictureNode>(document.pictures()[0]);
