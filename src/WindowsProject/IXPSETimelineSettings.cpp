@@ -2,6 +2,7 @@
 
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXLayoutNode.h"
+#include "DocumentModel/IXStyleAttribute.h"
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentModel/IXStyleSheetNode.h"
 #include "WindowsProject/IXPSEStreamReader.h"
@@ -38,6 +39,6 @@ void IXPSETimelineSettings::pseFixVZImportForData(QByteArrayView data, IXDocumen
     const std::shared_ptr<IXStyleNode> style
         = document.layoutForName(IXLayoutTimelineName)->styleSheet()->styleForNode(&document);
     if (!style) return;
-    if (values->timeLineWidth) style->setDocumentLayoutTimelineScale(std::max(500, *values->timeLineWidth) + 200);
-    if (values->shrinkTimelineWhenBreaks) style->setDocumentLayoutTimelineShowTimeBreaks(!*values->shrinkTimelineWhenBreaks);
+    if (values->timeLineWidth) style->setValue(IXStyle::TimelineScale, std::max(500, *values->timeLineWidth) + 200);
+    if (values->shrinkTimelineWhenBreaks) style->setValue(IXStyle::TimelineShowTimeBreaks, !*values->shrinkTimelineWhenBreaks);
 }

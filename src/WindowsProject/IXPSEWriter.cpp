@@ -5,12 +5,15 @@
 #include "DocumentModel/IXConnectionNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXLayoutNode.h"
+#include "DocumentModel/IXPictureNode.h"
 #include "DocumentModel/IXReferenceNode.h"
+#include "DocumentModel/IXStyleAttribute.h"
 #include "DocumentModel/IXStyleNode.h"
 #include "MapLayout/IXBranchCell.h"
 #include "MapLayout/IXIconsCell.h"
 #include "MapLayout/IXTextCell.h"
 #include "MapLayout/IXLayoutContext.h"
+#include "MapLayout/IXPictureCell.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLLog.h"
 #include "Platform/Text/PLRTFWriter.h"
@@ -20,7 +23,11 @@
 #include "WindowsProject/IXPSETemplates.h"
 #include "WindowsProject/IXPSEText.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QImageWriter>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -254,10 +261,11 @@ void removeView(IXPSEElement branch, IXPSEElement view)
 
 class Writer {
 public:
-    Writer(IXLayoutContext& context, IXDocumentNode& document, IXPSEElement working)
+    Writer(IXLayoutContext& context, IXDocumentNode& document, IXPSEElement working, bool withFolders)
         : m_context(context)
         , m_document(document)
         , m_working(working)
+        , m_withFolders(withFolders)
     {
         const QRandomGenerator64 random = QRandomGenerator64::securelySeeded();
         m_guidBase = QByteArray::number(QRandomGenerator64(random).generate(), 16).rightJustified(16, '0').toUpper();
@@ -306,6 +314,10 @@ private:
     IXPSEElement::Tree branchElement(IXBranchNode& branch, const QByteArray& owner);
     IXPSEElement::Tree referenceElement(IXReferenceNode& reference, IXBranchNode& branch);
     IXPSEElement::Tree commentElement(IXCommentNode& comment, const QByteArray& owner);
+    IXPSEElement::Tree pictureElement(IXPictureNode& picture, const QByteArray& owner);
+    void fillPicture(IXPSEElement view, IXPictureNode& picture, IXLayoutCell* cell);
+    void fillFileHandle(IXPSEElement handle, IXReferenceNode& reference);
+    bool writeFloating(const IXNode* at, const QByteArray& owner, PLError* error);
     bool writesReference(IXReferenceNode& reference) const;
     void collect();
 
@@ -314,8 +326,9 @@ private:
     IXPSEElement m_working;
     IXPSEElement m_documentElement;
     IXPSEElement::Tree m_nodeTemplates[4];
-    IXPSEElement::Tree m_commentTemplate, m_connectionTemplate, m_linkWebTemplate, m_linkMailTemplate,
-        m_textNoteTemplate;
+    IXPSEElement::Tree m_commentTemplate, m_pictureTemplate, m_connectionTemplate, m_linkWebTemplate,
+        m_linkMailTemplate, m_linkFileTemplate, m_linkFolderTemplate, m_attachmentTemplate, m_textNoteTemplate;
+    bool m_withFolders = false;
     PLRect m_canvas;
     IXPSEStreamWriter m_stream;
     QByteArray m_guidBase;
@@ -326,7 +339,9 @@ private:
     QHash<const IXNode*, QByteArray> m_relationOf;
     QHash<const IXNode*, QList<QByteArray>> m_linkersAt;
     QHash<const IXNode*, QList<IXCommentNode*>> m_commentsAt;
+    QHash<const IXNode*, QList<IXPictureNode*>> m_picturesAt;
     QList<IXCommentNode*> m_freeComments;
+    QList<IXPictureNode*> m_freePictures;
 };
 
 bool Writer::writeTree(const IXPSEElement& root, PLError* error)
@@ -353,6 +368,13 @@ void Writer::collect()
         }
         for (const auto& child : branch->branches()) pending.push_back(child.get());
     }
+    for (const auto& node : m_document.pictures()) {
+        auto* picture = dynamic_cast<IXPictureNode*>(node.get());
+        if (!picture) continue;
+        const std::shared_ptr<IXNode> target = picture->floatingTargetNode();
+        if (target && m_document.branchForId(target->uniqueId())) m_picturesAt[target.get()].append(picture);
+        else m_freePictures.append(picture);
+    }
     for (const auto& node : m_document.comments()) {
         auto* comment = dynamic_cast<IXCommentNode*>(node.get());
         if (!comment) continue;
@@ -367,9 +389,7 @@ bool Writer::writesReference(IXReferenceNode& reference) const
     switch (reference.type()) {
     case IXReferenceNode::TypeComment:
     case IXReferenceNode::TypeConnection: return true;
-    case IXReferenceNode::TypeLink:
-        return reference.subtype() == IXReferenceNode::SubtypeNone || reference.subtype() == IXReferenceNode::SubtypeWeb
-            || reference.subtype() == IXReferenceNode::SubtypeMail;
+    case IXReferenceNode::TypeLink: return reference.subtype() >= 0 && reference.subtype() <= IXReferenceNode::SubtypeFlash;
     default: return false;
     }
 }
@@ -393,11 +413,19 @@ IXPSEElement::Tree Writer::branchElement(IXBranchNode& branch, const QByteArray&
         IXPSEElement note = child(element, "CTextNote", "CTextNote");
         setProperty(note, "s_NoteText", comment->title().toUtf8());
         const auto commentStyle = m_context.styleForReading(comment.get());
-        setProperty(note, "b_NoteOffset", pointText(commentStyle ? commentStyle->floatingTargetOffset() : PLPoint()));
+        setProperty(note, "b_NoteOffset", pointText(commentStyle ? commentStyle->value(IXStyle::FloatingTargetOffset) : PLPoint()));
     } else {
         removeProperty(element, "b_CTextNote");
     }
-    removeView(element, child(element, "CImageView", "no image element"));
+    IXPSEElement imageView = child(element, "CImageView", "no image element");
+    float pictureWidth = 0;
+    if (const auto& picture = branch.picture()) {
+        IXLayoutCell* pictureCell = cell ? static_cast<IXLayoutCell*>(cell->pictureCell()) : nullptr;
+        if (pictureCell) pictureWidth = pictureCell->bounds().size.width;
+        fillPicture(imageView, *picture, pictureCell);
+    } else {
+        removeView(element, imageView);
+    }
     if (!root) {
         IXPSEElement icons = child(element, "CIconView", "invalid object guid");
         if (branch.icons().isEmpty()) {
@@ -411,10 +439,10 @@ IXPSEElement::Tree Writer::branchElement(IXBranchNode& branch, const QByteArray&
     }
     IXPSEElement title = child(element, "CTextView", "CTextView");
     setProperty(title, "s_Text", branch.title().toUtf8());
-    setProperty(title, "s_FontInfo", fontText(style ? style->branchTextFont() : std::nullopt));
-    setProperty(title, "l_TextColorValue", colorText(style ? style->branchTextColor() : PLColor()));
-    setProperty(title, "l_BGColorValue", colorText(style ? style->branchTextBackgroundColor() : PLColor()));
-    setProperty(title, "l_Align", QByteArray::number(windowsAlignment(style ? style->branchTextAlignment() : 0)));
+    setProperty(title, "s_FontInfo", fontText(style ? style->font(IXStyle::BranchText) : std::nullopt));
+    setProperty(title, "l_TextColorValue", colorText(style ? style->value(IXStyle::BranchTextColor) : PLColor()));
+    setProperty(title, "l_BGColorValue", colorText(style ? style->value(IXStyle::BranchTextBackgroundColor) : PLColor()));
+    setProperty(title, "l_Align", QByteArray::number(windowsAlignment(style ? style->value(IXStyle::BranchTextAlignment) : 0)));
     IXLayoutCell* titleCell = cell ? static_cast<IXLayoutCell*>(cell->titleCell()) : nullptr;
     const PLRect titleRect = windowsRect(titleCell);
     setProperty(title, "b_BoundingRect", rectText(titleRect));
@@ -427,7 +455,7 @@ IXPSEElement::Tree Writer::branchElement(IXBranchNode& branch, const QByteArray&
     IXPSEElement container = child(element, "CContainerItem", "CContainerItem not found");
     setProperty(container, "b_BoundingRect", "0,0,0,0");
     setProperty(container, "l_MaxHeight", number(frame.size.height));
-    setProperty(container, "l_MaxWidth", number(titleRect.size.width));
+    setProperty(container, "l_MaxWidth", number(std::max(pictureWidth, titleRect.size.width)));
 
     const auto named = [&](QByteArrayView property, const char* assertion) {
         const IXPSEElement reference = element.firstChildElement(property);
@@ -438,25 +466,27 @@ IXPSEElement::Tree Writer::branchElement(IXBranchNode& branch, const QByteArray&
     };
     IXPSEElement base = named("b_BaseView", "BaseView not found");
     setProperty(base, "b_BoundingRect", bounds);
-    const PLColor frameLine = style ? style->branchFrameLineColor() : PLColor();
+    const PLColor frameLine = style ? style->value(IXStyle::BranchFrameLineColor) : PLColor();
     setProperty(base, "l_LineColor", colorText(frameLine), "color");
-    setProperty(base, "l_BorderRoundness", number(style ? style->branchFrameLineRoundness() : 0), "int32");
-    setProperty(base, "l_BGColorValue", colorText(style ? style->branchFrameFillColor() : PLColor()), "color");
-    setProperty(base, "l_BGColorValue1", colorText(style ? style->branchFrameFillAltColor() : PLColor()), "color");
-    base.setName(!root && frameLine.alpha() == 0 ? "SubNodeMM" : frameName(style ? style->branchFrameType() : 0, root));
+    setProperty(base, "l_BorderRoundness", number(style ? style->value(IXStyle::BranchFrameLineRoundness) : 0), "int32");
+    setProperty(base, "l_BGColorValue", colorText(style ? style->value(IXStyle::BranchFrameFillColor) : PLColor()), "color");
+    setProperty(base, "l_BGColorValue1", colorText(style ? style->value(IXStyle::BranchFrameFillAltColor) : PLColor()), "color");
+    base.setName(!root && frameLine.alpha() == 0 ? "SubNodeMM" : frameName(style ? style->value(IXStyle::BranchFrameType) : 0, root));
     if (!root) {
         IXPSEElement line = named("b_BranchView", "BranchView not found");
         setProperty(line, "b_BoundingRect", "0,0,0,0");
         setProperty(line, "b_StartPnt", "0,0");
         setProperty(line, "b_EndPnt", "0,0");
-        setProperty(line, "l_BranchColorValue", colorText(style ? style->branchLineColor() : PLColor()), "color");
-        if (const char* name = lineName(style ? style->branchLineType() : 0)) line.setName(name);
+        setProperty(line, "l_BranchColorValue", colorText(style ? style->value(IXStyle::BranchLineColor) : PLColor()), "color");
+        if (const char* name = lineName(style ? style->value(IXStyle::BranchLineType) : 0)) line.setName(name);
     }
 
     // The lists the later elements fill.
     for (const auto& sub : branch.branches()) appendEntry(element, "b_SubnodesBin", guidFor(sub->uniqueId()));
     for (const auto& reference : branch.allReferences())
         if (writesReference(*reference)) appendEntry(element, "b_ResourceListBin", guidFor(reference->uniqueId()));
+    for (IXPictureNode* picture : m_picturesAt.value(&branch))
+        appendEntry(element, "b_ExternalObjectsListBin", guidFor(picture->uniqueId()));
     for (IXCommentNode* comment : m_commentsAt.value(&branch))
         appendEntry(element, "b_ExternalObjectsListBin", guidFor(comment->uniqueId()));
     for (const QByteArray& relation : m_linkersAt.value(&branch)) appendEntry(element, "b_LinkerObjectListBin", relation);
@@ -485,9 +515,9 @@ IXPSEElement::Tree Writer::referenceElement(IXReferenceNode& reference, IXBranch
         setProperty(element, "s_Text", reference.title().toUtf8());
         IXPSEElement link = child(element, "CRelationLink", "CRelationLink");
         const auto style = m_context.styleForReading(&reference);
-        setProperty(link, "l_LineColor", colorText(style ? style->connectionColor() : PLColor()));
-        setProperty(link, "l_HoverColor", colorText(style ? style->connectionHoverColor() : PLColor()));
-        setProperty(link, "l_LineWidth", number(std::ceil(style ? style->connectionLineWidth() : 1)));
+        setProperty(link, "l_LineColor", colorText(style ? style->value(IXStyle::ConnectionColor) : PLColor()));
+        setProperty(link, "l_HoverColor", colorText(style ? style->value(IXStyle::ConnectionHoverColor) : PLColor()));
+        setProperty(link, "l_LineWidth", number(std::ceil(style ? style->value(IXStyle::ConnectionLineWidth) : 1)));
         setProperty(link, "b_BoundingRect", "0, 0, 0, 0");
         const QByteArray relation = m_relationOf.value(&reference);
         auto* connection = static_cast<IXConnectionNode*>(&reference);
@@ -506,8 +536,8 @@ IXPSEElement::Tree Writer::referenceElement(IXReferenceNode& reference, IXBranch
             setProperty(link, "b_LinkTargetOID", guidFor(target->uniqueId()));
             setProperty(link, "b_StartPnt", pointText(centre(&branch)));
             setProperty(link, "b_EndPnt", pointText(centre(target.get())));
-            const PLPoint o1 = style ? style->connectionOffset1() : PLPoint();
-            const PLPoint o2 = style ? style->connectionOffset2() : PLPoint();
+            const PLPoint o1 = style ? style->value(IXStyle::ConnectionOffset1) : PLPoint();
+            const PLPoint o2 = style ? style->value(IXStyle::ConnectionOffset2) : PLPoint();
             setProperty(link, "b_BezierPnt1", pointText(PLPoint(o1.x * 1.5f, o1.y * 1.5f)));
             setProperty(link, "b_BezierPnt2", pointText(PLPoint(o2.x * 1.5f, o2.y * 1.5f)));
         } else {
@@ -517,8 +547,31 @@ IXPSEElement::Tree Writer::referenceElement(IXReferenceNode& reference, IXBranch
         }
         return tree;
     }
-    // Links without files: web, mail and none.
     const int subtype = reference.subtype();
+    if (subtype >= IXReferenceNode::SubtypeText) {
+        static const char* const names[] = {"CTextDocObjectRes", "CImageObjectRes", "CVideoObjectRes",
+                                            "CSoundObjectRes", "CFlashObjectRes"};
+        tree = instance(IXPSEElement(m_attachmentTemplate.get()), guid, owner);
+        IXPSEElement element(tree.get());
+        // A related link of a picture attachment is not written: the link object goes.
+        removeProperty(element, "b_LinkObject");
+        fillFileHandle(child(element, "CFileHandle", "no file handle for attachment"), reference);
+        element.setName(names[subtype - IXReferenceNode::SubtypeText]);
+        setProperty(element, "s_Text", reference.title().toUtf8());
+        return tree;
+    }
+    if (subtype == IXReferenceNode::SubtypeFolder || subtype == IXReferenceNode::SubtypeFile) {
+        tree = instance(IXPSEElement(subtype == IXReferenceNode::SubtypeFolder ? m_linkFolderTemplate.get()
+                                                                              : m_linkFileTemplate.get()),
+                        guid, owner);
+        IXPSEElement element(tree.get());
+        const IXPSEElement link = child(element, "CFileLink", "no file link for attachment");
+        fillFileHandle(child(link, "CFileHandle", "no file handle for attachment"), reference);
+        element.setName(reference.htmlShowAsButton() ? "CButtonObjectRes" : "CTextObjectRes");
+        setProperty(element, "s_Text", reference.title().toUtf8());
+        return tree;
+    }
+    // Links without files: web, mail and none.
     tree = instance(IXPSEElement(subtype == IXReferenceNode::SubtypeWeb ? m_linkWebTemplate.get() : m_linkMailTemplate.get()),
                     guid, owner);
     IXPSEElement element(tree.get());
@@ -541,16 +594,90 @@ IXPSEElement::Tree Writer::commentElement(IXCommentNode& comment, const QByteArr
     const auto style = m_context.styleForReading(&comment);
     setProperty(element, "s_Text", comment.title().toUtf8());
     setProperty(element, "b_BoundingRect", rectText(windowsRect(m_context.cells().cellForNode(&comment))));
-    setProperty(element, "s_FontInfo", fontText(style ? style->floatingTextFont() : std::nullopt));
-    setProperty(element, "l_TextColorValue", colorText(style ? style->floatingTextColor() : PLColor()));
-    setProperty(element, "l_BGColorValue", colorText(style ? style->floatingFrameBackgroundColor() : PLColor()));
-    setProperty(element, "l_Align", QByteArray::number(windowsAlignment(style ? style->floatingTextAlignment() : 0)));
+    setProperty(element, "s_FontInfo", fontText(style ? style->font(IXStyle::FloatingText) : std::nullopt));
+    setProperty(element, "l_TextColorValue", colorText(style ? style->value(IXStyle::FloatingTextColor) : PLColor()));
+    setProperty(element, "l_BGColorValue", colorText(style ? style->value(IXStyle::FloatingFrameBackgroundColor) : PLColor()));
+    setProperty(element, "l_Align", QByteArray::number(windowsAlignment(style ? style->value(IXStyle::FloatingTextAlignment) : 0)));
     setProperty(element, "c_DoWordWrap", "0");
-    setProperty(element, "l_FrameColor", colorText(style ? style->floatingFrameColor() : PLColor()));
-    setProperty(element, "l_FrameWidth", number(std::ceil(style ? style->floatingFrameWidth() : 1)));
-    setProperty(element, "l_LineColor", colorText(style ? style->floatingLineColor() : PLColor()));
-    setProperty(element, "l_LineWidth", number(std::ceil(style ? style->floatingLineWidth() : 1)));
+    setProperty(element, "l_FrameColor", colorText(style ? style->value(IXStyle::FloatingFrameColor) : PLColor()));
+    setProperty(element, "l_FrameWidth", number(std::ceil(style ? style->value(IXStyle::FloatingFrameWidth) : 1)));
+    setProperty(element, "l_LineColor", colorText(style ? style->value(IXStyle::FloatingLineColor) : PLColor()));
+    setProperty(element, "l_LineWidth", number(std::ceil(style ? style->value(IXStyle::FloatingLineWidth) : 1)));
     return tree;
+}
+
+void Writer::fillFileHandle(IXPSEElement handle, IXReferenceNode& reference)
+{
+    const int location = reference.targetLocation();
+    QString name = location == IXReferenceNode::LocationFile
+        ? reference.locateFileWithPath(reference.targetValue().text())
+        : reference.title().replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const IXPSEElement base = handle.firstChildElement("s_BaseDir");
+    const QString baseDir
+        = IXPSEText::unescaped(base ? base.attributeBytes("string").value_or(QByteArray()) : QByteArray())
+              .replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QByteArray data;
+    if (reference.type() == IXReferenceNode::TypePicture && location == IXReferenceNode::LocationLocal) {
+        const QFileInfo file(name);
+        name = (file.path() == QLatin1String(".") ? QString() : file.path() + QLatin1Char('/')) + file.completeBaseName()
+            + QStringLiteral(".png");
+        auto* picture = dynamic_cast<IXPictureNode*>(&reference);
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        if (picture) QImageWriter(&buffer, "png").write(picture->image());
+        if (data.isEmpty()) PLAssertionFailed("no image data");
+    } else if (location == IXReferenceNode::LocationFile) {
+        data = reference.targetData().value_or(QByteArray());
+    }
+    if (m_withFolders) {
+        // Files into folders beside the project file are not written yet: the handle stays.
+        PLLog::write(QStringLiteral("pseSetFileHandle: skip reference: %1").arg(reference.title()));
+        return;
+    }
+    if (data.size() > qsizetype(std::numeric_limits<quint32>::max())) {
+        PLLog::write(QStringLiteral("pseSetFileHandle: %1 is too large to embed").arg(name));
+        data.clear();
+    }
+    setProperty(handle, "s_RelFilePath", name.toUtf8());
+    setProperty(handle, "s_FilePath", (baseDir.isEmpty() ? name : QDir(baseDir).filePath(name)).toUtf8());
+    setBytes(handle, "b_FileStream", data);
+}
+
+void Writer::fillPicture(IXPSEElement view, IXPictureNode& picture, IXLayoutCell* cell)
+{
+    const auto style = m_context.styleForReading(&picture);
+    const QByteArray rect = rectText(windowsRect(cell));
+    setProperty(view, "s_Name", picture.title().toUtf8());
+    setProperty(view, "b_BoundingRect", rect);
+    setProperty(view, "l_PictureOpacity", number((style ? style->value(IXStyle::PictureOpacity) : 1) * 100));
+    setProperty(view, "c_MaintainAspectRatio", style && !style->value(IXStyle::PictureKeepAspect) ? "0" : "1");
+    setProperty(view, "c_IncludeInExport", picture.includeInExport() ? "1" : "0");
+    setProperty(child(view, "CSelectRect", "CSelectRect"), "b_BoundingRect", rect);
+    fillFileHandle(child(view, "CFileHandle", "no image file element"), picture);
+}
+
+IXPSEElement::Tree Writer::pictureElement(IXPictureNode& picture, const QByteArray& owner)
+{
+    IXPSEElement::Tree tree = instance(IXPSEElement(m_pictureTemplate.get()), guidFor(picture.uniqueId()), owner);
+    IXPSEElement element(tree.get());
+    fillPicture(element, picture, m_context.cells().cellForNode(&picture));
+    const auto style = m_context.styleForReading(&picture);
+    setProperty(element, "l_LineColor", colorText(style ? style->value(IXStyle::FloatingLineColor) : PLColor()));
+    setProperty(element, "l_LineWidth", number(std::ceil(style ? style->value(IXStyle::FloatingLineWidth) : 1)));
+    return tree;
+}
+
+bool Writer::writeFloating(const IXNode* at, const QByteArray& owner, PLError* error)
+{
+    for (IXPictureNode* picture : at ? m_picturesAt.value(at) : m_freePictures) {
+        const IXPSEElement::Tree element = pictureElement(*picture, owner);
+        if (!writeTree(IXPSEElement(element.get()), error)) return false;
+    }
+    for (IXCommentNode* comment : at ? m_commentsAt.value(at) : m_freeComments) {
+        const IXPSEElement::Tree element = commentElement(*comment, owner);
+        if (!writeTree(IXPSEElement(element.get()), error)) return false;
+    }
+    return true;
 }
 
 bool Writer::writeBranches(PLError* error)
@@ -579,10 +706,7 @@ bool Writer::writeBranches(PLError* error)
                 const IXPSEElement::Tree element = referenceElement(*reference, branch);
                 if (!writeTree(IXPSEElement(element.get()), error)) return false;
             }
-            for (IXCommentNode* comment : m_commentsAt.value(&branch)) {
-                const IXPSEElement::Tree element = commentElement(*comment, guid);
-                if (!writeTree(IXPSEElement(element.get()), error)) return false;
-            }
+            if (!writeFloating(&branch, guid, error)) return false;
             continue;
         }
         IXBranchNode* parent = dynamic_cast<IXBranchNode*>(branch.parentNode());
@@ -612,6 +736,7 @@ bool Writer::write(PLError* error)
         m_nodeTemplates[i] = level.copy();
     }
     m_commentTemplate = child(m_documentElement, "CNoteTextView", "context.commentTemplate").copy();
+    m_pictureTemplate = child(m_documentElement, "CFloatingImageView", "context.pictureTemplate").copy();
     const IXPSEElement first = IXPSEElement(m_nodeTemplates[0].get());
     const auto linkHolding = [&](QByteArrayView linkName, const char* assertion) {
         IXPSEElement found;
@@ -622,6 +747,9 @@ bool Writer::write(PLError* error)
     };
     m_linkWebTemplate = linkHolding("CUrlLink", "context.linkWebTemplate");
     m_linkMailTemplate = linkHolding("CMailLink", "context.linkMailTemplate");
+    m_linkFileTemplate = linkHolding("CFileLink", "context.linkFileTemplate");
+    m_linkFolderTemplate = linkHolding("CFileLink", "context.linkFolderTemplate");
+    m_attachmentTemplate = child(first, "CImageObjectRes", "context.attachmentTemplate").copy();
     m_textNoteTemplate = child(first, "CInternalTextObjectRes", "context.textNoteTemplate").copy();
     m_connectionTemplate = child(first, "CBranchRelationObjectRes", "context.connectionTemplate").copy();
     // The templates' own sub-branches go: each copy of a level stands alone.
@@ -638,12 +766,15 @@ bool Writer::write(PLError* error)
     setProperty(m_documentElement, "l_DocCenterX", number(w * 0.5));
     setProperty(m_documentElement, "l_DocCenterY", number(h * 0.5));
     setProperty(m_documentElement, "c_WordWrapText", "1");
-    setProperty(m_documentElement, "l_HorizontalGap", number(style ? style->documentGapHorizontal() : 0));
-    setProperty(m_documentElement, "l_VerticalGap", number(style ? style->documentGapVertical() : 0));
-    setProperty(m_documentElement, "l_DocBGColor", colorText(style ? style->documentPageColor() : PLColor()));
+    setProperty(m_documentElement, "l_HorizontalGap", number(style ? style->value(IXStyle::DocumentGapHorizontal) : 0));
+    setProperty(m_documentElement, "l_VerticalGap", number(style ? style->value(IXStyle::DocumentGapVertical) : 0));
+    setProperty(m_documentElement, "l_MinNodeWidth", number(style ? style->value(IXStyle::DocumentBranchMinLength) : 0));
+    setProperty(m_documentElement, "l_DocBGColor", colorText(style ? style->value(IXStyle::DocumentPageColor) : PLColor()));
 
     collect();
     for (const auto& root : m_document.rootBranches()) appendEntry(m_documentElement, "b_SubnodesBin", guidFor(root->uniqueId()));
+    for (IXPictureNode* picture : m_freePictures)
+        appendEntry(m_documentElement, "b_ExternalObjectsListBin", guidFor(picture->uniqueId()));
     for (IXCommentNode* comment : m_freeComments)
         appendEntry(m_documentElement, "b_ExternalObjectsListBin", guidFor(comment->uniqueId()));
 
@@ -651,11 +782,7 @@ bool Writer::write(PLError* error)
     // branches, then the floating comments of no branch.
     if (!m_stream.writeObject(documentObject, error) || !writeTree(m_documentElement, error)) return false;
     if (!writeBranches(error)) return false;
-    for (IXCommentNode* comment : m_freeComments) {
-        const IXPSEElement::Tree element = commentElement(*comment, documentGuid);
-        if (!writeTree(IXPSEElement(element.get()), error)) return false;
-    }
-    return true;
+    return writeFloating(nullptr, documentGuid, error);
 }
 
 }  // namespace
@@ -674,7 +801,7 @@ std::optional<QByteArray> IXPSEWriter::pseData(IXLayoutContext* callerContext, c
     IXLayoutContext context(callerContext->controller(), layout.get(), nullptr);
     context.setWindowsCompatibleLayout(true);
     context.performLayout();
-    Writer writer(context, *document, IXPSEElement(working.get()));
+    Writer writer(context, *document, IXPSEElement(working.get()), foldersInfo != nullptr);
     bool written = false;
     try {
         written = writer.write(error);

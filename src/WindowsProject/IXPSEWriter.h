@@ -16,9 +16,10 @@ class IXLayoutContext;
 // elements fill (sub-branches, references, floating objects, connection ends) are known up
 // front from the model. Shows nothing: a failure comes back as the codec's error.
 //
-// Not written yet: pictures (of branches and floating) and references to files, folders,
-// package parts or catalog items; a branch's picture holder is removed as for a branch
-// without one.
+// Files are embedded in the project file (the file of a "file:" reference, a package picture
+// as PNG, nothing for catalog items). Not written yet: files into folders beside the project
+// file (with folders information their handles keep the template's values) and the related
+// link of a picture attachment.
 class IXPSEWriter {
 public:
     // The context is the calling window's (required); its controller lays the map out anew.

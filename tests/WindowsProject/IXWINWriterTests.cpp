@@ -8,7 +8,9 @@
 #include "DocumentModel/IXDocumentReading.h"
 #include "DocumentModel/IXDocumentTypes.h"
 #include "DocumentModel/IXLayoutNode.h"
+#include "DocumentModel/IXPictureNode.h"
 #include "DocumentModel/IXReferenceNode.h"
+#include "DocumentModel/IXStyleAttribute.h"
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentModel/IXStyleSheetNode.h"
 #include "MapLayout/IXDocumentOnlyController.h"
@@ -64,17 +66,26 @@ QStringList outline(IXDocumentNode& document)
         path += QLatin1Char('/') + branch->title();
         lines << path;
         if (branch->comment()) lines << path + QStringLiteral(" comment: ") + branch->comment()->title();
+        if (branch->picture()) lines << path + QStringLiteral(" picture: ") + branch->picture()->title();
+        // A root branch keeps the template's icon view: its icons are not written.
+        if (branch->level() > 0 && !branch->icons().isEmpty())
+            lines << path + QStringLiteral(" icons: ") + branch->icons().join(QLatin1Char(','));
         for (const auto& reference : branch->allReferences()) {
             QString line = path + QStringLiteral(" ref %1.%2 %3").arg(reference->type()).arg(reference->subtype()).arg(reference->title());
             if (auto* note = dynamic_cast<IXCommentNode*>(reference.get())) line += QStringLiteral(" text: ") + note->textString();
             if (auto* link = dynamic_cast<IXConnectionNode*>(reference.get()))
                 line += QStringLiteral(" to: ") + (link->targetNode() ? link->targetNode()->title() : QString());
-            else if (reference->type() == IXReferenceNode::TypeLink)
+            else if (reference->type() == IXReferenceNode::TypeLink && reference->targetLocation() != IXReferenceNode::LocationFile)
                 line += QStringLiteral(" at: ") + reference->targetValue().text();
             lines << line;
         }
         const auto& subs = branch->branches();
         for (auto it = subs.rbegin(); it != subs.rend(); ++it) pending.emplace_back(it->get(), path);
+    }
+    for (const auto& node : document.pictures()) {
+        auto* picture = static_cast<IXPictureNode*>(node.get());
+        lines << QStringLiteral("floating picture ") + picture->title() + QStringLiteral(" on ")
+                + (picture->floatingTargetNode() ? picture->floatingTargetNode()->title() : QString());
     }
     for (const auto& node : document.comments()) {
         auto* comment = static_cast<IXCommentNode*>(node.get());
@@ -84,13 +95,15 @@ QStringList outline(IXDocumentNode& document)
     return lines;
 }
 
-// Leaves out what the writer does not write yet: references to files and pictures.
-QStringList written(QStringList lines)
+// Leaves out what the writer does not write yet: with folders information, the references
+// to files (their handles keep the template's values). Their targets are where the import
+// puts embedded files, so only their kind and title count.
+QStringList written(QStringList lines, bool withFolders)
 {
-    lines.removeIf([](const QString& line) {
-        return line.contains(QStringLiteral(" ref 2.")) || line.contains(QStringLiteral(" ref 0.1 "))
-            || line.contains(QStringLiteral(" ref 0.2 ")) || QRegularExpression(QStringLiteral(" ref 0\\.[5-9] ")).match(line).hasMatch();
-    });
+    static const QRegularExpression files(QStringLiteral(" ref 0\\.[125-9] "));
+    static const QRegularExpression target(QStringLiteral("( ref 0\\.[125-9] .*) at: .*"));
+    for (QString& line : lines) line.replace(target, QStringLiteral("\\1"));
+    if (withFolders) lines.removeIf([](const QString& line) { return files.match(line).hasMatch(); });
     return lines;
 }
 
@@ -100,15 +113,15 @@ TEST(IXWINWriterTest, AWrittenMapImportsAsTheSameMapWithEitherTemplate)
 {
     const auto original = import(IXWINImportFixture::make().stream);
     ASSERT_TRUE(original);
-    const QStringList expected = written(outline(*original));
-    ASSERT_GT(expected.size(), 10);
+    const QStringList expected = outline(*original);
+    ASSERT_GT(expected.size(), 20);
     const QVariantMap folders;
     for (const QVariantMap* info : {static_cast<const QVariantMap*>(nullptr), &folders}) {
         const std::optional<QByteArray> bytes = write(original, info);
         ASSERT_TRUE(bytes);
         const auto again = import(*bytes);
         ASSERT_TRUE(again);
-        EXPECT_EQ(written(outline(*again)), expected);
+        EXPECT_EQ(written(outline(*again), info), written(expected, info));
 
         // The codec reads the file back to the same bytes, and the document keeps its values.
         PLError error;
@@ -139,8 +152,7 @@ TEST(IXWINWriterTest, BranchesWithoutCommentPictureOrIconsKeepNoneOfTheirViews)
     for (const PLXMLElement& object : IXPSEConverter::pseAllObjects(xml.rootElement())) {
         if (!object.hasName("CNode")) continue;
         ++branches;
-        // No picture is written: its view and holder go; holders left name views that exist.
-        EXPECT_TRUE(object.firstChildElement("CImageView").isNull());
+        // Holders left name views that exist.
         const PLXMLElement container = object.firstChildElement("CContainerItem");
         EXPECT_EQ(container.firstChildElement("b_ObjectListBin").childElements("b_guid").size(),
                   container.childElements("CItemObject").size());
@@ -174,8 +186,8 @@ TEST(IXWINWriterTest, AnOpenedProjectKeepsItsTimelineWidthAndBreaks)
         const auto document = import(IXWinStreamBuilder::container(IXWinStreamBuilder::dataSection(m.bytes())));
         ASSERT_TRUE(document);
         const auto style = document->layoutForName(IXLayoutTimelineName)->styleSheet()->styleForNode(document.get());
-        EXPECT_EQ(style->documentLayoutTimelineScale(), c.scale) << c.width;
-        EXPECT_EQ(style->documentLayoutTimelineShowTimeBreaks(), c.breaks) << c.width;
+        EXPECT_EQ(style->value(IXStyle::TimelineScale), c.scale) << c.width;
+        EXPECT_EQ(style->value(IXStyle::TimelineShowTimeBreaks), c.breaks) << c.width;
     }
     // Without the object, or with bytes the codec cannot read, nothing is found.
     EXPECT_FALSE(IXPSETimelineSettings::read(IXWINImportFixture::make().stream));
