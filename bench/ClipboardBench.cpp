@@ -8,6 +8,7 @@
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXSelection.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentWindow/IXApplication.h"
 #include "DocumentWindow/IXDialogs.h"
 #include "DocumentWindow/IXDocument.h"
@@ -112,7 +113,7 @@ void BM_CopyWholeMap(benchmark::State& state)
     OpenMap& map = openMap();
     map.selectEverything();
     for (auto _ : state) {
-        map.controller->copy(nullptr);
+        IXCommandRegistry::send(map.controller, IXCommands::Copy, nullptr);
         map.settle();
     }
     state.counters["branches"] = double(map.branchCount());
@@ -128,19 +129,19 @@ void BM_PasteWholeMap(benchmark::State& state)
     OpenMap& map = openMap();
     const bool undoing = state.range(0) == 1;
     map.selectEverything();
-    map.controller->copy(nullptr);
+    IXCommandRegistry::send(map.controller, IXCommands::Copy, nullptr);
     for (auto _ : state) {
         state.PauseTiming();
         map.select(IXSelection());
         if (undoing) {
-            map.controller->paste(nullptr);
+            IXCommandRegistry::send(map.controller, IXCommands::Paste, nullptr);
             map.settle();
         }
         state.ResumeTiming();
         if (undoing)
-            map.controller->undo(nullptr);
+            IXCommandRegistry::send(map.controller, IXCommands::Undo, nullptr);
         else
-            map.controller->paste(nullptr);
+            IXCommandRegistry::send(map.controller, IXCommands::Paste, nullptr);
         map.settle();
         state.PauseTiming();
         if (!undoing) {
@@ -170,14 +171,14 @@ void BM_PasteIndentedText(benchmark::State& state)
         QGuiApplication::clipboard()->setMimeData(data);
         map.select(IXSelection::selectionWithNode(target));
         if (undoing) {
-            map.controller->paste(nullptr);
+            IXCommandRegistry::send(map.controller, IXCommands::Paste, nullptr);
             map.settle();
         }
         state.ResumeTiming();
         if (undoing)
-            map.controller->undo(nullptr);
+            IXCommandRegistry::send(map.controller, IXCommands::Undo, nullptr);
         else
-            map.controller->paste(nullptr);
+            IXCommandRegistry::send(map.controller, IXCommands::Paste, nullptr);
         map.settle();
         state.PauseTiming();
         if (!undoing) {

@@ -11,6 +11,7 @@
 #include "DocumentViews/IXMapViewTestSupport.h"
 #include "DocumentViews/IXScalingScrollView.h"
 #include "Platform/Text/PLFontSubstitutions.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QApplication>
 #include <QImage>
@@ -109,9 +110,8 @@ void BM_MapViewPaintFrame(benchmark::State& state)
     for (auto _ : state) map.paintFrame();
     state.counters["branches"] = map.branches;
     state.SetLabel(QStringLiteral("zoom %1%").arg(state.range(0)).toStdString());
-    // With IX_SAVE_RENDERS set, the frame is kept to look at.
-    if (qEnvironmentVariableIsSet("IX_SAVE_RENDERS"))
-        map.frame.save(QStringLiteral("map-view-bench-%1.png").arg(state.range(0)));
+    // The frame is kept to look at where IX_SAVE_RENDERS says.
+    IXSavedRenders::save(map.frame, QStringLiteral("map-view-bench-%1.png").arg(state.range(0)));
 }
 BENCHMARK(BM_MapViewPaintFrame)->Arg(100)->Arg(50)->Arg(25)->Unit(benchmark::kMillisecond);
 

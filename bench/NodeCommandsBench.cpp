@@ -8,6 +8,7 @@
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXMapView.h"
 #include "DocumentViews/IXScalingScrollView.h"
 #include "DocumentWindow/IXApplication.h"
@@ -21,6 +22,7 @@
 #include "Platform/Core/PLError.h"
 #include "Platform/Core/PLUndoManager.h"
 #include "Platform/Text/PLFontSubstitutions.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -160,7 +162,7 @@ void runOneBranchStep(benchmark::State& state, Step step)
         state.PauseTiming();
         map.select(IXSelection::selectionWithNode(branch));
         if (step == Step::UndoAdd || step == Step::RedoAdd) {
-            map.controller->addBranch(nullptr);
+            IXCommandRegistry::send(map.controller, IXCommands::AddBranch, nullptr);
             map.settle();
         }
         if (step == Step::RedoAdd) {
@@ -170,16 +172,16 @@ void runOneBranchStep(benchmark::State& state, Step step)
         state.ResumeTiming();
         switch (step) {
         case Step::Add:
-            map.controller->addBranch(nullptr);
+            IXCommandRegistry::send(map.controller, IXCommands::AddBranch, nullptr);
             break;
         case Step::Remove:
-            map.controller->removeSelectedNodes(nullptr);
+            IXCommandRegistry::send(map.controller, IXCommands::RemoveSelectedNodes, nullptr);
             break;
         case Step::UndoAdd:
-            map.controller->undo(nullptr);
+            IXCommandRegistry::send(map.controller, IXCommands::Undo, nullptr);
             break;
         case Step::RedoAdd:
-            map.controller->redo(nullptr);
+            IXCommandRegistry::send(map.controller, IXCommands::Redo, nullptr);
             break;
         }
         const int paints = map.counter.paints;
@@ -202,7 +204,7 @@ void BM_PaintFrame(benchmark::State& state)
     if (!ready(state)) return;
     OpenMap& map = openMap();
     for (auto _ : state) map.paint();
-    if (qEnvironmentVariableIsSet("IX_SAVE_RENDERS")) map.frame.save(QStringLiteral("node-commands-bench.png"));
+    IXSavedRenders::save(map.frame, QStringLiteral("node-commands-bench.png"));
 }
 BENCHMARK(BM_PaintFrame)->Unit(benchmark::kMillisecond);
 
@@ -244,14 +246,14 @@ void BM_RemoveAllBranches(benchmark::State& state)
         state.PauseTiming();
         map.select(IXSelection::selectionWithArray(all));
         if (undoing) {
-            map.controller->removeSelectedNodes(nullptr);
+            IXCommandRegistry::send(map.controller, IXCommands::RemoveSelectedNodes, nullptr);
             map.settle();
         }
         state.ResumeTiming();
         if (undoing)
-            map.controller->undo(nullptr);
+            IXCommandRegistry::send(map.controller, IXCommands::Undo, nullptr);
         else
-            map.controller->removeSelectedNodes(nullptr);
+            IXCommandRegistry::send(map.controller, IXCommands::RemoveSelectedNodes, nullptr);
         map.settle();
         state.PauseTiming();
         if (!undoing) {

@@ -9,6 +9,7 @@
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXMapView.h"
 #include "DocumentViews/IXScalingScrollView.h"
 #include "DocumentWindow/IXDocument.h"
@@ -68,7 +69,7 @@ struct OverviewWindow {
         map = qobject_cast<IXMapView*>(controller->documentView());
         IXScalingScrollView::scalingScrollView(map)->setScaleFactor(1.0);
         runLoopFor(200);
-        controller->toggleOverview(nullptr);
+        IXCommandRegistry::send(controller, IXCommands::ToggleOverview, nullptr);
         runLoopFor(IXOverviewInspector::FadeMilliseconds + 100);
         overview = controller->overview().existingOverview();
         if (!overview || !overview->isVisible()) qFatal("no overview");

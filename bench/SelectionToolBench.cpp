@@ -12,6 +12,7 @@
 #include "DocumentViews/IXToolEvent.h"
 #include "DocumentViews/IXToolManager.h"
 #include "DocumentWindow/IXApplication.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,9 +59,9 @@ void BM_SelectAll(benchmark::State& state)
         w.settleToFrame();
         state.PauseTiming();
         state.counters["selected"] = double(w.context()->selection().count());
-        if (qEnvironmentVariableIsSet("IX_SAVE_RENDERS")) {
+        if (IXSavedRenders::enabled()) {
             w.paintFrame();
-            w.frame.save(QStringLiteral("select-all-bench.png"));
+            IXSavedRenders::save(w.frame, QStringLiteral("select-all-bench.png"));
         }
         w.context()->setSelection(IXSelection::selectionWithNode(w.root(0)));
         w.settle();

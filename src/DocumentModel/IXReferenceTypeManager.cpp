@@ -1,13 +1,10 @@
 #include "DocumentModel/IXReferenceTypeManager.h"
 
-#include "DocumentModel/IXApplicationServices.h"
 #include "DocumentModel/IXReferenceNode.h"
-#include "Platform/System/PLLocalizedStrings.h"
-#include "Platform/XML/PLPropertyList.h"
 #include "Platform/System/PLResources.h"
+#include "Platform/XML/PLPropertyList.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -65,21 +62,4 @@ std::optional<QStringList> IXReferenceTypeManager::fileTypesForReferenceType(int
         if (group.subtype == subtype) return fileTypeGroups().value(group.name).toStringList();
     }
     return std::nullopt;
-}
-
-QString IXReferenceTypeManager::choosePathForType(int subtype)
-{
-    IXApplicationServices* services = IXApplicationServices::shared();
-    if (!services) return QString();
-    const QString key = subtype == IXReferenceNode::SubtypeFile ? QStringLiteral("IXLastPictureFolder")
-                                                                : QStringLiteral("IXLastResourceFolder");
-    IXApplicationServices::OpenPanelOptions options;
-    options.title = PLLocalizedStrings::string(QStringLiteral("Select File"));
-    options.allowedFileTypes = fileTypesForReferenceType(subtype).value_or(QStringList());
-    const QString lastFolder = services->userDefault(key).toString();
-    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir()) options.directory = lastFolder;
-    const std::optional<IXApplicationServices::OpenPanelResult> result = services->runOpenPanel(options);
-    if (!result || result->paths.isEmpty() || result->paths.first().isEmpty()) return QString();
-    services->setUserDefault(key, result->directory);
-    return result->paths.first();
 }

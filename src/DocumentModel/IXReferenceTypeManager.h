@@ -8,7 +8,8 @@
 
 // The kinds of attached files by file extension, from the resource "RefFileTypes.plist": a
 // dictionary from the groups "IMAGE", "VIDEO", "SOUND", "FLASH" and "TEXT" (other groups are
-// allowed) to arrays of extensions. Also asks the user for a file of a kind.
+// allowed) to arrays of extensions. (The shell asks the user for a file of a kind:
+// IXReferenceFileChooser.)
 class IXReferenceTypeManager {
 public:
     // The attachment subtype of a file extension, compared ignoring case: 6 picture ("IMAGE"),
@@ -18,11 +19,6 @@ public:
     // The extensions of the group of a subtype (5-9); nothing for other subtypes, which
     // allow any file.
     static std::optional<QStringList> fileTypesForReferenceType(int subtype);
-    // Asks the user for one file of the subtype in an open panel that starts in the folder
-    // last used ("IXLastPictureFolder" for subtype 2, "IXLastResourceFolder" otherwise) and
-    // remembers the panel's folder. The chosen path, or an empty string when the user
-    // cancelled or no application services are installed.
-    static QString choosePathForType(int subtype);
 
     // The groups as read from the resource (empty when it is missing or unreadable); read
     // once.

@@ -7,6 +7,7 @@
 #include "DocumentModel/IXWindowControlling.h"
 #include "DocumentViews/IXAttachmentsMatrix.h"
 #include "DocumentViews/IXBalloonView.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXMapView.h"
 #include "DocumentViews/IXOutlineMapView.h"
 #include "DocumentViews/IXOutlineModel.h"
@@ -291,7 +292,7 @@ void IXAttachmentsTool::executeAttachment()
         PLRunLoop::perform(controller, "executeAttachment", [target = controller, opening] {
             QAction sender;
             sender.setData(QVariant::fromValue(opening));
-            QMetaObject::invokeMethod(target, "openReference", Q_ARG(QObject*, &sender));
+            IXCommandRegistry::send(target, IXCommands::OpenReference, &sender);
         });
     }
     discardTool();

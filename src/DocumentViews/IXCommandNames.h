@@ -134,4 +134,15 @@ inline constexpr IXCommand CheckAvailaibleUpdate {"checkAvailaibleUpdate:"};
 inline constexpr IXCommand ToggleToolbarShown {"toggleToolbarShown:"};
 inline constexpr IXCommand RunToolbarCustomizationPalette {"runToolbarCustomizationPalette:"};
 inline constexpr IXCommand OrderFrontColorPanel {"orderFrontColorPanel:"};
+// Sent by the font panel to the view being edited
+inline constexpr IXCommand ChangeFont {"changeFont:"};
+// The note text's own
+inline constexpr IXCommand Superscript {"superscript:"};
+inline constexpr IXCommand Subscript {"subscript:"};
+inline constexpr IXCommand Underline {"underline:"};
+// The outline's date columns
+inline constexpr IXCommand EditStartDate {"editStartDate:"};
+inline constexpr IXCommand EditEndDate {"editEndDate:"};
+// Sent with an IXReferenceOpening as the sender's data
+inline constexpr IXCommand OpenReference {"openReference:"};
 }  // namespace IXCommands

@@ -10,6 +10,7 @@
 #include "DocumentModel/IXWindowControlling.h"
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXMapView.h"
 #include "DocumentViews/IXToolEvent.h"
 #include "DocumentViews/IXToolManager.h"
@@ -106,6 +107,8 @@ void IXConnectionTool::StartContextWatch::notifiedOfLayoutContextWillInvalidate(
 IXConnectionTool::IXConnectionTool(IXToolManager* manager)
     : IXTool(manager)
 {
+    IXCommandRegistry::addAll(this, this,
+                              {{IXCommands::MakeBranchConnection, &IXConnectionTool::makeBranchConnection}});
 }
 
 IXConnectionTool::~IXConnectionTool()
@@ -217,14 +220,6 @@ try {
     discardTool();
 } catch (...) {
     PLExceptionBoundary::caught();
-}
-
-bool IXConnectionTool::validateMenuItem(QAction* item)
-try {
-    return IXActionItem::actionOf(item) == IXCommands::MakeBranchConnection;
-} catch (...) {
-    PLExceptionBoundary::caught();
-    return false;
 }
 
 bool IXConnectionTool::validateToolbarItem(UTToolbarItem* item)

@@ -41,8 +41,7 @@ public:
 
     // The command that started the tool stops it while it runs (actions go to the current tool
     // first).
-    Q_INVOKABLE void makeBranchConnection(QObject* sender);
-    Q_INVOKABLE bool validateMenuItem(QAction* item);
+    void makeBranchConnection(QObject* sender);
     // Items of other actions are enabled; the connection item is enabled except in the print
     // layout, and checked exactly while the tool is active.
     bool validateToolbarItem(UTToolbarItem* item) override;

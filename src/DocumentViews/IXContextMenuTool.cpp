@@ -6,6 +6,8 @@
 #include "DocumentModel/IXSpellCheckingNotices.h"
 #include "DocumentModel/IXWindowControlling.h"
 #include "DocumentViews/IXActionItem.h"
+#include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXToolEvent.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXLayoutView.h"
@@ -62,6 +64,9 @@ IXNode* floatingOrOwnerBranch(IXNode* node)
 IXContextMenuTool::IXContextMenuTool(IXToolManager* manager)
     : IXTool(manager)
 {
+    IXCommandRegistry::addAll(this, this,
+                              {{IXCommands::CorrectSpelling, &IXContextMenuTool::correctSpelling},
+                               {IXCommands::IgnoreSpelling, &IXContextMenuTool::ignoreSpelling}});
 }
 
 IXContextMenuTool::~IXContextMenuTool() = default;

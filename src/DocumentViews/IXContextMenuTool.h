@@ -65,9 +65,9 @@ public:
 
     // --- Actions of the spelling items ---
     // Replaces the misspelt word under the click point with the item's title.
-    Q_INVOKABLE void correctSpelling(QObject* sender);
+    void correctSpelling(QObject* sender);
     // Ignores the item's word in the document's spell document.
-    Q_INVOKABLE void ignoreSpelling(QObject* sender);
+    void ignoreSpelling(QObject* sender);
 
 private:
     // A copy of the window's menu of the kind, its items shared, its submenus copied.

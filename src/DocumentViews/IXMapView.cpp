@@ -8,6 +8,8 @@
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentModel/IXWindowControlling.h"
 #include "DocumentViews/IXActionItem.h"
+#include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXContinuousSpellChecking.h"
 #include "DocumentViews/IXScalingScrollView.h"
 #include "DocumentViews/IXToolEvent.h"
@@ -50,6 +52,11 @@ IXMapView::IXMapView(QWidget* parent) : QWidget(parent)
     setMouseTracking(true);
     setAcceptDrops(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    IXCommandRegistry::addAll(this, this,
+                              {{IXCommands::SelectAll, &IXMapView::selectAll},
+                               {IXCommands::AutolayoutBranches, &IXMapView::autolayoutBranches},
+                               {IXCommands::ChangeFont, &IXMapView::changeFont}},
+                              [this](QAction* item) { return validateMenuItem(item); });
 }
 
 IXMapView::~IXMapView()
@@ -604,7 +611,6 @@ try {
 bool IXMapView::validateMenuItem(QAction* item)
 try {
     const QByteArray action = IXActionItem::actionOf(item);
-    if (action == IXCommands::Expand || action == IXCommands::Collapse) return false;
     if (action == IXCommands::AutolayoutBranches) {
         if (!m_context) return false;
         const bool timeline = m_context->isTimelineLayout();
@@ -613,8 +619,7 @@ try {
             timeline || !m_context->styleForReading(m_context->documentNode())->value(IXStyle::DocumentLayoutCustom));
         return !timeline;
     }
-    const QByteArray signature = QMetaObject::normalizedSignature(action.chopped(1) + "(QObject*)");
-    return action.endsWith(':') && metaObject()->indexOfMethod(signature.constData()) >= 0;
+    return IXCommandRegistry::handles(this, action);
 } catch (...) {
     PLExceptionBoundary::caught();
     return false;
@@ -622,16 +627,8 @@ try {
 
 void IXMapView::sendToController(IXCommand command)
 {
-    auto* controller = m_context ? dynamic_cast<QObject*>(m_context->controller()) : nullptr;
-    if (!controller) return;
-    const QByteArray name = command.toByteArray();
-    const QByteArray signature = QMetaObject::normalizedSignature(name.chopped(1) + "(QObject*)");
-    const int index = controller->metaObject()->indexOfMethod(signature.constData());
-    if (index >= 0) {
-        controller->metaObject()->method(index).invoke(controller, Q_ARG(QObject*, this));
-    } else {
-        PLLog::writeOnce(QStringLiteral("The command %1 has no receiver").arg(QString::fromLatin1(name)));
-    }
+    if (auto* controller = m_context ? dynamic_cast<QObject*>(m_context->controller()) : nullptr)
+        IXCommandRegistry::send(controller, command, this);
 }
 
 // --- Mouse ---

@@ -125,13 +125,15 @@ public:
     void notifiedOfLayoutContextDidChangeHighlights(IXLayoutContext* context, const IXSelection& highlights) override;
 
     // --- Actions ---
-    Q_INVOKABLE void selectAll(QObject* sender);
-    Q_INVOKABLE void autolayoutBranches(QObject* sender);
+    // Registered in the view's context (IXCommandRegistry).
+    void selectAll(QObject* sender);
+    void autolayoutBranches(QObject* sender);
     // From the shared font panel (the sender, a QFontDialog): the selected branches take its
     // font as their text font and comments as their floating text font, in one undo step;
     // only while this view has its window's focus.
-    Q_INVOKABLE void changeFont(QObject* sender);
-    Q_INVOKABLE bool validateMenuItem(QAction* item);
+    void changeFont(QObject* sender);
+    // The enable rule of the view's commands; false for any other.
+    bool validateMenuItem(QAction* item);
 
     // The key table's two movements, by key code (PLKeyboard arrows): the selection, and the
     // selected branch among its siblings.

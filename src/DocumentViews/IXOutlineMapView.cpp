@@ -11,6 +11,8 @@
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentModel/IXToolNames.h"
 #include "DocumentModel/IXWindowControlling.h"
+#include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXOutlineHoverTags.h"
 #include "DocumentViews/IXOutlineModel.h"
 #include "DocumentViews/IXToolEvent.h"
@@ -124,6 +126,9 @@ IXOutlineMapView::IXOutlineMapView(QWidget* parent)
     : QTreeView(parent)
 {
     m_model = new IXOutlineModel(this);
+    IXCommandRegistry::addAll(this, this,
+                              {{IXCommands::EditStartDate, &IXOutlineMapView::editStartDate},
+                               {IXCommands::EditEndDate, &IXOutlineMapView::editEndDate}});
     m_model->setRowWillChange([this](const QModelIndex& index, int oldFlags, int oldWidth, int newFlags, int newWidth) {
         rowWillChange(index, oldFlags, oldWidth, newFlags, newWidth);
     });
@@ -721,15 +726,7 @@ void IXOutlineMapView::moveSelectedBranch(bool up)
 
 void IXOutlineMapView::sendToController(IXCommand command)
 {
-    auto* controller = dynamic_cast<QObject*>(m_controller);
-    if (!controller) return;
-    const QByteArray name = command.toByteArray();
-    const QByteArray signature = QMetaObject::normalizedSignature(name.chopped(1) + "(QObject*)");
-    const int index = controller->metaObject()->indexOfMethod(signature.constData());
-    if (index >= 0)
-        controller->metaObject()->method(index).invoke(controller, Q_ARG(QObject*, this));
-    else
-        PLLog::writeOnce(QStringLiteral("The command %1 has no receiver").arg(QString::fromLatin1(name)));
+    if (auto* controller = dynamic_cast<QObject*>(m_controller)) IXCommandRegistry::send(controller, command, this);
 }
 
 void IXOutlineMapView::startTitleEditing(QKeyEvent* event)

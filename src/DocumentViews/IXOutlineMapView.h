@@ -105,9 +105,11 @@ public:
     // Moves the selected branch one place up or down among its siblings.
     void moveSelectedBranch(bool up);
     // Opens the title, start or end cell of the selected row for editing.
-    Q_INVOKABLE void editStartDate(QObject* sender);
-    Q_INVOKABLE void editEndDate(QObject* sender);
-    Q_INVOKABLE bool validateMenuItem(QAction* item);
+    // (Commands of the view's context, IXCommandRegistry.)
+    void editStartDate(QObject* sender);
+    void editEndDate(QObject* sender);
+    // Checks the items of the column menu.
+    bool validateMenuItem(QAction* item);
     // Brings the rows' expansion in step with every branch's collapsed flag.
     void updateCollapse();
 

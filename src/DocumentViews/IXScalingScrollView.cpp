@@ -2,11 +2,12 @@
 
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXScaling.h"
 #include "Platform/Core/PLExceptionBoundary.h"
-#include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/Core/PLNotificationCenter.h"
 #include "Platform/Drawing/PLPixels.h"
+#include "Platform/System/PLLocalizedStrings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,6 +62,13 @@ IXScalingScrollView::IXScalingScrollView(QWidget* parent) : QScrollArea(parent)
     setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    IXCommandRegistry::addAll(this, this,
+                              {{IXCommands::ZoomIn, &IXScalingScrollView::zoomIn},
+                               {IXCommands::ZoomOut, &IXScalingScrollView::zoomOut},
+                               {IXCommands::ActualSize, &IXScalingScrollView::actualSize},
+                               {IXCommands::FitToScreen, &IXScalingScrollView::fitToScreen},
+                               {IXCommands::ScaleToFit, &IXScalingScrollView::scaleToFit}},
+                              [this](QAction* item) { return validateMenuItem(item); });
 }
 
 IXScalingScrollView::~IXScalingScrollView()

@@ -65,12 +65,13 @@ public:
     QComboBox* zoomPopup() const { return m_popup; }
     QLineEdit* percentEditor() const { return m_editor; }
 
-    Q_INVOKABLE void zoomIn(QObject* sender);
-    Q_INVOKABLE void zoomOut(QObject* sender);
-    Q_INVOKABLE void actualSize(QObject* sender);
-    Q_INVOKABLE void fitToScreen(QObject* sender);
-    Q_INVOKABLE void scaleToFit(QObject* sender);
-    Q_INVOKABLE bool validateMenuItem(QAction* item);
+    // The view's commands (IXCommandRegistry) and their enable rule.
+    void zoomIn(QObject* sender);
+    void zoomOut(QObject* sender);
+    void actualSize(QObject* sender);
+    void fitToScreen(QObject* sender);
+    void scaleToFit(QObject* sender);
+    bool validateMenuItem(QAction* item);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;

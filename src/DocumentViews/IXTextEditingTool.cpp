@@ -2,6 +2,7 @@
 
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXMapView.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "Platform/Core/PLExceptionBoundary.h"
@@ -10,6 +11,23 @@
 
 #include <QAction>
 #include <QEvent>
+
+IXTextEditingTool::IXTextEditingTool(IXToolManager* manager)
+    : IXTool(manager)
+{
+    const IXCommandRegistry::EnableRule rule = [this](QAction* item) { return validateMenuItem(item); };
+    for (const auto& entry : std::initializer_list<std::pair<IXCommand, void (QTextEdit::*)()>> {
+             {IXCommands::Undo, &QTextEdit::undo},
+             {IXCommands::Redo, &QTextEdit::redo},
+             {IXCommands::Cut, &QTextEdit::cut},
+             {IXCommands::Copy, &QTextEdit::copy},
+             {IXCommands::Paste, &QTextEdit::paste},
+             {IXCommands::SelectAll, &QTextEdit::selectAll}}) {
+        const auto edit = entry.second;
+        IXCommandRegistry::add(
+            this, entry.first, [this, edit](QObject*) { editText(edit); }, rule);
+    }
+}
 
 IXMapView* IXTextEditingTool::mapView() const
 {

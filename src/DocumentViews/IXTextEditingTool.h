@@ -15,21 +15,14 @@ class QAction;
 class IXTextEditingTool : public IXTool {
     Q_OBJECT
 public:
-    using IXTool::IXTool;
-
-    // The window's Undo, Redo, Cut, Copy, Paste and Select All reach the text.
-    Q_INVOKABLE void undo(QObject*) { editText(&QTextEdit::undo); }
-    Q_INVOKABLE void redo(QObject*) { editText(&QTextEdit::redo); }
-    Q_INVOKABLE void cut(QObject*) { editText(&QTextEdit::cut); }
-    Q_INVOKABLE void copy(QObject*) { editText(&QTextEdit::copy); }
-    Q_INVOKABLE void paste(QObject*) { editText(&QTextEdit::paste); }
-    Q_INVOKABLE void selectAll(QObject*) { editText(&QTextEdit::selectAll); }
-    Q_INVOKABLE bool validateMenuItem(QAction* item);
+    // Registers the window's Undo, Redo, Cut, Copy, Paste and Select All, which reach the text.
+    explicit IXTextEditingTool(IXToolManager* manager);
 
     // Places the editor over its text as the map shows it now.
     virtual void adjustToDocumentView() = 0;
 
 protected:
+    bool validateMenuItem(QAction* item);
     // Zooming and scrolling move the text without a new layout: after each frame of the map
     // (watched by the tool), the editor is placed again on the next turn.
     bool eventFilter(QObject* watched, QEvent* event) override;

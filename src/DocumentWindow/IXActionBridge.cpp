@@ -1,17 +1,16 @@
 #include "DocumentWindow/IXActionBridge.h"
 
 #include "DocumentViews/IXActionItem.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentWindow/IXApplication.h"
 #include "DocumentWindow/IXWindowExtensions.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/Core/PLRunLoop.h"
-#include "UtilityWidgets/UTToolbarItem.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMetaMethod>
 #include <QToolBar>
 
 IXActionBridge* IXActionBridge::shared()
@@ -55,13 +54,7 @@ bool IXActionBridge::validate(QAction* item)
     if (action.isEmpty()) return item->isEnabled();
     IXApplication* application = IXApplication::instance();
     QObject* target = application ? application->targetForAction(action, IXActionItem::targetOf(item), item) : nullptr;
-    bool enabled = target != nullptr;
-    if (target) {
-        const QMetaObject* meta = target->metaObject();
-        int index = qobject_cast<UTToolbarItem*>(item) ? meta->indexOfMethod("validateToolbarItem(QAction*)") : -1;
-        if (index < 0) index = meta->indexOfMethod("validateMenuItem(QAction*)");
-        if (index >= 0) meta->method(index).invoke(target, Qt::DirectConnection, Q_RETURN_ARG(bool, enabled), Q_ARG(QAction*, item));
-    }
+    const bool enabled = target && IXCommandRegistry::isEnabled(target, item);
     item->setEnabled(enabled);
     return enabled;
 }

@@ -18,8 +18,8 @@ class QWidget;
 // its explicit target when it has one. Before a menu shows, before a shortcut key is looked up,
 // and while a toolbar is shown (when it appears, when the focus moves, after every action),
 // each item asks the same
-// search whether it is enabled: without a target it is disabled; a target's
-// `validateMenuItem(QAction*)` decides when it has one, and may set the check mark.
+// search whether it is enabled: without a target it is disabled; otherwise the enable rule the
+// target registered for the command (IXCommandRegistry) decides, and may set the check mark.
 class IXActionBridge : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +30,7 @@ public:
     // (IXActionItem reads and sets an item's action and explicit target.)
 
     // Enables (and lets the target check) an item; false when it is disabled. A toolbar item
-    // (UTToolbarItem) asks the target's `validateToolbarItem(QAction*)` when it has one.
+    // (UTToolbarItem) asks the target's toolbar rule when it has one.
     static bool validate(QAction* item);
     // Validates the menu's items each time before it shows.
     static void attachMenu(QMenu* menu);

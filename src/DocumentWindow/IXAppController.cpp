@@ -4,6 +4,7 @@
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentWindow/IXDialogs.h"
 #include "DocumentWindow/IXDocument.h"
 #include "DocumentWindow/IXDocumentController.h"
@@ -15,6 +16,7 @@
 #include "DocumentWindow/IXRecoveryStore.h"
 #include "DocumentWindow/IXTemplateController.h"
 #include "DocumentWindow/IXUpdateCheck.h"
+#include "DocumentWindow/IXViewCommands.h"
 #include "DocumentWindow/IXWindowController.h"
 #include "DocumentWindow/IXWindowToolbar.h"
 #include "Inspectors/IXInspectorManager.h"
@@ -44,6 +46,22 @@ IXAppController* s_shared = nullptr;
 IXAppController::IXAppController()
 {
     if (!s_shared) s_shared = this;
+    IXCommandRegistry::addAll(this, this,
+                              {{IXCommands::NewDocument, &IXAppController::newDocument},
+                               {IXCommands::NewFromTemplate, &IXAppController::newFromTemplate},
+                               {IXCommands::CheckAvailaibleUpdate, &IXAppController::checkAvailaibleUpdate},
+                               {IXCommands::OpenDocument, &IXAppController::openDocument},
+                               {IXCommands::Terminate, &IXAppController::terminate},
+                               {IXCommands::ToggleFullScreenMode, &IXAppController::toggleFullScreenMode},
+                               {IXCommands::ShowPreferences, &IXAppController::showPreferences},
+                               {IXCommands::HelpForItem, &IXAppController::helpForItem},
+                               {IXCommands::HelpByTagFor, &IXAppController::helpByTagFor},
+                               {IXCommands::GotoOnlineSupport, &IXAppController::gotoOnlineSupport},
+                               {IXCommands::GotoHomePage, &IXAppController::gotoHomePage},
+                               {IXCommands::ToggleMedia, &IXAppController::toggleMedia},
+                               {IXCommands::ResetMediaCatalog, &IXAppController::resetMediaCatalog}},
+                              [this](QAction* item) { return validateMenuItem(item); });
+    IXCommandRegistry::setToolbarRule(this, [this](QAction* item) { return validateToolbarItem(item); });
 }
 
 IXAppController::~IXAppController()
@@ -296,9 +314,9 @@ try {
         PLRunLoop::perform(this, "fullScreen", [controller, on] {
             if (!controller) return;
             if (on)
-                controller->adaptToFullScreenMode();
+                controller->viewCommands().adaptToFullScreenMode();
             else
-                controller->restoreAfterFullScreenMode();
+                controller->viewCommands().restoreAfterFullScreenMode();
         });
     m_fullScreenMode = on;
 } catch (...) {

@@ -84,29 +84,29 @@ public:
     void saveSourceLayoutName(const QString& name) { m_sourceLayoutName = name; }
     const QString& savedSourceLayoutName() const { return m_sourceLayoutName; }
 
-    // --- Commands ---
+    // --- Commands (the application's context, IXCommandRegistry) ---
     // With "IXDontShowTemplateChooser" a new document from the default template, else the
     // template chooser.
-    Q_INVOKABLE void newDocument(QObject* sender);
-    Q_INVOKABLE void newFromTemplate(QObject* sender);
+    void newDocument(QObject* sender);
+    void newFromTemplate(QObject* sender);
     // Starts the update check: silent when the sender is the controller itself (start-up),
     // reporting every outcome otherwise.
-    Q_INVOKABLE void checkAvailaibleUpdate(QObject* sender);
+    void checkAvailaibleUpdate(QObject* sender);
     IXUpdateCheck& updateCheck();
-    Q_INVOKABLE void openDocument(QObject* sender);
-    Q_INVOKABLE void terminate(QObject* sender);
-    Q_INVOKABLE void toggleFullScreenMode(QObject* sender);
-    Q_INVOKABLE void showPreferences(QObject* sender);
-    Q_INVOKABLE void helpForItem(QObject* sender);
-    Q_INVOKABLE void helpByTagFor(QObject* sender);
-    Q_INVOKABLE void gotoOnlineSupport(QObject* sender);
-    Q_INVOKABLE void gotoHomePage(QObject* sender);
+    void openDocument(QObject* sender);
+    void terminate(QObject* sender);
+    void toggleFullScreenMode(QObject* sender);
+    void showPreferences(QObject* sender);
+    void helpForItem(QObject* sender);
+    void helpByTagFor(QObject* sender);
+    void gotoOnlineSupport(QObject* sender);
+    void gotoHomePage(QObject* sender);
     // The catalog window (through IXMediaBrowsing): shown or hidden, and its reset.
-    Q_INVOKABLE void toggleMedia(QObject* sender);
-    Q_INVOKABLE void resetMediaCatalog(QObject* sender);
-    Q_INVOKABLE bool validateMenuItem(QAction* item);
+    void toggleMedia(QObject* sender);
+    void resetMediaCatalog(QObject* sender);
+    bool validateMenuItem(QAction* item);
     // The full-screen toolbar item shows what it will do and needs an open document.
-    Q_INVOKABLE bool validateToolbarItem(QAction* item);
+    bool validateToolbarItem(QAction* item);
 
 private:
     void splashFadeDidEnd();

@@ -1,5 +1,6 @@
 #include "DocumentWindow/IXApplication.h"
 
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXTool.h"
 #include "DocumentViews/IXToolManager.h"
 #include "DocumentWindow/IXActionBridge.h"
@@ -140,8 +141,7 @@ QObject* IXApplication::targetForAction(const QByteArray& action, QObject* targe
     QObject* fallback = defaultTarget(action, target);
     if (action.isEmpty() || target) return fallback;
 
-    QObject* candidate = IXToolManager::sharedManager()->currentTool();
-    if (!IXWindowExtensions::respondsToAction(candidate, action)) candidate = nullptr;
+    QObject* candidate = IXCommandRegistry::handlerFrom(IXToolManager::sharedManager()->currentTool(), action);
 
     QWidget* key = keyWindow();
     if (IXWindowExtensions::isSheet(key)) key = nullptr;
@@ -161,7 +161,7 @@ bool IXApplication::sendAction(const QByteArray& action, QObject* target, QObjec
         PLLog::writeOnce(QStringLiteral("The command %1 has no receiver").arg(QString::fromLatin1(action)));
         return false;
     }
-    IXWindowExtensions::performAction(receiver, action, sender);
+    IXCommandRegistry::perform(receiver, action, sender);
     emit actionSent();
     return true;
 }
@@ -170,32 +170,30 @@ QObject* IXApplication::targetInWindow(const QByteArray& action, QWidget* window
 {
     if (!window) return nullptr;
     if (QObject* inParent = targetInWindow(action, IXWindowExtensions::parentWindow(window))) return inParent;
+    if (QObject* found = searchChain(action, window)) return found;
+    return targetInWindow(action, IXWindowExtensions::attachedSheet(window));
+}
+
+QObject* IXApplication::searchChain(const QByteArray& action, QWidget* window)
+{
+    if (!window) return nullptr;
+    // The contexts in order: the first responder and its parents, then the window's delegate
+    // (its controller) and the contexts after it (the document).
     for (QObject* responder = IXWindowExtensions::firstResponder(window); responder;
          responder = IXWindowExtensions::nextResponder(responder))
-        if (IXWindowExtensions::respondsToAction(responder, action)) return responder;
-    if (QObject* delegate = IXWindowExtensions::delegate(window);
-        IXWindowExtensions::respondsToAction(delegate, action))
-        return delegate;
-    return targetInWindow(action, IXWindowExtensions::attachedSheet(window));
+        if (QObject* handler = IXCommandRegistry::handlerFrom(responder, action)) return handler;
+    return IXCommandRegistry::handlerFrom(IXWindowExtensions::delegate(window), action);
 }
 
 QObject* IXApplication::defaultTarget(const QByteArray& action, QObject* target) const
 {
-    if (target) return IXWindowExtensions::respondsToAction(target, action) ? target : nullptr;
-    const auto searchChain = [&](QWidget* window) -> QObject* {
-        if (!window) return nullptr;
-        for (QObject* responder = IXWindowExtensions::firstResponder(window); responder;
-             responder = IXWindowExtensions::nextResponder(responder))
-            if (IXWindowExtensions::respondsToAction(responder, action)) return responder;
-        QObject* delegate = IXWindowExtensions::delegate(window);
-        return IXWindowExtensions::respondsToAction(delegate, action) ? delegate : nullptr;
-    };
-    if (QObject* found = searchChain(keyWindow())) return found;
+    if (target) return IXCommandRegistry::handlerFrom(target, action);
+    if (QObject* found = searchChain(action, keyWindow())) return found;
     if (mainWindow() != keyWindow())
-        if (QObject* found = searchChain(mainWindow())) return found;
-    auto* self = const_cast<IXApplication*>(this);
-    if (IXWindowExtensions::respondsToAction(self, action)) return self;
-    return IXWindowExtensions::respondsToAction(m_delegate, action) ? m_delegate.data() : nullptr;
+        if (QObject* found = searchChain(action, mainWindow())) return found;
+    // Last the application's context: the application and its delegate (IXAppController).
+    if (QObject* found = IXCommandRegistry::handlerFrom(const_cast<IXApplication*>(this), action)) return found;
+    return IXCommandRegistry::handlerFrom(m_delegate, action);
 }
 
 void IXApplication::setKeyChildWindow(QWidget* window)

@@ -47,11 +47,11 @@ public:
     // tool takes the event (onNextEvent). Positions are those of the window.
     std::unique_ptr<QEvent> nextEventMatchingMask(const QList<QEvent::Type>& types, std::chrono::milliseconds timeout);
 
-    // The object that carries out the action: an explicit target when it responds; without
-    // one the current tool, then the key window (a sheet counts as none), the key child
-    // window, then the main window, each searched through its parent window, its responder
-    // chain, its delegate and its attached sheet; finally what Qt's focus order gives (the key
-    // and main windows' responder chains and delegates, this application and its delegate).
+    // The context that carries out the action (IXCommandRegistry): an explicit target (or the
+    // context after it) when it carries it; without one the current tool, then the key window (a sheet counts as none),
+    // the key child window, then the main window, each searched through its parent window, its responder chain, its
+    // delegate and its attached sheet; finally what Qt's focus order gives (the key and main windows' responder chains
+    // and delegates, this application and its delegate).
     QObject* targetForAction(const QByteArray& action, QObject* target, QObject* sender);
     // Sends the action to its target with the sender; false when nothing responds.
     bool sendAction(const QByteArray& action, QObject* target, QObject* sender);
@@ -74,6 +74,8 @@ signals:
 private:
     // The search within one window, its parent windows and its sheet.
     QObject* targetInWindow(const QByteArray& action, QWidget* window) const;
+    // The window's responder chain, then its delegate and the contexts after it.
+    static QObject* searchChain(const QByteArray& action, QWidget* window);
     // What Qt's own focus order yields.
     QObject* defaultTarget(const QByteArray& action, QObject* target) const;
     // Offers a window-level event to the current tool; true when the tool takes it.

@@ -12,6 +12,7 @@
 #include "DocumentModel/IXTabularText.h"
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXPasteboard.h"
 #include "DocumentWindow/IXAppController.h"
 #include "DocumentWindow/IXDocument.h"
@@ -70,6 +71,15 @@ const IXStyleCarrier::Styles* carriedStyles(const IXNode& node)
 IXClipboardCommands::IXClipboardCommands(IXWindowController& controller)
     : m_controller(controller)
 {
+    IXCommandRegistry::addAll(&controller, this,
+                              {{IXCommands::Copy, &IXClipboardCommands::copy},
+                               {IXCommands::CopyStyles, &IXClipboardCommands::copyStyles},
+                               {IXCommands::Cut, &IXClipboardCommands::cut},
+                               {IXCommands::Paste, &IXClipboardCommands::paste},
+                               {IXCommands::PasteWithoutStyles, &IXClipboardCommands::pasteWithoutStyles},
+                               {IXCommands::PasteStyles, &IXClipboardCommands::pasteStyles},
+                               {IXCommands::DetachBranchAsDocument, &IXClipboardCommands::detachBranchAsDocument}},
+                              [this](QAction* item) { return validateMenuItem(item).value_or(true); });
 }
 
 std::shared_ptr<IXBranchNode> IXClipboardCommands::targetBranch() const
@@ -325,7 +335,7 @@ void IXClipboardCommands::detachBranchAsDocument(QObject* sender)
     auto* other = dynamic_cast<IXWindowController*>(document->windowControllers().front());
     if (!other) return;
     cut(sender);
-    other->paste(&m_controller);
+    IXCommandRegistry::send(other, IXCommands::Paste, &m_controller);
 }
 
 // --- Validation ---

@@ -26,7 +26,8 @@ class QObject;
 // paste is one undo step, and one that fails part way leaves nothing behind. A paste that
 // finds nothing usable changes nothing and says nothing.
 //
-// The window controller owns one and routes its commands here. Main thread only.
+// The window controller owns one; it registers its commands in the controller's context.
+// Main thread only.
 class IXClipboardCommands {
 public:
     explicit IXClipboardCommands(IXWindowController& controller);

@@ -6,6 +6,7 @@
 #include "DocumentModel/IXSpellCheckingNotices.h"
 #include "DocumentModel/IXWarning.h"
 #include "DocumentWindow/IXDialogs.h"
+#include "DocumentWindow/IXDocumentCommands.h"
 #include "DocumentWindow/IXDocumentPrinting.h"
 #include "DocumentWindow/IXDocumentWindowControlling.h"
 #include "DocumentWindow/IXPreferences.h"
@@ -76,6 +77,7 @@ IXDocument::IXDocument()
     : m_undo(std::make_unique<PLUndoManager>())
 {
     observeUndoManager();
+    IXDocumentCommands::registerFor(*this);
     // An ignored word is kept with the document at its next save, so it counts as a change.
     PLNotificationCenter::defaultCenter().addObserver(
         this, IXSpellCheckingNotices::IgnoreWord, nullptr, [this](const PLNotification& notice) {

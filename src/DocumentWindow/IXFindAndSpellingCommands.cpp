@@ -2,6 +2,7 @@
 
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentWindow/IXPreferences.h"
 #include "Inspectors/IXSearchController.h"
 #include "Inspectors/IXSpellCheckingController.h"
@@ -45,6 +46,17 @@ void IXFindAndSpellingCommands::showGuessPanel(QObject*)
 void IXFindAndSpellingCommands::toggleContinuousSpellChecking(QObject*)
 {
     IXSpellCheckingController::sharedController().toggleContinuousSpellChecking();
+}
+
+void IXFindAndSpellingCommands::registerIn(QObject* context)
+{
+    const IXCommandRegistry::EnableRule rule = [](QAction* item) { return validateMenuItem(item).value_or(true); };
+    for (const auto& [command, handler] : std::initializer_list<std::pair<IXCommand, void (*)(QObject*)>> {
+             {IXCommands::IxFindPanelAction, &ixFindPanelAction},
+             {IXCommands::CheckSpelling, &checkSpelling},
+             {IXCommands::ShowGuessPanel, &showGuessPanel},
+             {IXCommands::ToggleContinuousSpellChecking, &toggleContinuousSpellChecking}})
+        IXCommandRegistry::add(context, command, handler, rule);
 }
 
 std::optional<bool> IXFindAndSpellingCommands::validateMenuItem(QAction* item)

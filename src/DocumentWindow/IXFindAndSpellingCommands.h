@@ -24,6 +24,8 @@ public:
     // The state of an item of these commands (checking the switch's item); nothing for
     // other items.
     static std::optional<bool> validateMenuItem(QAction* item);
+    // Registers the four commands in a window controller's context.
+    static void registerIn(QObject* context);
 
     bool continuousSpellChecking() const override;
 };

@@ -1,5 +1,6 @@
 #include "DocumentWindow/IXFontPanel.h"
 
+#include "DocumentViews/IXCommandNames.h"
 #include "DocumentWindow/IXApplication.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
@@ -32,7 +33,7 @@ QFontDialog* IXFontPanel::sharedPanel(bool create)
         QFontDialog* dialog = shared.data();
         PLExceptionBoundary::connect(dialog, &QFontDialog::currentFontChanged, dialog, [dialog] {
             if (IXApplication* application = IXApplication::instance())
-                application->sendAction(QByteArrayLiteral("changeFont:"), nullptr, dialog);
+                application->sendAction(IXCommands::ChangeFont.toByteArray(), nullptr, dialog);
         });
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, dialog, &QObject::deleteLater);
     }

@@ -12,15 +12,18 @@
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXMapViewDropTarget.h"
 #include "DocumentViews/IXTool.h"
 #include "DocumentViews/IXToolEvent.h"
 #include "DocumentViews/IXToolManager.h"
 #include "DocumentWindow/IXDialogs.h"
 #include "DocumentWindow/IXPreferences.h"
+#include "DocumentWindow/IXWindowBrainStorm.h"
 #include "DocumentWindow/IXWindowController.h"
 #include "DocumentWindow/IXWindowNoteEditor.h"
 #include "Inspectors/IXInspectorManager.h"
+#include "Inspectors/IXReferenceFileChooser.h"
 #include "MapLayout/IXBranchCell.h"
 #include "MapLayout/IXBranchGroupCell.h"
 #include "MapLayout/IXLayoutContext.h"
@@ -108,6 +111,33 @@ bool hasObjectList()
 IXNodeCommands::IXNodeCommands(IXWindowController& controller)
     : m_controller(controller)
 {
+    IXCommandRegistry::addAll(&controller, this,
+                              {{IXCommands::AddBranch, &IXNodeCommands::addBranch},
+                               {IXCommands::AddSubbranch, &IXNodeCommands::addSubbranch},
+                               {IXCommands::AddPrebranch, &IXNodeCommands::addPrebranch},
+                               {IXCommands::RemoveBranch, &IXNodeCommands::removeBranch},
+                               {IXCommands::RemoveBranchSection, &IXNodeCommands::removeBranchSection},
+                               {IXCommands::RemoveFloating, &IXNodeCommands::removeFloating},
+                               {IXCommands::RemoveSelectedNodes, &IXNodeCommands::removeSelectedNodes},
+                               {IXCommands::RemoveComment, &IXNodeCommands::removeComment},
+                               {IXCommands::RemovePicture, &IXNodeCommands::removePicture},
+                               {IXCommands::RemoveIcon, &IXNodeCommands::removeIcon},
+                               {IXCommands::DetachBranch, &IXNodeCommands::detachBranch},
+                               {IXCommands::DetachPicture, &IXNodeCommands::detachPicture},
+                               {IXCommands::DetachFloatingNode, &IXNodeCommands::detachFloatingNode},
+                               {IXCommands::AddComment, &IXNodeCommands::addComment},
+                               {IXCommands::AddFloatingComment, &IXNodeCommands::addFloatingComment},
+                               {IXCommands::AddPicture, &IXNodeCommands::addPicture},
+                               {IXCommands::ToggleCollapser, &IXNodeCommands::toggleCollapser},
+                               {IXCommands::EditTitle, &IXNodeCommands::editTitle},
+                               {IXCommands::MakeBranchConnection, &IXNodeCommands::makeBranchConnection},
+                               {IXCommands::AttachHyperlink, &IXNodeCommands::attachHyperlink},
+                               {IXCommands::AttachTextFile, &IXNodeCommands::attachTextFile},
+                               {IXCommands::AttachPictureFile, &IXNodeCommands::attachPictureFile},
+                               {IXCommands::AttachVideoFile, &IXNodeCommands::attachVideoFile},
+                               {IXCommands::AttachSoundFile, &IXNodeCommands::attachSoundFile},
+                               {IXCommands::AttachFlashFile, &IXNodeCommands::attachFlashFile}},
+                              [this](QAction* item) { return validateMenuItem(item).value_or(true); });
 }
 
 // --- Looking up ---
@@ -579,14 +609,9 @@ void IXNodeCommands::editTitle(QObject*)
     if (IXBranchCell* cell = context->cells().branchCellForNode(branch.get())) cell->startTitleEditing(nullptr);
 }
 
-void IXNodeCommands::editTextNote(QObject* sender)
-{
-    m_controller.noteEditor().editTextNote(sender);
-}
-
 void IXNodeCommands::makeBranchConnection(QObject*)
 {
-    if (m_controller.isBrainStormMode()) m_controller.endBrainStormAndApplyLastChange(true);
+    if (m_controller.brainStorm().isRunning()) m_controller.brainStorm().endAndApplyLastChange(true);
     IXToolManager* tools = IXToolManager::sharedManager();
     if (tools->currentTool() && tools->currentTool()->inherits(IXToolNames::Connection.text())) {
         tools->discardCurrentTool();
@@ -616,7 +641,7 @@ void IXNodeCommands::addAttachmentOfType(int type)
         m_controller.editReferenceInObjectList(link);
         return;
     }
-    const QString path = IXReferenceTypeManager::choosePathForType(type);
+    const QString path = IXReferenceFileChooser::choosePathForType(type);
     if (path.isEmpty()) return;
     nameAfterFile(*branch->addAttachmentWithType(type), path);
 }

@@ -23,9 +23,9 @@ class QObject;
 // branches, siblings, sub-branches and branches above, removal (of the topmost selected
 // branches only, so a branch and its descendants go and come back as one undo step), comments
 // and pictures on branches and floating on the map, icons, attachments, detaching, collapsing,
-// and starting the title, comment and connection tools. The window controller owns one and
-// routes the commands of its menus and keys here; each takes the sending item, whose data is
-// its tag (a sender that is no menu item has tag 0).
+// and starting the title, comment and connection tools. The window controller owns one; it
+// registers the commands in the controller's context; each takes the sending item, whose data
+// is its tag (a sender that is no menu item has tag 0).
 //
 // Every command works on the controller's selection and changes the map only through the
 // model's setters, so a command is one undo step that also brings the selection back. A
@@ -71,7 +71,6 @@ public:
     // Tag 1 expands, tag 2 collapses, another tag flips the selected branch.
     void toggleCollapser(QObject* sender);
     void editTitle(QObject* sender);
-    void editTextNote(QObject* sender);
     void makeBranchConnection(QObject* sender);
     void attachHyperlink(QObject* sender);
     void attachTextFile(QObject* sender);

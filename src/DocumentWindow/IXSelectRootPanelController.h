@@ -11,6 +11,7 @@ class IXWindowControlling;
 // The root-branch choice of the export dialogs: the document's root branches and the one
 // chosen, also as an index (set) for a list or pop-up bound to it. A chosen branch that is
 // no longer a root branch of the document counts as none chosen.
+// No caller yet: the export panel asks for the root branch through it.
 class IXSelectRootPanelController {
 public:
     // The window controller is required; it is not owned and must outlive the picker.

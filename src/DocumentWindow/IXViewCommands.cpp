@@ -6,6 +6,7 @@
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXMapView.h"
 #include "DocumentViews/IXOutlineMapView.h"
 #include "DocumentViews/IXScalingScrollView.h"
@@ -16,6 +17,7 @@
 #include "DocumentWindow/IXDocumentWindow.h"
 #include "DocumentWindow/IXFindAndSpellingCommands.h"
 #include "DocumentWindow/IXNodeCommands.h"
+#include "DocumentWindow/IXWindowBrainStorm.h"
 #include "DocumentWindow/IXWindowController.h"
 #include "DocumentWindow/IXWindowInspectors.h"
 #include "DocumentWindow/IXWindowNoteEditor.h"
@@ -117,6 +119,21 @@ std::optional<QRect> frameFromText(const QString& text)
 IXViewCommands::IXViewCommands(IXWindowController& controller)
     : m_controller(controller)
 {
+    IXCommandRegistry::addAll(&controller, this,
+                              {{IXCommands::ToggleFilter, &IXViewCommands::toggleFilter},
+                               {IXCommands::ChangeLevel, &IXViewCommands::changeLevel},
+                               {IXCommands::FitToScreen, &IXViewCommands::fitToScreen},
+                               {IXCommands::ToggleBrainStorm, &IXViewCommands::toggleBrainStorm},
+                               {IXCommands::ToggleInspector, &IXViewCommands::toggleInspector},
+                               {IXCommands::ToggleInspectorPanels, &IXViewCommands::toggleInspectorPanels},
+                               {IXCommands::ResetInspectors, &IXViewCommands::resetInspectors},
+                               {IXCommands::SwitchRootShape, &IXViewCommands::switchRootShape},
+                               {IXCommands::SwitchDocumentStyle, &IXViewCommands::switchDocumentStyle},
+                               {IXCommands::ClearStyles, &IXViewCommands::clearStyles},
+                               {IXCommands::ClearAllStyles, &IXViewCommands::clearAllStyles},
+                               {IXCommands::SaveAsTemplate, &IXViewCommands::saveAsTemplate}},
+                              [this](QAction* item) { return validateMenuItem(item); });
+    IXCommandRegistry::setGate(&controller, [this](QAction* item) { return gate(item); });
 }
 
 // --- Filter, level, fit ---
@@ -165,9 +182,9 @@ void IXViewCommands::fitToScreen(QObject* sender)
         scroller->fitToScreen(sender);
 }
 
-void IXViewCommands::toggleBrainStorm(QObject* sender)
+void IXViewCommands::toggleBrainStorm(QObject*)
 {
-    m_controller.brainStorm(sender);
+    m_controller.brainStorm().toggle();
 }
 
 // --- Inspectors ---
@@ -323,16 +340,12 @@ void IXViewCommands::saveAsTemplate(QObject*)
 
 // --- Validation ---
 
-bool IXViewCommands::validateMenuItem(QAction* item)
+std::optional<bool> IXViewCommands::gate(QAction* item) const
 {
     const QByteArray action = IXActionItem::actionOf(item);
     const int mode = m_controller.documentLayout();
     const bool print = mode == PrintLayout;
     const bool outline = mode == OutlineLayout;
-    const int tag = tagOf(item);
-    const bool allInOne = IXWindowInspectors::isAllInOneLayout();
-    IXLayoutContext* context = m_controller.layoutContext();
-    const std::shared_ptr<IXBranchNode> branch = m_controller.selectedBranch();
     const auto is = [&action](std::initializer_list<IXCommand> commands) {
         return std::any_of(commands.begin(), commands.end(), [&action](const IXCommand& c) { return action == c; });
     };
@@ -341,7 +354,7 @@ bool IXViewCommands::validateMenuItem(QAction* item)
     if (is({IXCommands::Export, IXCommands::QuickExport, IXCommands::PackAndGo})) return false;
     if (is({IXCommands::FitToScreen, IXCommands::AddFloatingComment}) && (print || outline)) return false;
     if (is({IXCommands::MakeBranchConnection}) && outline) return false;
-    if (action == IXCommands::AddPicture && tag == 0 && outline) return false;
+    if (action == IXCommands::AddPicture && tagOf(item) == 0 && outline) return false;
     // What edits the map's branches, or acts on a selection the print layout does not have.
     if (print
         && is({IXCommands::AddPrebranch, IXCommands::RemovePicture, IXCommands::DetachPicture,
@@ -356,6 +369,21 @@ bool IXViewCommands::validateMenuItem(QAction* item)
         }
         return false;
     }
+    return std::nullopt;
+}
+
+bool IXViewCommands::validateMenuItem(QAction* item)
+{
+    const QByteArray action = IXActionItem::actionOf(item);
+    const int mode = m_controller.documentLayout();
+    const bool print = mode == PrintLayout;
+    const int tag = tagOf(item);
+    const bool allInOne = IXWindowInspectors::isAllInOneLayout();
+    IXLayoutContext* context = m_controller.layoutContext();
+    const std::shared_ptr<IXBranchNode> branch = m_controller.selectedBranch();
+    const auto is = [&action](std::initializer_list<IXCommand> commands) {
+        return std::any_of(commands.begin(), commands.end(), [&action](const IXCommand& c) { return action == c; });
+    };
 
     if (action == IXCommands::FitToScreen) return IXScalingScrollView::scalingScrollView(m_controller.documentView());
     if (action == IXCommands::ResetInspectors) return !allInOne && IXInspectorManager::hasInspectorClasses();
@@ -369,7 +397,7 @@ bool IXViewCommands::validateMenuItem(QAction* item)
     }
     if (is({IXCommands::ToggleBrainStorm, IXCommands::BrainStorm})) {
         item->setCheckable(true);
-        item->setChecked(m_controller.isBrainStormMode());
+        item->setChecked(m_controller.brainStorm().isRunning());
         return mode >= 0 && mode <= TimelineLayout;
     }
     if (action == IXCommands::TogglePrintView) {
@@ -406,11 +434,5 @@ bool IXViewCommands::validateMenuItem(QAction* item)
     }
     if (action == IXCommands::ClearAllStyles || action == IXCommands::SaveAsTemplate)
         return bool(m_controller.documentNode());
-
-    // The rules that need only the selection and the pasteboard live with their commands.
-    if (const std::optional<bool> clipboard = m_controller.clipboardCommands().validateMenuItem(item))
-        return *clipboard;
-    if (const std::optional<bool> note = m_controller.noteEditor().validate(item)) return *note;
-    if (const std::optional<bool> valid = IXFindAndSpellingCommands::validateMenuItem(item)) return *valid;
-    return m_controller.nodeCommands().validateMenuItem(item).value_or(true);
+    return true;
 }

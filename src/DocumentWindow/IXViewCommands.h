@@ -15,11 +15,10 @@ class QToolBar;
 // The document window's commands that change how the map is shown rather than what it holds:
 // the branch filter, the detail level, fit to window, brainstorm, full-screen mode, the
 // inspectors, the print view's memory of the note editor, the root shapes, the shipped map
-// styles (IXDocumentStyles), clearing styles and saving as a template. It also holds the
-// window's menu validation: validateMenuItem decides for every item the controller answers
-// whether it is enabled, and sets its check mark, title or picture to match the document.
-// Owned by the window controller, which routes the commands here; each takes the sending item,
-// whose data is its tag (0 for a sender that is no menu item).
+// styles (IXDocumentStyles), clearing styles and saving as a template. It registers them in the
+// window controller's context (IXCommandRegistry) with the context's gate: what the outline and
+// the print layout disable of every group. Owned by the window controller; each command takes
+// the sending item, whose data is its tag (0 for a sender that is no menu item).
 //
 // View modes: 0-2 the maps, 3 outline (O), 4 timeline, 9 print layout (P).
 class IXViewCommands {
@@ -64,8 +63,12 @@ public:
     void willEnterPrintView();
     void didLeavePrintView();
 
-    // Whether the item is enabled; may set its check mark, title or picture.
+    // Whether the item is enabled; may set its check mark, title or picture. Also the rule of
+    // the controller's switchToView:, togglePrintView: and brainStorm:.
     bool validateMenuItem(QAction* item);
+    // What the layout decides for an item of any of the window's commands; none when the
+    // command's own rule decides.
+    std::optional<bool> gate(QAction* item) const;
 
 private:
     bool inspectorsVisible() const;

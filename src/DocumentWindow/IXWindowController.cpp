@@ -12,6 +12,7 @@
 #include "DocumentModel/IXWarning.h"
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXMapView.h"
 #include "DocumentViews/IXOutlineMapView.h"
 #include "DocumentViews/IXPrintLayoutView.h"
@@ -34,6 +35,7 @@
 #include "DocumentWindow/IXPreferences.h"
 #include "DocumentWindow/IXPrintOperation.h"
 #include "DocumentWindow/IXViewCommands.h"
+#include "DocumentWindow/IXWindowBrainStorm.h"
 #include "DocumentWindow/IXWindowInspectors.h"
 #include "DocumentWindow/IXWindowNoteEditor.h"
 #include "DocumentWindow/IXWindowOverview.h"
@@ -148,6 +150,7 @@ IXWindowController::IXWindowController(IXDocument& document)
     , m_viewCommands(std::make_unique<IXViewCommands>(*this))
     , m_noteEditor(std::make_unique<IXWindowNoteEditor>(*this))
     , m_overview(std::make_unique<IXWindowOverview>(*this))
+    , m_brainStorm(std::make_unique<IXWindowBrainStorm>(*this))
 {
     m_window = new IXDocumentWindow;
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -159,9 +162,38 @@ IXWindowController::IXWindowController(IXDocument& document)
     m_inspectors = std::make_unique<IXWindowInspectors>(*this, *m_window);
     buildMenus();
     m_toolbar = std::make_unique<IXWindowToolbar>(*this, *m_window);
+    registerCommands();
     PLExceptionBoundary::connect(&m_document, &IXDocument::editedChanged, this, [this] { synchronizeWindowTitleWithDocumentName(); });
     PLExceptionBoundary::connect(&m_document, &IXDocument::fileNameChanged, this, [this] { synchronizeWindowTitleWithDocumentName(); });
     attachDocument();
+}
+
+void IXWindowController::registerCommands()
+{
+    // The document's commands (IXDocumentCommands) come after this window's.
+    IXCommandRegistry::setNextContext(this, &m_document);
+    IXFindAndSpellingCommands::registerIn(this);
+    const IXCommandRegistry::EnableRule hasDocument = [this](QAction*) { return documentNode() != nullptr; };
+    const auto add = [this](IXCommand command, auto&& run, IXCommandRegistry::EnableRule rule) {
+        IXCommandRegistry::add(this, command, std::forward<decltype(run)>(run), std::move(rule));
+    };
+    add(
+        IXCommands::PrintDocument, [this](QObject*) { printDocument(); }, hasDocument);
+    add(
+        IXCommands::ExportAsPDF, [this](QObject*) { exportAsPDF(); }, hasDocument);
+    add(
+        IXCommands::ShowDocumentWarnings, [this](QObject*) { showDocumentWarnings(); }, hasDocument);
+    add(
+        IXCommands::ShowAdditionalFoldersPanel, [this](QObject*) { showAdditionalFoldersPanel(); }, hasDocument);
+    const IXCommandRegistry::EnableRule byLayout
+        = [this](QAction* item) { return m_viewCommands->validateMenuItem(item); };
+    add(
+        IXCommands::SwitchToView, [this](QObject* sender) { switchToView(sender); }, byLayout);
+    add(
+        IXCommands::TogglePrintView, [this](QObject*) { togglePrintView(); }, byLayout);
+    add(
+        IXCommands::BrainStorm, [this](QObject*) { m_brainStorm->toggle(); }, byLayout);
+    add(IXCommands::OpenReference, [this](QObject* sender) { openReference(sender); }, {});
 }
 
 IXWindowController::~IXWindowController()
@@ -169,7 +201,7 @@ IXWindowController::~IXWindowController()
     PLRunLoop::cancel(this);
     // A closing window leaves full-screen mode (the other windows come back with it).
     if (IXAppController::sharedController().isFullScreenMode()) IXAppController::sharedController().toggleFullScreenMode(nullptr);
-    if (m_brainStorm) endBrainStormAndApplyLastChange(true);
+    m_brainStorm->endAndApplyLastChange(true);
     cleanup();
     if (const auto node = m_observedNode.lock()) node->removeFromObservers(this);
     // The window sends events to its filters while it is taken apart, when it is no longer a
@@ -262,9 +294,7 @@ void IXWindowController::documentNodeDidChange()
 {
     PLRunLoop::cancel(this);
     m_pendingSelectionChange = false;
-    m_brainStorm = false;
-    m_brainStormActiveBranch.reset();
-    m_brainStormBranchTitled = false;
+    m_brainStorm->reset();
     PLNotificationCenter::defaultCenter().post(IXDocumentWillChangeNotification, this);
     if (QWidget* central = m_window ? m_window->takeCentralWidget() : nullptr) central->deleteLater();
     cleanup();
@@ -302,7 +332,7 @@ void IXWindowController::documentOpenDelayed()
                      PLLocalizedStrings::string(QStringLiteral("Don't Review"))};
     alert.cancelButton = 1;
     alert.style = IXDialogs::AlertStyle::Informational;
-    if (IXDialogs::shared().runAlert(alert, m_window) == 0) showDocumentWarnings(nullptr);
+    if (IXDialogs::shared().runAlert(alert, m_window) == 0) showDocumentWarnings();
 }
 
 IXOpenDocument* IXWindowController::document() const
@@ -369,7 +399,9 @@ try {
         // The document decides (it may ask about changes); closing it deletes this controller
         // and its window, which must not happen inside the window's own close event.
         event->ignore();
-        QTimer::singleShot(0, this, PLExceptionBoundary::guard([this] { performClose(nullptr); }));
+        QTimer::singleShot(0, this, PLExceptionBoundary::guard([this] {
+                               IXCommandRegistry::send(this, IXCommands::PerformClose, nullptr);
+                           }));
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -620,7 +652,7 @@ try {
     PLExceptionBoundary::caught();
 }
 
-void IXWindowController::showDocumentWarnings(QObject*)
+void IXWindowController::showDocumentWarnings()
 try {
     IXDocumentWarningsInspector& warnings = IXDocumentWarningsInspector::shared();
     warnings.setController(this);
@@ -629,7 +661,7 @@ try {
     PLExceptionBoundary::caught();
 }
 
-void IXWindowController::togglePrintView(QObject*)
+void IXWindowController::togglePrintView()
 try {
     if (m_documentLayout == PrintLayout) {
         setDocumentLayout(m_printingView ? m_printingView->documentLayout() : 0);
@@ -643,7 +675,7 @@ try {
     PLExceptionBoundary::caught();
 }
 
-void IXWindowController::showAdditionalFoldersPanel(QObject*)
+void IXWindowController::showAdditionalFoldersPanel()
 try {
     m_additionalFolders = std::make_unique<IXAdditionalFoldersController>(this);
     m_additionalFolders->runModalSheet();
@@ -651,7 +683,7 @@ try {
     PLExceptionBoundary::caught();
 }
 
-void IXWindowController::printDocument(QObject*)
+void IXWindowController::printDocument()
 try {
     PLError error;
     if (!m_document.printDocument({}, true, &error) && error) IXDialogs::shared().presentError(error, m_window);
@@ -666,7 +698,7 @@ IXTimelineCell* IXWindowController::timelineCell() const
     return context ? context->timelineCell() : nullptr;
 }
 
-void IXWindowController::exportAsPDF(QObject*)
+void IXWindowController::exportAsPDF()
 try {
     IXDialogs::SavePanel panel;
     panel.title = PLLocalizedStrings::string(QStringLiteral("Export as PDF"));
@@ -720,7 +752,7 @@ bool IXWindowController::respondsToSelector(std::string_view selector) const
 void IXWindowController::notifiedOfBranchNode(IXNode* branch, const QString& property)
 {
     if (property != IXProperties::Title) return;
-    if (m_brainStorm && branch == m_brainStormActiveBranch.get()) m_brainStormBranchTitled = true;
+    m_brainStorm->branchTitleDidChange(branch);
     const auto node = documentNode();
     if (node && !node->rootBranches().isEmpty() && node->rootBranches().first().get() == branch)
         synchronizeWindowTitleWithDocumentName();
@@ -747,18 +779,8 @@ void IXWindowController::notifySelectionChange()
 {
     m_pendingSelectionChange = false;
     // The open font panel follows the selection (nothing while it is hidden).
-    updateFontPanel(nullptr);
-    if (m_brainStorm) {
-        const auto branch = selectedBranch();
-        if (!branch || branch != m_brainStormActiveBranch) {
-            IXToolManager* tools = IXToolManager::sharedManager();
-            if (tools->currentTool() && tools->currentTool()->inherits(IXToolNames::BranchTitle.text())) tools->discardCurrentTool();
-            if (branch)
-                nextBrainStormAndApplyLastChange(false);
-            else
-                endBrainStormAndApplyLastChange(false);
-        }
-    }
+    updateFontPanel();
+    m_brainStorm->selectionDidChange();
     if (m_toolbar && m_toolbar->isShown()) m_toolbar->validateVisibleItems();
     PLNotificationCenter::defaultCenter().post(IXSelectionChangedNotification, this);
 }
@@ -774,80 +796,9 @@ void IXWindowController::undoDidOpenGroup()
 
 // --- Brainstorm ---
 
-void IXWindowController::beginBrainStorm()
-{
-    if (m_brainStorm) endBrainStormAndApplyLastChange(true);
-    IXToolManager::sharedManager()->discardCurrentTool();
-    std::shared_ptr<IXBranchNode> start = selectedBranch();
-    if (!start) {
-        const auto node = documentNode();
-        if (!node || node->rootBranches().isEmpty()) return;
-        start = std::dynamic_pointer_cast<IXBranchNode>(node->rootBranches().first());
-        if (!start) return;
-        setSelection(IXSelection::selectionWithNode(start));
-    }
-    m_brainStorm = true;
-    nextBrainStormAndApplyLastChange(false);
-}
-
-void IXWindowController::nextBrainStormAndApplyLastChange(bool apply)
-{
-    if (!m_brainStorm) return;
-    const auto selected = selectedBranch();
-    std::shared_ptr<IXBranchNode> parent;
-    if (selected && selected != m_brainStormActiveBranch)
-        parent = selected;
-    else if (m_brainStormActiveBranch && m_brainStormActiveBranch->parentBranch())
-        parent = std::static_pointer_cast<IXBranchNode>(m_brainStormActiveBranch->parentBranch()->shared_from_this());
-    if (!parent) {
-        endBrainStormAndApplyLastChange(true);
-        return;
-    }
-    if (!apply) dropBrainStormBranch();
-    m_brainStormActiveBranch = std::make_shared<IXBranchNode>();
-    m_brainStormBranchTitled = false;
-    if (const auto style = parent->style()) style->setValue(IXStyle::BranchCollapsed, false);
-    parent->insertBranch(m_brainStormActiveBranch, -1);
-    setSelection(IXSelection::selectionWithNode(m_brainStormActiveBranch));
-    if (IXLayoutContext* context = layoutContext())
-        IXToolManager::sharedManager()->activateToolNamed(IXToolNames::BranchTitle, m_brainStormActiveBranch,
-                                                          context, IXToolEvent());
-}
-
-void IXWindowController::endBrainStormAndApplyLastChange(bool apply)
-{
-    if (!m_brainStorm) return;
-    if (!apply) dropBrainStormBranch();
-    m_brainStormActiveBranch.reset();
-    m_brainStorm = false;
-    IXToolManager::sharedManager()->discardCurrentTool();
-}
-
-void IXWindowController::dropBrainStormBranch()
-{
-    if (!m_brainStormActiveBranch || m_brainStormBranchTitled) return;
-    if (IXBranchNode* parent = m_brainStormActiveBranch->parentBranch()) parent->removeBranch(m_brainStormActiveBranch);
-}
-
 void IXWindowController::currentToolDiscardedWithKeyCode(int keyCode)
 {
-    if (!m_brainStorm) return;
-    if (keyCode == PLKeyboard::Return)
-        PLRunLoop::perform(this, "brainStormNext", [this] { nextBrainStormAndApplyLastChange(true); },
-                           std::chrono::milliseconds(100));
-    else if (keyCode == PLKeyboard::Escape)
-        PLRunLoop::perform(this, "brainStormEnd", [this] { endBrainStormAndApplyLastChange(false); });
-}
-
-void IXWindowController::brainStorm(QObject*)
-try {
-    if (m_brainStorm)
-        endBrainStormAndApplyLastChange(false);
-    else
-        PLRunLoop::perform(
-            this, "brainStormBegin", [this] { beginBrainStorm(); }, std::chrono::milliseconds(100));
-} catch (...) {
-    PLExceptionBoundary::caught();
+    m_brainStorm->toolDiscardedWithKeyCode(keyCode);
 }
 
 bool IXWindowController::editReferenceInObjectList(const std::shared_ptr<IXReferenceNode>& reference)
@@ -972,27 +923,6 @@ QWidget* IXWindowController::workAreaWidget() const
     return view;
 }
 
-void IXWindowController::toggleTextEditor(QObject*)
-try {
-    m_noteEditor->toggleTextEditor();
-} catch (...) {
-    PLExceptionBoundary::caught();
-}
-
-void IXWindowController::toggleOverview(QObject*)
-try {
-    m_overview->toggleOverview();
-} catch (...) {
-    PLExceptionBoundary::caught();
-}
-
-void IXWindowController::orderFrontFontPanel(QObject*)
-try {
-    m_noteEditor->orderFrontFontPanel();
-} catch (...) {
-    PLExceptionBoundary::caught();
-}
-
 void IXWindowController::addSubbranch()
 {
     m_nodeCommands->addSubbranch(nullptr);
@@ -1000,218 +930,12 @@ void IXWindowController::addSubbranch()
 
 // --- Full screen ---
 
-void IXWindowController::adaptToFullScreenMode()
-{
-    m_viewCommands->adaptToFullScreenMode();
-}
-
-void IXWindowController::restoreAfterFullScreenMode()
-{
-    m_viewCommands->restoreAfterFullScreenMode();
-}
-
 // --- Commands ---
-
-void IXWindowController::saveDocument(QObject*)
-try {
-    m_document.saveDocument();
-} catch (...) {
-    PLExceptionBoundary::caught();
-}
-
-void IXWindowController::saveDocumentAs(QObject*)
-try {
-    m_document.saveDocumentAs();
-} catch (...) {
-    PLExceptionBoundary::caught();
-}
-
-void IXWindowController::saveDocumentAsTemplate(QObject*)
-try {
-    m_document.saveDocumentAsTemplate();
-} catch (...) {
-    PLExceptionBoundary::caught();
-}
-
-void IXWindowController::revertDocumentToSaved(QObject*)
-try {
-    m_document.revertDocumentToSaved();
-} catch (...) {
-    PLExceptionBoundary::caught();
-}
-
-void IXWindowController::performClose(QObject*)
-try {
-    // Closing the document deletes this controller: nothing may touch it afterwards.
-    IXDocumentController::shared().closeDocument(&m_document);
-} catch (...) {
-    PLExceptionBoundary::caught();
-}
-
-void IXWindowController::undo(QObject*)
-try {
-    if (PLUndoManager* undo = m_document.undoManager(); undo && undo->canUndo()) undo->undo();
-} catch (...) {
-    PLExceptionBoundary::caught();
-}
-
-void IXWindowController::redo(QObject*)
-try {
-    if (PLUndoManager* undo = m_document.undoManager(); undo && undo->canRedo()) undo->redo();
-} catch (...) {
-    PLExceptionBoundary::caught();
-}
-
-bool IXWindowController::validateMenuItem(QAction* item)
-try {
-    const QByteArray action = IXActionItem::actionOf(item);
-    PLUndoManager* undo = m_document.undoManager();
-    if (action == IXCommands::Undo) {
-        item->setText(undo ? undo->undoMenuItemTitle() : PLLocalizedStrings::string(QStringLiteral("Undo")));
-        return undo && undo->canUndo();
-    }
-    if (action == IXCommands::Redo) {
-        item->setText(undo ? undo->redoMenuItemTitle() : PLLocalizedStrings::string(QStringLiteral("Redo")));
-        return undo && undo->canRedo();
-    }
-    if (action == IXCommands::PrintDocument || action == IXCommands::ExportAsPDF) return bool(documentNode());
-    if (action == IXCommands::ShowDocumentWarnings) return documentNode() != nullptr;
-    if (action == IXCommands::ShowAdditionalFoldersPanel) return documentNode() != nullptr;
-    if (action == IXCommands::RevertDocumentToSaved) return !m_document.fileName().isEmpty() && m_document.isDocumentEdited();
-    if (const std::optional<bool> bar = m_toolbar->validateMenuItem(item)) return *bar;
-    if (const std::optional<bool> overview = m_overview->validate(item)) return *overview;
-    return m_viewCommands->validateMenuItem(item);
-} catch (...) {
-    PLExceptionBoundary::caught();
-    return false;
-}
-
-bool IXWindowController::validateToolbarItem(QAction* item)
-try {
-    return m_toolbar->validateToolbarItem(item);
-} catch (...) {
-    PLExceptionBoundary::caught();
-    return false;
-}
 
 bool IXWindowController::validateToolbarItem(UTToolbarItem* item)
 {
-    return validateToolbarItem(static_cast<QAction*>(item));
+    return m_toolbar->validateToolbarItem(item);
 }
-
-void IXWindowController::toggleToolbarShown(QObject*)
-try {
-    m_toolbar->toggleShown();
-} catch (...) {
-    PLExceptionBoundary::caught();
-}
-
-void IXWindowController::runToolbarCustomizationPalette(QObject*)
-try {
-    m_toolbar->runCustomizationPalette();
-} catch (...) {
-    PLExceptionBoundary::caught();
-}
-
-// --- Find and spelling ---
-
-#define IX_FIND_COMMAND(command) \
-    void IXWindowController::command(QObject* sender) \
-    try { \
-        IXFindAndSpellingCommands::command(sender); \
-    } catch (...) { \
-        PLExceptionBoundary::caught(); \
-    }
-
-IX_FIND_COMMAND(ixFindPanelAction)
-IX_FIND_COMMAND(checkSpelling)
-IX_FIND_COMMAND(showGuessPanel)
-IX_FIND_COMMAND(toggleContinuousSpellChecking)
-#undef IX_FIND_COMMAND
-
-// --- Node commands ---
-
-#define IX_NODE_COMMAND(command) \
-    void IXWindowController::command(QObject* sender) \
-    try { \
-        m_nodeCommands->command(sender); \
-    } catch (...) { \
-        PLExceptionBoundary::caught(); \
-    }
-
-IX_NODE_COMMAND(addBranch)
-IX_NODE_COMMAND(addSubbranch)
-IX_NODE_COMMAND(addPrebranch)
-IX_NODE_COMMAND(removeBranch)
-IX_NODE_COMMAND(removeBranchSection)
-IX_NODE_COMMAND(removeFloating)
-IX_NODE_COMMAND(removeSelectedNodes)
-IX_NODE_COMMAND(removeComment)
-IX_NODE_COMMAND(removePicture)
-IX_NODE_COMMAND(removeIcon)
-IX_NODE_COMMAND(detachBranch)
-IX_NODE_COMMAND(detachPicture)
-IX_NODE_COMMAND(detachFloatingNode)
-IX_NODE_COMMAND(addComment)
-IX_NODE_COMMAND(addFloatingComment)
-IX_NODE_COMMAND(addPicture)
-IX_NODE_COMMAND(toggleCollapser)
-IX_NODE_COMMAND(editTitle)
-IX_NODE_COMMAND(editTextNote)
-IX_NODE_COMMAND(makeBranchConnection)
-IX_NODE_COMMAND(attachHyperlink)
-IX_NODE_COMMAND(attachTextFile)
-IX_NODE_COMMAND(attachPictureFile)
-IX_NODE_COMMAND(attachVideoFile)
-IX_NODE_COMMAND(attachSoundFile)
-IX_NODE_COMMAND(attachFlashFile)
-
-#undef IX_NODE_COMMAND
-
-// --- View, panel and style commands ---
-
-#define IX_VIEW_COMMAND(command) \
-    void IXWindowController::command(QObject* sender) \
-    try { \
-        m_viewCommands->command(sender); \
-    } catch (...) { \
-        PLExceptionBoundary::caught(); \
-    }
-
-IX_VIEW_COMMAND(toggleFilter)
-IX_VIEW_COMMAND(changeLevel)
-IX_VIEW_COMMAND(fitToScreen)
-IX_VIEW_COMMAND(toggleBrainStorm)
-IX_VIEW_COMMAND(toggleInspector)
-IX_VIEW_COMMAND(toggleInspectorPanels)
-IX_VIEW_COMMAND(resetInspectors)
-IX_VIEW_COMMAND(switchRootShape)
-IX_VIEW_COMMAND(switchDocumentStyle)
-IX_VIEW_COMMAND(clearStyles)
-IX_VIEW_COMMAND(clearAllStyles)
-IX_VIEW_COMMAND(saveAsTemplate)
-
-#undef IX_VIEW_COMMAND
-
-// --- Clipboard commands ---
-
-#define IX_CLIPBOARD_COMMAND(command) \
-    void IXWindowController::command(QObject* sender) \
-    try { \
-        m_clipboardCommands->command(sender); \
-    } catch (...) { \
-        PLExceptionBoundary::caught(); \
-    }
-
-IX_CLIPBOARD_COMMAND(copy)
-IX_CLIPBOARD_COMMAND(copyStyles)
-IX_CLIPBOARD_COMMAND(cut)
-IX_CLIPBOARD_COMMAND(paste)
-IX_CLIPBOARD_COMMAND(pasteWithoutStyles)
-IX_CLIPBOARD_COMMAND(pasteStyles)
-IX_CLIPBOARD_COMMAND(detachBranchAsDocument)
-
-#undef IX_CLIPBOARD_COMMAND
 
 // --- Fonts ---
 
@@ -1224,16 +948,8 @@ bool isFirstResponder(const QWidget* view)
 
 }  // namespace
 
-void IXWindowController::showFontPanel(QObject* sender)
-try {
-    IXFontPanel::orderFront();
-    if (isFirstResponder(documentView())) updateFontPanel(sender);
-} catch (...) {
-    PLExceptionBoundary::caught();
-}
-
-void IXWindowController::updateFontPanel(QObject*)
-try {
+void IXWindowController::updateFontPanel()
+{
     IXLayoutContext* context = layoutContext();
     if (!context || context->selection().nodes().isEmpty() || !isFirstResponder(documentView())
         || !IXFontPanel::isVisible())
@@ -1246,8 +962,6 @@ try {
     else if (dynamic_cast<IXCommentNode*>(node))
         font = style->font(IXStyle::FloatingText);
     if (font) IXFontPanel::setPanelFont(*font);
-} catch (...) {
-    PLExceptionBoundary::caught();
 }
 
 bool IXWindowController::canShowFontPanel() const
@@ -1260,5 +974,6 @@ void IXWindowController::showFontPanel()
     QWidget* view = documentView();
     if (!view) return;
     view->setFocus(Qt::OtherFocusReason);
-    showFontPanel(nullptr);
+    IXFontPanel::orderFront();
+    updateFontPanel();
 }

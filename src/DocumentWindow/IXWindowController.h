@@ -36,6 +36,7 @@ class IXPrintOperation;
 class IXPrintingView;
 class IXNodeCommands;
 class IXViewCommands;
+class IXWindowBrainStorm;
 class IXWindowInspectors;
 class IXWindowNoteEditor;
 class IXWindowOverview;
@@ -99,8 +100,6 @@ public:
 
     // --- Layout ---
     void setDocumentLayout(int layout);
-    void restoreUIState();
-    void saveUIState();
     // The map view of a layout name, made on first use.
     IXMapView* mapViewForLayout(int layout);
     // The outline view (layouts 3 and 4), made on first use.
@@ -115,135 +114,25 @@ public:
     IXSelection selection() const override;
     std::shared_ptr<IXBranchNode> selectedBranch() const;
 
-    // --- Brainstorm ---
-    void beginBrainStorm();
-    void nextBrainStormAndApplyLastChange(bool apply);
-    void endBrainStormAndApplyLastChange(bool apply);
-    bool isBrainStormMode() const { return m_brainStorm; }
-    const std::shared_ptr<IXBranchNode>& brainStormActiveBranch() const { return m_brainStormActiveBranch; }
+    // Brainstorm mode (IXWindowBrainStorm).
+    IXWindowBrainStorm& brainStorm() const { return *m_brainStorm; }
     // Sent by the branch title tool when its edit ends: Return continues, Escape ends.
     void currentToolDiscardedWithKeyCode(int keyCode) override;
 
-    // --- Pictures ---
-    void savePreviewImages();
-
-    // --- Full screen (the window's own part: the whole screen and back; IXViewCommands) ---
-    void adaptToFullScreenMode();
-    void restoreAfterFullScreenMode();
-
-    // --- Commands ---
-    Q_INVOKABLE void saveDocument(QObject* sender);
-    Q_INVOKABLE void saveDocumentAs(QObject* sender);
-    Q_INVOKABLE void saveDocumentAsTemplate(QObject* sender);
-    Q_INVOKABLE void revertDocumentToSaved(QObject* sender);
-    Q_INVOKABLE void performClose(QObject* sender);
-    Q_INVOKABLE void undo(QObject* sender);
-    Q_INVOKABLE void redo(QObject* sender);
-    Q_INVOKABLE void switchToView(QObject* sender);
-    // Opens the warnings panel on this window's document.
-    Q_INVOKABLE void showDocumentWarnings(QObject* sender);
-    // The additional folders sheet on this window.
-    Q_INVOKABLE void showAdditionalFoldersPanel(QObject* sender);
-    // Enters the print layout, or goes back to the layout printed.
-    Q_INVOKABLE void togglePrintView(QObject* sender);
-    // Prints through the print panel; failures are shown on the window.
-    Q_INVOKABLE void printDocument(QObject* sender);
-    // Writes the printed pages to a PDF file chosen in a save panel.
-    Q_INVOKABLE void exportAsPDF(QObject* sender);
-    // Ends a running brainstorm (dropping the branch being typed unless it was titled), else
-    // begins one on the next turns of the event loop.
-    Q_INVOKABLE void brainStorm(QObject* sender);
-    // Opens what a reference points at; the sender is a QAction whose data is the
-    // IXReferenceOpening the reference gave. Branches are selected in this window (a linked
-    // document is opened first and the branch selected in its window); a missing file, a file
-    // nothing can open and a document that cannot be opened are reported here, once.
-    Q_INVOKABLE void openReference(QObject* sender);
     // Brings the object list to the front and opens it on the reference with its title being
     // edited. False where no object list is registered.
     bool editReferenceInObjectList(const std::shared_ptr<IXReferenceNode>& reference);
-    Q_INVOKABLE bool validateMenuItem(QAction* item);
     // The toolbar's items, by the layout (IXWindowToolbar::validateToolbarItem).
-    Q_INVOKABLE bool validateToolbarItem(QAction* item);
     bool validateToolbarItem(UTToolbarItem* item) override;
-    // Shows or hides the toolbar; the customisation dialog of its items.
-    Q_INVOKABLE void toggleToolbarShown(QObject* sender);
-    Q_INVOKABLE void runToolbarCustomizationPalette(QObject* sender);
-    // Find and spelling (IXFindAndSpellingCommands).
-    Q_INVOKABLE void ixFindPanelAction(QObject* sender);
-    Q_INVOKABLE void checkSpelling(QObject* sender);
-    Q_INVOKABLE void showGuessPanel(QObject* sender);
-    Q_INVOKABLE void toggleContinuousSpellChecking(QObject* sender);
 
-    // --- Node commands (IXNodeCommands) ---
+    // The command groups, each registered in this controller's context (IXCommandRegistry).
     IXNodeCommands& nodeCommands() const { return *m_nodeCommands; }
-    Q_INVOKABLE void addBranch(QObject* sender);
-    Q_INVOKABLE void addSubbranch(QObject* sender);
-    Q_INVOKABLE void addPrebranch(QObject* sender);
-    Q_INVOKABLE void removeBranch(QObject* sender);
-    Q_INVOKABLE void removeBranchSection(QObject* sender);
-    Q_INVOKABLE void removeFloating(QObject* sender);
-    Q_INVOKABLE void removeSelectedNodes(QObject* sender);
-    Q_INVOKABLE void removeComment(QObject* sender);
-    Q_INVOKABLE void removePicture(QObject* sender);
-    Q_INVOKABLE void removeIcon(QObject* sender);
-    Q_INVOKABLE void detachBranch(QObject* sender);
-    Q_INVOKABLE void detachPicture(QObject* sender);
-    Q_INVOKABLE void detachFloatingNode(QObject* sender);
-    Q_INVOKABLE void addComment(QObject* sender);
-    Q_INVOKABLE void addFloatingComment(QObject* sender);
-    Q_INVOKABLE void addPicture(QObject* sender);
-    Q_INVOKABLE void toggleCollapser(QObject* sender);
-    Q_INVOKABLE void editTitle(QObject* sender);
-    Q_INVOKABLE void editTextNote(QObject* sender);
+    IXClipboardCommands& clipboardCommands() const { return *m_clipboardCommands; }
+    IXViewCommands& viewCommands() const { return *m_viewCommands; }
     // The text-note editor (IXWindowNoteEditor).
     IXWindowNoteEditor& noteEditor() const { return *m_noteEditor; }
-    // Shows the editor when hidden, hides it otherwise.
-    Q_INVOKABLE void toggleTextEditor(QObject* sender);
-    // The overview (IXWindowOverview): shown when hidden, hidden otherwise.
+    // The overview (IXWindowOverview).
     IXWindowOverview& overview() const { return *m_overview; }
-    Q_INVOKABLE void toggleOverview(QObject* sender);
-    // The font panel, showing the font of the note text being edited.
-    Q_INVOKABLE void orderFrontFontPanel(QObject* sender);
-    Q_INVOKABLE void makeBranchConnection(QObject* sender);
-    Q_INVOKABLE void attachHyperlink(QObject* sender);
-    Q_INVOKABLE void attachTextFile(QObject* sender);
-    Q_INVOKABLE void attachPictureFile(QObject* sender);
-    Q_INVOKABLE void attachVideoFile(QObject* sender);
-    Q_INVOKABLE void attachSoundFile(QObject* sender);
-    Q_INVOKABLE void attachFlashFile(QObject* sender);
-
-    // --- View, panel and style commands (IXViewCommands) ---
-    IXViewCommands& viewCommands() const { return *m_viewCommands; }
-    Q_INVOKABLE void toggleFilter(QObject* sender);
-    Q_INVOKABLE void changeLevel(QObject* sender);
-    Q_INVOKABLE void fitToScreen(QObject* sender);
-    Q_INVOKABLE void toggleBrainStorm(QObject* sender);
-    Q_INVOKABLE void toggleInspector(QObject* sender);
-    Q_INVOKABLE void toggleInspectorPanels(QObject* sender);
-    Q_INVOKABLE void resetInspectors(QObject* sender);
-    Q_INVOKABLE void switchRootShape(QObject* sender);
-    Q_INVOKABLE void switchDocumentStyle(QObject* sender);
-    Q_INVOKABLE void clearStyles(QObject* sender);
-    Q_INVOKABLE void clearAllStyles(QObject* sender);
-    Q_INVOKABLE void saveAsTemplate(QObject* sender);
-
-    // --- Clipboard commands (IXClipboardCommands) ---
-    IXClipboardCommands& clipboardCommands() const { return *m_clipboardCommands; }
-    Q_INVOKABLE void copy(QObject* sender);
-    Q_INVOKABLE void copyStyles(QObject* sender);
-    Q_INVOKABLE void cut(QObject* sender);
-    Q_INVOKABLE void paste(QObject* sender);
-    Q_INVOKABLE void pasteWithoutStyles(QObject* sender);
-    Q_INVOKABLE void pasteStyles(QObject* sender);
-    Q_INVOKABLE void detachBranchAsDocument(QObject* sender);
-
-    // --- Fonts (the shared IXFontPanel) ---
-    // Shows the font panel; with the document view as the window's first responder, the
-    // panel then shows the selection's font.
-    Q_INVOKABLE void showFontPanel(QObject* sender);
-    // The font of the selection's last node (a branch's text font, a floating comment's text
-    // font) shown in the visible panel while the document view is the first responder.
-    Q_INVOKABLE void updateFontPanel(QObject* sender);
 
     // --- IXDocumentWindowControlling ---
     QWidget* window() const override;
@@ -265,9 +154,6 @@ public:
     std::shared_ptr<IXDocumentNode> documentNode() const override;
     void addSubbranch() override;
     int documentLayout() const override { return m_documentLayout; }
-    // Re-titles the window from the document's display name (which an untitled document takes
-    // from its first root branch, so the controller hears that branch's title change).
-    void synchronizeWindowTitleWithDocumentName();
 
     // --- IXContextMenuProviding (the menus of IXContextMenus, made with the window) ---
     QMenu* contextMenu(Menu menu) override;
@@ -299,6 +185,36 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Re-titles the window from the document's display name (which an untitled document takes
+    // from its first root branch, so the controller hears that branch's title change).
+    void synchronizeWindowTitleWithDocumentName();
+    // The layout shown ("view" in the document's "ui-state" options), kept and restored.
+    void restoreUIState();
+    void saveUIState();
+    // The "preview" JPEG and "thumbnail" PNG stored before each save.
+    void savePreviewImages();
+    // The controller's own commands (registerCommands), routed after the window's responders.
+    void registerCommands();
+    void switchToView(QObject* sender);
+    // Opens the warnings panel on this window's document.
+    void showDocumentWarnings();
+    // The additional folders sheet on this window.
+    void showAdditionalFoldersPanel();
+    // Enters the print layout, or goes back to the layout printed.
+    void togglePrintView();
+    // Prints through the print panel; failures are shown on the window.
+    void printDocument();
+    // Writes the printed pages to a PDF file chosen in a save panel.
+    void exportAsPDF();
+    // Opens what a reference points at; the sender is a QAction whose data is the
+    // IXReferenceOpening the reference gave. Branches are selected in this window (a linked
+    // document is opened first and the branch selected in its window); a missing file, a file
+    // nothing can open and a document that cannot be opened are reported here, once.
+    void openReference(QObject* sender);
+    // The font of the selection's last node (a branch's text font, a floating comment's text
+    // font) shown in the visible panel while the document view is the first responder.
+    void updateFontPanel();
+
     void layoutDocumentViews();
     // The print layout view (mode 9), made on first use.
     IXPrintLayoutView* makePrintLayoutView();
@@ -307,8 +223,6 @@ private:
     void documentOpenDelayed();
     void notifySelectionChange();
     void undoDidOpenGroup();
-    // Removes the branch being typed in brainstorm mode, unless it was titled.
-    void dropBrainStormBranch();
     void buildMenus();
     // Moves this controller's registration to the document's current node.
     void observeDocumentNode();
@@ -335,11 +249,7 @@ private:
     std::optional<int> m_unshownStoredLayout;
     int m_documentLayout = -1;
     bool m_pendingSelectionChange = false;
-    bool m_brainStorm = false;
-    std::shared_ptr<IXBranchNode> m_brainStormActiveBranch;
-    // The branch being typed got a title (its editor closed keeping the text): it stays when
-    // brainstorm moves on or ends.
-    bool m_brainStormBranchTitled = false;
+    std::unique_ptr<IXWindowBrainStorm> m_brainStorm;
     bool m_closing = false;
     std::weak_ptr<IXDocumentNode> m_observedNode;
     std::unique_ptr<IXContextMenus> m_contextMenus;

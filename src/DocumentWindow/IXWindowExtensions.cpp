@@ -11,14 +11,6 @@
 
 namespace {
 constexpr char DelegateProperty[] = "IXWindowDelegate";
-
-// "zoomIn:" → "zoomIn(QObject*)"
-QByteArray signatureOfAction(const QByteArray& action)
-{
-    QByteArray name = action;
-    if (name.endsWith(':')) name.chop(1);
-    return name + "(QObject*)";
-}
 }
 
 QObject* IXWindowExtensions::delegate(const QWidget* window)
@@ -98,16 +90,6 @@ bool IXWindowExtensions::isKeyChildWindow(const QWidget* window)
 {
     IXApplication* application = IXApplication::instance();
     return window && application && application->keyChildWindow() == window;
-}
-
-bool IXWindowExtensions::respondsToAction(const QObject* object, const QByteArray& action)
-{
-    return object && !action.isEmpty() && object->metaObject()->indexOfMethod(signatureOfAction(action)) >= 0;
-}
-
-void IXWindowExtensions::performAction(QObject* object, const QByteArray& action, QObject* sender)
-{
-    invokeIfPresent(object, signatureOfAction(action).constData(), sender);
 }
 
 bool IXWindowExtensions::invokeIfPresent(QObject* object, const char* signature, QObject* argument)

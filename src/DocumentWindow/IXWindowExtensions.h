@@ -6,13 +6,8 @@ class QObject;
 class QWidget;
 
 // What every window of the application answers beyond Qt: its delegate, sheets, the key
-// child window, its first responder, and the responders of actions.
-//
-// Windows are top-level widgets. An action is named by its selector text ("zoomIn:"); an
-// object responds to it when its meta-object has an invokable method or slot of that name
-// taking the sender (`Q_INVOKABLE void zoomIn(QObject* sender)`). A responder validates the
-// menu items and toolbar items of its actions with an invokable
-// `bool validateMenuItem(QAction* item)`, which may also set the item's check mark.
+// child window and its first responder, which the command routing walks
+// (IXCommandRegistry carries the commands). Windows are top-level widgets.
 class IXWindowExtensions {
 public:
     // The window's delegate (not owned; forgotten when it is destroyed), or null.
@@ -41,9 +36,6 @@ public:
     static void resignKeyChildWindow(QWidget* window);
     static bool isKeyChildWindow(const QWidget* window);
 
-    // Whether the object responds to the action; performing it passes the sender.
-    static bool respondsToAction(const QObject* object, const QByteArray& action);
-    static void performAction(QObject* object, const QByteArray& action, QObject* sender);
     // Calls an invokable method without arguments or with one object argument when the object
     // has it ("windowDidBecomeKeyChild(QObject*)"); false when it has not.
     static bool invokeIfPresent(QObject* object, const char* signature, QObject* argument = nullptr);

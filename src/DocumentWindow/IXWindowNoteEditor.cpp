@@ -5,6 +5,7 @@
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentWindow/IXAppController.h"
 #include "DocumentWindow/IXApplication.h"
 #include "DocumentWindow/IXDialogs.h"
@@ -72,6 +73,13 @@ std::optional<QString> choosePicture(const QString& folder, QWidget* window)
 IXWindowNoteEditor::IXWindowNoteEditor(IXWindowController& controller)
     : m_controller(controller)
 {
+    const IXCommandRegistry::EnableRule rule = [this](QAction* item) { return validate(item).value_or(true); };
+    IXCommandRegistry::add(
+        &controller, IXCommands::EditTextNote, [this](QObject* sender) { editTextNote(sender); }, rule);
+    IXCommandRegistry::add(
+        &controller, IXCommands::ToggleTextEditor, [this](QObject*) { toggleTextEditor(); }, rule);
+    IXCommandRegistry::add(
+        &controller, IXCommands::OrderFrontFontPanel, [this](QObject*) { orderFrontFontPanel(); }, rule);
 }
 
 IXWindowNoteEditor::~IXWindowNoteEditor() = default;

@@ -15,7 +15,7 @@ class QAction;
 // The document window's side of the text-note editor: which editor serves the window (its own
 // glued panel in the all-in-one layout, else the application's floating one), the commands
 // that open, toggle and feed it, and the hooks around saving and opening. Owned by the window
-// controller, which forwards the routed commands.
+// controller, in whose context it registers its commands.
 class IXWindowNoteEditor {
 public:
     explicit IXWindowNoteEditor(IXWindowController& controller);

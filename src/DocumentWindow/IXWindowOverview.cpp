@@ -2,6 +2,7 @@
 
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentWindow/IXAppController.h"
 #include "DocumentWindow/IXPreferences.h"
 #include "DocumentWindow/IXWindowController.h"
@@ -22,6 +23,9 @@ bool isMapLayout(int layout)
 IXWindowOverview::IXWindowOverview(IXWindowController& controller)
     : m_controller(controller)
 {
+    IXCommandRegistry::add(
+        &controller, IXCommands::ToggleOverview, [this](QObject*) { toggleOverview(); },
+        [this](QAction* item) { return validate(item).value_or(true); });
 }
 
 IXWindowOverview::~IXWindowOverview() = default;

@@ -13,7 +13,8 @@ class QAction;
 // window in the all-in-one layout, else the application's floating panel), the toggleOverview:
 // command and its menu rule, and the overview's memory across layouts: leaving the maps for the
 // outline or the print layout hides a shown overview, coming back to a map shows it again.
-// Owned by the window controller, which forwards the routed command and its layout changes.
+// Owned by the window controller; registers its command in the controller's context and hears
+// the layout changes from it.
 class IXWindowOverview {
 public:
     explicit IXWindowOverview(IXWindowController& controller);

@@ -3,11 +3,13 @@
 #include "DocumentModel/IXToolNames.h"
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXTool.h"
 #include "DocumentViews/IXToolManager.h"
 #include "DocumentWindow/IXActionBridge.h"
 #include "DocumentWindow/IXPreferences.h"
 #include "DocumentWindow/IXToolbarCustomizationDialog.h"
+#include "DocumentWindow/IXWindowBrainStorm.h"
 #include "DocumentWindow/IXWindowController.h"
 #include "DocumentWindow/IXWindowExtensions.h"
 #include "MapLayout/IXLayoutContext.h"
@@ -144,6 +146,12 @@ QIcon styleIcon(const QVariantMap& style)
 IXWindowToolbar::IXWindowToolbar(IXWindowController& controller, QMainWindow& window)
     : m_controller(controller)
 {
+    const IXCommandRegistry::EnableRule rule = [this](QAction* item) { return validateMenuItem(item).value_or(true); };
+    IXCommandRegistry::add(
+        &controller, IXCommands::ToggleToolbarShown, [this](QObject*) { toggleShown(); }, rule);
+    IXCommandRegistry::add(
+        &controller, IXCommands::RunToolbarCustomizationPalette, [this](QObject*) { runCustomizationPalette(); }, rule);
+    IXCommandRegistry::setToolbarRule(&controller, [this](QAction* item) { return validateToolbarItem(item); });
     m_toolBar = new QToolBar(PLLocalizedStrings::string(QStringLiteral("Toolbar")), &window);
     m_toolBar->setObjectName(Identifier);
     m_toolBar->setMovable(false);
@@ -440,7 +448,7 @@ bool IXWindowToolbar::validateToolbarItem(QAction* item) const
         // Any selected branch will do: no need to find the topmost of a large selection.
         enabled = layout != PrintLayout && (filtered || m_controller.selection().isBranches());
     } else if (action == IXCommands::ToggleBrainStorm) {
-        const bool running = m_controller.isBrainStormMode();
+        const bool running = m_controller.brainStorm().isRunning();
         item->setIcon(
             namedIcon(running ? QStringLiteral("toolbar_brainstorm_on") : QStringLiteral("toolbar_brainstorm_off")));
         item->setChecked(running);
@@ -453,7 +461,7 @@ bool IXWindowToolbar::validateToolbarItem(QAction* item) const
         enabled = isMapLayout(layout);
     }
     // An item whose command the controller does not carry does nothing yet.
-    if (IXActionItem::targetOf(item) == &m_controller && !IXWindowExtensions::respondsToAction(&m_controller, action))
+    if (IXActionItem::targetOf(item) == &m_controller && !IXCommandRegistry::handles(&m_controller, action))
         return false;
     return enabled;
 }

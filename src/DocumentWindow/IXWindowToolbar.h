@@ -22,10 +22,10 @@ class UTToolbarItem;
 // pop-ups whose menus switch the view, the root branches' shape and the map style; the
 // selectable items (print preview, connection, brainstorm) are checkable actions.
 //
-// Items send their commands through the action routing (IXActionBridge), most of them to the
-// window controller; the bridge asks the target's `validateToolbarItem(QAction*)`, which for the
-// controller is validateToolbarItem() here: the layout decides, and a command the controller
-// does not implement leaves its item disabled.
+// Items send their commands through the command routing (IXActionBridge), most of them to the
+// window controller; the toolbar registers validateToolbarItem() here as the controller
+// context's toolbar rule: the layout decides, and a command the controller does not carry
+// leaves its item disabled.
 //
 // Full screen hides the toolbar; leaving it shows the toolbar again when it was shown before.
 //

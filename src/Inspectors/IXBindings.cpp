@@ -1,6 +1,7 @@
 #include "Inspectors/IXBindings.h"
 
 #include "Inspectors/IXColorWell.h"
+#include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/Core/PLUndoManager.h"
 #include "Platform/System/PLLocalizedStrings.h"
 
@@ -26,7 +27,7 @@ IXBindings::IXBindings(UndoManagerLookup undoManager)
 
 void IXBindings::bind(QLineEdit* field, Getter<QString> getter, Setter<QString> setter)
 {
-    QObject::connect(field, &QLineEdit::editingFinished, field, [this, field, setter] {
+    PLExceptionBoundary::connect(field, &QLineEdit::editingFinished, field, [this, field, setter] {
         if (!field->isModified()) return;
         field->setModified(false);
         write([&] { setter(field->text()); });
@@ -37,8 +38,8 @@ void IXBindings::bind(QLineEdit* field, Getter<QString> getter, Setter<QString> 
 void IXBindings::bind(QCheckBox* box, Getter<bool> getter, Setter<bool> setter)
 {
     // From differing values a click turns the box on (Qt's cycle goes on to Checked).
-    QObject::connect(box, &QCheckBox::clicked, box,
-                     [this, box, setter] { write([&] { setter(box->checkState() != Qt::Unchecked); }); });
+    PLExceptionBoundary::connect(box, &QCheckBox::clicked, box,
+                                 [this, box, setter] { write([&] { setter(box->checkState() != Qt::Unchecked); }); });
     m_refreshers.push_back([box, getter = std::move(getter)] { show(box, getter()); });
 }
 
@@ -46,14 +47,14 @@ void IXBindings::bind(QDoubleSpinBox* box, Getter<double> getter, Setter<double>
 {
     // One write when the user is done typing, not one per keystroke.
     box->setKeyboardTracking(false);
-    QObject::connect(box, &QDoubleSpinBox::valueChanged, box,
-                     [this, setter](double value) { write([&] { setter(value); }); });
+    PLExceptionBoundary::connect(box, &QDoubleSpinBox::valueChanged, box,
+                                 [this, setter](double value) { write([&] { setter(value); }); });
     m_refreshers.push_back([box, getter = std::move(getter)] { show(box, getter()); });
 }
 
 void IXBindings::bind(QComboBox* popUp, Getter<int> getter, Setter<int> setter)
 {
-    QObject::connect(popUp, &QComboBox::activated, popUp, [this, popUp, setter](int index) {
+    PLExceptionBoundary::connect(popUp, &QComboBox::activated, popUp, [this, popUp, setter](int index) {
         if (index >= 0) write([&] { setter(popUp->itemData(index).toInt()); });
     });
     m_refreshers.push_back([popUp, getter = std::move(getter)] { show(popUp, getter()); });
@@ -61,8 +62,8 @@ void IXBindings::bind(QComboBox* popUp, Getter<int> getter, Setter<int> setter)
 
 void IXBindings::bind(IXColorWell* well, Getter<PLColor> getter, Setter<PLColor> setter)
 {
-    QObject::connect(well, &IXColorWell::colorChosen, well,
-                     [this, setter](const PLColor& color) { write([&] { setter(color); }); });
+    PLExceptionBoundary::connect(well, &IXColorWell::colorChosen, well,
+                                 [this, setter](const PLColor& color) { write([&] { setter(color); }); });
     m_refreshers.push_back([well, getter = std::move(getter)] { show(well, getter()); });
 }
 

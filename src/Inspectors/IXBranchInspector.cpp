@@ -12,6 +12,7 @@
 #include "Inspectors/IXInspectorForms.h"
 #include "Inspectors/IXInspectorView.h"
 #include "Platform/Core/PLAssert.h"
+#include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
 
 #include <QCheckBox>
@@ -76,7 +77,7 @@ void IXBranchInspector::makeViews()
     m_textBgColorWell = text.background;
     m_fontButton = text.font;
     m_fontButton->setObjectName(QStringLiteral("IXBranchFontButton"));
-    QObject::connect(m_fontButton, &QPushButton::clicked, this, [this] {
+    PLExceptionBoundary::connect(m_fontButton, &QPushButton::clicked, this, [this] {
         if (IXInspectedController* inspected = controller(); inspected && inspected->canShowFontPanel())
             inspected->showFontPanel();
     });

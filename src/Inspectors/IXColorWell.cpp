@@ -1,5 +1,7 @@
 #include "Inspectors/IXColorWell.h"
 
+#include "Platform/Core/PLExceptionBoundary.h"
+
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -59,10 +61,12 @@ QColorDialog* IXColorWell::colorDialog()
         state.dialog->setAttribute(Qt::WA_DeleteOnClose, false);
         state.dialog->setOption(QColorDialog::ShowAlphaChannel);
         state.dialog->setOption(QColorDialog::NoButtons);
-        QObject::connect(state.dialog, &QColorDialog::currentColorChanged, state.dialog, [](const QColor& color) {
-            if (shared().well) shared().well->takeColor(PLColor::fromQColor(color));
-        });
-        QObject::connect(state.dialog, &QColorDialog::finished, state.dialog, [] { shared().well = nullptr; });
+        PLExceptionBoundary::connect(state.dialog.data(), &QColorDialog::currentColorChanged, state.dialog.data(),
+                                     [](const QColor& color) {
+                                         if (shared().well) shared().well->takeColor(PLColor::fromQColor(color));
+                                     });
+        PLExceptionBoundary::connect(state.dialog.data(), &QColorDialog::finished, state.dialog.data(),
+                                     [] { shared().well = nullptr; });
     }
     return state.dialog;
 }

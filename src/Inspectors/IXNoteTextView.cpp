@@ -1,5 +1,6 @@
 #include "Inspectors/IXNoteTextView.h"
 
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXSpellingHighlighter.h"
 #include "Inspectors/IXColorWell.h"
 #include "Platform/Core/PLExceptionBoundary.h"
@@ -66,6 +67,11 @@ IXNoteTextView::IXNoteTextView(QWidget* parent)
     , m_highlighter(new IXSpellingHighlighter(document()))
 {
     setAcceptRichText(true);
+    IXCommandRegistry::addAll(this, this,
+                              {{IXCommands::Superscript, &IXNoteTextView::superscript},
+                               {IXCommands::Subscript, &IXNoteTextView::subscript},
+                               {IXCommands::Underline, &IXNoteTextView::underline},
+                               {IXCommands::ChangeFont, &IXNoteTextView::changeFont}});
     PLExceptionBoundary::connect(this, &QTextEdit::textChanged, this, [this] { userChangedText(); });
     PLExceptionBoundary::connect(this, &QTextEdit::selectionChanged, this,
                                  [this] { emit selectionAttributesChanged(); });

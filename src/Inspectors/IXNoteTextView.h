@@ -61,11 +61,12 @@ public:
     std::optional<int> selectedSuperscript() const;
     void changeSuperscript(int delta);
     // Toggles: raised text goes back toward the base line, other text is raised (lowered).
-    Q_INVOKABLE void superscript(QObject* sender);
-    Q_INVOKABLE void subscript(QObject* sender);
-    Q_INVOKABLE void underline(QObject* sender);
+    // (These four are the view's commands, IXCommandRegistry.)
+    void superscript(QObject* sender);
+    void subscript(QObject* sender);
+    void underline(QObject* sender);
     // The font panel's font, for the selection or the typing format.
-    Q_INVOKABLE void changeFont(QObject* sender);
+    void changeFont(QObject* sender);
     void applyFont(const QFont& font);
     // Adds or removes a trait (bold, italic) over a non-empty selection, as its start has it.
     void toggleFontTrait(bool bold);

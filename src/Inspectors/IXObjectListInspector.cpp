@@ -5,6 +5,7 @@
 #include "DocumentModel/IXPropertyNames.h"
 #include "DocumentModel/IXReferenceNode.h"
 #include "DocumentModel/IXReferenceOpening.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "Inspectors/IXCellListView.h"
 #include "Inspectors/IXInspectedController.h"
 #include "Inspectors/IXInspectorForms.h"
@@ -236,7 +237,7 @@ void IXObjectListInspector::executeReference(const std::shared_ptr<IXReferenceNo
     PLRunLoop::perform(target, "executeObject", [target, opening] {
         QAction sender;
         sender.setData(QVariant::fromValue(opening));
-        QMetaObject::invokeMethod(target, "openReference", Q_ARG(QObject*, &sender));
+        IXCommandRegistry::send(target, IXCommands::OpenReference, &sender);
     });
 }
 

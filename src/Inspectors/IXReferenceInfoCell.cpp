@@ -6,6 +6,7 @@
 #include "DocumentModel/IXReferenceTypeManager.h"
 #include "Inspectors/IXCellListView.h"
 #include "Inspectors/IXReferenceCellTarget.h"
+#include "Inspectors/IXReferenceFileChooser.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/Core/PLRunLoop.h"
 #include "Platform/Core/PLUndoTransaction.h"
@@ -696,7 +697,7 @@ void IXReferenceInfoCell::showAsButtonCheck(bool showAsButton)
 void IXReferenceInfoCell::browsePath()
 {
     if (!m_node) return;
-    const QString path = IXReferenceTypeManager::choosePathForType(m_node->subtype());
+    const QString path = IXReferenceFileChooser::choosePathForType(m_node->subtype());
     if (path.isEmpty()) return;
     runEdit([&] { m_node->setFilePath(path); });
     updateFromNode();

@@ -1,6 +1,7 @@
 #include "MediaLibrary/IXMCConnectFolderOptions.h"
 
 #include "DocumentWindow/IXPreferences.h"
+#include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
 
 #include <QCheckBox>
@@ -58,7 +59,7 @@ IXMCConnectFolderOptions::IXMCConnectFolderOptions(QWidget* parent)
     layout->addRow(localized("Show:"), m_filter);
     layout->addRow(m_custom, m_extensions);
     layout->addRow(QString(), m_recursive);
-    connect(m_custom, &QCheckBox::toggled, this, [this](bool on) {
+    PLExceptionBoundary::connect(m_custom, &QCheckBox::toggled, this, [this](bool on) {
         m_filter->setEnabled(!on);
         m_extensions->setEnabled(on);
     });

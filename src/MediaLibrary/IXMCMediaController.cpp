@@ -182,7 +182,7 @@ void IXMCMediaController::windowDidLoad()
         });
     m_outline->setMenuProvider(
         [this](const QModelIndex& index) { return menuForItem(m_outlineModel->sharedItemForIndex(index)); });
-    connect(m_outline->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    PLExceptionBoundary::connect(m_outline->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         PLExceptionBoundary::run(QStringLiteral("IXMCMediaController outline"), [this] { outlineSelectionChanged(); });
     });
 
@@ -260,7 +260,7 @@ void IXMCMediaController::buildWindow()
     form->addRow(localized("Name:"), m_descriptionField);
     form->addRow(localized("Keywords:"), m_keywordsField);
     const auto edited = [this](QLineEdit* field, const QString& key) {
-        connect(field, &QLineEdit::editingFinished, this, [this, field, key] {
+        PLExceptionBoundary::connect(field, &QLineEdit::editingFinished, this, [this, field, key] {
             PLExceptionBoundary::run(QStringLiteral("IXMCMediaController property"), [&] {
                 const auto chosen = m_gallery->itemAtIndex(m_mediaView->selectedItem());
                 if (!chosen || chosen->stringAttribute(key) == field->text()) return;
@@ -277,11 +277,11 @@ void IXMCMediaController::buildWindow()
     m_collapser->setCheckable(true);
     m_collapser->setArrowType(Qt::UpArrow);
     m_collapser->setToolTip(localized("Show or hide the item's name and keywords"));
-    connect(m_collapser, &QToolButton::toggled, this, [this](bool shown) { setPropertyPaneShown(shown); });
+    PLExceptionBoundary::connect(m_collapser, &QToolButton::toggled, this, [this](bool shown) { setPropertyPaneShown(shown); });
     m_scaleSlider = new QSlider(Qt::Horizontal);
     m_scaleSlider->setRange(48, 256);
     m_scaleSlider->setMaximumWidth(140);
-    connect(m_scaleSlider, &QSlider::valueChanged, this, [this](int value) { setSliderValue(value); });
+    PLExceptionBoundary::connect(m_scaleSlider, &QSlider::valueChanged, this, [this](int value) { setSliderValue(value); });
     m_statusText = new QLabel;
     m_progress = new QProgressBar;
     m_progress->setRange(0, 1);
@@ -297,11 +297,11 @@ void IXMCMediaController::buildWindow()
     pause->setSingleShot(true);
     pause->setInterval(300);
     connect(m_searchField, &QLineEdit::textEdited, pause, qOverload<>(&QTimer::start));
-    connect(m_searchField, &QLineEdit::textChanged, pause, [pause](const QString& text) {
+    PLExceptionBoundary::connect(m_searchField, &QLineEdit::textChanged, pause, [pause](const QString& text) {
         if (text.isEmpty()) pause->start(0);
     });
-    connect(pause, &QTimer::timeout, this, [this] { onSearch(); });
-    connect(m_searchField, &QLineEdit::returnPressed, this, [this, pause] {
+    PLExceptionBoundary::connect(pause, &QTimer::timeout, this, [this] { onSearch(); });
+    PLExceptionBoundary::connect(m_searchField, &QLineEdit::returnPressed, this, [this, pause] {
         pause->stop();
         onSearch();
     });
@@ -342,7 +342,7 @@ void IXMCMediaController::buildKeys()
     const auto key = [this](const QKeySequence& sequence, std::function<void()> work) {
         auto* shortcut = new QShortcut(sequence, m_window);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [work = std::move(work)] {
+        PLExceptionBoundary::connect(shortcut, &QShortcut::activated, this, [work = std::move(work)] {
             PLExceptionBoundary::run(QStringLiteral("IXMCMediaController key"), work);
         });
     };

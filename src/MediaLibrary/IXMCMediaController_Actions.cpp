@@ -67,7 +67,7 @@ void IXMCMediaController::addMenuAction(QMenu* menu, const char* title, Action a
 {
     QAction* entry = menu->addAction(localized(title));
     entry->setEnabled(validateAction(action, item));
-    connect(entry, &QAction::triggered, this, [this, action, item] {
+    PLExceptionBoundary::connect(entry, &QAction::triggered, this, [this, action, item] {
         PLExceptionBoundary::run(QStringLiteral("IXMCMediaController menu"), [&] {
             if (validateAction(action, item)) perform(action, item);
         });

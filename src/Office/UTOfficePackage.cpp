@@ -183,7 +183,10 @@ void UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
         }
     }
     bool changed = false;
-    for (const auto& [type, name] : typesAndNames) {
+    for (const auto& typeAndName : typesAndNames) {
+        // Named, not bound: clang 14 lets no lambda capture a structured binding.
+        const QString& type = typeAndName.first;
+        const QString& name = typeAndName.second;
         const QString extension = extensionOf(name);
         const auto sameDefault
             = [&](const PLXMLElement& element) { return element.attribute(ContentTypePropertyName) == type; };

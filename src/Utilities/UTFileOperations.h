@@ -8,6 +8,7 @@
 // Folder trees: creating every folder of a path, copying and removing whole trees. Symbolic
 // links are copied and removed as links, never followed, so that neither operation reaches
 // outside the tree it was given.
+// No caller yet: the export panel and pack-and-go write folder trees with it.
 class UTFileOperations {
 public:
     // True when every folder of the path exists or could be made, component by component

@@ -9,6 +9,7 @@ class QPushButton;
 // The window long work reports through: a label saying what is being done, a progress bar
 // and a Cancel button. The worker updates the label and the bar, and checks isCancelled()
 // (or listens to cancelled()) to stop. The window owns its controls.
+// No caller yet: opening Windows project files, the export panel and pack-and-go report through it.
 class UTProgressPanel : public QDialog {
     Q_OBJECT
 

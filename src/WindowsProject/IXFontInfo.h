@@ -8,6 +8,7 @@
 
 // The font texts of the Windows edition's model: family, size in whole points and style flags
 // (bit 0 bold, bit 1 italic), separated by tabs.
+// No caller yet: opening Windows project files as maps reads them.
 class IXFontInfo {
 public:
     // The font of such a text; nothing for fewer than three fields or a family that is not

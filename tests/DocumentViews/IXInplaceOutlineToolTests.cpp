@@ -10,6 +10,7 @@
 #include "DocumentViews/IXToolEvent.h"
 #include "DocumentViews/IXToolManager.h"
 #include "Platform/Core/PLUndoManager.h"
+#include "TestSupport/IXSavedRenders.h"
 #include "TestSupport/QStringPrinter.h"
 
 #include <QAbstractItemModelTester>
@@ -109,7 +110,7 @@ TEST_F(InplaceOutlineTest, TheBoxShowsTheBranchAsAnOutlineFittedToItsRows)
     IXBranchCell* cell = view->layoutContext()->cells().branchCellForNode(branch(1).get());
     const PLRect bounds = view->layoutContext()->coordinates().convertRectFromCell(cell->bounds(), cell);
     EXPECT_EQ(tool->box()->pos(), view->pointToQt(PLPoint(bounds.maxX(), bounds.maxY())).toPoint());
-    view->grab().save(QStringLiteral(IX_SOURCE_DIR "/renders/inplace-outline.png"));
+    IXSavedRenders::save(view->grab(), QStringLiteral("inplace-outline.png"));
 
     // Escape closes it and goes no further.
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

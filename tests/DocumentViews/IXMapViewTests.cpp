@@ -2,21 +2,23 @@
 
 #include "DocumentModel/IXCommentNode.h"
 #include "DocumentModel/IXLayoutNode.h"
+#include "DocumentModel/IXPictureNode.h"
 #include "DocumentModel/IXSpellCheckingNotices.h"
 #include "DocumentModel/IXStyleSheetNode.h"
 #include "DocumentModel/IXWindowControlling.h"
-#include "DocumentModel/IXPictureNode.h"
 #include "DocumentViews/IXActionItem.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXContinuousSpellChecking.h"
 #include "DocumentViews/IXScalingScrollView.h"
 #include "DocumentViews/IXToolManager.h"
 #include "DocumentViews/IXWindowControllerLookup.h"
 #include "IXMapViewTestSupport.h"
-#include "MapLayout/IXMapCellFactory.h"
 #include "IXTestTools.h"
-#include "Platform/System/PLMouseTracking.h"
+#include "MapLayout/IXMapCellFactory.h"
 #include "Platform/Core/PLNotificationCenter.h"
 #include "Platform/Core/PLUndoManager.h"
+#include "Platform/System/PLMouseTracking.h"
+#include "TestSupport/IXSavedRenders.h"
 #include "TestSupport/QStringPrinter.h"
 
 #include <QAction>
@@ -45,7 +47,11 @@ public:
     QWidget* window = nullptr;
     QStringList commands;
 
-    MapTestController() { IXWindowControllerLookup::install(this); }
+    MapTestController()
+    {
+        IXWindowControllerLookup::install(this);
+        registerCommands();
+    }
     ~MapTestController() override { IXWindowControllerLookup::install(nullptr); }
 
     IXWindowControlling* windowControllerForWindow(const QWidget* candidate) override
@@ -63,9 +69,14 @@ public:
     void addSubbranch() override { commands << QStringLiteral("addSubbranch:"); }
     int documentLayout() const override { return 0; }
 
-    Q_INVOKABLE void addBranch(QObject*) { commands << QStringLiteral("addBranch:"); }
-    Q_INVOKABLE void addPrebranch(QObject*) { commands << QStringLiteral("addPrebranch:"); }
-    Q_INVOKABLE void removeSelectedNodes(QObject*) { commands << QStringLiteral("removeSelectedNodes:"); }
+    // Registered as the shell's controller registers them.
+    void registerCommands()
+    {
+        for (const IXCommand& command :
+             {IXCommands::AddBranch, IXCommands::AddPrebranch, IXCommands::RemoveSelectedNodes})
+            IXCommandRegistry::add(
+                this, command, [this, name = QString::fromLatin1(command.selector())](QObject*) { commands << name; });
+    }
 };
 
 // Stands in for the selection tool: selects what lies under the starting click and ends.
@@ -757,9 +768,7 @@ TEST_F(MapViewTest, TheViewShowsTheMapOnItsPage)
     select("A2");
     QCoreApplication::processEvents();
     const QImage picture = view->grab().toImage();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/renders");
-    QDir().mkpath(folder);
-    picture.save(folder + QStringLiteral("/map-view.png"));
+    IXSavedRenders::save(picture, QStringLiteral("map-view.png"));
 
     const qreal ratio = picture.devicePixelRatio();
     auto pixel = [&](QPoint at) { return picture.pixel((QPointF(at) * ratio).toPoint()); };

@@ -10,9 +10,11 @@
 #include "DocumentModel/IXSelection.h"
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentModel/IXWindowControlling.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXOutlineModel.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "Platform/Core/PLUndoManager.h"
+#include "TestSupport/IXSavedRenders.h"
 #include "TestSupport/QStringPrinter.h"
 #include "UtilityWidgets/UTDateTimeCell.h"
 
@@ -53,9 +55,15 @@ public:
     void addSubbranch() override { commands << QStringLiteral("addSubbranch:"); }
     int documentLayout() const override { return 3; }
 
-    Q_INVOKABLE void addBranch(QObject*) { commands << QStringLiteral("addBranch:"); }
-    Q_INVOKABLE void addPrebranch(QObject*) { commands << QStringLiteral("addPrebranch:"); }
-    Q_INVOKABLE void removeSelectedNodes(QObject*) { commands << QStringLiteral("removeSelectedNodes:"); }
+    // Registered as the shell's controller registers them.
+    OutlineTestController() { registerCommands(); }
+    void registerCommands()
+    {
+        for (const IXCommand& command :
+             {IXCommands::AddBranch, IXCommands::AddPrebranch, IXCommands::RemoveSelectedNodes})
+            IXCommandRegistry::add(
+                this, command, [this, name = QString::fromLatin1(command.selector())](QObject*) { commands << name; });
+    }
 };
 
 // Icons of fixed widths by name: "wide" is 20 points, any other 12.
@@ -582,8 +590,7 @@ TEST_F(OutlineTest, PictureOfTheOutline)
     view->show();
     endTurn();
     const QImage picture = view->grab().toImage();
-    QDir().mkpath(QStringLiteral(IX_SOURCE_DIR "/renders"));
-    picture.save(QStringLiteral(IX_SOURCE_DIR "/renders/outline.png"));
+    IXSavedRenders::save(picture, QStringLiteral("outline.png"));
     // Root branches and their children are banded; deeper rows are not.
     const QModelIndex rootRow = view->indexForBranch(find(QStringLiteral("B")).get(), IXOutlineModel::Title);
     const QModelIndex deepRow = view->indexForBranch(find(QStringLiteral("A2a")).get(), IXOutlineModel::Title);

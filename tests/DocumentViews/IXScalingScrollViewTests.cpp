@@ -4,8 +4,9 @@
 
 #include "DocumentViews/IXActionItem.h"
 #include "IXTestCanvasView.h"
-#include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/Core/PLNotificationCenter.h"
+#include "Platform/System/PLLocalizedStrings.h"
+#include "TestSupport/IXSavedRenders.h"
 #include "TestSupport/QStringPrinter.h"
 
 #include <QAction>
@@ -180,7 +181,7 @@ TEST_F(IXScalingScrollViewTest, PerCentEditorSetsWhatIsTyped)
         EXPECT_EQ(editor->text(), QStringLiteral("%"));
         EXPECT_EQ(editor->geometry(), scrollView.zoomPopup()->geometry().adjusted(1, 0, -1, 0));
         QTest::keyClicks(editor, QString::fromLatin1(c.typed));
-        if (c.factor == 1.5) scrollView.grab().save(QDir::temp().filePath(QStringLiteral("IXScalingScrollViewEditor.png")));
+        if (c.factor == 1.5) IXSavedRenders::save(scrollView.grab(), QStringLiteral("IXScalingScrollViewEditor.png"));
         QTest::keyClick(editor, c.end);
         EXPECT_FALSE(editor->isVisible()) << c.typed;
         EXPECT_DOUBLE_EQ(scrollView.scaleFactor(), c.factor) << c.typed;
@@ -351,8 +352,7 @@ TEST_F(IXScalingScrollViewTest, PopupSitsAtTheLeftOfTheHorizontalScroller)
 
     const QImage picture = scrollView.grab().toImage();
     EXPECT_EQ(picture.size(), scrollView.size() * picture.devicePixelRatio());
-    const QString out = QDir::temp().filePath(QStringLiteral("IXScalingScrollView.png"));
-    picture.save(out);
+    IXSavedRenders::save(picture, QStringLiteral("IXScalingScrollView.png"));
 }
 
 }

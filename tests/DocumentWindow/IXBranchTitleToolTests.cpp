@@ -7,6 +7,7 @@
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXBranchTitleTool.h"
 #include "DocumentViews/IXBranchTitleView.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXContinuousSpellChecking.h"
 #include "DocumentViews/IXMapView.h"
 #include "DocumentViews/IXScalingScrollView.h"
@@ -18,6 +19,7 @@
 #include "DocumentWindow/IXApplication.h"
 #include "DocumentWindow/IXDocument.h"
 #include "DocumentWindow/IXDocumentController.h"
+#include "DocumentWindow/IXWindowBrainStorm.h"
 #include "DocumentWindow/IXWindowController.h"
 #include "IXShellTestSupport.h"
 #include "MapLayout/IXBranchCell.h"
@@ -244,7 +246,7 @@ TEST_F(BranchTitleToolTest, ClosingTheWindowAsksToSaveWhatWasTyped)
 {
     typeOver(second, QStringLiteral("Unsaved"));
     dialogs.alertAnswers.push_back(1);  // Cancel
-    controller->performClose(nullptr);
+    IXCommandRegistry::send(controller, IXCommands::PerformClose, nullptr);
     spin();
     ASSERT_EQ(dialogs.alerts.size(), 1) << "the typing counts as a change";
     EXPECT_EQ(second->title(), QStringLiteral("Unsaved"));
@@ -305,7 +307,7 @@ TEST_F(BranchTitleToolTest, MisspelledWordsAreMarkedWhileTyping)
 TEST_F(BranchTitleToolTest, BrainstormTypesARunOfBranches)
 {
     select(second);
-    controller->beginBrainStorm();
+    controller->brainStorm().begin();
     spin();
     ASSERT_TRUE(titleTool());
     type(QStringLiteral("One"));
@@ -318,7 +320,7 @@ TEST_F(BranchTitleToolTest, BrainstormTypesARunOfBranches)
     ASSERT_EQ(second->branches().size(), 3);
     QTest::keyClick(window, Qt::Key_Escape);
     spin(10);
-    EXPECT_FALSE(controller->isBrainStormMode());
+    EXPECT_FALSE(controller->brainStorm().isRunning());
     QStringList titles;
     for (const auto& child : second->branches()) titles << child->title();
     EXPECT_EQ(titles, (QStringList {QStringLiteral("One"), QStringLiteral("Two")}))
@@ -337,7 +339,7 @@ TEST_F(BranchTitleToolTest, BrainstormKeepsABranchTypedBeforeAClickElsewhere)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         select(second);
-        controller->beginBrainStorm();
+        controller->brainStorm().begin();
         spin();
         ASSERT_TRUE(titleTool());
         if (c.typed) type(QStringLiteral("Idea one"));
@@ -346,7 +348,7 @@ TEST_F(BranchTitleToolTest, BrainstormKeepsABranchTypedBeforeAClickElsewhere)
         QStringList titles;
         for (const auto& child : second->branches()) titles << child->title();
         EXPECT_EQ(titles, c.typed ? QStringList {QStringLiteral("Idea one")} : QStringList {});
-        EXPECT_FALSE(controller->isBrainStormMode());
+        EXPECT_FALSE(controller->brainStorm().isRunning());
         while (document->undoManager()->canUndo()) document->undoManager()->undo();
         spin();
         ASSERT_TRUE(second->branches().isEmpty());

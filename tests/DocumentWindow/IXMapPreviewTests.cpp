@@ -9,6 +9,7 @@
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapPreview.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -157,14 +158,16 @@ TEST_F(MapPreviewTest, PicturesOfTheMapOpenInEachFormatWithTheirSizes)
 
     // The stored previews: a progressive JPEG within 1024 and a PNG thumbnail within 128.
     const QByteArray jpeg = preview.jpgPreview();
-    if (qEnvironmentVariableIsSet("IX_SAVE_RENDERS")) {
-        QDir().mkpath(QStringLiteral("renders"));
-        QFile out(QStringLiteral("renders/map-preview.jpg"));
+    if (IXSavedRenders::enabled()) {
+        const QDir folder(IXSavedRenders::folder());
+        QDir().mkpath(folder.path());
+        QFile out(folder.filePath(QStringLiteral("map-preview.jpg")));
         if (out.open(QIODevice::WriteOnly)) out.write(jpeg);
-        QFile pdfOut(QStringLiteral("renders/map.pdf"));
+        QFile pdfOut(folder.filePath(QStringLiteral("map.pdf")));
         if (pdfOut.open(QIODevice::WriteOnly)) pdfOut.write(*pdf);
-        preview.mapImageForRootBranch(std::dynamic_pointer_cast<IXBranchNode>(controller.node->rootBranches().first()))
-            .save(QStringLiteral("renders/map-root-branch.png"));
+        IXSavedRenders::save(preview.mapImageForRootBranch(
+                                 std::dynamic_pointer_cast<IXBranchNode>(controller.node->rootBranches().first())),
+                             QStringLiteral("map-root-branch.png"));
     }
     EXPECT_EQ(readSize(jpeg), full);
     EXPECT_TRUE(describe(QStringLiteral("file"), jpeg, QStringLiteral("preview.jpg")).contains(QStringLiteral("progressive")));

@@ -23,6 +23,7 @@
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapCellFactory.h"
+#include "TestSupport/IXSavedRenders.h"
 #include "UtilityWidgets/UTBeep.h"
 
 #include <QApplication>
@@ -203,21 +204,12 @@ protected:
         QTest::mousePress(view, Qt::LeftButton, modifiers, at);
     }
 
-    // With IX_SAVE_RENDERS set, keeps the widget's picture (the map view's by default) at 1x
-    // and 2x to look at, in the folder the variable names ("renders" when it names none).
+    // Keeps the widget's picture (the map view's by default) at 1x and 2x to look at, in the
+    // folder IX_SAVE_RENDERS names.
     void saveRender(const QString& name, QWidget* widget = nullptr) const
     {
-        const QString folder = qEnvironmentVariable("IX_SAVE_RENDERS");
-        if (folder.isNull()) return;
-        const QDir target(folder.isEmpty() || folder == QStringLiteral("1") ? QStringLiteral("renders") : folder);
-        QDir().mkpath(target.path());
-        if (!widget) widget = view;
-        widget->grab().save(target.filePath(name + QStringLiteral(".png")));
-        QImage twice(widget->size() * 2, QImage::Format_ARGB32_Premultiplied);
-        twice.setDevicePixelRatio(2);
-        twice.fill(Qt::white);
-        widget->render(&twice);
-        twice.save(target.filePath(name + QStringLiteral("@2x.png")));
+        if (!IXSavedRenders::enabled()) return;
+        IXSavedRenders::saveWidget(widget ? widget : view, name);
     }
 
     IXContextMenuTool* rightClick(QPoint at)

@@ -9,7 +9,7 @@
 // The window's pixels are taken as the screen shows them (QScreen::grabWindow: the backing
 // store offscreen, the X server's pixels on an X display) and through QWidget::grab(). The
 // same tests run on the virtual X display (X11.MapViewPixels). Pictures of each case that
-// differs are written to /tmp/map-view-pixels.
+// differs are written where IX_SAVE_RENDERS says.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXCommentNode.h"
 #include "DocumentModel/IXConnectionNode.h"
@@ -27,6 +27,7 @@
 #include "Inspectors/IXMindMapInspector.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapPicture.h"
+#include "TestSupport/IXSavedRenders.h"
 #include "Utilities/UTDateTime.h"
 
 #include <QCheckBox>
@@ -239,11 +240,9 @@ protected:
         QImage marks;
         const int unlike = unlikePixels(shownPart, referencePart, &marks);
         if (unlike > 0) {
-            const QString folder = QStringLiteral("/tmp/map-view-pixels");
-            QDir().mkpath(folder);
-            shownPart.save(folder + QStringLiteral("/%1-shown.png").arg(name));
-            referencePart.save(folder + QStringLiteral("/%1-whole-map.png").arg(name));
-            marks.save(folder + QStringLiteral("/%1-unlike.png").arg(name));
+            IXSavedRenders::save(shownPart, QStringLiteral("map-view-pixels/%1-shown.png").arg(name));
+            IXSavedRenders::save(referencePart, QStringLiteral("map-view-pixels/%1-whole-map.png").arg(name));
+            IXSavedRenders::save(marks, QStringLiteral("map-view-pixels/%1-unlike.png").arg(name));
         }
         return unlike;
     }

@@ -10,6 +10,7 @@
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXTool.h"
 #include "DocumentViews/IXToolEnvironment.h"
 #include "DocumentViews/IXToolEvent.h"
@@ -436,11 +437,11 @@ TEST_F(NodeCommandsTest, NewRootsAndFloatingNodesWithoutAnchorTakeTheMenuPoint)
                                      [](IXToolManager* manager) { return new MenuPointTool(manager); });
     MenuPointTool::point = context->coordinates().convertPointFromCell(PLPoint(1000, -500), nullptr);
     ASSERT_TRUE(IXToolManager::sharedManager()->activateToolNamed(MenuPointToolName, context, IXToolEvent()));
-    controller->addBranch(item(IXCommands::AddBranch, 1));
+    IXCommandRegistry::send(controller, IXCommands::AddBranch, item(IXCommands::AddBranch, 1));
     select(QStringLiteral("doc"));
     // The new root moved the canvas in the view: the menu is opened again at the same place.
     MenuPointTool::point = context->coordinates().convertPointFromCell(PLPoint(1000, -500), nullptr);
-    controller->addFloatingComment(nullptr);
+    IXCommandRegistry::send(controller, IXCommands::AddFloatingComment, nullptr);
     spin();
     const PLPoint root = parentOffset(QStringLiteral("Subject"));
     EXPECT_NEAR(root.x, 1000, 0.01);
@@ -455,7 +456,7 @@ TEST_F(NodeCommandsTest, NewRootsAndFloatingNodesWithoutAnchorTakeTheMenuPoint)
     PLRect roots;
     for (const char* name : {"Main", "Second", "Subject"}) roots = roots.united(cellBounds(QString::fromLatin1(name)));
     select(QStringLiteral("Main"));
-    controller->addBranch(item(IXCommands::AddBranch, 1));
+    IXCommandRegistry::send(controller, IXCommands::AddBranch, item(IXCommands::AddBranch, 1));
     spin();
     const PLPoint pushed = controller->layoutContext()
                                ->styleForReading(node->rootBranches().last().get())
@@ -473,7 +474,7 @@ TEST_F(NodeCommandsTest, ANewFloatingCommentIsTypedOverAndTheNextStandsBesideIt)
 {
     IXLayoutContext* context = controller->layoutContext();
     select(QStringLiteral("doc"));
-    controller->addFloatingComment(nullptr);
+    IXCommandRegistry::send(controller, IXCommands::AddFloatingComment, nullptr);
     spin();
     const std::shared_ptr<IXNode> first = node->comments().last();
     IXTool* tool = IXToolManager::sharedManager()->currentTool();
@@ -491,10 +492,10 @@ TEST_F(NodeCommandsTest, ANewFloatingCommentIsTypedOverAndTheNextStandsBesideIt)
     for (const char* anchor : {"doc", "Sub"}) {
         SCOPED_TRACE(anchor);
         select(QString::fromLatin1(anchor));
-        controller->addFloatingComment(nullptr);
+        IXCommandRegistry::send(controller, IXCommands::AddFloatingComment, nullptr);
         const std::shared_ptr<IXNode> before = node->comments().last();
         select(QString::fromLatin1(anchor));
-        controller->addFloatingComment(nullptr);
+        IXCommandRegistry::send(controller, IXCommands::AddFloatingComment, nullptr);
         spin();
         const std::shared_ptr<IXNode> after = node->comments().last();
         ASSERT_NE(before, after);
@@ -519,7 +520,7 @@ TEST_F(NodeCommandsTest, DetachedBranchesAndAnchoredFloatingNodesArePlacedFromTh
     IXLayoutContext* context = controller->layoutContext();
     const PLRect last = cellBounds(QStringLiteral("Second"));
     select(QStringLiteral("Sub"));
-    controller->detachBranch(nullptr);
+    IXCommandRegistry::send(controller, IXCommands::DetachBranch, nullptr);
     const PLPoint detached = parentOffset(QStringLiteral("Sub"));
     EXPECT_EQ(detached.x, std::ceil(last.minX() + last.size.width / 2));
     EXPECT_EQ(detached.y, std::ceil(last.minY() - 100 - cellBounds(QStringLiteral("Sub")).size.height / 2));
@@ -547,7 +548,7 @@ TEST_F(NodeCommandsTest, DetachedBranchesAndAnchoredFloatingNodesArePlacedFromTh
             leftSides += type == 3 ? 1 : 0;
             const float w = std::ceil(0.7 * cell->frame().size.width), h = std::ceil(0.7 * cell->frame().size.height);
             select(target->storedTitle());
-            controller->addFloatingComment(nullptr);
+            IXCommandRegistry::send(controller, IXCommands::AddFloatingComment, nullptr);
             spin();
             const PLPoint offset = floatingOffset(node->comments().last());
             SCOPED_TRACE(target->storedTitle().toStdString() + " in layout " + std::to_string(layout));

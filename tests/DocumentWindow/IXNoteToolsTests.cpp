@@ -15,6 +15,7 @@
 #include "DocumentViews/IXAttachmentsTool.h"
 #include "DocumentViews/IXBalloonView.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXCommentTitleTool.h"
 #include "DocumentViews/IXImageTextAttachmentCell.h"
 #include "DocumentViews/IXOutlineHoverTags.h"
@@ -186,7 +187,7 @@ TEST_F(NoteToolsTest, TheAddCommentCommandOpensANoteWhoseTextIsWrittenWhenItClos
     select(QStringLiteral("Second"));
     QAction item;
     IXActionItem::setAction(&item, IXCommands::AddComment.toByteArray());
-    EXPECT_TRUE(controller->validateMenuItem(&item)) << "the command needs only a selected branch";
+    EXPECT_TRUE(IXCommandRegistry::isEnabled(controller, &item)) << "the command needs only a selected branch";
 
     IXApplication::instance()->sendAction(IXCommands::AddComment.toByteArray(), nullptr, nullptr);
     spin();

@@ -1,11 +1,12 @@
 // The overview of a document window: glued over the map area, its picture made once per change
 // of the map, clicks and drags in it scrolling the map, the View menu's command with its check
 // mark, and the overview hidden in the outline and the print layout and back with the maps;
-// pictures of the overview beside a map in /tmp/overview-shots.
+// pictures of the overview beside a map where IX_SAVE_RENDERS says.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXMapView.h"
 #include "DocumentViews/IXScalingScrollView.h"
 #include "DocumentWindow/IXActionBridge.h"
@@ -16,6 +17,7 @@
 #include "Inspectors/IXOverviewInspector.h"
 #include "Inspectors/IXOverviewView.h"
 #include "Inspectors/IXOverviewWindow.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +62,7 @@ protected:
     // Shows it and waits out the fade.
     static IXOverviewInspector* showOverview(IXWindowController* controller)
     {
-        controller->toggleOverview(nullptr);
+        IXCommandRegistry::send(controller, IXCommands::ToggleOverview, nullptr);
         spin(IXOverviewInspector::FadeMilliseconds + 100);
         return controller->overview().existingOverview();
     }
@@ -84,16 +86,7 @@ protected:
         send(QEvent::MouseButtonRelease, path.back(), Qt::LeftButton, Qt::NoButton);
         spin();
     }
-    static void writePictures(QWidget* widget, const QString& name)
-    {
-        QDir().mkpath(QStringLiteral("/tmp/overview-shots"));
-        widget->grab().save(QStringLiteral("/tmp/overview-shots/%1.png").arg(name));
-        QPixmap twice(widget->size() * 2);
-        twice.setDevicePixelRatio(2);
-        twice.fill(Qt::white);
-        widget->render(&twice);
-        twice.save(QStringLiteral("/tmp/overview-shots/%1@2x.png").arg(name));
-    }
+    static void writePictures(QWidget* widget, const QString& name) { IXSavedRenders::saveWidget(widget, name); }
 };
 
 }  // namespace
@@ -182,7 +175,7 @@ TEST_F(OverviewWindowTest, TheCommandTogglesItAndTheOutlineAndPrintLayoutHideItU
     window->move(window->x() - 120, window->y() + 80);
     overview->framedView()->updateStickyFlags();
     const QPoint moved = window->pos();
-    controller->toggleOverview(nullptr);
+    IXCommandRegistry::send(controller, IXCommands::ToggleOverview, nullptr);
     spin(IXOverviewInspector::FadeMilliseconds + 100);
     EXPECT_FALSE(overview->isVisible());
     EXPECT_FALSE(window->isVisible());
@@ -192,7 +185,7 @@ TEST_F(OverviewWindowTest, TheCommandTogglesItAndTheOutlineAndPrintLayoutHideItU
     const auto switchTo = [&](int layout) {
         QAction sender;
         sender.setData(layout);
-        controller->switchToView(&sender);
+        IXCommandRegistry::send(controller, IXCommands::SwitchToView, &sender);
         spin(IXOverviewInspector::FadeMilliseconds + 100);
     };
     const struct {
@@ -204,7 +197,7 @@ TEST_F(OverviewWindowTest, TheCommandTogglesItAndTheOutlineAndPrintLayoutHideItU
         {"top-down", [&] { switchTo(1); }, true},
         {"print layout",
          [&] {
-             controller->togglePrintView(nullptr);
+             IXCommandRegistry::send(controller, IXCommands::TogglePrintView, nullptr);
              spin(300);
          },
          false},
@@ -225,7 +218,7 @@ TEST_F(OverviewWindowTest, TheCommandTogglesItAndTheOutlineAndPrintLayoutHideItU
         }
     }
     // Hidden by the user, it stays hidden across the outline.
-    controller->toggleOverview(nullptr);
+    IXCommandRegistry::send(controller, IXCommands::ToggleOverview, nullptr);
     spin(IXOverviewInspector::FadeMilliseconds + 100);
     switchTo(3);
     switchTo(0);
@@ -257,7 +250,7 @@ TEST_F(OverviewWindowTest, TheFloatingPanelFitsThePictureAndScrollsTheActiveMap)
     // In the outline there is no picture and no visible part.
     QAction outline;
     outline.setData(3);
-    controller->switchToView(&outline);
+    IXCommandRegistry::send(controller, IXCommands::SwitchToView, &outline);
     spin(50);
     panel.resetOverview();
     EXPECT_TRUE(view->documentPreview().isNull());

@@ -4,6 +4,7 @@
 #include "DocumentWindow/IXPreferences.h"
 #include "DocumentWindow/IXPreferencesWindow.h"
 #include "IXShellTestSupport.h"
+#include "TestSupport/IXSavedRenders.h"
 #include "UtilityWidgets/UTFontTextField.h"
 
 #include <QButtonGroup>
@@ -116,10 +117,7 @@ TEST_F(IXPreferencesTest, WindowControlsAreBoundToTheSettings)
     IXPreferences::setupDefaultSettings();
     IXPreferencesWindow window;
     window.adjustSize();
-    if (qEnvironmentVariableIsSet("IX_SAVE_RENDERS")) {
-        QDir().mkpath(QStringLiteral("renders"));
-        window.grab().save(QStringLiteral("renders/preferences-window.png"));
-    }
+    IXSavedRenders::save(window.grab(), QStringLiteral("preferences-window.png"));
     EXPECT_TRUE(window.layoutModeGroup()->button(0)->isChecked());
     EXPECT_TRUE(window.templateChooserBox()->isChecked());
     EXPECT_EQ(window.autosaveField()->value(), IXPreferences::userDefaults().value(IXPreferences::DocumentAutosavingDelayKey).toInt());

@@ -19,6 +19,7 @@
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapCellFactory.h"
 #include "MapLayout/IXPrintLayoutViewing.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QAction>
 #include <QFile>
@@ -101,8 +102,7 @@ TEST_F(PrintCommandsTest, ThePrintLayoutComesAndGoesWithTheBranchFilter)
     // It prints the layout it came from.
     ASSERT_TRUE(controller->printingView()->layoutNode());
     EXPECT_EQ(controller->printingView()->layoutNode()->layoutName(), IXLayoutLeftRightName);
-    QDir().mkpath(QStringLiteral("/tmp/print-shots"));
-    controller->documentWindow()->grab().save(QStringLiteral("/tmp/print-shots/window-print-layout.png"));
+    IXSavedRenders::save(controller->documentWindow()->grab(), QStringLiteral("window-print-layout.png"));
 
     preview->setBranchFilter(child);
     toggle->trigger();

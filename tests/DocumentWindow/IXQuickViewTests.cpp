@@ -6,6 +6,7 @@
 #include "DocumentWindow/IXSelectRootPanelController.h"
 #include "IXShellTestSupport.h"
 #include "MapLayout/IXDocumentOnlyController.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QPushButton>
 #include <QSlider>
@@ -60,14 +61,8 @@ TEST_F(QuickViewTest, PicturesAreScaledToFitButNeverEnlargedAndCentred)
     EXPECT_EQ(quickView.documentViewSize().width(), 1600);
     EXPECT_EQ(quickView.imageViewFrame(), QRect(0, (quickView.documentViewSize().height() - 400) / 2, 1600, 400));
 
-    QDir().mkpath(QStringLiteral("/tmp/templates-shots"));
     quickView.showWithImage(picture(900, 500));
-    QWidget* window = quickView.window();
-    window->grab().save(QStringLiteral("/tmp/templates-shots/quickview.png"));
-    QPixmap twice(window->size() * 2);
-    twice.setDevicePixelRatio(2);
-    window->render(&twice);
-    twice.save(QStringLiteral("/tmp/templates-shots/quickview@2x.png"));
+    IXSavedRenders::saveWidget(quickView.window(), QStringLiteral("quickview"));
 }
 
 TEST_F(QuickViewTest, OnlyAPictureFromAFileCanBeRevealed)

@@ -1,8 +1,9 @@
 #pragma once
 
-// Responders for the routing tests: each logs "<objectName> <action>" when it performs an
-// action, so a test reads who received it.
+// Responders for the routing tests: each registers "doThing:" in its context and logs
+// "<objectName> <action>" when it performs it, so a test reads who received it.
 
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXTool.h"
 #include "DocumentWindow/IXDocumentViewOwning.h"
 #include "DocumentWindow/IXKeyChildCapable.h"
@@ -26,6 +27,8 @@ inline void logAction(const QObject* receiver, const char* action)
     routingLog().append(receiver->objectName() + QLatin1Char(' ') + QLatin1String(action));
 }
 
+inline constexpr IXCommand DoThing {"doThing:"};
+
 // A focusable widget that responds to "doThing:" and validates it as told.
 class RespondingWidget : public QWidget {
     Q_OBJECT
@@ -34,14 +37,16 @@ public:
     {
         setObjectName(name);
         setFocusPolicy(Qt::StrongFocus);
+        IXCommandRegistry::add(
+            this, DoThing, [this](QObject*) { logAction(this, "doThing:"); },
+            [this](QAction* item) { return validateMenuItem(item); });
     }
     bool enables = true;
     bool checks = false;
     QStringList keys;
     int mousePresses = 0;
 
-    Q_INVOKABLE void doThing(QObject*) { logAction(this, "doThing:"); }
-    Q_INVOKABLE bool validateMenuItem(QAction* item)
+    bool validateMenuItem(QAction* item)
     {
         item->setCheckable(true);
         item->setChecked(checks);
@@ -68,11 +73,14 @@ public:
 class RespondingDelegate : public QObject, public IXDocumentViewOwning {
     Q_OBJECT
 public:
-    explicit RespondingDelegate(const QString& name) { setObjectName(name); }
+    explicit RespondingDelegate(const QString& name)
+    {
+        setObjectName(name);
+        IXCommandRegistry::add(this, DoThing, [this](QObject*) { logAction(this, "doThing:"); });
+    }
     QWidget* view = nullptr;
     bool fullScreen = false;
 
-    Q_INVOKABLE void doThing(QObject*) { logAction(this, "doThing:"); }
     Q_INVOKABLE bool isFullScreenMode() const { return fullScreen; }
     Q_INVOKABLE void windowDidBecomeKeyChild(QObject*) { logAction(this, "windowDidBecomeKeyChild:"); }
     Q_INVOKABLE void windowDidResignKeyChild(QObject*) { logAction(this, "windowDidResignKeyChild:"); }
@@ -91,7 +99,12 @@ public:
 class RespondingTool : public IXTool {
     Q_OBJECT
 public:
-    explicit RespondingTool(IXToolManager* manager) : IXTool(manager) { setObjectName(QStringLiteral("tool")); }
+    explicit RespondingTool(IXToolManager* manager)
+        : IXTool(manager)
+    {
+        setObjectName(QStringLiteral("tool"));
+        IXCommandRegistry::add(this, DoThing, [this](QObject*) { logAction(this, "doThing:"); });
+    }
     static QString& takenKeys()
     {
         static QString keys;
@@ -105,7 +118,6 @@ public:
     }
     bool onNextEvent(QEvent*) override { return takesNextEvents(); }
 
-    Q_INVOKABLE void doThing(QObject*) { logAction(this, "doThing:"); }
     bool onSendEvent(QWindow*, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress) return false;

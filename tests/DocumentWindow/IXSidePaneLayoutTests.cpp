@@ -1,7 +1,7 @@
 // The inspectors' side pane of the all-in-one layout as a person sees it: in every layout,
 // with the object list open, each label, check box and button shows its whole text, and the
 // pane is as wide as its widest section, so nothing lies beyond its right edge. CTest runs
-// these tests at 1x and again at 2x (QT_SCALE_FACTOR=2); pictures in /tmp/side-pane-shots.
+// these tests at 1x and again at 2x (QT_SCALE_FACTOR=2); pictures where IX_SAVE_RENDERS says.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentWindow/IXPreferences.h"
@@ -9,6 +9,7 @@
 #include "IXWindowShellTestSupport.h"
 #include "Inspectors/IXInspectorManager.h"
 #include "Inspectors/IXInspectorView.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -68,7 +69,6 @@ TEST_F(SidePaneLayoutTest, EveryTextIsWholeAndNothingScrollsSidewaysInEveryLayou
     auto* scroller = qobject_cast<QScrollArea*>(dock->widget());
     ASSERT_TRUE(scroller);
     const auto branch = document->documentNode()->rootBranches().first();
-    QDir().mkpath(QStringLiteral("/tmp/side-pane-shots"));
     const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
 
     const struct {
@@ -95,7 +95,8 @@ TEST_F(SidePaneLayoutTest, EveryTextIsWholeAndNothingScrollsSidewaysInEveryLayou
         for (QLineEdit* field : pane->findChildren<QLineEdit*>())
             if (field->isVisibleTo(pane)) scroller->ensureWidgetVisible(field);
         EXPECT_EQ(scroller->horizontalScrollBar()->value(), 0) << name;
-        dock->grab().save(QStringLiteral("/tmp/side-pane-shots/%1@%2x.png").arg(QString::fromLatin1(name), scale));
+        IXSavedRenders::save(dock->grab(),
+                             QStringLiteral("side-pane-%1@%2x.png").arg(QString::fromLatin1(name), scale));
     }
 }
 

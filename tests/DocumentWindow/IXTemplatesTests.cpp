@@ -19,6 +19,7 @@
 #include "Platform/Core/PLNotificationCenter.h"
 #include "Platform/Drawing/PLNamedImages.h"
 #include "Platform/XML/PLPropertyList.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QBuffer>
 #include <QDialog>
@@ -380,7 +381,7 @@ TEST_F(TemplatesTest, NewDocumentFollowsTheChooserSetting)
 }
 
 // The packs that ship: every template opens as a map with a preview of its own, and the
-// chooser shows them (pictures in /tmp/templates-shots).
+// chooser shows them (pictures where IX_SAVE_RENDERS says).
 TEST_F(TemplatesTest, TheShippedPacksOpenAndShowInTheChooser)
 {
     IXTemplateStorage storage(QStringLiteral(IX_SOURCE_DIR "/resources"));
@@ -410,12 +411,7 @@ TEST_F(TemplatesTest, TheShippedPacksOpenAndShowInTheChooser)
     for (const auto& [row, name] : {std::pair {0, QStringLiteral("all")}, std::pair {2, QStringLiteral("blank")}}) {
         chooser.categoryTable()->setCurrentRow(row);
         spin();
-        QDir().mkpath(QStringLiteral("/tmp/templates-shots"));
-        window->grab().save(QStringLiteral("/tmp/templates-shots/chooser-%1.png").arg(name));
-        QPixmap twice(window->size() * 2);
-        twice.setDevicePixelRatio(2);
-        window->render(&twice);
-        twice.save(QStringLiteral("/tmp/templates-shots/chooser-%1@2x.png").arg(name));
+        IXSavedRenders::saveWidget(window, QStringLiteral("chooser-%1").arg(name));
     }
     chooser.buttonAction(IXTemplateController::CancelTag);
 }

@@ -3,14 +3,15 @@
 // with the rest of the note unchanged; a note opened and closed untouched keeping its stored
 // bytes; the Map menu's command and the window's opening of a found note with the hit
 // selected; the editor opened on the branch already selected showing its note; closing it
-// giving the keys back to the map; pictures of the glued and the floating editor in
-// /tmp/notes-shots.
+// giving the keys back to the map; pictures of the glued and the floating editor where
+// IX_SAVE_RENDERS says.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXCommentNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXPackageParts.h"
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXToolEnvironment.h"
 #include "DocumentViews/IXWindowControllerLookup.h"
 #include "DocumentWindow/IXActionBridge.h"
@@ -28,6 +29,7 @@
 #include "MapLayout/IXMapCellFactory.h"
 #include "Platform/Text/PLRTFReader.h"
 #include "Platform/Text/PLTextTableBlock.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,16 +192,7 @@ protected:
         return path;
     }
     // The widget at 1x and 2x.
-    static void writePictures(QWidget* widget, const QString& name)
-    {
-        QDir().mkpath(QStringLiteral("/tmp/notes-shots"));
-        widget->grab().save(QStringLiteral("/tmp/notes-shots/%1.png").arg(name));
-        QPixmap twice(widget->size() * 2);
-        twice.setDevicePixelRatio(2);
-        twice.fill(Qt::white);
-        widget->render(&twice);
-        twice.save(QStringLiteral("/tmp/notes-shots/%1@2x.png").arg(name));
-    }
+    static void writePictures(QWidget* widget, const QString& name) { IXSavedRenders::saveWidget(widget, name); }
 
     FakeDialogs dialogs;
 };
@@ -217,7 +210,7 @@ TEST_F(TextNoteEditorTest, ARichNoteShowsEverythingAndKeepsItAfterAWordIsTyped)
     controller->window()->resize(900, 650);
     controller->window()->show();
     select(controller, firstRoot(document));
-    controller->editTextNote(nullptr);
+    IXCommandRegistry::send(controller, IXCommands::EditTextNote, nullptr);
     spin(IXTextNoteInspector::FadeMilliseconds + 100);
     IXTextNoteInspector* editor = controller->noteEditor().editor();
     ASSERT_TRUE(editor->isVisible());
@@ -287,8 +280,8 @@ TEST_F(TextNoteEditorTest, ANoteOpenedAndClosedUntouchedKeepsItsStoredBytes)
     ASSERT_FALSE(before.isEmpty());
 
     select(controller, firstRoot(document));
-    controller->editTextNote(nullptr);
-    controller->toggleTextEditor(nullptr);
+    IXCommandRegistry::send(controller, IXCommands::EditTextNote, nullptr);
+    IXCommandRegistry::send(controller, IXCommands::ToggleTextEditor, nullptr);
     spin(IXTextNoteInspector::FadeMilliseconds + 100);
     EXPECT_FALSE(controller->noteEditor().editor()->isVisible());
     EXPECT_FALSE(note->isTextChanged());
@@ -317,12 +310,12 @@ TEST_F(TextNoteEditorTest, TheMenuCommandAndAFoundNoteOpenTheEditor)
     IXActionItem::setAction(&newNote, IXCommands::EditTextNote.toByteArray());
     newNote.setData(1);
     // Without notes only the new-note variant is offered.
-    EXPECT_FALSE(controller->validateMenuItem(&edit));
-    EXPECT_TRUE(controller->validateMenuItem(&newNote));
-    controller->editTextNote(&newNote);
+    EXPECT_FALSE(IXCommandRegistry::isEnabled(controller, &edit));
+    EXPECT_TRUE(IXCommandRegistry::isEnabled(controller, &newNote));
+    IXCommandRegistry::send(controller, IXCommands::EditTextNote, &newNote);
     spin(20);
     ASSERT_EQ(branch->textnotes().size(), 1);
-    EXPECT_TRUE(controller->validateMenuItem(&edit));
+    EXPECT_TRUE(IXCommandRegistry::isEnabled(controller, &edit));
 
     // A typed note that is not yet written counts as a change the document asks about.
     IXTextNoteInspector* editor = controller->noteEditor().editor();
@@ -367,7 +360,7 @@ TEST_F(TextNoteEditorTest, TheEditorOpenedOnTheBranchAlreadySelectedShowsItsNote
     note->setTitle(QStringLiteral("Packing"));
     // The branch is selected before the editor exists; the View menu's item opens it.
     select(controller, branch);
-    controller->toggleTextEditor(nullptr);
+    IXCommandRegistry::send(controller, IXCommands::ToggleTextEditor, nullptr);
     spin(IXTextNoteInspector::FadeMilliseconds + 100);
 
     IXTextNoteInspector* editor = controller->noteEditor().editor();
@@ -389,7 +382,7 @@ TEST_F(NoteFocusTest, ClosingTheNoteEditorGivesTheKeysBackToTheMap)
     IXMindMapInspector* mapInspector = openMapWithAuthor(QStringLiteral("focus.ixd"));
     ASSERT_TRUE(mapInspector);
 
-    controller->editTextNote(nullptr);
+    IXCommandRegistry::send(controller, IXCommands::EditTextNote, nullptr);
     spin(IXTextNoteInspector::FadeMilliseconds + 100);
     IXTextNoteInspector* editor = controller->noteEditor().editor();
     ASSERT_TRUE(editor->isVisible());

@@ -10,6 +10,7 @@
 #include "DocumentModel/IXStyleValue.h"
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXMapView.h"
 #include "DocumentViews/IXOutlineMapView.h"
 #include "DocumentViews/IXScalingScrollView.h"
@@ -19,6 +20,7 @@
 #include "DocumentWindow/IXApplication.h"
 #include "DocumentWindow/IXDocumentStyles.h"
 #include "DocumentWindow/IXViewCommands.h"
+#include "DocumentWindow/IXWindowBrainStorm.h"
 #include "DocumentWindow/IXWindowNoteEditor.h"
 #include "IXWindowShellTestSupport.h"
 #include "IXWindowTestHelpers.h"
@@ -253,19 +255,19 @@ TEST_F(ViewCommandsTest, MenuItemsFollowSelectionLayoutAndTool)
         if (state == QLatin1String("copied") || state == QLatin1String("styles")) {
             select(QStringLiteral("Sub"));
             if (state == QLatin1String("copied"))
-                controller->copy(nullptr);
+                IXCommandRegistry::send(controller, IXCommands::Copy, nullptr);
             else
-                controller->copyStyles(nullptr);
+                IXCommandRegistry::send(controller, IXCommands::CopyStyles, nullptr);
         }
         if (s.layout == 9)
-            controller->togglePrintView(nullptr);
+            IXCommandRegistry::send(controller, IXCommands::TogglePrintView, nullptr);
         else
             controller->setDocumentLayout(s.layout);
         spin();
         select(QString::fromLatin1(s.selection));
         if (state == QLatin1String("collapsed")) branch("Sub")->style()->setValue(IXStyle::BranchCollapsed, true);
         if (state == QLatin1String("filter")) controller->layoutContext()->setBranchFilter(branch("Sub"));
-        if (state == QLatin1String("brainstorm")) controller->beginBrainStorm();
+        if (state == QLatin1String("brainstorm")) controller->brainStorm().begin();
         spin();
         for (const Expected& e : s.items) {
             SCOPED_TRACE(std::string(e.command.selector()) + " " + std::to_string(e.tag));
@@ -275,10 +277,10 @@ TEST_F(ViewCommandsTest, MenuItemsFollowSelectionLayoutAndTool)
             if (e.checked != Any) EXPECT_EQ(item->isChecked(), e.checked == Yes);
             if (e.title) EXPECT_EQ(item->text(), QString::fromUtf8(e.title));
         }
-        if (state == QLatin1String("brainstorm")) controller->endBrainStormAndApplyLastChange(false);
+        if (state == QLatin1String("brainstorm")) controller->brainStorm().endAndApplyLastChange(false);
         if (state == QLatin1String("filter")) controller->layoutContext()->setBranchFilter(nullptr);
         if (state == QLatin1String("collapsed")) branch("Sub")->style()->setValue(IXStyle::BranchCollapsed, false);
-        if (s.layout == 9) controller->togglePrintView(nullptr);
+        if (s.layout == 9) IXCommandRegistry::send(controller, IXCommands::TogglePrintView, nullptr);
         spin();
     }
 }
@@ -498,7 +500,7 @@ TEST_F(ViewCommandsTest, FullScreenHidesAndRestoresToolbarInspectorsAndZoom)
     EXPECT_EQ(scroller->scaleFactor(), 1.5);
     EXPECT_TRUE(toolbar->isVisible());
 
-    controller->adaptToFullScreenMode();
+    controller->viewCommands().adaptToFullScreenMode();
     spin(20);
     for (const QString& key :
          {IXViewCommands::ScaleStateKey, IXViewCommands::WinFrameStateKey, IXViewCommands::InspectorStateKey})
@@ -507,7 +509,7 @@ TEST_F(ViewCommandsTest, FullScreenHidesAndRestoresToolbarInspectorsAndZoom)
     EXPECT_TRUE(controller->documentWindow()->isFullScreen());
     EXPECT_FALSE(toolbar->isVisible());
 
-    controller->restoreAfterFullScreenMode();
+    controller->viewCommands().restoreAfterFullScreenMode();
     spin(20);
     EXPECT_FALSE(controller->documentWindow()->isFullScreen());
     EXPECT_TRUE(toolbar->isVisible());

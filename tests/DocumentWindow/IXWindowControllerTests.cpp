@@ -26,6 +26,7 @@
 #include "DocumentWindow/IXPreferences.h"
 #include "DocumentWindow/IXRecoveryStore.h"
 #include "DocumentWindow/IXTemplateController.h"
+#include "DocumentWindow/IXWindowBrainStorm.h"
 #include "DocumentWindow/IXWindowController.h"
 #include "IXWindowShellTestSupport.h"
 #include "Inspectors/IXDocumentWarningsInspector.h"
@@ -36,6 +37,7 @@
 #include "MapLayout/IXMapCellFactory.h"
 #include "Platform/Core/PLNotificationCenter.h"
 #include "Platform/Core/PLUndoManager.h"
+#include "TestSupport/IXSavedRenders.h"
 #include "Utilities/UTZipArchive.h"
 
 #include <QAbstractItemModelTester>
@@ -226,16 +228,16 @@ TEST_F(WindowControllerTest, BrainstormAddsChildrenAndDropsTheOneBeingTyped)
     auto second = std::dynamic_pointer_cast<IXBranchNode>(document->documentNode()->rootBranches()[1]);
     controller->setSelection(IXSelection::selectionWithNode(second));
 
-    controller->beginBrainStorm();
-    ASSERT_TRUE(controller->isBrainStormMode());
+    controller->brainStorm().begin();
+    ASSERT_TRUE(controller->brainStorm().isRunning());
     ASSERT_EQ(second->branches().size(), 1);
-    controller->brainStormActiveBranch()->setTitle(QStringLiteral("Typed"));
-    controller->nextBrainStormAndApplyLastChange(true);
+    controller->brainStorm().activeBranch()->setTitle(QStringLiteral("Typed"));
+    controller->brainStorm().nextAndApplyLastChange(true);
     ASSERT_EQ(second->branches().size(), 2);
     spin();
-    EXPECT_TRUE(controller->isBrainStormMode());
-    controller->endBrainStormAndApplyLastChange(false);
-    EXPECT_FALSE(controller->isBrainStormMode());
+    EXPECT_TRUE(controller->brainStorm().isRunning());
+    controller->brainStorm().endAndApplyLastChange(false);
+    EXPECT_FALSE(controller->brainStorm().isRunning());
     EXPECT_EQ(titles(second->branches()), QStringList{QStringLiteral("Typed")});
 
     // Nothing selected and no root branch: nothing happens.
@@ -244,8 +246,8 @@ TEST_F(WindowControllerTest, BrainstormAddsChildrenAndDropsTheOneBeingTyped)
     spin(IXWindowController::DocumentOpenDelayMilliseconds + 50);
     empty->documentNode()->setBranches({});
     spin();
-    controllerOf(empty)->beginBrainStorm();
-    EXPECT_FALSE(controllerOf(empty)->isBrainStormMode());
+    controllerOf(empty)->brainStorm().begin();
+    EXPECT_FALSE(controllerOf(empty)->brainStorm().isRunning());
 }
 
 TEST_F(WindowControllerTest, StartUpOpensOneEmptyMapAfterTheSplashUnlessADocumentIsOpen)
@@ -991,12 +993,12 @@ TEST_F(WindowControllerTest, TheOutlineAndTimelineModesShowTheMapAndReopenAsSave
     ASSERT_TRUE(outline->layoutContext());
     EXPECT_EQ(outline->layoutContext()->selection().lastNode(), first);
     EXPECT_EQ(outline->selectionModel()->selectedRows().value(0), outline->indexForBranch(first.get(), 0));
-    controller->documentWindow()->grab().save(QStringLiteral(IX_SOURCE_DIR "/renders/timeline-window.png"));
+    IXSavedRenders::save(controller->documentWindow()->grab(), QStringLiteral("timeline-window.png"));
 
     // Saved in the outline, it reopens in the outline.
     outlineItem->trigger();
     spin();
-    controller->documentWindow()->grab().save(QStringLiteral(IX_SOURCE_DIR "/renders/outline-window.png"));
+    IXSavedRenders::save(controller->documentWindow()->grab(), QStringLiteral("outline-window.png"));
     ASSERT_TRUE(document->saveDocument());
     IXDocumentController::shared().removeDocument(document);
     spin(10);

@@ -22,6 +22,7 @@
 #include "Inspectors/IXInspectorView.h"
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXMapCellFactory.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QDir>
 #include <QDockWidget>
@@ -167,13 +168,7 @@ TEST_F(WindowInspectorsTest, FloatingInspectorsFollowTheActiveWindow)
 // Saves what users see at 1x (grab) and at 2x device pixel ratio, to be looked at.
 void saveLook(QWidget* widget, const QString& name)
 {
-    QDir().mkpath(QStringLiteral("renders"));
-    widget->grab().save(QStringLiteral("renders/%1.png").arg(name));
-    QImage doubled(widget->size() * 2, QImage::Format_ARGB32_Premultiplied);
-    doubled.setDevicePixelRatio(2);
-    doubled.fill(Qt::white);
-    widget->render(&doubled);
-    doubled.save(QStringLiteral("renders/%1@2x.png").arg(name));
+    IXSavedRenders::saveWidget(widget, name);
 }
 
 TEST_F(WindowInspectorsTest, BranchInspectorBesideTheMapAndInItsPanelChangesTheWindowsDocument)
@@ -302,3 +297,4 @@ TEST_F(WindowInspectorsTest, AFontPickedInThePanelFromTheBranchInspectorChangesT
 }  // namespace
 
 #include "IXWindowInspectorsTests.moc"
+#include "TestSupport/IXSavedRenders.h"

@@ -4,6 +4,7 @@
 // by its title, and writing pictures of widgets to look at.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QAction>
 #include <QDir>
@@ -37,14 +38,8 @@ inline QAction* menuItemTitled(const QList<QAction*>& items, const QString& titl
     return nullptr;
 }
 
-// The widget at 1x and 2x under renders/ (name.png and name@2x.png).
+// The widget at 1x and 2x (name.png and name@2x.png), kept where IX_SAVE_RENDERS says.
 inline void writeRenders(QWidget* widget, const QString& name)
 {
-    QDir().mkpath(QStringLiteral(IX_SOURCE_DIR "/renders"));
-    widget->grab().save(QStringLiteral(IX_SOURCE_DIR "/renders/%1.png").arg(name));
-    QPixmap twice(widget->size() * 2);
-    twice.setDevicePixelRatio(2);
-    twice.fill(Qt::white);
-    widget->render(&twice);
-    twice.save(QStringLiteral(IX_SOURCE_DIR "/renders/%1@2x.png").arg(name));
+    IXSavedRenders::saveWidget(widget, name);
 }

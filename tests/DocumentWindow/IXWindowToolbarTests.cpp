@@ -3,14 +3,16 @@
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentViews/IXActionItem.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentWindow/IXActionBridge.h"
 #include "DocumentWindow/IXAppController.h"
 #include "DocumentWindow/IXToolbarCustomizationDialog.h"
-#include "DocumentWindow/IXWindowExtensions.h"
+#include "DocumentWindow/IXWindowBrainStorm.h"
 #include "DocumentWindow/IXWindowToolbar.h"
 #include "IXWindowShellTestSupport.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "Platform/System/PLLocalizedStrings.h"
+#include "TestSupport/IXSavedRenders.h"
 #include "UtilityWidgets/UTToolbarItem.h"
 
 #include <QDir>
@@ -143,7 +145,7 @@ TEST_F(WindowToolbarTest, EachLayoutEnablesItsItemsAndCommandsNotBuiltStayDisabl
             // The toolbar's own item: allowed and carried out by the controller.
             UTToolbarItem* item = toolbar.item(identifier);
             if (!item) continue;
-            const bool built = IXWindowExtensions::respondsToAction(controller, IXActionItem::actionOf(item));
+            const bool built = IXCommandRegistry::handlerFrom(controller, IXActionItem::actionOf(item)) != nullptr;
             EXPECT_EQ(IXActionBridge::validate(item), allowed && built);
         }
         // Selected only in the print layout.
@@ -195,13 +197,13 @@ TEST_F(WindowToolbarTest, TheFilterAndBrainstormItemsFollowTheSelectionAndTheMod
     controller->setSelection(IXSelection::selectionWithNode(root));
     EXPECT_TRUE(toolbar.validateToolbarItem(brainstorm.get()));
     EXPECT_FALSE(brainstorm->isChecked());
-    controller->beginBrainStorm();
-    ASSERT_TRUE(controller->isBrainStormMode());
+    controller->brainStorm().begin();
+    ASSERT_TRUE(controller->brainStorm().isRunning());
     toolbar.validateToolbarItem(brainstorm.get());
     EXPECT_TRUE(brainstorm->isChecked());
     EXPECT_EQ(pixels(brainstorm->icon(), 1),
               pixels(IXWindowToolbar::namedIcon(QStringLiteral("toolbar_brainstorm_on")), 1));
-    controller->endBrainStormAndApplyLastChange(false);
+    controller->brainStorm().endAndApplyLastChange(false);
     toolbar.validateToolbarItem(brainstorm.get());
     EXPECT_FALSE(brainstorm->isChecked());
     EXPECT_EQ(pixels(brainstorm->icon(), 1),
@@ -368,7 +370,7 @@ TEST_F(WindowToolbarTest, LeavingFullScreenShowsTheToolbarOnlyIfItWasShown)
 }
 
 // Pictures of the window with its toolbar in every layout, at 1x and 2x, for a person to look
-// at (IX_SAVE_RENDERS=1 writes them to renders/); the toolbar stands above the map in each.
+// at (IX_SAVE_RENDERS names the folder that keeps them); the toolbar stands above the map in each.
 TEST_F(WindowToolbarTest, TheToolbarStandsAboveTheViewInEveryLayout)
 {
     IXWindowController* controller = openWindow(QStringLiteral("pictures.ixd"));
@@ -391,10 +393,7 @@ TEST_F(WindowToolbarTest, TheToolbarStandsAboveTheViewInEveryLayout)
             picture.fill(Qt::white);
             window->render(&picture);
             EXPECT_FALSE(picture.isNull());
-            if (qEnvironmentVariableIsSet("IX_SAVE_RENDERS")) {
-                QDir().mkpath(QStringLiteral("renders"));
-                picture.save(QStringLiteral("renders/toolbar-layout%1@%2x.png").arg(layout).arg(scale));
-            }
+            IXSavedRenders::save(picture, QStringLiteral("toolbar-layout%1@%2x.png").arg(layout).arg(scale));
         }
     }
 }

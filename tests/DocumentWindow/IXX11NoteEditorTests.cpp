@@ -3,6 +3,7 @@
 // field beside it. Offscreen the test is skipped; CTest runs it under a virtual X server as
 // "X11.NoteEditorFocus" (tests/X11/run-on-display.sh).
 #include "DocumentModel/IXCommentNode.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentWindow/IXWindowNoteEditor.h"
 #include "IXNoteFocusTestSupport.h"
 #include "Inspectors/IXNoteTextView.h"
@@ -50,7 +51,7 @@ TEST_F(X11NoteEditorTest, TheCloseButtonGivesTheKeysBackToTheMap)
     IXMindMapInspector* mapInspector = openMapWithAuthor(QStringLiteral("x11-note.ixd"));
     ASSERT_TRUE(mapInspector);
 
-    controller->editTextNote(nullptr);
+    IXCommandRegistry::send(controller, IXCommands::EditTextNote, nullptr);
     spin(IXTextNoteInspector::FadeMilliseconds + 200);
     IXTextNoteInspector* editor = controller->noteEditor().editor();
     ASSERT_TRUE(editor->isVisible());

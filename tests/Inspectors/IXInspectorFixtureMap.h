@@ -12,6 +12,7 @@
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentModel/IXStyleSheetNode.h"
 #include "IXInspectorTestSupport.h"
+#include "TestSupport/IXSavedRenders.h"
 #include "TestSupport/QStringPrinter.h"
 
 #include <QDir>
@@ -95,17 +96,9 @@ struct InspectorFixtureMap {
     }
 };
 
-// Saves the widget's picture at 1x and 2x into the folder named by IX_SHOTS_DIR, for a look;
-// nothing without it.
+// Saves the widget's picture at 1x and 2x into the folder named by IX_SAVE_RENDERS, for a
+// look; nothing without it.
 inline void saveShots(QWidget* widget, const QString& name)
 {
-    const QString directory = qEnvironmentVariable("IX_SHOTS_DIR");
-    if (directory.isEmpty()) return;
-    QDir().mkpath(directory);
-    widget->grab().save(QDir(directory).filePath(name + QStringLiteral(".png")));
-    QPixmap pixmap(widget->size() * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::white);
-    widget->render(&pixmap);
-    pixmap.save(QDir(directory).filePath(name + QStringLiteral("@2x.png")));
+    if (IXSavedRenders::enabled()) IXSavedRenders::saveWidget(widget, name);
 }

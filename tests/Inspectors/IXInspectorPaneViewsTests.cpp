@@ -1,11 +1,11 @@
 // The views that frame the inspectors: titled sections and the side pane, panes of floating
 // panels with their click, drag, tear-off and docking, and where a dragged panel snaps.
 #include "IXPaneTestSupport.h"
-#include "Inspectors/IXCollapseButton.h"
 #include "Inspectors/IXInspectorView.h"
 #include "Inspectors/IXPanelSnapping.h"
 
 #include <QScreen>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -220,15 +220,6 @@ TEST(InspectorPaneTest, CloseBoxHidesThePanelAndClearsItsChoice)
     EXPECT_FALSE(panel->isInspectorVisible());
     panel->showPanel();
     EXPECT_FALSE(panel->isVisible());
-}
-
-TEST(InspectorPaneTest, CollapseButtonPointsAsItIsChecked)
-{
-    IXCollapseButton button;
-    EXPECT_TRUE(button.isCheckable());
-    EXPECT_EQ(button.arrowType(), Qt::RightArrow);
-    button.setChecked(true);
-    EXPECT_EQ(button.arrowType(), Qt::DownArrow);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include "DocumentModel/IXFakeServices.h"
 #include "DocumentModel/IXReferenceNode.h"
 #include "DocumentModel/IXReferenceOpening.h"
+#include "DocumentViews/IXCommandRegistry.h"
 #include "IXInspectorFixtureMap.h"
 #include "Inspectors/IXCellListView.h"
-#include "Inspectors/IXListView.h"
 #include "Inspectors/IXObjectListInspector.h"
 #include "Inspectors/IXReferenceInfoCell.h"
 
@@ -29,9 +29,11 @@ using Part = IXReferenceInfoCell::Part;
 class OpeningController : public QObject, public FakeInspectedController {
     Q_OBJECT
 public:
-    Q_INVOKABLE void openReference(QObject* sender)
+    OpeningController()
     {
-        if (auto* item = qobject_cast<QAction*>(sender)) opened.push_back(item->data().value<IXReferenceOpening>());
+        IXCommandRegistry::add(this, IXCommands::OpenReference, [this](QObject* sender) {
+            if (auto* item = qobject_cast<QAction*>(sender)) opened.push_back(item->data().value<IXReferenceOpening>());
+        });
     }
     std::vector<IXReferenceOpening> opened;
 };
@@ -531,38 +533,6 @@ TEST(CellListViewTest, DrawsOnlyTheRowsOnScreen)
     EXPECT_GT(drawn, 0);
     EXPECT_LT(drawn, 10);
     EXPECT_EQ(list->height(), 1000 * 20);
-}
-
-TEST(ListViewTest, StacksChildrenAsWideAsTheWidestOncePerTurn)
-{
-    IXListView list;
-    auto* narrow = new QWidget(&list);
-    narrow->resize(80, 20);
-    narrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* wide = new QWidget(&list);
-    wide->resize(150, 30);
-    auto* fixed = new QWidget(&list);
-    fixed->resize(60, 10);
-    fixed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    list.show();
-    spinEventLoop();
-    EXPECT_EQ(narrow->geometry(), QRect(0, 0, 150, 20));
-    EXPECT_EQ(wide->geometry(), QRect(0, 20, 150, 30));
-    EXPECT_EQ(fixed->geometry(), QRect(0, 50, 60, 10));
-    EXPECT_EQ(list.size(), QSize(150, 60));
-
-    // A child growing re-tiles the list; one removed closes the gap.
-    wide->resize(150, 50);
-    EXPECT_TRUE(list.needsTile());
-    spinEventLoop();
-    EXPECT_EQ(fixed->pos(), QPoint(0, 70));
-    delete wide;
-    spinEventLoop();
-    EXPECT_EQ(fixed->pos(), QPoint(0, 20));
-    EXPECT_EQ(list.size(), QSize(150, 30));
-    list.removeAllSubviews();
-    spinEventLoop();
-    EXPECT_EQ(list.size(), QSize(0, 0));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "DocumentModel/IXStyleNode.h"
 #include "Platform/RenderTestSupport.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QDir>
 #include <QImage>
@@ -24,11 +25,10 @@ inline std::shared_ptr<IXStyleNode> styleWith(std::initializer_list<std::pair<co
 
 inline IXStyleValue colorValue(const PLColor& color) { return IXStyleValue::color(color); }
 
-// Saves an image that is always meant to be looked at as "renders/<name>.png".
+// Keeps an image meant to be looked at as "<name>.png" where IX_SAVE_RENDERS says.
 inline void saveRender(const QImage& image, const QString& name)
 {
-    QDir().mkpath(QStringLiteral("renders"));
-    image.save(QStringLiteral("renders/%1.png").arg(name));
+    IXSavedRenders::save(image, name + QStringLiteral(".png"));
 }
 
 // The pixel at (x, y) of a y-up image (row 0 at the bottom), unpremultiplied.

@@ -12,6 +12,7 @@
 #include "MapLayout/IXQuickViewControlling.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
 #include "Platform/RenderTestSupport.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QDir>
 #include <QImage>
@@ -115,8 +116,7 @@ inline QImage renderCells(const std::vector<IXLayoutCell*>& cells, int width, in
         PLGraphicsContext graphics(image, toScreen);
         for (IXLayoutCell* cell : cells) cell->display(graphics);
     }
-    QDir().mkpath(QStringLiteral("renders"));
-    image.save(QStringLiteral("renders/%1.png").arg(name));
+    IXSavedRenders::save(image, name + QStringLiteral(".png"));
     return image;
 }
 

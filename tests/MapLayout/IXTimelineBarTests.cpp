@@ -2,6 +2,7 @@
 
 #include "MapLayout/IXInfoTagPresenting.h"
 #include "Platform/Text/PLAttributedString.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <gtest/gtest.h>
 
@@ -223,8 +224,7 @@ TEST(IXTimelineBarTests, BoxesOfBranchesWithBarsTakeTheBarShading)
     auto d = f.add(QStringLiteral("d"), dayAt(90), dayAt(95));
     d->style()->setValue(IXStyle::BranchFrameFillColor, PLColor::rgb(1, 0, 0));
     const QImage image = f.render();
-    QDir().mkpath(QStringLiteral("renders"));
-    image.save(QStringLiteral("renders/Timeline.real-boxes.png"));
+    IXSavedRenders::save(image, QStringLiteral("Timeline.real-boxes.png"));
     const PLRect canvas = f.context->cellsBounds().integral();
     auto fillOf = [&](const std::shared_ptr<IXBranchNode>& branch) {
         IXBranchCell* box = f.context->cells().branchCellForNode(branch.get());

@@ -3,6 +3,7 @@
 #include "MapLayout/IXTimelinePlacement.h"
 #include "MapLayout/IXTimelineText.h"
 #include "TestSupport/ExpectAssertion.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <gtest/gtest.h>
 
@@ -98,8 +99,7 @@ TEST(IXTimelineCellTests, TimeBreaksCutLongGapsAndStopAtShortOnes)
 
     // The zigzag of the break stands at the second piece's left edge, on the ruler band.
     const QImage image = f.render();
-    QDir().mkpath(QStringLiteral("renders"));
-    image.save(QStringLiteral("renders/Timeline.breaks.png"));
+    IXSavedRenders::save(image, QStringLiteral("Timeline.breaks.png"));
     const PLRect canvas = f.context->cellsBounds().integral();
     const PLColor breakFill = f.documentStyle().value(IXStyle::DocumentPageColor).shadow(0.4f);
     auto pixelAt = [&](float x, float y) {

@@ -1,6 +1,7 @@
 #include "IXTimelineTestSupport.h"
 
 #include "MapLayout/IXTimelineText.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <gtest/gtest.h>
 
@@ -62,9 +63,7 @@ void expectNoOverlaps(const std::vector<Tick>& ticks, const QString& what)
 
 void saveRender(TimelineFixture& f, const QString& name)
 {
-    const QImage image = f.render();
-    QDir().mkpath(QStringLiteral("renders"));
-    image.save(QStringLiteral("renders/Timeline.%1.png").arg(name));
+    IXSavedRenders::save(f.render(), QStringLiteral("Timeline.%1.png").arg(name));
 }
 }
 

@@ -11,6 +11,7 @@
 #include "MediaLibrary/IXMCGallerySource.h"
 #include "MediaLibrary/IXMCPictureGalleryView.h"
 #include "Platform/Drawing/PLImage.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -103,8 +104,7 @@ TEST_F(CatalogMapDropTest, AShippedPictureDroppedOnABranchSavesAsItsIdLandsInRec
     ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
     const QImage rendered = PLImage::decodedFile(out);
     ASSERT_FALSE(rendered.isNull());
-    QDir().mkpath(QStringLiteral(IX_SOURCE_DIR "/renders"));
-    rendered.save(QStringLiteral(IX_SOURCE_DIR "/renders/catalog-drop-fresh-process.png"));
+    IXSavedRenders::save(rendered, QStringLiteral("catalog-drop-fresh-process.png"));
     int red = 0;
     for (int y = 0; y < rendered.height(); ++y)
         for (int x = 0; x < rendered.width(); ++x) {

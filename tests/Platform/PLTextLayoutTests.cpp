@@ -1,5 +1,6 @@
 #include "Platform/Text/PLTextLayout.h"
 
+#include "TestSupport/IXSavedRenders.h"
 #include "TestSupport/QStringPrinter.h"
 
 #include <QFontMetricsF>
@@ -230,7 +231,7 @@ TEST(PLTextLayout, DrawsUprightInYUpSpace)
         YUpCanvas canvas(QSize(120, 100));
         layout.draw(canvas.painter, PLPoint(20, 90));
         canvas.painter.end();
-        canvas.image.save(QStringLiteral("PLTextLayout-upright-%1.png").arg(styledParagraph));
+        IXSavedRenders::save(canvas.image, QStringLiteral("PLTextLayout-upright-%1.png").arg(styledParagraph));
         const QRect ink = inkBounds(canvas.image);
         ASSERT_FALSE(ink.isEmpty()) << styledParagraph;
         const auto& line = layout.lineFragments()[0];
@@ -269,7 +270,7 @@ TEST(PLTextLayout, RunBackgroundsFillTheirLineBand)
                 const QPointF centre(x + 0.5, y + 0.5);
                 greenOutside += !QRectF(band.x(), fragment.y(), band.width(), fragment.height()).contains(centre);
             }
-        if (drawBackgrounds) canvas.image.save(QStringLiteral("PLTextLayout-backgrounds.png"));
+        if (drawBackgrounds) IXSavedRenders::save(canvas.image, QStringLiteral("PLTextLayout-backgrounds.png"));
         EXPECT_EQ(green > 0, drawBackgrounds);
         EXPECT_EQ(greenOutside, 0);
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-// Drawing tests render into a small ARGB image; when a test fails, or always when the
-// environment sets IX_SAVE_RENDERS, its image is saved as "renders/<suite>.<test>.png" under
-// the test's working folder (the build tree), to be looked at.
+#include "TestSupport/IXSavedRenders.h"
+// Drawing tests render into a small ARGB image; when the environment's IX_SAVE_RENDERS names a
+// folder, its image is saved there as "<suite>.<test>.png", to be looked at.
 
 #include <QColor>
 #include <QDir>
@@ -26,12 +26,12 @@ protected:
 
     void TearDown() override
     {
-        if (!HasFailure() && qEnvironmentVariableIsEmpty("IX_SAVE_RENDERS")) return;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        QDir().mkpath(QStringLiteral("renders"));
-        const QString path = QStringLiteral("renders/%1.%2.png").arg(QString::fromUtf8(info->test_suite_name()), QString::fromUtf8(info->name()));
-        canvas.save(path);
-        if (HasFailure()) std::printf("render saved to %s\n", qPrintable(QDir().absoluteFilePath(path)));
+        const QString path = IXSavedRenders::save(
+            canvas,
+            QStringLiteral("%1.%2.png")
+                .arg(QString::fromUtf8(info->test_suite_name()), QString::fromUtf8(info->name())));
+        if (HasFailure() && !path.isEmpty()) std::printf("render saved to %s\n", qPrintable(path));
     }
 
     // The pixel at (x, y) of the y-up picture (row 0 at the bottom), unpremultiplied.

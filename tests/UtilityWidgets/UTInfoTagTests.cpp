@@ -1,5 +1,6 @@
 // The shared info tag: fitting its text, showing it next to views and on screen, fading and
 // hiding it, and how it looks.
+#include "TestSupport/IXSavedRenders.h"
 #include "UtilityWidgets/UTInfoTag.h"
 
 #include "Platform/Text/PLFont.h"
@@ -320,7 +321,7 @@ TEST_F(UTInfoTagTest, LooksLikeATag)
         QImage picture(grabbed.size() + QSize(24, 24), QImage::Format_ARGB32);
         picture.fill(c.background);
         QPainter(&picture).drawImage(12, 12, grabbed);
-        ASSERT_TRUE(picture.save(QDir::current().filePath(QString::fromLatin1(c.file))));
+        IXSavedRenders::save(picture, QString::fromLatin1(c.file));
 
         const QRect panel = grabbed.rect().marginsRemoved(UTInfoTagWindow::ShadowMargins);
         EXPECT_LE(panel.width(), 400);

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "TestSupport/IXSavedRenders.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QString>
 #include <QWidget>
 
-// Saves a widget's picture under screenshots/ in the test's working folder (the build
-// tree), for a person to look at; returns the picture.
+// A widget's picture, kept for a person to look at where IX_SAVE_RENDERS says.
 inline QImage saveScreenshot(QWidget* widget, const QString& name)
 {
     const QImage image = widget->grab().toImage();
-    QDir().mkpath(QStringLiteral("screenshots"));
-    image.save(QStringLiteral("screenshots/%1.png").arg(name));
+    IXSavedRenders::save(image, name + QStringLiteral(".png"));
     return image;
 }

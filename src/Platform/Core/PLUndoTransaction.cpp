@@ -1,5 +1,6 @@
 #include "Platform/Core/PLUndoTransaction.h"
 
+#include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/Core/PLUndoManager.h"
 
 namespace {
@@ -22,7 +23,8 @@ bool PLUndoTransaction::run(PLUndoManager* undoManager, const std::function<bool
     PLUndoManager& undo = *undoManager;
     // Whether the edit recorded anything: the open group announces its first action.
     bool recorded = false;
-    const auto watch = QObject::connect(&undo, &PLUndoManager::stacksChanged, &undo, [&recorded] { recorded = true; });
+    const auto watch
+        = PLExceptionBoundary::connect(&undo, &PLUndoManager::stacksChanged, &undo, [&recorded] { recorded = true; });
     bool succeeded = false;
     undo.beginUndoGrouping();
     try {
