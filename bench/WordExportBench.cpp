@@ -1,13 +1,15 @@
 // The Word export of a map of about 100,000 branches (one root; 10 main branches of 100
-// sub-branches of 99 leaves) with every option on and a map picture: plain, then with a note
+// sub-branches of 99 leaves) with every option on and the map picture drawn from its layout: plain, then with a note
 // on every 10th branch and a comment on every 20th. Several sizes show the growth (doubling
 // the map about doubles the time). The resident size the export adds is reported as
-// "added_rss_mb" (from /proc, the peak of the process over the run).
+// "added_rss_mb" (from /proc: the peak over the run less the size before it).
 #include "BenchSupport.h"
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXCommentNode.h"
 #include "DocumentModel/IXDocumentNode.h"
+#include "MapLayout/IXDocumentOnlyController.h"
+#include "MapLayout/IXMapPreview.h"
 #include "Office/IXWordExport.h"
 #include "Office/IXWordExportOptions.h"
 
@@ -20,14 +22,22 @@
 
 namespace {
 
-double peakResidentMegabytes()
+// A line of /proc/self/status in megabytes ("VmHWM:" the peak, "VmRSS:" the current size).
+double residentMegabytes(const QByteArray& key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
+}
+
+// Starts the peak afresh at the current size, so that each run reports its own.
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
 std::shared_ptr<IXDocumentNode> buildMap(int leaves, bool decorated, std::shared_ptr<IXBranchNode>* rootOut)
@@ -67,11 +77,16 @@ void exportMap(benchmark::State& state, bool decorated)
 {
     std::shared_ptr<IXBranchNode> root;
     auto document = buildMap(int(state.range(0)), decorated, &root);
-    const double before = peakResidentMegabytes();
-    // The map picture as the window draws it: at most twice the box, whatever the map's size.
-    const IXWordExport::MapPicture picture = [](const std::shared_ptr<IXBranchNode>&, PLSize max) {
-        QImage image(int(max.width), int(max.height), QImage::Format_ARGB32);
-        image.fill(Qt::white);
+    resetPeakResident();
+    const double before = residentMegabytes("VmRSS:");
+    // The map picture as MapConvert draws it: laid out whole, drawn at most twice the box.
+    IXDocumentOnlyController controller(document);
+    const IXMapPreview preview(&controller, nullptr);
+    QSize drawn;
+    const IXWordExport::MapPicture picture = [&preview, &drawn](const std::shared_ptr<IXBranchNode>& branch,
+                                                                PLSize max) {
+        QImage image = preview.mapImageForRootBranch(branch, max);
+        drawn = image.size();
         return image;
     };
     qsizetype bytes = 0;
@@ -82,8 +97,10 @@ void exportMap(benchmark::State& state, bool decorated)
         if (!word) state.SkipWithError(qPrintable(error.failureReason()));
         bytes = word ? word->size() : 0;
     }
+    state.counters["picture_width"] = drawn.width();
+    state.counters["picture_height"] = drawn.height();
     state.counters["docx_mb"] = double(bytes) / (1 << 20);
-    state.counters["added_rss_mb"] = peakResidentMegabytes() - before;
+    state.counters["added_rss_mb"] = residentMegabytes("VmHWM:") - before;
     state.SetComplexityN(1010 + 1000 * state.range(0));
 }
 

@@ -507,7 +507,14 @@ std::optional<QByteArray> IXWordExport::exportToWord(IXDocumentNode& document,
     giveIds(document, branch);
     const PLXMLDocument mapXML = document.XMLDocument();
     writeDefaultTitles(document, mapXML);
-    PLXMLDocument converted = sheet->transform(mapXML, styleSheetParameters(options, branch->uniqueId()), error);
+    // The map picture is drawn from the document while the style sheet works on its XML.
+    QImage mapImage;
+    const auto drawMapPicture = [&] {
+        if (options.exportMapView() && mapPicture)
+            mapImage = mapPicture(branch, PLSize(MapLimits.box.width * 2, MapLimits.box.height * 2));
+    };
+    PLXMLDocument converted
+        = sheet->transform(mapXML, styleSheetParameters(options, branch->uniqueId()), error, drawMapPicture);
     if (!converted) return std::nullopt;
     if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.4)) return cancelled();
     const PLXMLNode content(converted.rootElement().firstChildElement());
@@ -526,10 +533,9 @@ std::optional<QByteArray> IXWordExport::exportToWord(IXDocumentNode& document,
     int insertAt = 1;
     PLXMLNodeFactory nodes(*xml);
     Exporter exporter(document, branch, options, *package, nodes, body);
-    if (options.exportMapView() && mapPicture) {
-        const PLSize twice(MapLimits.box.width * 2, MapLimits.box.height * 2);
+    if (!mapImage.isNull()) {
         const PLXMLElement picture = exporter.pictureParagraph(
-            mapPicture(branch, twice), QStringLiteral("Map preview"), MapLimits,
+            mapImage, QStringLiteral("Map preview"), MapLimits,
             [](const QString& relationshipId) { return QStringLiteral("img_noimp_") + relationshipId; });
         if (picture) bodyNode.insertChild(insertAt++, picture);
     }

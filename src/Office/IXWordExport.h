@@ -24,6 +24,8 @@ class IXDocumentNode;
 class IXWordExport {
 public:
     // The map picture of a root branch drawn to fit a size in pixels (a null picture: none).
+    // It is called on the calling thread while the style sheet runs on its own, so it may
+    // read the document.
     using MapPicture = std::function<QImage(const std::shared_ptr<IXBranchNode>& branch, PLSize maxPixels)>;
 
     // "Template 1_word.docx".

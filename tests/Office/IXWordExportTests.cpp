@@ -3,9 +3,13 @@
 #include "DocumentModel/IXWarning.h"
 #include "Office/IXWordDocument.h"
 #include "Office/IXWordElements.h"
+#include "Office/IXOfficeResources.h"
 #include "Office/UTOfficeConstants.h"
+#include "Utilities/UTZipArchive.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <QSet>
 #include <climits>
@@ -273,4 +277,68 @@ TEST(IXWordExport, ProgressRisesToTheEndAndAnyNoStopsTheExportAsCancelled)
         EXPECT_EQ(calls, stopAt + 1);
         EXPECT_EQ(cancelled.failureReason(), QStringLiteral("Cancelled by user")) << stopAt;
     }
+}
+
+TEST(IXWordExport, TextsLoseTheCharactersXMLForbidsWhereverTheyAreFilledIn)
+{
+    auto document = std::make_shared<IXDocumentNode>();
+    auto root = WordFixture::branch(QStringLiteral("Root\x01 title"));
+    document->addRootBranch(root);
+    auto child = WordFixture::branch(QStringLiteral("Child\x1B one"), root);
+    child->addComment()->setTitle(QStringLiteral("Bell\x07 ring"));
+    WordFixture::attach(child, IXReferenceNode::SubtypeWeb, QStringLiteral("http://example.org/x"),
+                        QStringLiteral("Ti\x02tle"));
+    auto connection = child->addConnection();
+    connection->setTitle(QStringLiteral("to\x1F root"));
+    connection->setTargetNode(root);
+    QVariantMap options = IXWordExportOptions::wordExportOptions();
+    options.insert(IXWordExportOptions::DisplayNameOfObjects, true);
+    PLError error;
+    const auto bytes = IXWordExport::exportToWord(*document, root, options, {}, {}, &error);
+    ASSERT_TRUE(bytes) << error.failureReason().toStdString();
+    const auto package = UTOfficePackage::fromData(*bytes);
+    ASSERT_TRUE(package);
+    const PLXMLDocument body
+        = PLXMLDocument::fromData(*package->zipArchive().dataByPath(QStringLiteral("word/document.xml")), &error);
+    ASSERT_TRUE(body) << error.failureReason().toStdString();
+    const PLXMLDocument comments
+        = PLXMLDocument::fromData(*package->zipArchive().dataByPath(QStringLiteral("word/comments.xml")), &error);
+    ASSERT_TRUE(comments) << error.failureReason().toStdString();
+    const QString text = PLXMLXPath::string(body.rootElement(), "string(/w:document/w:body)").value_or(QString());
+    for (const char* expected : {"Root title", "Child one", "Title", "to root"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_EQ(PLXMLXPath::string(comments.rootElement(), "string(//w:comment)"), QStringLiteral("Bell ring"));
+}
+
+TEST(IXWordExport, ACustomTemplateWithoutTheXMLAndRelsDefaultsStillTypesEverySavedPart)
+{
+    auto archive = UTZipArchive::fromFilePath(IXOfficeResources::pathFor(IXWordExport::defaultTemplateFile()));
+    ASSERT_TRUE(archive);
+    const QByteArray types = *archive->dataByPath(QStringLiteral("[Content_Types].xml"));
+    static const QRegularExpression defaults(QStringLiteral("<Default [^>]*/>"));
+    ASSERT_TRUE(archive->setDataForFilePath(QString::fromUtf8(types).remove(defaults).toUtf8(),
+                                            QStringLiteral("[Content_Types].xml")));
+    QTemporaryDir folder;
+    QFile custom(folder.filePath(QStringLiteral("bare.dotx")));
+    ASSERT_TRUE(custom.open(QIODevice::WriteOnly));
+    custom.write(archive->getZipData());
+    custom.close();
+
+    const ExportedWord word(
+        {{IXWordExportOptions::UseCustomTemplate, true}, {IXWordExportOptions::CustomTemplateFile, custom.fileName()}});
+    ASSERT_TRUE(word.bytes) << word.error.failureReason().toStdString();
+    const PLXMLDocument saved
+        = PLXMLDocument::fromData(*word.package->zipArchive().dataByPath(QStringLiteral("[Content_Types].xml")));
+    ASSERT_TRUE(saved);
+    int checked = 0;
+    for (const UTZipArchiveItem& item : word.package->zipArchive().items()) {
+        if (item.isDirectory() || item.name() == QLatin1String("[Content_Types].xml")) continue;
+        const QByteArray extension = QFileInfo(item.name()).suffix().toLower().toUtf8();
+        const QByteArray expression = "count(/ct:Types/ct:Override[@PartName = "
+            + PLXMLXPath::literal(QLatin1Char('/') + item.name()) + "] | /ct:Types/ct:Default[@Extension = "
+            + PLXMLXPath::literal(QString::fromUtf8(extension)) + "])";
+        EXPECT_NE(PLXMLXPath::string(saved.rootElement(), expression), QStringLiteral("0")) << item.name().toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 12);  // the template's parts, their relationships, pictures, chunks and comments
 }

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -77,4 +80,17 @@ TEST(PLXSLTStyleSheet, RefusesFilesNetworkAndDeclarationsAndStopsDeepRecursionWi
     EXPECT_FALSE(PLXSLTStyleSheet::fromData(
         sheet("<xsl:template match=\"/\"><xsl:value-of select=\"(((\"/></xsl:template>"), &error));
     EXPECT_FALSE(error.failureReason().isEmpty());
+}
+
+TEST(PLXSLTStyleSheet, OtherWorkRunsOnTheCallingThreadDuringTheTransformAndMayThrow)
+{
+    auto style = PLXSLTStyleSheet::fromData(sheet("<xsl:template match=\"/\"><out/></xsl:template>"));
+    ASSERT_TRUE(style);
+    const PLXMLDocument input = PLXMLDocument::fromData("<in/>");
+    QThread* ranOn = nullptr;
+    const PLXMLDocument out = style->transform(input, {}, nullptr, [&ranOn] { ranOn = QThread::currentThread(); });
+    EXPECT_TRUE(out);
+    EXPECT_EQ(ranOn, QThread::currentThread());
+    // The transform's thread is waited for before the exception leaves.
+    EXPECT_THROW(style->transform(input, {}, nullptr, [] { throw std::runtime_error("stop"); }), std::runtime_error);
 }

@@ -108,7 +108,7 @@ PLXSLTStyleSheet::~PLXSLTStyleSheet()
 }
 
 PLXMLDocument PLXSLTStyleSheet::transform(const PLXMLDocument& input, const Parameters& parameters,
-                                          PLError* error) const
+                                          PLError* error, const std::function<void()>& meanwhile) const
 {
     if (!input) {
         PLSetError(error, xsltError(QStringLiteral("no document to transform")));
@@ -147,8 +147,14 @@ PLXMLDocument PLXSLTStyleSheet::transform(const PLXMLDocument& input, const Para
     });
     worker->setStackSize(TransformStackSize);
     worker->start();
-    worker->wait();
-    delete worker;
+    {
+        // The worker uses this frame: it is waited for even when meanwhile throws.
+        const std::unique_ptr<QThread, void (*)(QThread*)> joined(worker, [](QThread* thread) {
+            thread->wait();
+            delete thread;
+        });
+        if (meanwhile) meanwhile();
+    }
     if (!result) {
         PLSetError(error, xsltError(failure));
         return PLXMLDocument();

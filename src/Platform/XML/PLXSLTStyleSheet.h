@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 
+#include <functional>
 #include <memory>
 
 struct _xsltStylesheet;
@@ -25,8 +26,11 @@ public:
 
     // Named parameters whose values are strings (never evaluated as expressions).
     using Parameters = QList<QPair<QByteArray, QString>>;
-    // The result document, or a null one with an error in libxslt's words.
-    PLXMLDocument transform(const PLXMLDocument& input, const Parameters& parameters, PLError* error = nullptr) const;
+    // The result document, or a null one with an error in libxslt's words. meanwhile, when
+    // given, runs on the calling thread while the transform runs on its own: other work that
+    // does not touch the input.
+    PLXMLDocument transform(const PLXMLDocument& input, const Parameters& parameters, PLError* error = nullptr,
+                            const std::function<void()>& meanwhile = {}) const;
 
     // The error domain of style-sheet and transform failures.
     static const QString ErrorDomain;
