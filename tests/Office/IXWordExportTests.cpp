@@ -87,6 +87,18 @@ TEST(IXWordExport, EveryObjectIsTaggedAndNothingButOOXMLStaysInTheBody)
               1);
     EXPECT_EQ(word.texts("//w:instrText[contains(., 'REF')]").size(), 1);
     EXPECT_TRUE(word.text("//w:instrText[contains(., 'REF')]").contains(QLatin1String("REF brt")));
+    // The connection shows its title; the REF field to the target stands inside "txt_noimp".
+    EXPECT_EQ(word.text("string(//w:p[w:bookmarkStart[starts-with(@w:name, 'cnt_br')]]/w:r[1]/w:t)"),
+              QStringLiteral("leads to"));
+    EXPECT_TRUE(word.text("string(//w:r[w:instrText[contains(., 'REF')]]/preceding-sibling::w:bookmarkStart[1]/@w:name)")
+                    .startsWith(QLatin1String("txt_noimp_")));
+    EXPECT_EQ(word.text("string(//w:r[w:instrText[contains(., 'REF')]]/following-sibling::w:r[w:t][1]/w:t)"),
+              QStringLiteral("Beta one"));
+    // An image paragraph's tag is its last bookmark start.
+    for (const PLXMLNode& paragraph : word.find("//w:p[.//pic:pic]"))
+        EXPECT_TRUE(PLXMLXPath::string(paragraph, "string(w:bookmarkStart[last()]/@w:name)")
+                        ->contains(QRegularExpression(QStringLiteral("^img_(br|fl|at|noimp)_"))))
+            << paragraph.xmlData().left(300).constData();
     EXPECT_EQ(word.find("//w:altChunk").size(), 2);
     EXPECT_EQ(word.find("//w:commentReference").size(), 1);
     EXPECT_EQ(word.find("//w:commentRangeStart[parent::w:p]").size(), 1);
