@@ -27,6 +27,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
 
 constexpr int kItems = 10000;
@@ -105,6 +107,15 @@ struct Window {
 double milliseconds(const QElapsedTimer& clock)
 {
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The main thread's own processor time: on a loaded machine a task's wall time also holds the
+// time its thread waited for a core.
+double threadMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // Choosing the category and painting the window.
@@ -194,27 +205,33 @@ void BM_WheelScrollThroughAll(benchmark::State& state)
             break;
         }
         double longest = 0;
+        double longestProcessor = 0;
         int turns = 0;
         QElapsedTimer total;
         total.start();
         while (area->verticalScrollBar()->value() < area->verticalScrollBar()->maximum() && total.elapsed() < 120000) {
             QElapsedTimer clock;
             clock.start();
+            double processor = threadMilliseconds();
             QWheelEvent wheel(QPointF(200, 200), viewport->mapToGlobal(QPointF(200, 200)), QPoint(), QPoint(0, -120),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(viewport, &wheel);
             window.controller.mediaView()->repaint();
             longest = std::max(longest, milliseconds(clock));
+            longestProcessor = std::max(longestProcessor, threadMilliseconds() - processor);
             // The other work of the turn, each event timed on its own by the longest wait.
             for (int other = 0; other < 3; ++other) {
                 clock.restart();
+                processor = threadMilliseconds();
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
                 longest = std::max(longest, milliseconds(clock));
+                longestProcessor = std::max(longestProcessor, threadMilliseconds() - processor);
             }
             ++turns;
         }
         state.SetIterationTime(milliseconds(total) / 1000);
         state.counters["longest_task_ms"] = longest;
+        state.counters["longest_task_cpu_ms"] = longestProcessor;
         state.counters["turns"] = turns;
         state.counters["new_rows_first"] = window.allVisibleLoaded() ? 1 : 0;
     }

@@ -86,6 +86,20 @@ TEST_F(ShippedCatalogTest, IdsStayWhatDocumentsHold)
         ASSERT_TRUE(item) << pin.name;
         EXPECT_EQ(item->name(), QLatin1String(pin.name));
     }
+    // No id given twice, across the packages and the root list (a later one would hide the
+    // first).
+    QStringList given = readPlist(QStringLiteral(IX_SOURCE_DIR "/resources/ixmcroot.plist"))
+                            .toMap()
+                            .value(QStringLiteral("Root Items"))
+                            .toMap()
+                            .keys();
+    for (QDirIterator it(QStringLiteral(IX_SOURCE_DIR "/resources/mmc"), {QStringLiteral("content.plist")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        given += readPlist(it.next()).toMap().keys();
+    EXPECT_GT(given.size(), 150);
+    EXPECT_EQ(QSet<QString>(given.cbegin(), given.cend()).size(), given.size());
+    EXPECT_EQ(given.size(), store.allItems().size());
 }
 
 }  // namespace

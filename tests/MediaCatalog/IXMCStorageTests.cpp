@@ -3,6 +3,7 @@
 #include "MediaCatalog/IXMCSmartFolder.h"
 #include "MediaCatalog/IXMCSystemFolder.h"
 #include "Platform/Core/PLNotificationCenter.h"
+#include "Platform/System/PLResources.h"
 
 namespace {
 
@@ -247,6 +248,47 @@ TEST_F(CatalogStorageTest, ConnectedFoldersTakeMatchingFilesAndNoLoops)
     writePicture(disk + QStringLiteral("/new.jpg"), QSize(8, 8), "JPG");
     connected->reloadSubitems();
     EXPECT_EQ(names(connected->subitems()), (QStringList {"again", "img10.JPG", "new.jpg", "sub"}));
+}
+
+// The desktop's places, in temporary XDG folders: the user's folder under the data home, one
+// application folder per $XDG_DATA_DIRS entry but the program's own resources, and the first
+// listed of those wins for an id.
+TEST_F(CatalogStorageTest, TheDesktopsPlacesComeFromTheXDGFoldersAndTheFirstListedWins)
+{
+    const QByteArray savedDirs = qgetenv("XDG_DATA_DIRS");
+    const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    QDir().mkpath(path(QStringLiteral("xdg/own")));
+    ASSERT_TRUE(QFile::link(PLResources::directory(), path(QStringLiteral("xdg/own/ideaflux"))));
+    qputenv("XDG_DATA_DIRS",
+            (path(QStringLiteral("xdg/first")) + QLatin1Char(':') + path(QStringLiteral("xdg/own")) + QLatin1Char(':')
+             + path(QStringLiteral("xdg/second")))
+                .toUtf8());
+    qputenv("XDG_DATA_HOME", path(QStringLiteral("xdg/home")).toUtf8());
+    qputenv("XDG_CACHE_HOME", path(QStringLiteral("xdg/cache")).toUtf8());
+    const IXMCFolders standard = IXMCFolders::standard();
+    qputenv("XDG_DATA_DIRS", savedDirs);
+    qputenv("XDG_DATA_HOME", savedHome);
+    qputenv("XDG_CACHE_HOME", savedCache);
+
+    EXPECT_EQ(standard.user, path(QStringLiteral("xdg/home/Ideaflux/Ideaflux/mmc")));
+    EXPECT_EQ(standard.application, (QStringList {path(QStringLiteral("xdg/first/ideaflux/mmc")),
+                                                  path(QStringLiteral("xdg/second/ideaflux/mmc"))}));
+    EXPECT_EQ(standard.shipped, PLResources::directory() + QStringLiteral("/mmc"));
+    EXPECT_TRUE(QFileInfo(standard.shippedRoot).isFile());
+    EXPECT_TRUE(QFileInfo(standard.fileTypes).isFile());
+    EXPECT_TRUE(standard.cache.startsWith(path(QStringLiteral("xdg/cache/"))));
+
+    for (const char* where : {"first", "second"})
+        writePackage(QStringLiteral("xdg/%1/ideaflux/mmc").arg(QLatin1String(where)), QLatin1String(where),
+                     {{QStringLiteral("P2"),
+                       entry(QStringLiteral("Image"), named(QLatin1String(where), QStringLiteral("m.png")),
+                             QStringLiteral("CAT"))}},
+                     {}, {QStringLiteral("m.png")});
+    IXMCFolders places = folders();
+    places.application = standard.application;
+    IXMCStorage store(places);
+    EXPECT_EQ(store.catalogItemForId(QStringLiteral("P2"))->name(), QStringLiteral("first"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // once and empties with the category, pictures that cannot be made remembered); and pictures
 // of the window to look at.
 #include "IXMCMediaWindowTestSupport.h"
+#include "MediaCatalog/IXMCCache.h"
 #include "MediaCatalog/IXMCImage.h"
 #include "MediaLibrary/IXMCSearcher.h"
 #include "MediaLibrary/IXMCThumbnailLoader.h"
@@ -10,6 +11,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QToolButton>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -139,6 +143,62 @@ TEST_F(CatalogThreadsTest, ThumbnailsAreMadeOffTheMainThreadAndFailuresRemembere
     EXPECT_FALSE(bad->isThumbnailLoaded());
 }
 
+// A search replaced while it runs starts again from the first entry (not where the old one
+// stood), and every result carries its search's number. Released while a search rests between
+// turns, the searcher wakes its thread and joins it: nothing arrives after.
+TEST(CatalogSearcher, ANewSearchStartsAgainFromTheFirstEntryAndReleasingJoins)
+{
+    // Long names, so a scan of all entries takes several turns.
+    constexpr int count = 300000;
+    auto snapshot = std::make_shared<IXMCSearcher::Snapshot>();
+    snapshot->reserve(count);
+    const QString name = QString(2000, QLatin1Char('a')) + QLatin1Char('x');
+    for (int number = 0; number < count; ++number) snapshot->push_back({QString::number(number), name, QString()});
+    struct Call {
+        quint64 search;
+        QStringList hits;
+        bool ended;
+    };
+    QList<Call> calls;
+    auto receiver = std::make_unique<QObject>();
+    auto searcher = std::make_unique<IXMCSearcher>(
+        receiver.get(), [&calls](quint64 search, const QStringList& hits, bool ended) {
+            calls.append({search, hits, ended});
+        });
+    const auto waitForCall = [&calls](const std::function<bool(const Call&)>& wanted) {
+        QElapsedTimer clock;
+        clock.start();
+        while (std::none_of(calls.cbegin(), calls.cend(), wanted) && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return std::any_of(calls.cbegin(), calls.cend(), wanted);
+    };
+
+    const quint64 first = searcher->start(QStringLiteral("x"), snapshot);
+    ASSERT_TRUE(waitForCall([first](const Call& call) { return call.search == first; }));
+    ASSERT_FALSE(calls.first().ended) << "the first search must still run for the test to show anything";
+    const quint64 second = searcher->start(QStringLiteral("X"), snapshot);
+    ASSERT_TRUE(waitForCall([second](const Call& call) { return call.search == second && call.ended; }));
+    QStringList hits;
+    for (const Call& call : calls) {
+        if (call.search == second) hits += call.hits;
+        EXPECT_TRUE(call.search == second || !call.ended) << "the replaced search never ends";
+    }
+    ASSERT_EQ(hits.size(), count);
+    EXPECT_EQ(hits.first(), QStringLiteral("0"));
+    EXPECT_EQ(hits.last(), QString::number(count - 1));
+    EXPECT_FALSE(searcher->isRunning());
+
+    // Released while resting between turns, with its receiver, as the catalog window goes.
+    const quint64 third = searcher->start(QStringLiteral("x"), snapshot);
+    ASSERT_TRUE(waitForCall([third](const Call& call) { return call.search == third; }));
+    searcher.reset();
+    receiver.reset();
+    const qsizetype arrived = calls.size();
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls.size(), arrived);
+}
+
 TEST(CatalogThumbnailQueue, HoldsAnItemOnceLastInFirstOutAndEmptiesOnRequest)
 {
     // A loader whose thread is kept busy by a slow first job, so the queue can be seen.
@@ -168,6 +228,51 @@ TEST(CatalogThumbnailQueue, HoldsAnItemOnceLastInFirstOutAndEmptiesOnRequest)
     loader.queue({QStringLiteral("D"), QStringLiteral("/none"), QString()});
     loader.clear();
     EXPECT_EQ(loader.waiting(), 0);
+}
+
+// Choosing another category drops the thumbnails still waiting (the one being made finishes).
+TEST_F(CatalogThreadsTest, ACategoryChangeEmptiesTheQueue)
+{
+    // A picture that keeps the thread busy for a while (a pattern decodes slower than a flat
+    // fill), so the waiting jobs can be seen.
+    const QString slow = path(QStringLiteral("files/slow.png"));
+    QImage large(3000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < large.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(large.scanLine(y));
+        for (int x = 0; x < large.width(); ++x) line[x] = qRgb(x & 0xff, y & 0xff, (x ^ y) & 0xff);
+    }
+    ASSERT_TRUE(large.save(slow));
+    IXMCThumbnailLoader& loader = controller->thumbnailLoader();
+    loader.queue({QStringLiteral("SLOW"), slow, QString()});
+    while (loader.waiting() > 0) QThread::msleep(1);
+    for (const char* id : {"A", "B"}) loader.queue({QLatin1String(id), QStringLiteral("/none"), QString()});
+    ASSERT_EQ(loader.waiting(), 2);
+    choose(item("PLANTS"));
+    EXPECT_EQ(loader.waiting(), 0);
+}
+
+// Released while its thumbnail thread is at work and a search has run: the controller joins
+// both threads, so nothing reaches the cache afterwards, and the store closes its cache after.
+TEST_F(CatalogThreadsTest, ReleasingTheControllerJoinsItsThreadsMidWork)
+{
+    const auto mine = userCategory();
+    const QString file = path(QStringLiteral("files/large.png"));
+    QImage large(2000, 2000, QImage::Format_RGB32);
+    large.fill(Qt::darkGreen);
+    ASSERT_TRUE(large.save(file));
+    for (int number = 0; number < 30; ++number) static_cast<IXMCFolder&>(*mine).addSubitem(store->addLinkToFile(file));
+    search(QStringLiteral("large"));
+    choose(mine);
+    controller->mediaView()->repaint();
+    ASSERT_TRUE(waitFor([this] { return store->cache().count() > 0; }));
+    ASSERT_GT(controller->thumbnailLoader().waiting(), 0) << "the thread must still be at work";
+    controller.reset();
+    const qsizetype made = store->cache().count();
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store->cache().count(), made) << "no thread still makes thumbnails";
+    store->appWillTerminate();
+    EXPECT_EQ(store->cache().count(), 0);
 }
 
 TEST_F(CatalogThreadsTest, PicturesOfTheWindow)
