@@ -1,8 +1,10 @@
 // Page templates: one loaded from its ".tdf" (the fuzz seed of every item kind), copied and laid
-// out; and 100,000 distinct titles shortened to a bar's width with an ellipsis.
+// out; 100,000 distinct titles shortened to a bar's width with an ellipsis; and a note of 1 MB
+// of styled paragraphs, links and a table written as HTML.
 #include "HTMLExport/IXHTMLHelper.h"
 #include "HTMLExport/IXPageDefinitionGenerator.h"
 #include "Platform/Text/PLFontSubstitutions.h"
+#include "Platform/Text/PLParagraphStyle.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -49,6 +51,55 @@ void BM_ShortenDistinctTitles(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShortenDistinctTitles)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// About 1 MB of text: paragraphs of plain, bold, coloured and linked runs, and a table of
+// 200 rows every 500 paragraphs.
+PLAttributedString largeNote()
+{
+    PLAttributedString note;
+    PLTextAttributes plain;
+    plain.font = PLFont(QStringLiteral("Helvetica"), 12);
+    PLTextAttributes bold = plain;
+    bold.font->bold = true;
+    PLTextAttributes coloured = plain;
+    coloured.foregroundColor = QColor(200, 30, 30);
+    PLTextAttributes link = plain;
+    link.link = QStringLiteral("https://example.com/page");
+    const auto table = PLTextTable::make(2);
+    for (int paragraph = 0; note.length() < 1'000'000; ++paragraph) {
+        if (paragraph % 500 == 499) {
+            for (int row = 0; row < 200; ++row)
+                for (int column = 0; column < 2; ++column) {
+                    PLTextTableBlock block;
+                    block.table = table;
+                    block.row = row;
+                    block.column = column;
+                    PLTextAttributes cell = plain;
+                    cell.paragraphStyle = PLParagraphStyle();
+                    cell.paragraphStyle->textBlocks = {block};
+                    note.append(QStringLiteral("Cell %1, %2 & more\n").arg(row).arg(column), cell);
+                }
+            continue;
+        }
+        note.append(QStringLiteral("Paragraph %1 holds plain words, ").arg(paragraph), plain);
+        note.append(QStringLiteral("bold words, "), bold);
+        note.append(QStringLiteral("coloured <words>, "), coloured);
+        note.append(QStringLiteral("and a link"), link);
+        note.append(QStringLiteral(" before its end.\n"), plain);
+    }
+    return note;
+}
+
+void BM_NoteToHTML(benchmark::State& state)
+{
+    const PLAttributedString note = largeNote();
+    for (auto _ : state) {
+        const QString html = IXHTMLHelper::htmlString(note, false, true);
+        benchmark::DoNotOptimize(html.size());
+    }
+    state.counters["characters"] = note.length();
+}
+BENCHMARK(BM_NoteToHTML)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,9 @@
-// Reads arbitrary bytes as a page template (".tdf"), then lays it out, copies it and saves it:
-// nothing may crash, hang or assert, and a refusal carries its reason. Seeds:
-// fuzz/corpus/htmltemplate (small templates of each layout and hostile ones).
+// Reads arbitrary bytes as a page template (".tdf"), then lays it out, copies it, reads every
+// option of it and saves it: nothing may crash, hang or assert, and a refusal carries its
+// reason. Seeds: fuzz/corpus/htmltemplate (a template of each layout type and hostile ones:
+// cycles, self-references, a doubling chain, many references to one element, missing owners,
+// huge counts, frames and fonts).
+#include "HTMLExport/IXHTMLTemplateOptions.h"
 #include "HTMLExport/IXPageDefinitionGenerator.h"
 
 #include <cstddef>
@@ -24,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     generator->determineTemplateType();
     if (const auto page = generator->page()) page->autoPositionChildItems();
-    const auto copy = generator->copy();
+    const auto copy = std::static_pointer_cast<IXPageDefinitionGenerator>(generator->copy());
+    IXHTMLTemplateOptions options(copy);
+    for (const QString& key : IXHTMLTemplateOptions::keys()) options.valueForKey(key);
     generator->saveToXMLDocument().xmlData();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "HTMLExport/IXHTMLHelper.h"
 
+#include "Platform/Text/PLHTMLWriter.h"
 #include "Platform/Text/PLTextLayout.h"
 #include "Utilities/UTStrings.h"
 
@@ -93,4 +94,9 @@ QString IXHTMLHelper::stringByReplacingLineEndingsBySpace(const QString& text)
 bool IXHTMLHelper::isTransparent(const PLColor& color)
 {
     return color.alpha() < 0.01f;
+}
+
+QString IXHTMLHelper::htmlString(const PLAttributedString& text, bool useXHTML, bool useStrictRules)
+{
+    return PLHTMLWriter::bodyFragment(text, {.xhtml = useXHTML, .strictRules = useStrictRules});
 }

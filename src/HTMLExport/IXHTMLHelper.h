@@ -3,6 +3,7 @@
 #include "HTMLExport/IXTemplateFont.h"
 
 #include "Platform/Drawing/PLColor.h"
+#include "Platform/Text/PLAttributedString.h"
 
 #include <QString>
 
@@ -10,7 +11,7 @@
 
 // Small helpers the renderers and the export share: colours in their HTML form, a CSS rule for
 // text attributes, a title shortened with an ellipsis to fit a width, file-name and line-end
-// cleaning, and a transparency test.
+// cleaning, a transparency test, and rich text as an HTML fragment.
 class IXHTMLHelper {
 public:
     // "#rrggbb", each channel the component x 255 truncated, in lower-case hexadecimal; alpha
@@ -33,4 +34,9 @@ public:
     static QString stringByReplacingLineEndingsBySpace(const QString& text);
     // Alpha below 0.01.
     static bool isTransparent(const PLColor& color);
+
+    // The rich text as the body of an HTML page (see PLHTMLWriter); with strict rules without
+    // deprecated elements, with XHTML closing empty ones. Notes and comments are written with
+    // strict rules and without XHTML.
+    static QString htmlString(const PLAttributedString& text, bool useXHTML, bool useStrictRules);
 };

@@ -3,6 +3,7 @@
 #include "HTMLExport/IXHTMLBar.h"
 #include "HTMLExport/IXHTMLButton.h"
 #include "HTMLExport/IXHTMLContentArea.h"
+#include "HTMLExport/IXHTMLExportPageContainer.h"
 #include "HTMLExport/IXHTMLLevelList.h"
 #include "HTMLExport/IXHTMLLink.h"
 #include "HTMLExport/IXHTMLPage.h"
@@ -47,6 +48,8 @@ std::unique_ptr<IXPersistentObjectManager> IXPageDefinitionGenerator::makeObject
         registerMaker<IXHTMLContentArea>();
         registerMaker<IXHTMLTreeList>();
         registerMaker<IXHTMLLevelList>();
+        registerMaker<IXExportObjectStruct>();
+        registerMaker<IXHTMLExportPageContainer>();
         return true;
     }();
     (void)registered;

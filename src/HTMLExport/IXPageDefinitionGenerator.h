@@ -17,7 +17,8 @@ public:
     IXPageDefinitionGenerator() = default;
     QString className() const override { return QLatin1String(ClassName); }
 
-    // Registers the template classes (once) and makes a manager of the template factory.
+    // Registers the template classes and the export's page container (once) and makes a
+    // manager of the template factory.
     static std::unique_ptr<IXPersistentObjectManager> makeObjectManager();
     // The template of the last "CPageDefinitionGenerator" under the root "Document"; nothing,
     // with the reason, when there is none or its contents cannot be loaded. Each element loads

@@ -6,10 +6,10 @@
 #include "HTMLExport/IXHTMLTreeList.h"
 #include "HTMLExport/IXPageDefinitionGenerator.h"
 
+#include "TemplateFixtures.h"
 #include "TestSupport/ExpectAssertion.h"
 #include "TestSupport/QStringPrinter.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -193,15 +193,7 @@ TEST(IXPageTemplateTest, EveryTypeSavesAndReloadsToTheSameTree)
         }
         EXPECT_EQ(t.generator->determineTemplateType(), type);
         const QByteArray saved = savedTree(*t.generator);
-        const QString path = folder.filePath(QStringLiteral("type%1.tdf").arg(type));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(saved);
-        file.close();
-        QProcess xmllint;
-        xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-        ASSERT_TRUE(xmllint.waitForFinished());
-        EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+        EXPECT_EQ(xmllintComplaints(saved, folder.path()), QString());
 
         const auto pom = IXPageDefinitionGenerator::makeObjectManager();
         QString reason;
@@ -382,5 +374,30 @@ TEST(IXPageTemplateTest, HostileTemplatesGiveAnErrorOrABoundedTemplate)
     EXPECT_EQ(levels->childCount(), 0);
     levels->autoPositionChildItems();
     EXPECT_EQ(bar->frame(), PLRect(0, 0, 0, 10000));
+
+    // A chain of 40 groups, each naming the next twice: each loads once (not 2^40 times).
+    QByteArray chain
+        = R"(<CPageDef OId="P" Owner="R" m_pTopBar="B"/><CBarDef OId="B" Owner="P" m_childItemsList="G0;G0;"/>)";
+    for (int i = 0; i < 40; ++i)
+        chain += QStringLiteral(R"(<CPageItemGroupDef OId="G%1" Owner="%2" m_childItemsList="G%3;G%3;"/>)")
+                     .arg(i)
+                     .arg(i == 0 ? QStringLiteral("B") : QStringLiteral("G%1").arg(i - 1))
+                     .arg(i + 1)
+                     .toLatin1();
+    chain += R"(<CTextDef OId="G40" Owner="G39"/>)";
+    const auto chainPom = IXPageDefinitionGenerator::makeObjectManager();
+    const auto chained = load(page(chain), *chainPom);
+    ASSERT_TRUE(chained);
+    ASSERT_EQ(chained->topBar()->childCount(), 1);
+    auto group = std::dynamic_pointer_cast<IXPageItemGroupDef>(chained->topBar()->childItemAtIndex(0));
+    for (int depth = 0; depth < 39; ++depth) {
+        ASSERT_TRUE(group);
+        ASSERT_EQ(group->childItemCount(), 1) << depth;
+        group = std::dynamic_pointer_cast<IXPageItemGroupDef>(group->childItemAtIndex(0));
+    }
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(std::dynamic_pointer_cast<IXTextDef>(group->childItemAtIndex(0)));
+    chained->page()->autoPositionChildItems();
+    EXPECT_TRUE(chained->copy());
     EXPECT_EQ(std::dynamic_pointer_cast<IXTextDef>(bar->childItemAtIndex(0))->font().pointSize, 500);
 }
