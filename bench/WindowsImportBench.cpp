@@ -3,12 +3,18 @@
 // view (text, font, indirect colours), container cell, shape and branch line, a colour list
 // and a style group of four levels: the bytes to the document node, bare stream. Counters:
 // "peak_rss_mb", the process's peak resident size after the run.
+// The same map written back as a project file, read back, and scanned by the timeline fix-up.
 // "WindowsImportBench --write-ixp <file> [branches]" writes that map as a compressed
 // container instead, for the first frame of the editor ("IX_STARTUP_TRACE=1 ideaflux <file>").
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentReading.h"
 #include "DocumentModel/IXDocumentTypes.h"
+#include "DocumentModel/IXLayoutNode.h"
+#include "MapLayout/IXDocumentOnlyController.h"
+#include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXStartupServices.h"
+#include "WindowsProject/IXPSETimelineSettings.h"
+#include "WindowsProject/IXPSEWriter.h"
 #include "WindowsProject/IXWINDocumentImporter.h"
 
 #include "BenchSupport.h"
@@ -21,6 +27,8 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <cstring>
 #include <string>
 
@@ -146,6 +154,80 @@ void BM_ImportToDocumentNode(benchmark::State& state)
     state.counters["peak_rss_mb"] = peakResidentMegabytes();
 }
 BENCHMARK(BM_ImportToDocumentNode)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same map written as a Windows project file through the writer (laid out as the Windows
+// edition lays it out), read back, and scanned by the timeline fix-up that runs at every open.
+// Counters: "stream_mb" (the written stream), "peak_rss_mb" and "rss_above_document_mb" (the
+// peak resident size above what the open document took).
+struct WrittenMap {
+    std::shared_ptr<IXDocumentNode> document;
+    QByteArray written;
+    double documentRss = 0;
+};
+
+WrittenMap& writtenMap(int branches)
+{
+    static std::map<int, WrittenMap> maps;
+    WrittenMap& map = maps[branches];
+    if (!map.document) {
+        PLError error;
+        map.document = IXDocumentReading::documentNodeFromData(largeMap(branches), IXDocumentTypes::WindowsProject,
+                                                               QString(), &error);
+        map.documentRss = peakResidentMegabytes();
+    }
+    return map;
+}
+
+std::optional<QByteArray> writeProject(const std::shared_ptr<IXDocumentNode>& document, PLError* error)
+{
+    IXDocumentOnlyController controller(document);
+    IXLayoutContext context(&controller, document->layoutForName(IXLayoutMindMapName).get());
+    std::optional<QByteArray> bytes = IXPSEWriter::pseData(&context, nullptr, error);
+    context.invalidate();
+    return bytes;
+}
+
+void BM_WriteProjectFile(benchmark::State& state)
+{
+    WrittenMap& map = writtenMap(int(state.range(0)));
+    if (!map.document) return state.SkipWithError("the map did not open");
+    for (auto _ : state) {
+        PLError error;
+        std::optional<QByteArray> bytes = writeProject(map.document, &error);
+        if (!bytes) return state.SkipWithError(qPrintable(error.failureReason()));
+        map.written = std::move(*bytes);
+    }
+    state.counters["stream_mb"] = double(map.written.size()) / (1 << 20);
+    state.counters["peak_rss_mb"] = peakResidentMegabytes();
+    state.counters["rss_above_document_mb"] = peakResidentMegabytes() - map.documentRss;
+}
+BENCHMARK(BM_WriteProjectFile)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ReadBackWrittenProjectFile(benchmark::State& state)
+{
+    WrittenMap& map = writtenMap(int(state.range(0)));
+    if (map.written.isEmpty()) return state.SkipWithError("run BM_WriteProjectFile first");
+    for (auto _ : state) {
+        PLError error;
+        std::shared_ptr<IXDocumentNode> document = IXDocumentReading::documentNodeFromData(
+            map.written, IXDocumentTypes::WindowsProject, QString(), &error);
+        if (!document) return state.SkipWithError(qPrintable(error.userInfo().value(PLError::UnderlyingErrorKey).toString()));
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadBackWrittenProjectFile)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_TimelineFixUp(benchmark::State& state)
+{
+    WrittenMap& map = writtenMap(int(state.range(0)));
+    if (map.written.isEmpty()) return state.SkipWithError("run BM_WriteProjectFile first");
+    // No timeline object: the scan reads the whole stream, its worst case.
+    const QByteArray contained = B::container(B::dataSection(map.written));
+    for (auto _ : state) benchmark::DoNotOptimize(IXPSETimelineSettings::read(contained));
+}
+BENCHMARK(BM_TimelineFixUp)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "WindowsProject/IXWINDocumentNode.h"
 #include "WindowsProject/IXWINFloatingImporter.h"
 #include "WindowsProject/IXWINImportContext.h"
+#include "WindowsProject/IXPSETimelineSettings.h"
 #include "WindowsProject/IXWINMindMapBaseDoc.h"
 #include "WindowsProject/IXWINStyleImporter.h"
 #include "WindowsProject/IXWINTimeType.h"
@@ -49,6 +50,7 @@ std::unique_ptr<IXWINDocumentImporter> IXWINDocumentImporter::importerWithWindow
     IXWINClasses::registerAll();
     std::unique_ptr<IXWINDocumentImporter> importer(new IXWINDocumentImporter);
     importer->m_file = IXWINProjectFile::fromData(data, error);
+    importer->m_data = data;
     if (!importer->m_file) return nullptr;
     // A file holds one document object, with a document node; anything else is no map.
     const QList<std::shared_ptr<IXWINBaseDoc>> documents
@@ -114,5 +116,6 @@ std::shared_ptr<IXDocumentNode> IXWINDocumentImporter::getMacDocumentNode(PLErro
         return nullptr;
     }
     for (IXPersistentObject* object : winDocument.externalObjectsList()) floating.addFloating(object, nullptr, nullptr);
+    IXPSETimelineSettings::pseFixVZImportForData(m_data, *document);
     return document;
 }

@@ -32,7 +32,8 @@ public:
     void setProcessedFilePath(const QString& path) override { m_processedFilePath = path; }
     const QString& processedFilePath() const { return m_processedFilePath; }
     // Null with the error when the tree cannot be held by a native document. Throws
-    // PLAssertionFailure when called while a build runs.
+    // PLAssertionFailure when called while a build runs. The document takes the file's
+    // timeline settings as well (IXPSETimelineSettings).
     std::shared_ptr<IXDocumentNode> getMacDocumentNode(PLError* error) override;
 
 private:
@@ -41,4 +42,6 @@ private:
     std::unique_ptr<IXWINProjectFile> m_file;
     IXWINBaseDoc* m_baseDocument = nullptr;
     QString m_processedFilePath;
+    // The file's bytes (shared, not copied), read once more for the timeline settings.
+    QByteArray m_data;
 };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Platform/Core/PLError.h"
+
+#include <QByteArray>
+#include <QVariantMap>
+
+#include <optional>
+
+class IXLayoutContext;
+
+// Writes the document of a window as a Windows project file (a bare object stream): a copy of
+// a template (IXPSETemplates) filled from the map laid out as the Windows edition lays it out.
+// Branch by branch, each element is made from its template, written (IXPSEStreamWriter) and
+// dropped before the next, so the whole map never exists as XML; the lists that later
+// elements fill (sub-branches, references, floating objects, connection ends) are known up
+// front from the model. Shows nothing: a failure comes back as the codec's error.
+//
+// Files are embedded in the project file (the file of a "file:" reference, a package picture
+// as PNG, nothing for catalog items). Not written yet: files into folders beside the project
+// file (with folders information their handles keep the template's values) and the related
+// link of a picture attachment.
+class IXPSEWriter {
+public:
+    // The context is the calling window's (required); its controller lays the map out anew.
+    // With folders information the template for files in folders is used.
+    static std::optional<QByteArray> pseData(IXLayoutContext* layoutContext, const QVariantMap* foldersInfo,
+                                             PLError* error);
+};
