@@ -230,3 +230,31 @@ bool IXPSEStreamReader::readProperty(QString& name, Value& value, PLError* error
     default: return IXPSEError::fail(error, QStringLiteral("Invalid property type %1").arg(value.code));
     }
 }
+
+bool IXPSEStreamReader::skipProperties(quint32 count, PLError* error)
+{
+    for (quint32 p = 0; p < count; ++p) {
+        quint32 length = 0;
+        quint16 code = 0;
+        if (!read(length, error) || !take(length, error) || !read(code, error)) return false;
+        qint64 size = 0;
+        switch (code) {
+        case 0:
+        case 7: size = 4; break;
+        case 1:
+        case 8: size = 8; break;
+        case 2: size = 1; break;
+        case 3:
+        case 6:
+        case 5: {
+            quint32 n = 0;
+            if (!read(n, error)) return false;
+            size = code == 5 ? qint64(n) : 2 * qint64(n);
+            break;
+        }
+        default: return IXPSEError::fail(error, QStringLiteral("Invalid property type %1").arg(code));
+        }
+        if (!take(size, error)) return false;
+    }
+    return true;
+}

@@ -38,6 +38,9 @@ public:
 
     bool readObject(Object& object, PLError* error);
     bool readProperty(QString& name, Value& value, PLError* error);
+    // Steps over that many properties by their lengths alone, decoding nothing; the same
+    // checks of lengths as reading them.
+    bool skipProperties(quint32 count, PLError* error);
 
     // Decodes a name written in the non-lossy ASCII form (backslash escapes for everything
     // outside ASCII); nothing for bytes outside ASCII or a broken escape.

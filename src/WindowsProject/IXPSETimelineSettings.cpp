@@ -18,16 +18,18 @@ std::optional<IXPSETimelineSettings::Values> IXPSETimelineSettings::read(QByteAr
     IXPSEStreamReader::Value value;
     for (quint32 i = 0; i < reader.objectCount(); ++i) {
         if (!reader.readObject(object, nullptr)) return std::nullopt;
-        const bool wanted = object.label == QLatin1String("CTimeLineDocumentNode");
+        if (object.label != QLatin1String("CTimeLineDocumentNode")) {
+            if (!reader.skipProperties(object.propertyCount, nullptr)) return std::nullopt;
+            continue;
+        }
         Values values;
         for (quint32 p = 0; p < object.propertyCount; ++p) {
             if (!reader.readProperty(name, value, nullptr)) return std::nullopt;
-            if (!wanted) continue;
             if (value.code == 0 && name == QLatin1String("TimeLineWidth")) values.timeLineWidth = qint32(value.integer);
             if (value.code == 2 && name == QLatin1String("ShrinkTimelineWhenBreaks"))
                 values.shrinkTimelineWhenBreaks = value.integer != 0;
         }
-        if (wanted) return values;
+        return values;
     }
     return std::nullopt;
 }
