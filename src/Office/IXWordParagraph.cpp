@@ -1,0 +1,96 @@
+#include "Office/IXWordParagraph.h"
+
+#include "Platform/XML/PLXMLNode.h"
+#include "Platform/XML/PLXMLXPath.h"
+
+namespace {
+std::optional<QString> lastValue(const PLXMLElement& paragraph, QByteArrayView expression)
+{
+    const PLXMLNode found = PLXMLXPath::lastNode(paragraph, expression);
+    if (!found) return std::nullopt;
+    return found.text();
+}
+
+// The text of the first field instruction of the paragraph's runs.
+std::optional<QString> firstInstruction(const PLXMLElement& paragraph)
+{
+    for (PLXMLElement run = paragraph.firstChildElement("w:r"); run; run = run.nextSiblingElement("w:r")) {
+        if (const PLXMLElement instruction = run.firstChildElement("w:instrText"))
+            return PLXMLNode(instruction).text();
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<QString> IXWordParagraph::styleName(const PLXMLElement& paragraph)
+{
+    return lastValue(paragraph, "w:pPr/w:pStyle[@w:val]/@w:val");
+}
+
+std::optional<QString> IXWordParagraph::specialStyleName(const PLXMLElement& paragraph)
+{
+    return lastValue(paragraph, "w:r/w:rPr/w:rStyle[@w:val]/@w:val");
+}
+
+std::optional<QString> IXWordParagraph::hyperlinkTip(const PLXMLElement& paragraph)
+{
+    const std::optional<QString> instruction = firstInstruction(paragraph);
+    if (!instruction || !instruction->contains(QLatin1String("HYPERLINK"))) return std::nullopt;
+    const qsizetype at = instruction->indexOf(QLatin1String("\\o"));
+    if (at < 0) return std::nullopt;
+    QString tip = instruction->mid(at + 2).trimmed();
+    while (!tip.isEmpty() && (tip.front() == QLatin1Char('"') || tip.front() == QLatin1Char('\''))) tip.remove(0, 1);
+    while (!tip.isEmpty() && (tip.back() == QLatin1Char('"') || tip.back() == QLatin1Char('\''))) tip.chop(1);
+    if (tip.isEmpty()) return std::nullopt;
+    return tip;
+}
+
+std::optional<QString> IXWordParagraph::connectionTargetUid(const PLXMLElement& paragraph)
+{
+    const std::optional<QString> instruction = firstInstruction(paragraph);
+    if (!instruction || !instruction->contains(QLatin1String("REF"))) return std::nullopt;
+    const qsizetype at = instruction->indexOf(QLatin1String("brt"));
+    if (at < 0) return std::nullopt;
+    const qsizetype space = instruction->indexOf(QLatin1Char(' '), at);
+    return instruction->mid(at, space < 0 ? -1 : space - at);
+}
+
+bool IXWordParagraph::hasComments(const PLXMLElement& paragraph)
+{
+    return bool(PLXMLXPath::lastNode(paragraph, "w:r/w:commentReference/@w:id"));
+}
+
+PLXMLElement IXWordParagraph::branchImageParagraph(const PLXMLElement& paragraph)
+{
+    for (PLXMLElement sibling = paragraph.nextSiblingElement(); sibling; sibling = sibling.nextSiblingElement()) {
+        const QString style = styleName(sibling).value_or(QString());
+        if (style == QLatin1String("Title") || style.startsWith(QLatin1String("Heading"))) return PLXMLElement();
+        const PLXMLNode last = PLXMLXPath::lastNode(sibling, "w:bookmarkStart");
+        if (last && last.toElement().attribute("w:name").startsWith(QLatin1String("img_br"))) return sibling;
+    }
+    return PLXMLElement();
+}
+
+PLColor IXWordParagraph::colorFromHexString(const QString& text)
+{
+    QStringView digits = QStringView(text).trimmed();
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) digits = digits.mid(2);
+    // As strtoul: a number too large for its type reads as the largest.
+    quint64 value = 0;
+    for (const QChar c : digits) {
+        const int digit = c.isDigit() ? c.digitValue()
+            : (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')) ? c.toLower().unicode() - 'a' + 10
+                                                                                   : -1;
+        if (digit < 0) break;
+        value = value >> 60 ? ~quint64(0) : (value << 4) | quint64(digit);
+    }
+    return PLColor::rgb(float((value >> 16) & 0xFF) / 255, float((value >> 8) & 0xFF) / 255,
+                        float(value & 0xFF) / 255);
+}
+
+bool IXWordParagraph::isFalse(const PLXMLElement& element)
+{
+    if (!element.hasAttribute("w:val")) return false;
+    const QString value = element.attribute("w:val").toUpper();
+    return value == QLatin1String("0") || value == QLatin1String("OFF") || value == QLatin1String("FALSE");
+}
