@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <QSet>
@@ -195,7 +196,18 @@ TEST(IXWordExport, TemplatesAreListedOnesOrRegularFilesAndFailuresWriteNothing)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a zip at all");
     junk.close();
-    for (const QString& custom : {folder.path(), folder.filePath(QStringLiteral("absent.dotx")), junk.fileName()}) {
+    // A sound template, but larger than any template may be.
+    auto padded = UTZipArchive::fromFilePath(IXOfficeResources::pathFor(IXWordExport::defaultTemplateFile()));
+    ASSERT_TRUE(padded);
+    QByteArray noise(IXWordExport::MaximumTemplateSize, Qt::Uninitialized);  // does not deflate
+    QRandomGenerator(51).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    ASSERT_TRUE(padded->setDataForFilePath(noise, QStringLiteral("padding.bin")));
+    QFile huge(folder.filePath(QStringLiteral("huge.dotx")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(padded->getZipData());
+    huge.close();
+    for (const QString& custom :
+         {folder.path(), folder.filePath(QStringLiteral("absent.dotx")), junk.fileName(), huge.fileName()}) {
         const ExportedWord word(
             {{IXWordExportOptions::UseCustomTemplate, true}, {IXWordExportOptions::CustomTemplateFile, custom}});
         EXPECT_FALSE(word.bytes) << custom.toStdString();
