@@ -3,6 +3,7 @@
 #include "Platform/Text/PLParagraphStyle.h"
 #include "Platform/Text/PLTextAttachment.h"
 
+#include <QHash>
 #include <QUrl>
 
 #include <algorithm>
@@ -17,24 +18,26 @@ constexpr QChar kParagraphSeparator(0x2029);
 // Appends the text with & < > " escaped; control characters other than tabs are left out.
 void appendEscaped(QString& out, QStringView text)
 {
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
+    // Runs of ordinary characters are appended whole.
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"') continue;
+        out += text.mid(from, i - from);
+        from = i + 1;
+        if (c == u'&')
             out += QLatin1String("&amp;");
-            break;
-        case '<':
+        else if (c == u'<')
             out += QLatin1String("&lt;");
-            break;
-        case '>':
+        else if (c == u'>')
             out += QLatin1String("&gt;");
-            break;
-        case '"':
+        else if (c == u'"')
             out += QLatin1String("&quot;");
-            break;
-        default:
-            if (c.unicode() >= 0x20 || c == QLatin1Char('\t')) out += c;
-        }
+        else if (c == u'\t')
+            out += QLatin1Char('\t');
+        // Other control characters are left out.
     }
+    out += text.mid(from);
 }
 
 QString cssColor(const QColor& color)
@@ -266,17 +269,11 @@ private:
         }
     }
 
-    void writeRun(const PLTextAttributes& attributes, QStringView piece)
+    // The inline style of a run's attributes, made once for the attributes runs share.
+    const QString& runStyle(const PLTextAttributes& attributes)
     {
-        const bool linked
-            = attributes.link && !attributes.link->isEmpty() && !PLHTMLWriter::isUnsafeLink(*attributes.link);
-        if (linked) {
-            m_out += QLatin1String("<a href=\"");
-            appendEscaped(m_out, *attributes.link);
-            m_out += QLatin1String("\">");
-        }
+        if (const auto found = m_styles.constFind(&attributes); found != m_styles.cend()) return *found;
         QString style;
-        QStringList closers;
         if (attributes.font) {
             const QString family = cssFamily(attributes.font->family);
             if (!family.isEmpty()) style += QStringLiteral("font-family: '%1'; ").arg(family);
@@ -299,7 +296,22 @@ private:
         }
         if (attributes.superscript.value_or(0) > 0) style += QLatin1String("vertical-align: super; ");
         if (attributes.superscript.value_or(0) < 0) style += QLatin1String("vertical-align: sub; ");
-        if (!style.isEmpty()) m_out += QLatin1String("<span style=\"") + style.trimmed() + QLatin1String("\">");
+        return *m_styles.insert(&attributes, style.trimmed());
+    }
+
+    void writeRun(const PLTextAttributes& attributes, QStringView piece)
+    {
+        const bool linked
+            = attributes.link && !attributes.link->isEmpty() && !PLHTMLWriter::isUnsafeLink(*attributes.link);
+        if (linked) {
+            m_out += QLatin1String("<a href=\"");
+            appendEscaped(m_out, *attributes.link);
+            m_out += QLatin1String("\">");
+        }
+        const QString& style = runStyle(attributes);
+        const bool underline = attributes.underlineStyle.value_or(0) != 0;
+        const bool strike = attributes.strikethroughStyle.value_or(0) != 0;
+        if (!style.isEmpty()) m_out += QLatin1String("<span style=\"") + style + QLatin1String("\">");
         if (!m_options.strictRules && underline) m_out += QLatin1String("<u>");
         if (!m_options.strictRules && strike) m_out += QLatin1String("<s>");
 
@@ -337,6 +349,7 @@ private:
     const PLAttributedString& m_text;
     const PLHTMLWriter::Options m_options;
     std::vector<Paragraph> m_paragraphs;
+    QHash<const PLTextAttributes*, QString> m_styles;
     QString m_out;
 };
 
