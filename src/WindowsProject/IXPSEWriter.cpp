@@ -22,6 +22,7 @@
 #include "WindowsProject/IXPSEStreamWriter.h"
 #include "WindowsProject/IXPSETemplates.h"
 #include "WindowsProject/IXPSEText.h"
+#include "WindowsProject/IXPSEValueText.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -39,45 +40,9 @@ namespace {
 
 // --- Value texts ---
 
-qint32 saturated(double value)
-{
-    if (!std::isfinite(value)) return 0;
-    if (value >= double(std::numeric_limits<qint32>::max())) return std::numeric_limits<qint32>::max();
-    if (value <= double(std::numeric_limits<qint32>::min())) return std::numeric_limits<qint32>::min();
-    return qint32(value);
-}
-
 QByteArray number(double value)
 {
-    return QByteArray::number(saturated(value));
-}
-
-QByteArray colorText(const PLColor& color)
-{
-    const PLColor rgb = color.toRGB();
-    const auto part = [&](float component) { return QByteArray::number(saturated(std::ceil(component * 255.0))); };
-    if (rgb.isNull()) return "0, 0, 0, 0";
-    return part(rgb.component(2)) + ", " + part(rgb.component(1)) + ", " + part(rgb.component(0)) + ", "
-        + part(rgb.alpha());
-}
-
-QByteArray fontText(const std::optional<QFont>& font)
-{
-    if (!font) return "Arial\t10\t0";
-    const int flags = (font->bold() ? 1 : 0) | (font->italic() ? 2 : 0);
-    return font->family().toUtf8() + '\t' + number(std::round(font->pointSizeF() - 1)) + '\t'
-        + QByteArray::number(flags);
-}
-
-QByteArray rectText(const PLRect& r)
-{
-    return number(std::round(r.minX())) + ", " + number(std::round(r.minY())) + ", " + number(std::round(r.maxX()))
-        + ", " + number(std::round(r.minY() + r.size.height));
-}
-
-QByteArray pointText(PLPoint p)
-{
-    return number(std::round(p.x)) + ", " + number(std::round(p.y));
+    return QByteArray::number(IXPSEValueText::saturated(value));
 }
 
 // Stored alignments (0 left, 1 right, 2 centre, 3 justified, 4 natural) as the Windows edition's.
@@ -413,7 +378,7 @@ IXPSEElement::Tree Writer::branchElement(IXBranchNode& branch, const QByteArray&
         IXPSEElement note = child(element, "CTextNote", "CTextNote");
         setProperty(note, "s_NoteText", comment->title().toUtf8());
         const auto commentStyle = m_context.styleForReading(comment.get());
-        setProperty(note, "b_NoteOffset", pointText(commentStyle ? commentStyle->value(IXStyle::FloatingTargetOffset) : PLPoint()));
+        setProperty(note, "b_NoteOffset", IXPSEValueText::point(commentStyle ? commentStyle->value(IXStyle::FloatingTargetOffset) : PLPoint()));
     } else {
         removeProperty(element, "b_CTextNote");
     }
@@ -434,23 +399,23 @@ IXPSEElement::Tree Writer::branchElement(IXBranchNode& branch, const QByteArray&
             QByteArray names;
             for (const QString& icon : branch.icons()) names += icon.toUtf8() + ".png;";
             setProperty(icons, "s_Icons", names);
-            setProperty(icons, "b_BoundingRect", rectText(windowsRect(cell ? static_cast<IXLayoutCell*>(cell->iconsCell()) : nullptr)));
+            setProperty(icons, "b_BoundingRect", IXPSEValueText::rect(windowsRect(cell ? static_cast<IXLayoutCell*>(cell->iconsCell()) : nullptr)));
         }
     }
     IXPSEElement title = child(element, "CTextView", "CTextView");
     setProperty(title, "s_Text", branch.title().toUtf8());
-    setProperty(title, "s_FontInfo", fontText(style ? style->font(IXStyle::BranchText) : std::nullopt));
-    setProperty(title, "l_TextColorValue", colorText(style ? style->value(IXStyle::BranchTextColor) : PLColor()));
-    setProperty(title, "l_BGColorValue", colorText(style ? style->value(IXStyle::BranchTextBackgroundColor) : PLColor()));
+    setProperty(title, "s_FontInfo", IXPSEValueText::font(style ? style->font(IXStyle::BranchText) : std::nullopt));
+    setProperty(title, "l_TextColorValue", IXPSEValueText::color(style ? style->value(IXStyle::BranchTextColor) : PLColor()));
+    setProperty(title, "l_BGColorValue", IXPSEValueText::color(style ? style->value(IXStyle::BranchTextBackgroundColor) : PLColor()));
     setProperty(title, "l_Align", QByteArray::number(windowsAlignment(style ? style->value(IXStyle::BranchTextAlignment) : 0)));
     IXLayoutCell* titleCell = cell ? static_cast<IXLayoutCell*>(cell->titleCell()) : nullptr;
     const PLRect titleRect = windowsRect(titleCell);
-    setProperty(title, "b_BoundingRect", rectText(titleRect));
+    setProperty(title, "b_BoundingRect", IXPSEValueText::rect(titleRect));
     setProperty(title, "c_DoWordWrap", "0");
 
     PLRect frame = windowsRect(cell);
     if (root) frame.origin.y -= std::floor(frame.size.height * 0.5f);
-    const QByteArray bounds = rectText(frame);
+    const QByteArray bounds = IXPSEValueText::rect(frame);
     setProperty(element, "b_BoundingRect", bounds);
     IXPSEElement container = child(element, "CContainerItem", "CContainerItem not found");
     setProperty(container, "b_BoundingRect", "0,0,0,0");
@@ -467,17 +432,17 @@ IXPSEElement::Tree Writer::branchElement(IXBranchNode& branch, const QByteArray&
     IXPSEElement base = named("b_BaseView", "BaseView not found");
     setProperty(base, "b_BoundingRect", bounds);
     const PLColor frameLine = style ? style->value(IXStyle::BranchFrameLineColor) : PLColor();
-    setProperty(base, "l_LineColor", colorText(frameLine), "color");
+    setProperty(base, "l_LineColor", IXPSEValueText::color(frameLine), "color");
     setProperty(base, "l_BorderRoundness", number(style ? style->value(IXStyle::BranchFrameLineRoundness) : 0), "int32");
-    setProperty(base, "l_BGColorValue", colorText(style ? style->value(IXStyle::BranchFrameFillColor) : PLColor()), "color");
-    setProperty(base, "l_BGColorValue1", colorText(style ? style->value(IXStyle::BranchFrameFillAltColor) : PLColor()), "color");
+    setProperty(base, "l_BGColorValue", IXPSEValueText::color(style ? style->value(IXStyle::BranchFrameFillColor) : PLColor()), "color");
+    setProperty(base, "l_BGColorValue1", IXPSEValueText::color(style ? style->value(IXStyle::BranchFrameFillAltColor) : PLColor()), "color");
     base.setName(!root && frameLine.alpha() == 0 ? "SubNodeMM" : frameName(style ? style->value(IXStyle::BranchFrameType) : 0, root));
     if (!root) {
         IXPSEElement line = named("b_BranchView", "BranchView not found");
         setProperty(line, "b_BoundingRect", "0,0,0,0");
         setProperty(line, "b_StartPnt", "0,0");
         setProperty(line, "b_EndPnt", "0,0");
-        setProperty(line, "l_BranchColorValue", colorText(style ? style->value(IXStyle::BranchLineColor) : PLColor()), "color");
+        setProperty(line, "l_BranchColorValue", IXPSEValueText::color(style ? style->value(IXStyle::BranchLineColor) : PLColor()), "color");
         if (const char* name = lineName(style ? style->value(IXStyle::BranchLineType) : 0)) line.setName(name);
     }
 
@@ -515,8 +480,8 @@ IXPSEElement::Tree Writer::referenceElement(IXReferenceNode& reference, IXBranch
         setProperty(element, "s_Text", reference.title().toUtf8());
         IXPSEElement link = child(element, "CRelationLink", "CRelationLink");
         const auto style = m_context.styleForReading(&reference);
-        setProperty(link, "l_LineColor", colorText(style ? style->value(IXStyle::ConnectionColor) : PLColor()));
-        setProperty(link, "l_HoverColor", colorText(style ? style->value(IXStyle::ConnectionHoverColor) : PLColor()));
+        setProperty(link, "l_LineColor", IXPSEValueText::color(style ? style->value(IXStyle::ConnectionColor) : PLColor()));
+        setProperty(link, "l_HoverColor", IXPSEValueText::color(style ? style->value(IXStyle::ConnectionHoverColor) : PLColor()));
         setProperty(link, "l_LineWidth", number(std::ceil(style ? style->value(IXStyle::ConnectionLineWidth) : 1)));
         setProperty(link, "b_BoundingRect", "0, 0, 0, 0");
         const QByteArray relation = m_relationOf.value(&reference);
@@ -534,12 +499,12 @@ IXPSEElement::Tree Writer::referenceElement(IXReferenceNode& reference, IXBranch
             };
             setProperty(link, "b_LinkTarget", guidFor(target->uniqueId()));
             setProperty(link, "b_LinkTargetOID", guidFor(target->uniqueId()));
-            setProperty(link, "b_StartPnt", pointText(centre(&branch)));
-            setProperty(link, "b_EndPnt", pointText(centre(target.get())));
+            setProperty(link, "b_StartPnt", IXPSEValueText::point(centre(&branch)));
+            setProperty(link, "b_EndPnt", IXPSEValueText::point(centre(target.get())));
             const PLPoint o1 = style ? style->value(IXStyle::ConnectionOffset1) : PLPoint();
             const PLPoint o2 = style ? style->value(IXStyle::ConnectionOffset2) : PLPoint();
-            setProperty(link, "b_BezierPnt1", pointText(PLPoint(o1.x * 1.5f, o1.y * 1.5f)));
-            setProperty(link, "b_BezierPnt2", pointText(PLPoint(o2.x * 1.5f, o2.y * 1.5f)));
+            setProperty(link, "b_BezierPnt1", IXPSEValueText::point(PLPoint(o1.x * 1.5f, o1.y * 1.5f)));
+            setProperty(link, "b_BezierPnt2", IXPSEValueText::point(PLPoint(o2.x * 1.5f, o2.y * 1.5f)));
         } else {
             setProperty(link, "b_LinkTarget", {});
             setProperty(link, "b_LinkTargetOID", {});
@@ -593,15 +558,15 @@ IXPSEElement::Tree Writer::commentElement(IXCommentNode& comment, const QByteArr
     IXPSEElement element(tree.get());
     const auto style = m_context.styleForReading(&comment);
     setProperty(element, "s_Text", comment.title().toUtf8());
-    setProperty(element, "b_BoundingRect", rectText(windowsRect(m_context.cells().cellForNode(&comment))));
-    setProperty(element, "s_FontInfo", fontText(style ? style->font(IXStyle::FloatingText) : std::nullopt));
-    setProperty(element, "l_TextColorValue", colorText(style ? style->value(IXStyle::FloatingTextColor) : PLColor()));
-    setProperty(element, "l_BGColorValue", colorText(style ? style->value(IXStyle::FloatingFrameBackgroundColor) : PLColor()));
+    setProperty(element, "b_BoundingRect", IXPSEValueText::rect(windowsRect(m_context.cells().cellForNode(&comment))));
+    setProperty(element, "s_FontInfo", IXPSEValueText::font(style ? style->font(IXStyle::FloatingText) : std::nullopt));
+    setProperty(element, "l_TextColorValue", IXPSEValueText::color(style ? style->value(IXStyle::FloatingTextColor) : PLColor()));
+    setProperty(element, "l_BGColorValue", IXPSEValueText::color(style ? style->value(IXStyle::FloatingFrameBackgroundColor) : PLColor()));
     setProperty(element, "l_Align", QByteArray::number(windowsAlignment(style ? style->value(IXStyle::FloatingTextAlignment) : 0)));
     setProperty(element, "c_DoWordWrap", "0");
-    setProperty(element, "l_FrameColor", colorText(style ? style->value(IXStyle::FloatingFrameColor) : PLColor()));
+    setProperty(element, "l_FrameColor", IXPSEValueText::color(style ? style->value(IXStyle::FloatingFrameColor) : PLColor()));
     setProperty(element, "l_FrameWidth", number(std::ceil(style ? style->value(IXStyle::FloatingFrameWidth) : 1)));
-    setProperty(element, "l_LineColor", colorText(style ? style->value(IXStyle::FloatingLineColor) : PLColor()));
+    setProperty(element, "l_LineColor", IXPSEValueText::color(style ? style->value(IXStyle::FloatingLineColor) : PLColor()));
     setProperty(element, "l_LineWidth", number(std::ceil(style ? style->value(IXStyle::FloatingLineWidth) : 1)));
     return tree;
 }
@@ -646,7 +611,7 @@ void Writer::fillFileHandle(IXPSEElement handle, IXReferenceNode& reference)
 void Writer::fillPicture(IXPSEElement view, IXPictureNode& picture, IXLayoutCell* cell)
 {
     const auto style = m_context.styleForReading(&picture);
-    const QByteArray rect = rectText(windowsRect(cell));
+    const QByteArray rect = IXPSEValueText::rect(windowsRect(cell));
     setProperty(view, "s_Name", picture.title().toUtf8());
     setProperty(view, "b_BoundingRect", rect);
     setProperty(view, "l_PictureOpacity", number((style ? style->value(IXStyle::PictureOpacity) : 1) * 100));
@@ -662,7 +627,7 @@ IXPSEElement::Tree Writer::pictureElement(IXPictureNode& picture, const QByteArr
     IXPSEElement element(tree.get());
     fillPicture(element, picture, m_context.cells().cellForNode(&picture));
     const auto style = m_context.styleForReading(&picture);
-    setProperty(element, "l_LineColor", colorText(style ? style->value(IXStyle::FloatingLineColor) : PLColor()));
+    setProperty(element, "l_LineColor", IXPSEValueText::color(style ? style->value(IXStyle::FloatingLineColor) : PLColor()));
     setProperty(element, "l_LineWidth", number(std::ceil(style ? style->value(IXStyle::FloatingLineWidth) : 1)));
     return tree;
 }
@@ -769,7 +734,7 @@ bool Writer::write(PLError* error)
     setProperty(m_documentElement, "l_HorizontalGap", number(style ? style->value(IXStyle::DocumentGapHorizontal) : 0));
     setProperty(m_documentElement, "l_VerticalGap", number(style ? style->value(IXStyle::DocumentGapVertical) : 0));
     setProperty(m_documentElement, "l_MinNodeWidth", number(style ? style->value(IXStyle::DocumentBranchMinLength) : 0));
-    setProperty(m_documentElement, "l_DocBGColor", colorText(style ? style->value(IXStyle::DocumentPageColor) : PLColor()));
+    setProperty(m_documentElement, "l_DocBGColor", IXPSEValueText::color(style ? style->value(IXStyle::DocumentPageColor) : PLColor()));
 
     collect();
     for (const auto& root : m_document.rootBranches()) appendEntry(m_documentElement, "b_SubnodesBin", guidFor(root->uniqueId()));

@@ -18,6 +18,7 @@
 #include "MapLayout/IXStartupServices.h"
 #include "WindowsProject/IXPSEConverter.h"
 #include "WindowsProject/IXPSETimelineSettings.h"
+#include "WindowsProject/IXPSEValueText.h"
 #include "WindowsProject/IXPSEWriter.h"
 #include "WindowsProject/IXWINDocumentImporter.h"
 
@@ -192,4 +193,21 @@ TEST(IXWINWriterTest, AnOpenedProjectKeepsItsTimelineWidthAndBreaks)
     // Without the object, or with bytes the codec cannot read, nothing is found.
     EXPECT_FALSE(IXPSETimelineSettings::read(IXWINImportFixture::make().stream));
     EXPECT_FALSE(IXPSETimelineSettings::read("\x01\x00\x00\x00\xFF"));
+}
+
+TEST(IXWINWriterTest, ValueTextsFollowTheirRules)
+{
+    EXPECT_EQ(IXPSEValueText::color(PLColor::white()), QByteArray("255, 255, 255, 255"));
+    EXPECT_EQ(IXPSEValueText::color(PLColor::rgb(0.5f, 0, 1, 0.5f)), QByteArray("255, 0, 128, 128"));
+    EXPECT_EQ(IXPSEValueText::color(PLColor()), QByteArray("0, 0, 0, 0"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(12);
+    font.setBold(true);
+    font.setItalic(true);
+    EXPECT_EQ(IXPSEValueText::font(font), QByteArray("Arial\t11\t3"));
+    EXPECT_EQ(IXPSEValueText::rect(PLRect(10, 20, 30.4f, 40.6f)), QByteArray("10, 20, 40, 61"));
+    EXPECT_EQ(IXPSEValueText::saturated(1e20), 2147483647);
+    EXPECT_EQ(IXPSEValueText::saturated(-1e20), -2147483647 - 1);
+    EXPECT_EQ(IXPSEValueText::saturated(std::nan("")), 0);
+    EXPECT_EQ(IXPSEValueText::saturated(50.9), 50);
 }

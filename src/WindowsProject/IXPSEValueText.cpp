@@ -1,0 +1,49 @@
+#include "WindowsProject/IXPSEValueText.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QByteArray number(double value)
+{
+    return QByteArray::number(IXPSEValueText::saturated(value));
+}
+
+}  // namespace
+
+qint32 IXPSEValueText::saturated(double value)
+{
+    if (!std::isfinite(value)) return 0;
+    if (value >= double(std::numeric_limits<qint32>::max())) return std::numeric_limits<qint32>::max();
+    if (value <= double(std::numeric_limits<qint32>::min())) return std::numeric_limits<qint32>::min();
+    return qint32(value);
+}
+
+QByteArray IXPSEValueText::color(const PLColor& color)
+{
+    const PLColor rgb = color.toRGB();
+    if (rgb.isNull()) return "0, 0, 0, 0";
+    const auto part = [](float component) { return number(std::ceil(double(component) * 255.0)); };
+    return part(rgb.component(2)) + ", " + part(rgb.component(1)) + ", " + part(rgb.component(0)) + ", "
+        + part(rgb.alpha());
+}
+
+QByteArray IXPSEValueText::font(const std::optional<QFont>& font)
+{
+    if (!font) return "Arial\t10\t0";
+    const int flags = (font->bold() ? 1 : 0) | (font->italic() ? 2 : 0);
+    return font->family().toUtf8() + '\t' + number(std::round(font->pointSizeF() - 1)) + '\t'
+        + QByteArray::number(flags);
+}
+
+QByteArray IXPSEValueText::rect(const PLRect& r)
+{
+    return number(std::round(r.minX())) + ", " + number(std::round(r.minY())) + ", " + number(std::round(r.maxX()))
+        + ", " + number(std::round(r.minY() + r.size.height));
+}
+
+QByteArray IXPSEValueText::point(PLPoint p)
+{
+    return number(std::round(p.x)) + ", " + number(std::round(p.y));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Platform/Drawing/PLColor.h"
+#include "Platform/Drawing/PLPoint.h"
+#include "Platform/Drawing/PLRect.h"
+
+#include <QByteArray>
+#include <QFont>
+
+#include <optional>
+
+// The value texts the project-file writer puts into property attributes.
+class IXPSEValueText {
+public:
+    // A number as a 32-bit field: truncated, saturated at the type's ends; not finite gives 0.
+    static qint32 saturated(double value);
+    // Blue, green, red, alpha: each RGB component times 255, rounded up. No colour: all 0.
+    static QByteArray color(const PLColor& color);
+    // Family, tab, point size minus 1, tab, style flags (1 bold, 2 italic).
+    static QByteArray font(const std::optional<QFont>& font);
+    // Left, top, right, bottom, rounded.
+    static QByteArray rect(const PLRect& rect);
+    static QByteArray point(PLPoint point);
+};
