@@ -12,6 +12,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 const QString PLXSLTStyleSheet::ErrorDomain = QStringLiteral("PLXSLTErrorDomain");
@@ -123,7 +124,8 @@ PLXMLDocument PLXSLTStyleSheet::transform(const PLXMLDocument& input, const Para
     for (const QByteArray& text : texts) list.push_back(text.constData());
     list.push_back(nullptr);
 
-    xmlDoc* result = nullptr;
+    // Freed here also when meanwhile throws, after the worker that fills it is joined.
+    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> result(nullptr, xmlFreeDoc);
     QString failure;
     auto* worker = QThread::create([&] {
         MessageCapture capture;
@@ -136,11 +138,11 @@ PLXMLDocument PLXSLTStyleSheet::transform(const PLXMLDocument& input, const Para
         if (xsltQuoteUserParams(context, list.data()) != 0) {
             failure = capture.message("the parameters could not be set");
         } else {
-            result = xsltApplyStylesheetUser(m_sheet, const_cast<xmlDoc*>(input.rawDocument()), nullptr, nullptr,
-                                             nullptr, context);
-            if (!result || context->state != XSLT_STATE_OK || !xmlDocGetRootElement(result)) {
+            result.reset(xsltApplyStylesheetUser(m_sheet, const_cast<xmlDoc*>(input.rawDocument()), nullptr,
+                                                 nullptr, nullptr, context));
+            if (!result || context->state != XSLT_STATE_OK || !xmlDocGetRootElement(result.get())) {
                 failure = capture.message("the transformation failed");
-                if (result) xmlFreeDoc(std::exchange(result, nullptr));
+                result.reset();
             }
         }
         xsltFreeTransformContext(context);
@@ -162,8 +164,8 @@ PLXMLDocument PLXSLTStyleSheet::transform(const PLXMLDocument& input, const Para
     // The result is handed over as bytes, read again by our parser with its limits.
     xmlChar* bytes = nullptr;
     int size = 0;
-    xmlDocDumpMemoryEnc(result, &bytes, &size, "UTF-8");
-    xmlFreeDoc(result);
+    xmlDocDumpMemoryEnc(result.get(), &bytes, &size, "UTF-8");
+    result.reset();
     if (!bytes) throw std::bad_alloc();
     PLXMLDocument document = PLXMLDocument::fromData(QByteArrayView(reinterpret_cast<const char*>(bytes), size), error);
     xmlFree(bytes);
