@@ -2,13 +2,27 @@
 // option of it and saves it: nothing may crash, hang or assert, and a refusal carries its
 // reason. Seeds: fuzz/corpus/htmltemplate (a template of each layout type and hostile ones:
 // cycles, self-references, a doubling chain, many references to one element, missing owners,
-// huge counts, frames and fonts).
+// huge counts, frames and fonts). Options: -detect_leaks=0 (the font caches that measuring
+// titles and drawing button previews fill outlive single inputs; the sanitized tests check leaks).
+#include "FuzzSupport.h"
 #include "HTMLExport/IXHTMLTemplateOptions.h"
 #include "HTMLExport/IXPageDefinitionGenerator.h"
+#include "Platform/Core/PLLog.h"
+
+#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);  // the button preview measures with fonts
+    PLLog::setSink([](const QString&) {});             // refused options are logged
+    FuzzSupport::useSourceResources();                 // the shipped button styles
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
