@@ -339,8 +339,11 @@ void IXMCMediaController::buildWindow()
 
 void IXMCMediaController::buildKeys()
 {
-    const auto key = [this](const QKeySequence& sequence, std::function<void()> work) {
-        auto* shortcut = new QShortcut(sequence, m_window);
+    // Every binding of a standard key: a sequence made from one keeps only the theme's first,
+    // which is Ctrl+F4 for Close under some themes.
+    const auto key = [this](const QList<QKeySequence>& sequences, std::function<void()> work) {
+        auto* shortcut = new QShortcut(m_window);
+        shortcut->setKeys(sequences);
         shortcut->setContext(Qt::WindowShortcut);
         PLExceptionBoundary::connect(shortcut, &QShortcut::activated, this, [work = std::move(work)] {
             PLExceptionBoundary::run(QStringLiteral("IXMCMediaController key"), work);
@@ -354,13 +357,17 @@ void IXMCMediaController::buildKeys()
             if (validateAction(action, item)) perform(action, item);
         };
     };
-    key(QKeySequence::Copy, onItems(Action::Copy));
-    key(QKeySequence::Cut, onItems(Action::Cut));
-    key(QKeySequence::Paste, [this] {
+    // Ctrl+W closes whatever the theme's first binding of Close is; a key listed twice would
+    // make the shortcut ambiguous.
+    QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    if (!closeKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_W))) closeKeys.append(QKeySequence(Qt::CTRL | Qt::Key_W));
+    key(QKeySequence::keyBindings(QKeySequence::Copy), onItems(Action::Copy));
+    key(QKeySequence::keyBindings(QKeySequence::Cut), onItems(Action::Cut));
+    key(QKeySequence::keyBindings(QKeySequence::Paste), [this] {
         const auto category = firstActiveCategory();
         if (validateAction(Action::Paste, category)) perform(Action::Paste, category);
     });
-    key(QKeySequence(Qt::Key_Delete), [this] {
+    key({QKeySequence(Qt::Key_Delete)}, [this] {
         if (m_outline->hasFocus()) {
             const auto category = firstActiveCategory();
             if (validateAction(Action::DeleteCategory, category)) perform(Action::DeleteCategory, category);
@@ -369,20 +376,20 @@ void IXMCMediaController::buildKeys()
         const auto item = m_gallery->itemAtIndex(m_mediaView->selectedItem());
         if (validateAction(Action::Delete, item)) perform(Action::Delete, item);
     });
-    key(QKeySequence(Qt::Key_F2), [this] {
+    key({QKeySequence(Qt::Key_F2)}, [this] {
         const auto category = firstActiveCategory();
         if (validateAction(Action::RenameCategory, category)) perform(Action::RenameCategory, category);
     });
-    key(QKeySequence::Find, [this] {
+    key(QKeySequence::keyBindings(QKeySequence::Find), [this] {
         m_searchField->setFocus();
         m_searchField->selectAll();
     });
-    key(QKeySequence(Qt::Key_Escape), [this] {
+    key({QKeySequence(Qt::Key_Escape)}, [this] {
         if (m_searchField->text().isEmpty()) return;
         m_searchField->clear();
         onSearch();
     });
-    key(QKeySequence::Close, [this] { m_window->close(); });
+    key(closeKeys, [this] { m_window->close(); });
 }
 
 void IXMCMediaController::saveWindowFrame()

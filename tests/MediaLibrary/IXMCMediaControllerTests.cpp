@@ -1,7 +1,7 @@
 // The catalog window through its controller, offscreen, on a fixture catalog: the outline and
 // the grid, the item count, the slider, the saved frame, the property pane, the menus and
 // their validation for each kind of item, paste and drop rules, connected folders through the
-// test dialogs, and the reset.
+// test dialogs, the window's own keys, and the reset.
 #include "DocumentWindow/IXPreferences.h"
 #include "IXMCMediaWindowTestSupport.h"
 #include "MediaCatalog/IXMCSystemFolder.h"
@@ -401,6 +401,41 @@ TEST_F(MediaWindowTest, ResetAsksFirstThenEmptiesTheUsersPart)
     EXPECT_FALSE(store->itemForIdNoLoad(mine->uniqueId()));
     EXPECT_TRUE(store->favoritesFolder()->subitems().isEmpty());
     EXPECT_EQ(controller->outlineModel().rowCount(controller->outlineModel().indexForItem(userArea().get())), 0);
+}
+
+// The window has no menu bar: its keys are shortcuts of the window itself.
+TEST_F(MediaWindowTest, TheWindowsKeysCopyRenameSearchClearAndClose)
+{
+    QWidget* window = controller->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    choose(item("ANIMALS"));
+    selectInGrid("Dog");
+    controller->mediaView()->setFocus();
+    QTest::keyClick(controller->mediaView(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(IXPasteboard::CatalogItemType), QByteArray("DOG"));
+
+    const auto mine = userCategory();
+    controller->outlineView()->setFocus();
+    QTest::keyClick(controller->outlineView(), Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    EXPECT_TRUE(editor && editor != controller->outlineView() && controller->outlineView()->isAncestorOf(editor))
+        << "F2 opens the chosen category's name for editing";
+    if (editor) QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(mine->name(), QStringLiteral("Mine"));
+
+    QTest::keyClick(controller->outlineView(), Qt::Key_F, Qt::ControlModifier);
+    QLineEdit* search = controller->searchField();
+    EXPECT_TRUE(search->hasFocus()) << "Ctrl+F goes to the search field";
+    QTest::keyClicks(search, QStringLiteral("green"));
+    EXPECT_EQ(search->text(), QStringLiteral("green"));
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_TRUE(search->text().isEmpty()) << "Escape clears the search";
+
+    controller->outlineView()->setFocus();
+    QTest::keyClick(controller->outlineView(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible()) << "Ctrl+W closes the window";
 }
 
 }  // namespace
