@@ -117,7 +117,9 @@ TEST(PLUndoManager, NestedEventLoopsDoNotEndTheStep)
 {
     PLUndoManager undo;
     auto box = std::make_shared<Box>(&undo);
-    // The handler runs a modal loop in which other work changes the model too.
+    // The handler runs a modal loop in which other work changes the model too; what follows
+    // it is scheduled from its end, so that a late start on a busy machine changes nothing.
+    std::function<void()> afterHandler;
     const auto handler = [&] {
         box->setTitle(QStringLiteral("a"));
         QEventLoop modal;
@@ -125,6 +127,7 @@ TEST(PLUndoManager, NestedEventLoopsDoNotEndTheStep)
         QTimer::singleShot(20, &modal, &QEventLoop::quit);
         modal.exec();
         box->setTitle(QStringLiteral("c"));
+        if (afterHandler) afterHandler();
     };
     {   // Called from a plain processEvents at loop level 0.
         QTimer::singleShot(0, handler);
@@ -140,9 +143,13 @@ TEST(PLUndoManager, NestedEventLoopsDoNotEndTheStep)
     undo.removeAllActions();
     {   // Called from a running top-level loop, as in the application.
         QEventLoop topLevel;
+        afterHandler = [&] {
+            QTimer::singleShot(30, [&] {
+                box->setTitle(QStringLiteral("d"));
+                QTimer::singleShot(30, &topLevel, &QEventLoop::quit);
+            });
+        };
         QTimer::singleShot(0, handler);
-        QTimer::singleShot(60, [&] { box->setTitle(QStringLiteral("d")); });
-        QTimer::singleShot(120, &topLevel, &QEventLoop::quit);
         topLevel.exec();
         undo.undo();
         EXPECT_EQ(box->title(), QStringLiteral("c"));
