@@ -52,6 +52,9 @@ if wants gcc; then
   t=$SECONDS
   run_suite "gcc" "$build"
   stage_time "gcc tests" "$t"
+  # On a CI machine the disk is shared and small: the objects of a passed stage go before the
+  # sanitizer tree is built (the log and the programs stay).
+  if [ -n "${IX_CI:-}" ]; then find "$build" -name '*.o' -delete; fi
 fi
 
 sanitize_build="${IX_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
