@@ -3,6 +3,8 @@
 #include "HTMLExport/IXHTMLExport.h"
 #include "HTMLExport/IXHTMLHelper.h"
 
+#include "Platform/Drawing/PLImage.h"
+
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -59,7 +61,7 @@ QString IXHTMLButton::statePicture(IXHTMLExport& htmlExport, int state, const QS
                                      QString::number(font().pointSize), QString::number(font().cssWeight())}
                             .join(QLatin1Char('\n'));
     if (htmlExport.isResourceAdded(key)) return htmlExport.resourceAddress(key);
-    QImage image = stretched(QImage(source), width, height);
+    QImage image = stretched(PLImage::decodedFile(source), width, height);
     if (image.isNull()) return QString();
     if (!caption.isEmpty()) {
         QPainter painter(&image);

@@ -7,8 +7,7 @@
 #include "HTMLExport/IXHTMLObjectElement.h"
 
 #include "DocumentModel/IXBranchNode.h"
-
-#include <QImageReader>
+#include "Platform/Drawing/PLImage.h"
 
 #include <algorithm>
 
@@ -34,7 +33,8 @@ QString IXHTMLContentArea::getHTMLAsString(IXHTMLExport& htmlExport)
     QString attributes = QStringLiteral("style=\"WIDTH: 100%; HEIGHT: %1px; VERTICAL-ALIGN: top;\"").arg(nominalHeight);
     if (useBackgroundImage() && !backgroundImage().isEmpty()) {
         const QString path = getAbsoluteFilePath(backgroundImage());
-        const QSize size = QImageReader(path).size();
+        QSize size;
+        PLImage::decodedFile(path, QSize(1, 1), &size);
         const QString address = htmlExport.addResourceToCopyToResourceFolder(IXHTMLExport::FilesFolder, path, true);
         if (!address.isEmpty()) {
             QString position = QStringLiteral("top left");

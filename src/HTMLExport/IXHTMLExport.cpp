@@ -15,13 +15,13 @@
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXWindowControlling.h"
+#include "Platform/Drawing/PLImage.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/System/PLResources.h"
 #include "WindowsProject/IXStringTree.h"
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace {
 
@@ -137,10 +137,10 @@ QString IXHTMLExport::addResourceToCopyToResourceFolder(int folder, const QStrin
     const QFileInfo source(sourcePath);
     if (!source.isFile() || !source.isReadable()) return QString();
     // Files a template names are taken only when they read as pictures.
-    if (mustBePicture && !QImageReader(sourcePath).canRead()) return QString();
+    if (mustBePicture && PLImage::decodedFile(sourcePath, QSize(1, 1)).isNull()) return QString();
     const QString path = folderPrefix(folder) + m_names.take(source.fileName());
     if (source.suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0) {
-        const QByteArray bytes = pngBytes(QImage(sourcePath));
+        const QByteArray bytes = pngBytes(PLImage::decodedFile(sourcePath));
         if (bytes.isEmpty() || !write(path, bytes)) return QString();
     } else if (!m_writer || !m_writer->copyFile(path, sourcePath)) {
         return QString();

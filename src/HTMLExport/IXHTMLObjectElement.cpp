@@ -9,6 +9,7 @@
 #include "DocumentModel/IXConnectionNode.h"
 #include "DocumentModel/IXPictureNode.h"
 #include "DocumentModel/IXReferenceNode.h"
+#include "Platform/Drawing/PLImage.h"
 #include "Platform/XML/PLHTMLFragment.h"
 
 #include <QImage>
@@ -114,7 +115,7 @@ QString IXHTMLObjectElement::referenceText(IXHTMLExport& htmlExport, IXContentAr
         if (address.isEmpty()) return face;
         QString inner = face;
         if (picture) {
-            const QImage image(path);
+            const QImage image = PLImage::decodedFile(path);
             if (!image.isNull())
                 inner = QStringLiteral("<img width=\"%1\" height=\"%2\" alt=\"").arg(image.width()).arg(image.height())
                     + IXHTMLHelper::escaped(title) + QStringLiteral("\" src=\"") + IXHTMLHelper::escaped(address)
