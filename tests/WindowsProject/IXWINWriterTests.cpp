@@ -46,7 +46,9 @@ std::optional<QByteArray> write(const std::shared_ptr<IXDocumentNode>& document,
     IXDocumentOnlyController controller(document);
     IXLayoutContext context(&controller, document->layoutForName(IXLayoutMindMapName).get());
     PLError error;
-    std::optional<QByteArray> bytes = IXPSEWriter::pseData(&context, folders, &error);
+    // The writer adds the files it names to the folders information: a copy takes them.
+    QVariantMap info = folders ? *folders : QVariantMap();
+    std::optional<QByteArray> bytes = IXPSEWriter::pseData(&context, folders ? &info : nullptr, &error);
     context.invalidate();
     EXPECT_TRUE(bytes) << qPrintable(error.failureReason());
     return bytes;
