@@ -174,6 +174,33 @@ void removeProperty(IXPSEElement element, QByteArrayView name)
     }
 }
 
+// Moves the property and the object of that GUID from one object element into another, which
+// owns the object then. Properties stay ahead of objects, as the stream orders them.
+void moveLinkObject(IXPSEElement from, const QByteArray& guid, IXPSEElement into)
+{
+    std::vector<IXPSEElement::Tree> moved, objects;
+    for (IXPSEElement c = from.firstChildElement(); c;) {
+        const IXPSEElement next = c.nextSiblingElement();
+        if (c.attributeBytes("guid") == guid) moved.push_back(c.take());
+        c = next;
+    }
+    for (IXPSEElement c = into.firstChildElement(); c;) {
+        const IXPSEElement next = c.nextSiblingElement();
+        if (!isPropertyElement(c)) objects.push_back(c.take());
+        c = next;
+    }
+    for (auto& tree : moved)
+        if (isPropertyElement(IXPSEElement(tree.get()))) into.appendChild(std::move(tree));
+    for (auto& tree : objects) into.appendChild(std::move(tree));
+    for (auto& tree : moved) {
+        if (!tree) continue;
+        IXPSEElement object(tree.get());
+        if (IXPSEElement owner = object.firstChildElement("b_Owner"))
+            owner.setAttribute("guid", into.attributeBytes("guid").value_or(QByteArray()));
+        into.appendChild(std::move(tree));
+    }
+}
+
 // Empties a list property: each entry goes, with the object child it names.
 void clearList(IXPSEElement element, QByteArrayView name)
 {
@@ -545,8 +572,19 @@ IXPSEElement::Tree Writer::referenceElement(IXReferenceNode& reference, IXBranch
                                             "CSoundObjectRes", "CFlashObjectRes"};
         tree = instance(IXPSEElement(m_attachmentTemplate.get()), guid, owner);
         IXPSEElement element(tree.get());
-        // A related link of a picture attachment is not written: the link object goes.
         removeProperty(element, "b_LinkObject");
+        // A picture attachment's related link: written as a link of its own, whose link
+        // object (the property and the object it names) this element takes.
+        if (subtype == IXReferenceNode::SubtypePicture && reference.relatedLink()) {
+            const IXPSEElement::Tree related = referenceElement(*reference.relatedLink(), branch);
+            const IXPSEElement relatedElement(related.get());
+            const IXPSEElement property = relatedElement.lastChildElement("b_LinkObject");
+            const std::optional<QByteArray> linkGuid = property ? property.attributeBytes("guid") : std::nullopt;
+            // A related link without a target has no link object: the attachment keeps none
+            // rather than failing the whole file.
+            if (!linkGuid) PLLog::write(QStringLiteral("Windows project file: no link for picture attachment %1").arg(reference.title()));
+            if (linkGuid) moveLinkObject(relatedElement, *linkGuid, element);
+        }
         fillFileHandle(child(element, "CFileHandle", "no file handle for attachment"), reference);
         element.setName(names[subtype - IXReferenceNode::SubtypeText]);
         setProperty(element, "s_Text", reference.title().toUtf8());

@@ -20,7 +20,7 @@ class IXLayoutContext;
 // reference, a package picture as PNG, nothing for catalog items). With it (pack-and-go) each
 // file is registered in the folders information instead, package pictures with their PNG bytes
 // under a folder named after their branch, and the handle names the file inside those folders.
-// Not written: the related link of a picture attachment.
+// A picture attachment's related link travels as the attachment's link object.
 class IXPSEWriter {
 public:
     // The context is the calling window's (required); its controller lays the map out anew.
