@@ -15,6 +15,7 @@
 #include "DocumentWindow/IXShellServices.h"
 #include "DocumentWindow/IXTemplateStorage.h"
 #include "DocumentWindow/IXWindowController.h"
+#include "ExportPanels/IXExportPanelController.h"
 #include "MapLayout/IXInfoTagPresenting.h"
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXStartupServices.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv)
     IXMCStorage::install();
     IXWINDocumentImporter::install();
     IXPackAndGoCommand::installExporter(&IXPackAndGoConverter::savePackAndGoFile);
+    IXExportPanelController::install();
     IXShellServices services;
     IXApplicationServices::install(&services);
     IXInfoTagPresenting::install(UTInfoTag::sharedInstance());

@@ -350,8 +350,6 @@ std::optional<bool> IXViewCommands::gate(QAction* item) const
         return std::any_of(commands.begin(), commands.end(), [&action](const IXCommand& c) { return action == c; });
     };
 
-    // Not built yet: nothing may offer them.
-    if (is({IXCommands::Export, IXCommands::QuickExport})) return false;
     if (is({IXCommands::FitToScreen, IXCommands::AddFloatingComment}) && (print || outline)) return false;
     if (is({IXCommands::MakeBranchConnection}) && outline) return false;
     if (action == IXCommands::AddPicture && tagOf(item) == 0 && outline) return false;

@@ -304,7 +304,8 @@ TEST_F(ViewCommandsTest, MenusLookRight)
             }
         menu->hide();
     }
-    // Not offered while not built (pack-and-go: no exporter is installed here).
+    // Not offered without what carries them out (the export panel and pack-and-go's exporter
+    // are installed by main, not here).
     for (IXCommand command :
          {IXCommands::Export, IXCommands::QuickExport, IXCommands::PackAndGo, IXCommands::ToggleMedia})
         EXPECT_FALSE(menuItem(command, 0)->isEnabled()) << command.selector();

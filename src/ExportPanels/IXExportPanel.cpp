@@ -1,0 +1,147 @@
+#include "ExportPanels/IXExportPanel.h"
+
+#include "ExportPanels/IXExportTypeButton.h"
+#include "ExportPanels/IXExportTypes.h"
+#include "ExportPanels/IXPowerPointExportPane.h"
+#include "ExportPanels/IXWordExportPane.h"
+#include "Platform/Core/PLExceptionBoundary.h"
+#include "Platform/Drawing/PLNamedImages.h"
+#include "Platform/System/PLLocalizedStrings.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+IXExportPanel::IXExportPanel(QWidget* window)
+    : QDialog(window)
+    , m_typeRow(new QHBoxLayout)
+    , m_types(new QButtonGroup(this))
+    , m_root(new QComboBox(this))
+    , m_paneBox(new QVBoxLayout)
+    , m_word(new IXWordExportPane(this))
+    , m_powerPoint(new IXPowerPointExportPane(this))
+    , m_next(new QPushButton(PLLocalizedStrings::string(QStringLiteral("Next")), this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+{
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(PLLocalizedStrings::string(QStringLiteral("Export")));
+    m_types->setExclusive(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* toolbar = new QFrame(this);
+    toolbar->setAutoFillBackground(true);
+    toolbar->setBackgroundRole(QPalette::Window);
+    toolbar->setFrameShape(QFrame::StyledPanel);
+    m_typeRow->setSpacing(4);
+    m_typeRow->setContentsMargins(7, 2, 7, 2);
+    toolbar->setLayout(m_typeRow);
+    layout->addWidget(toolbar);
+    auto* form = new QFormLayout;
+    form->addRow(PLLocalizedStrings::string(QStringLiteral("Root branch:")), m_root);
+    layout->addLayout(form);
+    layout->addLayout(m_paneBox, 1);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    layout->addWidget(divider);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_next);
+    layout->addLayout(buttons);
+    m_next->setDefault(true);
+    m_word->hide();
+    m_powerPoint->hide();
+
+    PLExceptionBoundary::connect(m_types, &QButtonGroup::idClicked, this, [this](int type) { selectType(type); });
+    PLExceptionBoundary::connect(m_next, &QPushButton::clicked, this, [this] { next(); });
+    PLExceptionBoundary::connect(m_cancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void IXExportPanel::setTypes(const QList<int>& types)
+{
+    for (QAbstractButton* button : m_types->buttons()) {
+        m_types->removeButton(button);
+        delete button;
+    }
+    while (QLayoutItem* item = m_typeRow->takeAt(0)) delete item;
+    m_typeRow->addStretch(1);
+    for (int type : types) {
+        const QImage image = PLNamedImages::imageNamed(QStringLiteral("IXExportPanel") + IXExportTypes::title(type));
+        auto* button = new IXExportTypeButton(type, IXExportTypes::localizedTitle(type),
+                                              image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)), this);
+        m_types->addButton(button, type);
+        m_typeRow->addWidget(button);
+    }
+    m_typeRow->addStretch(1);
+}
+
+QAbstractButton* IXExportPanel::typeButton(int type) const
+{
+    return m_types->button(type);
+}
+
+int IXExportPanel::selectedType() const
+{
+    return m_types->checkedId();
+}
+
+void IXExportPanel::selectType(int type)
+{
+    if (QAbstractButton* button = m_types->button(type)) button->setChecked(true);
+    showPane(paneForType(type));
+}
+
+void IXExportPanel::setRootBranches(const QStringList& titles, int selected)
+{
+    m_root->clear();
+    for (QString title : titles) m_root->addItem(title.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    m_root->setCurrentIndex(selected);
+}
+
+int IXExportPanel::rootIndex() const
+{
+    return m_root->currentIndex();
+}
+
+QWidget* IXExportPanel::paneForType(int type) const
+{
+    switch (type) {
+    case IXExportTypes::Word: return m_word;
+    case IXExportTypes::PowerPoint: return m_powerPoint;
+    default: return nullptr;
+    }
+}
+
+void IXExportPanel::showPane(QWidget* pane)
+{
+    if (pane == m_current) return;
+    const int oldHeight = m_current ? m_current->sizeHint().height() : 0;
+    if (m_current) {
+        m_paneBox->removeWidget(m_current);
+        m_current->hide();
+    }
+    m_current = pane;
+    if (pane) {
+        m_paneBox->addWidget(pane);
+        pane->show();
+    }
+    if (!isVisible()) return;
+    // The sheet grows or shrinks by the pane's height, its top edge kept.
+    const QRect frame = geometry();
+    const int newHeight = pane ? pane->sizeHint().height() : 0;
+    setGeometry(frame.x(), frame.y(), frame.width(), std::max(minimumSizeHint().height(),
+                                                              frame.height() + newHeight - oldHeight));
+}
+
+void IXExportPanel::next()
+{
+    const int type = selectedType();
+    if (type < 0) return;
+    if (m_validator && !m_validator(type)) return;
+    accept();
+}

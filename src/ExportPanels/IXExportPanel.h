@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QMap>
+
+#include <functional>
+
+class IXPowerPointExportPane;
+class IXWordExportPane;
+class QAbstractButton;
+class QButtonGroup;
+class QComboBox;
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
+// The export panel's sheet on a document window (window-modal): the row of export types, the
+// root branch to export, the option pane of the chosen type and Next and Cancel. Choosing a
+// type shows its pane and resizes the sheet by the pane's height, its top edge kept. Next
+// asks the validator (the sheet stays open when it refuses) and then accepts; Cancel rejects.
+class IXExportPanel : public QDialog {
+    Q_OBJECT
+public:
+    explicit IXExportPanel(QWidget* window);
+
+    // Rebuilds the type row with the types (in the order given).
+    void setTypes(const QList<int>& types);
+    QAbstractButton* typeButton(int type) const;
+    // The chosen type; -1 with none.
+    int selectedType() const;
+    // Chooses the type and shows its pane.
+    void selectType(int type);
+
+    void setRootBranches(const QStringList& titles, int selected);
+    int rootIndex() const;
+    QComboBox* rootChooser() const { return m_root; }
+
+    IXWordExportPane* wordPane() const { return m_word; }
+    IXPowerPointExportPane* powerPointPane() const { return m_powerPoint; }
+    QWidget* currentPane() const { return m_current; }
+    QPushButton* nextButton() const { return m_next; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+    using Validator = std::function<bool(int type)>;
+    void setValidator(Validator validator) { m_validator = std::move(validator); }
+
+private:
+    QWidget* paneForType(int type) const;
+    void showPane(QWidget* pane);
+    void next();
+
+    QHBoxLayout* m_typeRow;
+    QButtonGroup* m_types;
+    QComboBox* m_root;
+    QVBoxLayout* m_paneBox;
+    IXWordExportPane* m_word;
+    IXPowerPointExportPane* m_powerPoint;
+    QWidget* m_current = nullptr;
+    QPushButton* m_next;
+    QPushButton* m_cancel;
+    Validator m_validator;
+};

@@ -1,0 +1,207 @@
+#include "ExportPanels/IXExportPanelController.h"
+
+#include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXDocumentNode.h"
+#include "DocumentWindow/IXDialogs.h"
+#include "DocumentWindow/IXDocument.h"
+#include "DocumentWindow/IXExportCommand.h"
+#include "DocumentWindow/IXSelectRootPanelController.h"
+#include "DocumentWindow/IXWindowController.h"
+#include "ExportPanels/IXCustomTemplateRow.h"
+#include "ExportPanels/IXExportPanel.h"
+#include "ExportPanels/IXExportRunner.h"
+#include "ExportPanels/IXExportTypes.h"
+#include "ExportPanels/IXPowerPointExportPane.h"
+#include "ExportPanels/IXWordExportPane.h"
+#include "Office/IXPowerPointExport.h"
+#include "Office/IXWordExportOptions.h"
+#include "Platform/Core/PLExceptionBoundary.h"
+#include "Platform/System/PLLocalizedStrings.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString WordOptionSet = QStringLiteral("export.word");
+
+// Clears the flag when the sequence ends, however it ends.
+struct ExportingScope {
+    bool& flag;
+    ~ExportingScope() { flag = false; }
+};
+
+}  // namespace
+
+void IXExportPanelController::install()
+{
+    IXExportCommand::installPanel(
+        [](IXWindowController& controller, bool quick) {
+            IXExportPanelController& panel = forController(controller);
+            quick ? panel.beginQuickExport() : panel.beginSheet();
+        },
+        [](IXWindowController& controller) {
+            return !IXExportTypes::offeredTypes(controller.documentLayout()).isEmpty();
+        });
+}
+
+IXExportPanelController& IXExportPanelController::forController(IXWindowController& controller)
+{
+    if (auto* existing = controller.findChild<IXExportPanelController*>(QString(), Qt::FindDirectChildrenOnly))
+        return *existing;
+    return *new IXExportPanelController(controller);
+}
+
+IXExportPanelController::IXExportPanelController(IXWindowController& controller)
+    : QObject(&controller)
+    , m_controller(controller)
+{
+}
+
+IXExportPanelController::~IXExportPanelController()
+{
+    delete m_panel;
+}
+
+QVariantMap& IXExportPanelController::optionSet(const QString& name) const
+{
+    return m_controller.documentNode()->packageParts().optionsForName(name);
+}
+
+void IXExportPanelController::updateRootBranch()
+{
+    const std::shared_ptr<IXDocumentNode> document = m_controller.documentNode();
+    std::shared_ptr<IXBranchNode> branch;
+    if (m_roots) branch = m_roots->selectedRootBranch();
+    if (!branch) {
+        const QString stored = optionSet(ExportOptionSet).value(SelectedRootBranchKey).toString();
+        auto node = stored.isEmpty() ? nullptr : std::dynamic_pointer_cast<IXBranchNode>(document->branchForId(stored));
+        if (node && node->level() == 0) branch = node;
+    }
+    if (!branch && !document->rootBranches().isEmpty())
+        branch = std::dynamic_pointer_cast<IXBranchNode>(document->rootBranches().front());
+    m_branch = branch;
+    if (branch) optionSet(ExportOptionSet).insert(SelectedRootBranchKey, branch->uniqueId());
+}
+
+bool IXExportPanelController::initDefaults()
+{
+    m_controller.shellDocument().commitAllEditing();
+    m_roots.reset();
+    updateRootBranch();
+    if (!m_branch) return false;
+    m_roots = std::make_unique<IXSelectRootPanelController>(&m_controller);
+    m_roots->setSelectedRootBranch(m_branch);
+    QVariantMap& word = optionSet(WordOptionSet);
+    if (word.isEmpty()) word = IXWordExportOptions::wordExportOptions();
+    IXPowerPointExport::exportOptions(*m_controller.documentNode());
+    const int layout = m_controller.documentLayout();
+    m_type = IXExportTypes::initialType(optionSet(ExportOptionSet).value(LastViewKey), layout);
+    return m_type >= 0;
+}
+
+void IXExportPanelController::beginSheet()
+{
+    if (m_exporting) return;
+    if (!initDefaults()) return;
+    m_exporting = true;
+    if (!m_panel) {
+        m_panel = new IXExportPanel(m_controller.window());
+        m_panel->setValidator([this](int type) { return validateNext(type); });
+        PLExceptionBoundary::connect(m_panel.data(), &QDialog::finished, this, [this](int code) { didEndSheet(code); });
+    }
+    m_panel->setTypes(IXExportTypes::offeredTypes(m_controller.documentLayout()));
+    QStringList titles;
+    for (const std::shared_ptr<IXNode>& root : m_controller.documentNode()->rootBranches()) titles += root->title();
+    m_panel->setRootBranches(titles, m_roots->selectedRootBranchesIndex());
+    m_panel->wordPane()->setOptions(optionSet(WordOptionSet));
+    m_panel->powerPointPane()->setOptions(IXPowerPointExport::exportOptions(*m_controller.documentNode()));
+    m_panel->selectType(m_type);
+    m_panel->adjustSize();
+    m_panel->open();
+}
+
+bool IXExportPanelController::validateNext(int type)
+{
+    const IXCustomTemplateRow* row = nullptr;
+    QString kind;
+    if (type == IXExportTypes::Word) {
+        row = m_panel->wordPane()->customTemplate();
+        kind = QStringLiteral("Word");
+    } else if (type == IXExportTypes::PowerPoint) {
+        row = m_panel->powerPointPane()->customTemplate();
+        kind = QStringLiteral("PowerPoint");
+    }
+    if (!row || !row->useCustomTemplate()) return true;
+    const QString path = row->path();
+    if (!path.isEmpty() && QFileInfo(path).isFile()) return true;
+    IXDialogs::Alert alert;
+    alert.title = PLLocalizedStrings::string(kind + QStringLiteral(" Export"));
+    alert.message = path.isEmpty()
+        ? PLLocalizedStrings::string(kind + QStringLiteral(" template file was not specified"))
+        : PLLocalizedStrings::string(QStringLiteral("Failed to open ") + kind + QStringLiteral(" template file %@"))
+              .replace(QStringLiteral("%@"), path);
+    alert.buttons = {PLLocalizedStrings::string(QStringLiteral("Close"))};
+    alert.cancelButton = 0;
+    IXDialogs::shared().runAlert(alert, m_panel);
+    return false;
+}
+
+void IXExportPanelController::didEndSheet(int code)
+try {
+    ExportingScope scope {m_exporting};
+    const int type = m_panel->selectedType();
+    // The type is remembered even when the sheet was cancelled.
+    optionSet(ExportOptionSet).insert(LastViewKey, type);
+    if (m_roots) {
+        m_roots->setSelectedRootBranchesIndexes({m_panel->rootIndex()});
+        updateRootBranch();
+    }
+    if (code != QDialog::Accepted || !m_branch) return;
+    m_controller.shellDocument().markEdited();
+    QVariantMap options;
+    if (type == IXExportTypes::Word) {
+        options = m_panel->wordPane()->options();
+    } else if (type == IXExportTypes::PowerPoint) {
+        QVariantMap& stored = IXPowerPointExport::exportOptions(*m_controller.documentNode());
+        m_panel->powerPointPane()->applyTo(stored);
+        options = stored;
+    }
+    saveAndRun(type, options);
+} catch (...) {
+    PLExceptionBoundary::caught();
+}
+
+void IXExportPanelController::beginQuickExport()
+try {
+    if (m_exporting) return;
+    if (!initDefaults()) return;
+    m_exporting = true;
+    ExportingScope scope {m_exporting};
+    QVariantMap options;
+    if (m_type == IXExportTypes::Word) options = optionSet(WordOptionSet);
+    else if (m_type == IXExportTypes::PowerPoint) options = IXPowerPointExport::exportOptions(*m_controller.documentNode());
+    saveAndRun(m_type, options);
+} catch (...) {
+    PLExceptionBoundary::caught();
+}
+
+QString IXExportPanelController::suggestedFileName(int type) const
+{
+    QString title = m_branch->title();
+    title.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    title.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return title + QLatin1Char('.') + IXExportTypes::extension(type);
+}
+
+void IXExportPanelController::saveAndRun(int type, const QVariantMap& options)
+{
+    IXDialogs::SavePanel panel;
+    panel.title = PLLocalizedStrings::string(QStringLiteral("Export"));
+    panel.fileName = suggestedFileName(type);
+    panel.requiredExtension = IXExportTypes::extension(type);
+    const std::optional<QString> path = IXDialogs::shared().runSavePanel(panel, m_controller.window());
+    if (!path) return;
+    // A confirmed save keeps the run's options, whatever the run's outcome.
+    if (type == IXExportTypes::Word) optionSet(WordOptionSet) = options;
+    IXExportRunner::run(m_controller, type, m_branch, *path, options);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ExportPanels/IXExportPanel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <memory>
+
+class IXBranchNode;
+
+class IXSelectRootPanelController;
+class IXWindowController;
+
+// The export panel of one document window (a child of its controller): File > Export... shows
+// the option sheet, Quick Export... the save panel at once. Either remembers the type chosen
+// ("lastView") and the root branch ("selectedRootBranch") in the document's "export" option
+// set, and a confirmed save runs the export (IXExportRunner). While one sequence runs, a
+// second opening on the same window is ignored.
+class IXExportPanelController : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString ExportOptionSet = QStringLiteral("export");
+    static inline const QString LastViewKey = QStringLiteral("lastView");
+    static inline const QString SelectedRootBranchKey = QStringLiteral("selectedRootBranch");
+
+    // Makes File > Export... and Quick Export... open the panel (done once by main).
+    static void install();
+    // The window's panel controller, made on first use.
+    static IXExportPanelController& forController(IXWindowController& controller);
+
+    explicit IXExportPanelController(IXWindowController& controller);
+    ~IXExportPanelController() override;
+
+    void beginSheet();
+    void beginQuickExport();
+    bool isExporting() const { return m_exporting; }
+    // The sheet, once it was shown.
+    IXExportPanel* panel() const { return m_panel; }
+
+private:
+    // Commits pending edits, picks the root branch and fills the stored option sets; false
+    // when the document has nothing to export.
+    bool initDefaults();
+    void updateRootBranch();
+    bool validateNext(int type);
+    void didEndSheet(int code);
+    // The save panel for the type, then the run; false when the panel was cancelled.
+    void saveAndRun(int type, const QVariantMap& options);
+    QVariantMap& optionSet(const QString& name) const;
+    QString suggestedFileName(int type) const;
+
+    IXWindowController& m_controller;
+    QPointer<IXExportPanel> m_panel;
+    std::unique_ptr<IXSelectRootPanelController> m_roots;
+    std::shared_ptr<IXBranchNode> m_branch;
+    int m_type = 0;
+    bool m_exporting = false;
+};
