@@ -39,6 +39,12 @@ public:
         QWidget* accessory = nullptr;
     };
 
+    // A file type the user may pick in a save panel, shown as "PowerPoint (*.pptx)".
+    struct FileType {
+        QString name;
+        QString extension;
+    };
+
     struct SavePanel {
         QString title;
         QString directory;
@@ -46,6 +52,12 @@ public:
         // The extension the chosen name gets when it has none.
         QString requiredExtension;
         bool canCreateDirectories = true;
+        // When given, the user picks one of these instead (the one at selectedFileType first);
+        // the chosen type's extension is the required one, and its index goes to
+        // *chosenFileType when that is set.
+        QList<FileType> fileTypes;
+        int selectedFileType = 0;
+        int* chosenFileType = nullptr;
     };
 
     virtual ~IXDialogs();

@@ -1,6 +1,7 @@
 #include "DocumentWindow/IXWidgetDialogs.h"
 
 #include "Platform/Core/PLError.h"
+#include "Platform/Core/PLExceptionBoundary.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,9 +85,26 @@ std::optional<QString> IXWidgetDialogs::runSavePanel(const SavePanel& panel, QWi
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(panel.requiredExtension);
+    QStringList typeFilters;
+    for (const FileType& type : panel.fileTypes)
+        typeFilters += QStringLiteral("%1 (*.%2)").arg(type.name, type.extension);
+    if (!typeFilters.isEmpty()) {
+        const int selected = std::clamp(panel.selectedFileType, 0, int(typeFilters.size()) - 1);
+        dialog.setNameFilters(typeFilters);
+        dialog.selectNameFilter(typeFilters[selected]);
+        dialog.setDefaultSuffix(panel.fileTypes[selected].extension);
+        // The name's extension follows the type chosen.
+        PLExceptionBoundary::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                                     [&dialog, &panel, typeFilters](const QString& filter) {
+                                         const qsizetype index = typeFilters.indexOf(filter);
+                                         if (index >= 0) dialog.setDefaultSuffix(panel.fileTypes[index].extension);
+                                     });
+    }
     if (!panel.canCreateDirectories) dialog.setOption(QFileDialog::ReadOnly, true);
     if (window) dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (panel.chosenFileType && !typeFilters.isEmpty())
+        *panel.chosenFileType = std::max<int>(0, int(typeFilters.indexOf(dialog.selectedNameFilter())));
     return dialog.selectedFiles().first();
 }
 

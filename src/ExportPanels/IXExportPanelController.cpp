@@ -20,6 +20,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QString WordOptionSet = QStringLiteral("export.word");
@@ -177,10 +179,19 @@ try {
     if (!initDefaults()) return;
     m_exporting = true;
     ExportingScope scope {m_exporting};
-    QVariantMap options;
-    if (m_type == IXExportTypes::Word) options = optionSet(WordOptionSet);
-    else if (m_type == IXExportTypes::PowerPoint) options = IXPowerPointExport::exportOptions(*m_controller.documentNode());
-    saveAndRun(m_type, options);
+    // The offered types are the save panel's file types; the run takes the stored options of
+    // the type chosen when the panel closes.
+    const QList<int> types = IXExportTypes::offeredTypes(m_controller.documentLayout());
+    IXDialogs::SavePanel panel = savePanel(m_type);
+    for (int type : types) panel.fileTypes += {IXExportTypes::localizedTitle(type), IXExportTypes::extension(type)};
+    panel.selectedFileType = std::max(0, int(types.indexOf(m_type)));
+    int chosen = panel.selectedFileType;
+    panel.chosenFileType = &chosen;
+    const std::optional<QString> path = IXDialogs::shared().runSavePanel(panel, m_controller.window());
+    if (!path || chosen < 0 || chosen >= types.size()) return;
+    const int type = types[chosen];
+    optionSet(ExportOptionSet).insert(LastViewKey, type);
+    run(type, *path, storedOptions(type));
 } catch (...) {
     PLExceptionBoundary::caught();
 }
@@ -193,15 +204,31 @@ QString IXExportPanelController::suggestedFileName(int type) const
     return title + QLatin1Char('.') + IXExportTypes::extension(type);
 }
 
-void IXExportPanelController::saveAndRun(int type, const QVariantMap& options)
+IXDialogs::SavePanel IXExportPanelController::savePanel(int type) const
 {
     IXDialogs::SavePanel panel;
     panel.title = PLLocalizedStrings::string(QStringLiteral("Export"));
     panel.fileName = suggestedFileName(type);
     panel.requiredExtension = IXExportTypes::extension(type);
-    const std::optional<QString> path = IXDialogs::shared().runSavePanel(panel, m_controller.window());
-    if (!path) return;
+    return panel;
+}
+
+QVariantMap IXExportPanelController::storedOptions(int type) const
+{
+    if (type == IXExportTypes::Word) return optionSet(WordOptionSet);
+    if (type == IXExportTypes::PowerPoint) return IXPowerPointExport::exportOptions(*m_controller.documentNode());
+    return {};
+}
+
+void IXExportPanelController::saveAndRun(int type, const QVariantMap& options)
+{
+    const std::optional<QString> path = IXDialogs::shared().runSavePanel(savePanel(type), m_controller.window());
+    if (path) run(type, *path, options);
+}
+
+void IXExportPanelController::run(int type, const QString& path, const QVariantMap& options)
+{
     // A confirmed save keeps the run's options, whatever the run's outcome.
     if (type == IXExportTypes::Word) optionSet(WordOptionSet) = options;
-    IXExportRunner::run(m_controller, type, m_branch, *path, options);
+    IXExportRunner::run(m_controller, type, m_branch, path, options);
 }

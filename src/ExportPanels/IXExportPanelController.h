@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentWindow/IXDialogs.h"
 #include "ExportPanels/IXExportPanel.h"
 
 #include <QObject>
@@ -46,8 +47,12 @@ private:
     void updateRootBranch();
     bool validateNext(int type);
     void didEndSheet(int code);
-    // The save panel for the type, then the run; false when the panel was cancelled.
+    // The save panel for the type, then the run when it is confirmed.
     void saveAndRun(int type, const QVariantMap& options);
+    IXDialogs::SavePanel savePanel(int type) const;
+    // The document's option set of the type (filled with its defaults when empty).
+    QVariantMap storedOptions(int type) const;
+    void run(int type, const QString& path, const QVariantMap& options);
     QVariantMap& optionSet(const QString& name) const;
     QString suggestedFileName(int type) const;
 

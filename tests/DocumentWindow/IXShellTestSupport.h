@@ -29,6 +29,8 @@ class FakeDialogs : public IXDialogs {
 public:
     std::deque<int> alertAnswers;
     std::deque<std::optional<QString>> savePanelAnswers;
+    // The file type a save panel with types reports (default: the one it was opened on).
+    std::deque<int> fileTypeAnswers;
     std::deque<std::optional<QStringList>> openPanelAnswers;
     QList<Alert> alerts;
     QList<SavePanel> savePanels;
@@ -59,6 +61,13 @@ public:
     std::optional<QString> runSavePanel(const SavePanel& panel, QWidget*) override
     {
         savePanels += panel;
+        if (panel.chosenFileType) {
+            *panel.chosenFileType = panel.selectedFileType;
+            if (!fileTypeAnswers.empty()) {
+                *panel.chosenFileType = fileTypeAnswers.front();
+                fileTypeAnswers.pop_front();
+            }
+        }
         EXPECT_FALSE(savePanelAnswers.empty()) << "unexpected save panel";
         if (savePanelAnswers.empty()) return std::nullopt;
         auto answer = savePanelAnswers.front();

@@ -319,23 +319,45 @@ TEST_F(ExportPanelTest, CancelAndAFailingWriteEachGiveOneAlertAndLeaveTheOldFile
     EXPECT_GT(dialogs.alerts[1].message.size(), QStringLiteral("Destination file cannot be written.\n\n").size());
 }
 
-TEST_F(ExportPanelTest, QuickExportRunsTheStoredOptionsOfTheStoredType)
+TEST_F(ExportPanelTest, QuickExportOffersTheTypesAsFileTypesAndRunsTheStoredOptionsOfTheOneChosen)
 {
-    options(QStringLiteral("export")).insert(QStringLiteral("lastView"), IXExportTypes::PowerPoint);
+    options(QStringLiteral("export")).insert(QStringLiteral("lastView"), IXExportTypes::Word);
+    QVariantMap word = IXWordExportOptions::wordExportOptions();
+    word.insert(IXWordExportOptions::ExportTextNotes, false);
+    options(QStringLiteral("export.word")) = word;
     QAction* item = fileItem(QStringLiteral("Quick Export..."));
     ASSERT_TRUE(item);
     ASSERT_TRUE(IXActionBridge::validate(item));
     const QString target = filePath(QStringLiteral("quick.pptx"));
     dialogs.savePanelAnswers.push_back(target);
+    dialogs.fileTypeAnswers.push_back(1);  // the user switches to PowerPoint
     dialogs.alertAnswers.push_back(1);
     item->trigger();
     spin(10);
     ASSERT_EQ(dialogs.savePanels.size(), 1);
-    EXPECT_EQ(dialogs.savePanels[0].fileName, rootTitle + QStringLiteral(".pptx"));
+    const IXDialogs::SavePanel& panel = dialogs.savePanels[0];
+    EXPECT_EQ(panel.fileName, rootTitle + QStringLiteral(".docx"));
+    ASSERT_EQ(panel.fileTypes.size(), 2);
+    EXPECT_EQ(panel.fileTypes[1].name, QStringLiteral("PowerPoint"));
+    EXPECT_EQ(panel.fileTypes[1].extension, QStringLiteral("pptx"));
+    EXPECT_EQ(panel.selectedFileType, 0);
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0].title, QStringLiteral("PowerPoint Export has completed successfully"));
     EXPECT_TRUE(zipIsSound(target));
-    // The Word set is filled with its defaults, never emptied.
-    EXPECT_EQ(options(QStringLiteral("export.word")), IXWordExportOptions::wordExportOptions());
+    // The other type's stored options are left as they were; the type chosen is remembered.
+    EXPECT_EQ(options(QStringLiteral("export.word")), word);
+    EXPECT_EQ(options(QStringLiteral("export")).value(QStringLiteral("lastView")).toInt(), IXExportTypes::PowerPoint);
     EXPECT_FALSE(IXExportPanelController::forController(*controller).isExporting());
+
+    // Word from the stored set: a Word document, the set unchanged.
+    const QString docx = filePath(QStringLiteral("quick.docx"));
+    dialogs.savePanelAnswers.push_back(docx);
+    dialogs.fileTypeAnswers.push_back(0);
+    dialogs.alertAnswers.push_back(1);
+    item->trigger();
+    spin(10);
+    EXPECT_TRUE(zipIsSound(docx));
+    EXPECT_EQ(options(QStringLiteral("export.word")), word);
 }
 
 #include "IXExportPanelTests.moc"
