@@ -19,6 +19,7 @@
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
 #include "MediaLibrary/IXMCMediaBrowser.h"
+#include "Office/IXWordDocumentImporter.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Utilities/UTStartupTrace.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
     IXMCMediaBrowser::install();
     IXMCStorage::install();
     IXWINDocumentImporter::install();
+    IXWordDocumentImporter::install();
     IXShellServices services;
     IXApplicationServices::install(&services);
     IXInfoTagPresenting::install(UTInfoTag::sharedInstance());

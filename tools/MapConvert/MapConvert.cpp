@@ -13,6 +13,7 @@
 #include "MapLayout/IXMapPreview.h"
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
+#include "Office/IXWordDocumentImporter.h"
 #include "Office/IXWordExport.h"
 #include "Office/IXWordExportOptions.h"
 #include "Platform/Core/PLError.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv)
     IXStartupServices::install();
     IXMCStorage::install();
     IXWINDocumentImporter::install();
+    IXWordDocumentImporter::install();
 
     QString problem;
     const std::optional<Options> options = parse(application.arguments(), &problem);
