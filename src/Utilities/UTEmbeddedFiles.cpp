@@ -40,3 +40,11 @@ QString UTEmbeddedFiles::write(const QByteArray& data, const QString& storedName
     if (written) *written = done;
     return path;
 }
+
+QString UTEmbeddedFiles::resolved(const QString& path) const
+{
+    if (m_folder.isEmpty() || path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\'))
+        || (path.size() >= 2 && path.at(1) == QLatin1Char(':')) || path.contains(QLatin1String("://")))
+        return path;
+    return QDir::cleanPath(QDir(m_folder).filePath(path));
+}

@@ -21,6 +21,9 @@ public:
     // The path of the written copy; where the copy was to be when writing failed (*written
     // false); a null string without a folder (a project read from bytes alone).
     QString write(const QByteArray& data, const QString& storedName, bool* written = nullptr);
+    // A relative path of the imported file (pack-and-go writes files beside a project) as a
+    // path from the folder; other paths, and any path without a folder, as they are.
+    QString resolved(const QString& path) const;
     // The name a stored name is written under before numbering; empty when nothing is left.
     static QString cleanedName(const QString& storedName);
 

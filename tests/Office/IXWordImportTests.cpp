@@ -6,7 +6,10 @@
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentModel/IXWarning.h"
 #include "Office/IXWordParagraphText.h"
+#include "Platform/Drawing/PLImage.h"
 #include "Platform/XML/PLXMLDocument.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +207,44 @@ TEST(IXWordDocumentImporter, CommentsOnHeadingsAndLocalizedOrForeignPrefixedHead
     QByteArray foreign = documentXML(p("Title", "T") + p("Heading1", "A") + p("", "note"));
     foreign.replace("w:", "ns0:").replace("xmlns:w=", "xmlns:ns0=");
     EXPECT_EQ(outline(import(docx(foreign))), QStringLiteral("T(A{note})"));
+}
+
+TEST(IXWordDocumentImporter, FilesOfAnotherProgramOpenWithTheirHeadingsTextAndPictures)
+{
+    const auto read = [](const char* name) {
+        QFile file(QStringLiteral(IX_SOURCE_DIR "/tests/Office/data/") + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return import(file.readAll());
+    };
+    // Table cells, the footnote and the tracked insertion are not the paragraphs' own runs;
+    // the inline picture joins the note of its branch.
+    const Imported other = read("other-program.docx");
+    EXPECT_EQ(outline(other),
+              QStringLiteral("Garden plan(Vegetables{Beans need full sun and water.\nSow in May.}(Tomatoes{Planted on "
+                             "12/12/26 in rows.\nA picture of the bed:\uFFFC\nAdded later: .}(Cherry tomatoes)),"
+                             "Flowers{Tulips first.})"));
+    ASSERT_TRUE(other.document);
+    const auto vegetables = rootOf(*other.document)->branches().first();
+    const PLAttributedString beans = vegetables->textnotes().first()->text();
+    const qsizetype sun = beans.string().indexOf(QLatin1String("full sun"));
+    ASSERT_TRUE(beans.attributesAt(int(sun)).font);
+    EXPECT_TRUE(beans.attributesAt(int(sun)).font->bold);
+    const auto tomatoes = vegetables->branches().first();
+    const auto attachments = tomatoes->textnotes().first()->text().attachments();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(PLImage::decodedImage(attachments.first()->contents()).size(), QSize(8, 6));
+
+    EXPECT_EQ(outline(read("no-headings.docx")), QStringLiteral("Root{Shopping list\nBread and butter.\nMilk.}"));
+}
+
+TEST(IXWordDocumentImporter, TablesContentControlsAndHTMLChunksOpenWithTheParagraphsTheImportReads)
+{
+    const QByteArray body = p("Heading1", "A") + "<w:tbl><w:tr><w:tc>" + p("", "cell") + "</w:tc></w:tr></w:tbl>"
+        + "<w:sdt><w:sdtContent>" + p("", "controlled") + "</w:sdtContent></w:sdt>" + p("", "after")
+        + "<w:altChunk r:id=\"rId5\"/>";
+    const Imported imported = import(docx(documentXML(body), {{QStringLiteral("word/chunk.htm"), "<html><body>x</body></html>"}},
+                                          relationship("rId5", "aFChunk", "chunk.htm")));
+    EXPECT_EQ(outline(imported), QStringLiteral("Root(A{after})"));
 }
 
 }  // namespace
