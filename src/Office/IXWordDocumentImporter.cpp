@@ -30,7 +30,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -136,6 +135,17 @@ std::pair<QByteArray, QString> noteAttachmentData(const QImage& image, const QSt
     image.save(&buffer, tiff ? "TIFF" : "PNG");
     const QString base = QFileInfo(name.isEmpty() ? QStringLiteral("picture") : name).completeBaseName();
     return {bytes, (base.isEmpty() ? QStringLiteral("picture") : base) + (tiff ? QStringLiteral(".tiff") : QStringLiteral(".png"))};
+}
+
+// The extension of a picture's bytes by their signature; empty for another kind.
+QString extensionOfBytes(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\x89PNG")) return QStringLiteral("png");
+    if (bytes.startsWith("\xFF\xD8")) return QStringLiteral("jpg");
+    if (bytes.startsWith("GIF8")) return QStringLiteral("gif");
+    if (bytes.startsWith("BM")) return QStringLiteral("bmp");
+    if (bytes.startsWith(QByteArray("II*\0", 4)) || bytes.startsWith(QByteArray("MM\0*", 4))) return QStringLiteral("tiff");
+    return QString();
 }
 
 QString withoutFolderAndExtension(const QString& text)
@@ -264,9 +274,7 @@ private:
         picture.image = PLImage::decodedImage(*data);
         if (picture.image.isNull()) return std::nullopt;
         picture.data = *data;
-        QBuffer buffer(&picture.data);
-        buffer.open(QIODevice::ReadOnly);
-        picture.format = QString::fromLatin1(QImageReader::imageFormat(&buffer));
+        picture.format = extensionOfBytes(picture.data);
         return picture;
     }
 
