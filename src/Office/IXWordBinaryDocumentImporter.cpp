@@ -5,6 +5,7 @@
 #include "DocumentModel/IXDocumentImporters.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentTypes.h"
+#include "Platform/Drawing/PLImage.h"
 #include "Platform/Text/PLTextDocumentConversion.h"
 #include "Utilities/UTErrors.h"
 
@@ -61,7 +62,7 @@ protected:
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > IXWordBinaryDocumentImporter::ToolOutputLimit)
             return QVariant();
-        return QImage::fromData(file.readAll());
+        return PLImage::decodedImage(file.readAll());
     }
 
 private:
