@@ -21,6 +21,8 @@
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
 #include "MediaLibrary/IXMCMediaBrowser.h"
+#include "Office/IXWordBinaryDocumentImporter.h"
+#include "Office/IXWordDocumentImporter.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Utilities/UTStartupTrace.h"
@@ -115,6 +117,8 @@ int main(int argc, char** argv)
     IXMCMediaBrowser::install();
     IXMCStorage::install();
     IXWINDocumentImporter::install();
+    IXWordDocumentImporter::install();
+    IXWordBinaryDocumentImporter::install();
     IXPackAndGoCommand::installExporter(&IXPackAndGoConverter::savePackAndGoFile);
     IXExportPanelController::install();
     IXShellServices services;

@@ -15,6 +15,8 @@
 #include "MediaCatalog/IXMCStorage.h"
 #include "Office/IXPowerPointExport.h"
 #include "Office/IXPowerPointExportOptions.h"
+#include "Office/IXWordBinaryDocumentImporter.h"
+#include "Office/IXWordDocumentImporter.h"
 #include "Office/IXWordExport.h"
 #include "Office/IXWordExportOptions.h"
 #include "Platform/Core/PLError.h"
@@ -190,6 +192,8 @@ int main(int argc, char** argv)
     IXStartupServices::install();
     IXMCStorage::install();
     IXWINDocumentImporter::install();
+    IXWordDocumentImporter::install();
+    IXWordBinaryDocumentImporter::install();
 
     QString problem;
     const std::optional<Options> options = parse(application.arguments(), &problem);
