@@ -1,5 +1,6 @@
 // The Word export through the MapConvert tool, checked with the programs that read .docx
 // files: unzip, xmllint and LibreOffice (text, flat document and PDF with pdfimages).
+#include "ExternalPrograms.h"
 #include "WordFixtureMap.h"
 
 #include "Office/IXWordExportOptions.h"
@@ -18,39 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct ProcessResult {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-ProcessResult run(const QString& program, const QStringList& arguments, int timeout = 120'000)
-{
-    QProcess process;
-    process.start(program, arguments);
-    ProcessResult result;
-    if (!process.waitForFinished(timeout)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
-// The pictures "pdfimages -list" lists (not their transparency masks).
-int pictureCount(const QByteArray& list)
-{
-    int count = 0;
-    for (const QString& line : QString::fromUtf8(list).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QStringList columns = line.simplified().split(QLatin1Char(' '));
-        if (columns.size() > 2 && columns[2] == QLatin1String("image")) ++count;
-    }
-    return count;
-}
-
 // The nodes an expression finds (none on an error), by value for range loops.
 QList<PLXMLNode> found(PLXMLNode context, QByteArrayView expression)
 {
@@ -149,21 +117,6 @@ void expectBodyOfOOXMLWithPairedBookmarksAndHeadingsByLevel(const QByteArray& by
 QString mapConvert()
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/MapConvert"));
-}
-
-// LibreOffice converting a file into the folder, in a profile of its own.
-QString convert(const QString& file, const QString& format, const QString& folder)
-{
-    const QString profile = QUrl::fromLocalFile(folder + QStringLiteral("/profile")).toString();
-    const ProcessResult result = run(QStringLiteral("soffice"),
-                                     {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                                      QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), folder, file},
-                                     300'000);
-    const QString base = QFileInfo(file).completeBaseName();
-    const QString extension = format.section(QLatin1Char(':'), 0, 0);
-    const QString out = folder + QLatin1Char('/') + base + QLatin1Char('.') + extension;
-    EXPECT_TRUE(QFile::exists(out)) << result.err.constData();
-    return out;
 }
 
 class WordFiles : public testing::Test {
