@@ -15,12 +15,18 @@
 #include "MapLayout/IXStartupServices.h"
 #include "WindowsProject/IXPSETimelineSettings.h"
 #include "WindowsProject/IXPSEWriter.h"
+#include "WindowsProject/IXPackAndGoConverter.h"
 #include "WindowsProject/IXWINDocumentImporter.h"
 
 #include "BenchSupport.h"
 #include "TestSupport/IXWinStreamBuilder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -228,6 +234,42 @@ void BM_TimelineFixUp(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(IXPSETimelineSettings::read(contained));
 }
 BENCHMARK(BM_TimelineFixUp)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Pack-and-go of the opened map into a temporary folder: the map's package, the project file,
+// the folders and the zip tool. Counters: the steps' times ("<step>_ms", the longest step is
+// the longest the panel waits between two chances to repaint and cancel) and the archive's size.
+void BM_PackAndGo(benchmark::State& state)
+{
+    WrittenMap& map = writtenMap(int(state.range(0)));
+    if (!map.document) return state.SkipWithError("the map did not open");
+    QTemporaryDir folder;
+    QElapsedTimer clock;
+    QString lastLabel;
+    QMap<QString, double> steps;
+    const UTProgress progress = [&](const QString& label, double) {
+        if (!lastLabel.isEmpty()) steps[lastLabel] += double(clock.nsecsElapsed()) / 1e6;
+        lastLabel = label.startsWith(QLatin1String("Copying")) ? QStringLiteral("Copying") : label;
+        clock.restart();
+        return true;
+    };
+    for (auto _ : state) {
+        IXDocumentOnlyController controller(map.document);
+        IXLayoutContext context(&controller, map.document->layoutForName(IXLayoutMindMapName).get());
+        PLError error;
+        clock.start();
+        const bool done = IXPackAndGoConverter::savePackAndGoFile(*map.document, folder.filePath(QStringLiteral("Big.zip")),
+                                                                  &context, progress, &error);
+        context.invalidate();
+        if (!done) return state.SkipWithError(qPrintable(error.localizedDescription()));
+    }
+    for (auto it = steps.cbegin(); it != steps.cend(); ++it) {
+        QString name = it.key().toLower();
+        name.replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("_"));
+        state.counters[(name + QStringLiteral("_ms")).toStdString()] = it.value();
+    }
+    state.counters["archive_mb"] = double(QFileInfo(folder.filePath(QStringLiteral("Big.zip"))).size()) / (1 << 20);
+}
+BENCHMARK(BM_PackAndGo)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

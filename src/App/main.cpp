@@ -9,6 +9,7 @@
 #include "DocumentWindow/IXAppController.h"
 #include "DocumentWindow/IXApplication.h"
 #include "DocumentWindow/IXDocument.h"
+#include "DocumentWindow/IXPackAndGoCommand.h"
 #include "DocumentWindow/IXDocumentController.h"
 #include "DocumentWindow/IXQuickViewController.h"
 #include "DocumentWindow/IXShellServices.h"
@@ -25,6 +26,7 @@
 #include "UtilityWidgets/UTInfoTag.h"
 #include "UtilityWidgets/UTInfoTagWindow.h"
 #include "WindowsProject/IXWINDocumentImporter.h"
+#include "WindowsProject/IXPackAndGoConverter.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -112,6 +114,7 @@ int main(int argc, char** argv)
     IXMCMediaBrowser::install();
     IXMCStorage::install();
     IXWINDocumentImporter::install();
+    IXPackAndGoCommand::installExporter(&IXPackAndGoConverter::savePackAndGoFile);
     IXShellServices services;
     IXApplicationServices::install(&services);
     IXInfoTagPresenting::install(UTInfoTag::sharedInstance());

@@ -21,6 +21,7 @@ const QString IXPreferences::TextNoteEditorFontColorKey = QStringLiteral("IXText
 const QString IXPreferences::TextNoteEditorVisibleKey = QStringLiteral("IXTextNoteEditorVisible");
 const QString IXPreferences::DontShowTemplateChooserKey = QStringLiteral("IXDontShowTemplateChooser");
 const QString IXPreferences::LastDocumentFolderKey = QStringLiteral("IXLastDocumentFolder");
+const QString IXPreferences::LastPackAndGoFolderKey = QStringLiteral("IXLastPackAndGoFolder");
 const QString IXPreferences::RecentDocumentsKey = QStringLiteral("IXRecentDocuments");
 
 namespace {

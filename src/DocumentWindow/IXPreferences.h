@@ -25,6 +25,7 @@ public:
     static const QString TextNoteEditorVisibleKey;  // "IXTextNoteEditorVisible"
     static const QString DontShowTemplateChooserKey;      // "IXDontShowTemplateChooser"
     static const QString LastDocumentFolderKey;           // "IXLastDocumentFolder"
+    static const QString LastPackAndGoFolderKey;          // "IXLastPackAndGoFolder"
     static const QString RecentDocumentsKey;              // "IXRecentDocuments"
     // Stored builds below this one had settings this build cannot read.
     static constexpr int FirstKeptBuild = 27;

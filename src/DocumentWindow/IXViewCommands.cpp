@@ -351,7 +351,7 @@ std::optional<bool> IXViewCommands::gate(QAction* item) const
     };
 
     // Not built yet: nothing may offer them.
-    if (is({IXCommands::Export, IXCommands::QuickExport, IXCommands::PackAndGo})) return false;
+    if (is({IXCommands::Export, IXCommands::QuickExport})) return false;
     if (is({IXCommands::FitToScreen, IXCommands::AddFloatingComment}) && (print || outline)) return false;
     if (is({IXCommands::MakeBranchConnection}) && outline) return false;
     if (action == IXCommands::AddPicture && tagOf(item) == 0 && outline) return false;

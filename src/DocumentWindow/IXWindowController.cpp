@@ -32,6 +32,7 @@
 #include "DocumentWindow/IXFontPanel.h"
 #include "DocumentWindow/IXMainMenu.h"
 #include "DocumentWindow/IXNodeCommands.h"
+#include "DocumentWindow/IXPackAndGoCommand.h"
 #include "DocumentWindow/IXPreferences.h"
 #include "DocumentWindow/IXPrintOperation.h"
 #include "DocumentWindow/IXViewCommands.h"
@@ -173,6 +174,7 @@ void IXWindowController::registerCommands()
     // The document's commands (IXDocumentCommands) come after this window's.
     IXCommandRegistry::setNextContext(this, &m_document);
     IXFindAndSpellingCommands::registerIn(this);
+    IXPackAndGoCommand::registerIn(this);
     const IXCommandRegistry::EnableRule hasDocument = [this](QAction*) { return documentNode() != nullptr; };
     const auto add = [this](IXCommand command, auto&& run, IXCommandRegistry::EnableRule rule) {
         IXCommandRegistry::add(this, command, std::forward<decltype(run)>(run), std::move(rule));

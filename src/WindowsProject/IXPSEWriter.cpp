@@ -1,14 +1,17 @@
 #include "WindowsProject/IXPSEWriter.h"
 
+#include "DocumentModel/IXAdditionalFolders.h"
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXCommentNode.h"
 #include "DocumentModel/IXConnectionNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXLayoutNode.h"
+#include "DocumentModel/IXMCStoredItem.h"
 #include "DocumentModel/IXPictureNode.h"
 #include "DocumentModel/IXReferenceNode.h"
 #include "DocumentModel/IXStyleAttribute.h"
 #include "DocumentModel/IXStyleNode.h"
+#include "DocumentModel/IXTargetValue.h"
 #include "MapLayout/IXBranchCell.h"
 #include "MapLayout/IXIconsCell.h"
 #include "MapLayout/IXTextCell.h"
@@ -171,6 +174,33 @@ void removeProperty(IXPSEElement element, QByteArrayView name)
     }
 }
 
+// Moves the property and the object of that GUID from one object element into another, which
+// owns the object then. Properties stay ahead of objects, as the stream orders them.
+void moveLinkObject(IXPSEElement from, const QByteArray& guid, IXPSEElement into)
+{
+    std::vector<IXPSEElement::Tree> moved, objects;
+    for (IXPSEElement c = from.firstChildElement(); c;) {
+        const IXPSEElement next = c.nextSiblingElement();
+        if (c.attributeBytes("guid") == guid) moved.push_back(c.take());
+        c = next;
+    }
+    for (IXPSEElement c = into.firstChildElement(); c;) {
+        const IXPSEElement next = c.nextSiblingElement();
+        if (!isPropertyElement(c)) objects.push_back(c.take());
+        c = next;
+    }
+    for (auto& tree : moved)
+        if (isPropertyElement(IXPSEElement(tree.get()))) into.appendChild(std::move(tree));
+    for (auto& tree : objects) into.appendChild(std::move(tree));
+    for (auto& tree : moved) {
+        if (!tree) continue;
+        IXPSEElement object(tree.get());
+        if (IXPSEElement owner = object.firstChildElement("b_Owner"))
+            owner.setAttribute("guid", into.attributeBytes("guid").value_or(QByteArray()));
+        into.appendChild(std::move(tree));
+    }
+}
+
 // Empties a list property: each entry goes, with the object child it names.
 void clearList(IXPSEElement element, QByteArrayView name)
 {
@@ -224,13 +254,36 @@ void removeView(IXPSEElement branch, IXPSEElement view)
     view.take();
 }
 
+// A title as one name in the folders pack-and-go writes: one path component, never "." or "..".
+QString cleanedName(QString title, const QString& fallback)
+{
+    title.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar& c : title) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+        else if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control) c = QLatin1Char('-');
+    }
+    title = title.trimmed();
+    return title.isEmpty() || title == QLatin1String(".") || title == QLatin1String("..") ? fallback : title;
+}
+
+QString folderNameForFiles(const QString& branchTitle)
+{
+    return cleanedName(branchTitle, QStringLiteral("Images"));
+}
+
+QString fileNameForFiles(const QString& name)
+{
+    const QString cleaned = cleanedName(name, QString());
+    return cleaned.isEmpty() || cleaned == QLatin1String(".png") ? QStringLiteral("picture.png") : cleaned;
+}
+
 class Writer {
 public:
-    Writer(IXLayoutContext& context, IXDocumentNode& document, IXPSEElement working, bool withFolders)
+    Writer(IXLayoutContext& context, IXDocumentNode& document, IXPSEElement working, QVariantMap* folders)
         : m_context(context)
         , m_document(document)
         , m_working(working)
-        , m_withFolders(withFolders)
+        , m_folders(folders)
     {
         const QRandomGenerator64 random = QRandomGenerator64::securelySeeded();
         m_guidBase = QByteArray::number(QRandomGenerator64(random).generate(), 16).rightJustified(16, '0').toUpper();
@@ -293,7 +346,8 @@ private:
     IXPSEElement::Tree m_nodeTemplates[4];
     IXPSEElement::Tree m_commentTemplate, m_pictureTemplate, m_connectionTemplate, m_linkWebTemplate,
         m_linkMailTemplate, m_linkFileTemplate, m_linkFolderTemplate, m_attachmentTemplate, m_textNoteTemplate;
-    bool m_withFolders = false;
+    // The pack-and-go folders the files go into; null embeds them.
+    QVariantMap* m_folders = nullptr;
     PLRect m_canvas;
     IXPSEStreamWriter m_stream;
     QByteArray m_guidBase;
@@ -518,8 +572,19 @@ IXPSEElement::Tree Writer::referenceElement(IXReferenceNode& reference, IXBranch
                                             "CSoundObjectRes", "CFlashObjectRes"};
         tree = instance(IXPSEElement(m_attachmentTemplate.get()), guid, owner);
         IXPSEElement element(tree.get());
-        // A related link of a picture attachment is not written: the link object goes.
         removeProperty(element, "b_LinkObject");
+        // A picture attachment's related link: written as a link of its own, whose link
+        // object (the property and the object it names) this element takes.
+        if (subtype == IXReferenceNode::SubtypePicture && reference.relatedLink()) {
+            const IXPSEElement::Tree related = referenceElement(*reference.relatedLink(), branch);
+            const IXPSEElement relatedElement(related.get());
+            const IXPSEElement property = relatedElement.lastChildElement("b_LinkObject");
+            const std::optional<QByteArray> linkGuid = property ? property.attributeBytes("guid") : std::nullopt;
+            // A related link without a target has no link object: the attachment keeps none
+            // rather than failing the whole file.
+            if (!linkGuid) PLLog::write(QStringLiteral("Windows project file: no link for picture attachment %1").arg(reference.title()));
+            if (linkGuid) moveLinkObject(relatedElement, *linkGuid, element);
+        }
         fillFileHandle(child(element, "CFileHandle", "no file handle for attachment"), reference);
         element.setName(names[subtype - IXReferenceNode::SubtypeText]);
         setProperty(element, "s_Text", reference.title().toUtf8());
@@ -582,7 +647,8 @@ void Writer::fillFileHandle(IXPSEElement handle, IXReferenceNode& reference)
         = IXPSEText::unescaped(base ? base.attributeBytes("string").value_or(QByteArray()) : QByteArray())
               .replace(QLatin1Char('\\'), QLatin1Char('/'));
     QByteArray data;
-    if (reference.type() == IXReferenceNode::TypePicture && location == IXReferenceNode::LocationLocal) {
+    const bool packagePicture = reference.type() == IXReferenceNode::TypePicture && location == IXReferenceNode::LocationLocal;
+    if (packagePicture) {
         const QFileInfo file(name);
         name = (file.path() == QLatin1String(".") ? QString() : file.path() + QLatin1Char('/')) + file.completeBaseName()
             + QStringLiteral(".png");
@@ -591,12 +657,37 @@ void Writer::fillFileHandle(IXPSEElement handle, IXReferenceNode& reference)
         buffer.open(QIODevice::WriteOnly);
         if (picture) QImageWriter(&buffer, "png").write(picture->image());
         if (data.isEmpty()) PLAssertionFailed("no image data");
-    } else if (location == IXReferenceNode::LocationFile) {
+    } else if (location == IXReferenceNode::LocationFile && !m_folders) {
         data = reference.targetData().value_or(QByteArray());
     }
-    if (m_withFolders) {
-        // Files into folders beside the project file are not written yet: the handle stays.
-        PLLog::write(QStringLiteral("pseSetFileHandle: skip reference: %1").arg(reference.title()));
+    if (m_folders) {
+        QString relative;
+        if (location == IXReferenceNode::LocationFile) {
+            relative = IXAdditionalFolders::addFilePath(name, QByteArray(), QString(), m_folders);
+        } else if (location == IXReferenceNode::LocationCatalog) {
+            const IXTargetValue value = reference.targetValue();
+            if (value.catalogItem())
+                relative = IXAdditionalFolders::addFilePath(value.catalogItem()->filePath(), QByteArray(), QString(), m_folders);
+        } else if (packagePicture && !data.isEmpty()) {
+            // A package picture goes, as PNG, into a folder named after its branch.
+            auto* branch = dynamic_cast<IXBranchNode*>(reference.parentNode());
+            relative = IXAdditionalFolders::addFilePath(
+                folderNameForFiles(branch ? branch->title() : QString()) + QLatin1Char('/') + fileNameForFiles(name),
+                data, QString(), m_folders);
+        }
+        if (relative.isEmpty()) {
+            PLLog::write(QStringLiteral("pseSetFileHandle: skip reference: %1").arg(reference.title()));
+            return;
+        }
+        if (reference.type() == IXReferenceNode::TypeLink && reference.subtype() == IXReferenceNode::SubtypeFolder) {
+            setProperty(handle, "s_BaseDir", QByteArray());
+            setProperty(handle, "s_RelFilePath", QByteArray());
+            setProperty(handle, "s_FilePath", (relative + QLatin1Char('/')).toUtf8());
+        } else {
+            setProperty(handle, "s_BaseDir", baseDir.toUtf8());
+            setProperty(handle, "s_RelFilePath", relative.toUtf8());
+            setProperty(handle, "s_FilePath", (baseDir.isEmpty() ? relative : QDir(baseDir).filePath(relative)).toUtf8());
+        }
         return;
     }
     if (data.size() > qsizetype(std::numeric_limits<quint32>::max())) {
@@ -752,7 +843,7 @@ bool Writer::write(PLError* error)
 
 }  // namespace
 
-std::optional<QByteArray> IXPSEWriter::pseData(IXLayoutContext* callerContext, const QVariantMap* foldersInfo,
+std::optional<QByteArray> IXPSEWriter::pseData(IXLayoutContext* callerContext, QVariantMap* foldersInfo,
                                                PLError* error)
 {
     PL_ASSERT_PARAM(callerContext, "layoutContext");
@@ -766,7 +857,7 @@ std::optional<QByteArray> IXPSEWriter::pseData(IXLayoutContext* callerContext, c
     IXLayoutContext context(callerContext->controller(), layout.get(), nullptr);
     context.setWindowsCompatibleLayout(true);
     context.performLayout();
-    Writer writer(context, *document, IXPSEElement(working.get()), foldersInfo != nullptr);
+    Writer writer(context, *document, IXPSEElement(working.get()), foldersInfo);
     bool written = false;
     try {
         written = writer.write(error);

@@ -16,14 +16,16 @@ class IXLayoutContext;
 // elements fill (sub-branches, references, floating objects, connection ends) are known up
 // front from the model. Shows nothing: a failure comes back as the codec's error.
 //
-// Files are embedded in the project file (the file of a "file:" reference, a package picture
-// as PNG, nothing for catalog items). Not written yet: files into folders beside the project
-// file (with folders information their handles keep the template's values) and the related
-// link of a picture attachment.
+// Without folders information files are embedded in the project file (the file of a "file:"
+// reference, a package picture as PNG, nothing for catalog items). With it (pack-and-go) each
+// file is registered in the folders information instead, package pictures with their PNG bytes
+// under a folder named after their branch, and the handle names the file inside those folders.
+// A picture attachment's related link travels as the attachment's link object.
 class IXPSEWriter {
 public:
     // The context is the calling window's (required); its controller lays the map out anew.
-    // With folders information the template for files in folders is used.
-    static std::optional<QByteArray> pseData(IXLayoutContext* layoutContext, const QVariantMap* foldersInfo,
+    // With folders information the template for files in folders is used, and the files the
+    // project names are added to it.
+    static std::optional<QByteArray> pseData(IXLayoutContext* layoutContext, QVariantMap* foldersInfo,
                                              PLError* error);
 };

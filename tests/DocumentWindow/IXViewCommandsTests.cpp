@@ -304,7 +304,7 @@ TEST_F(ViewCommandsTest, MenusLookRight)
             }
         menu->hide();
     }
-    // Not offered while not built.
+    // Not offered while not built (pack-and-go: no exporter is installed here).
     for (IXCommand command :
          {IXCommands::Export, IXCommands::QuickExport, IXCommands::PackAndGo, IXCommands::ToggleMedia})
         EXPECT_FALSE(menuItem(command, 0)->isEnabled()) << command.selector();

@@ -17,6 +17,7 @@
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXStartupServices.h"
 #include "WindowsProject/IXPSEConverter.h"
+#include "WindowsProject/IXPSEText.h"
 #include "WindowsProject/IXPSETimelineSettings.h"
 #include "WindowsProject/IXPSEValueText.h"
 #include "WindowsProject/IXPSEWriter.h"
@@ -46,7 +47,9 @@ std::optional<QByteArray> write(const std::shared_ptr<IXDocumentNode>& document,
     IXDocumentOnlyController controller(document);
     IXLayoutContext context(&controller, document->layoutForName(IXLayoutMindMapName).get());
     PLError error;
-    std::optional<QByteArray> bytes = IXPSEWriter::pseData(&context, folders, &error);
+    // The writer adds the files it names to the folders information: a copy takes them.
+    QVariantMap info = folders ? *folders : QVariantMap();
+    std::optional<QByteArray> bytes = IXPSEWriter::pseData(&context, folders ? &info : nullptr, &error);
     context.invalidate();
     EXPECT_TRUE(bytes) << qPrintable(error.failureReason());
     return bytes;
@@ -78,6 +81,8 @@ QStringList outline(IXDocumentNode& document)
                 line += QStringLiteral(" to: ") + (link->targetNode() ? link->targetNode()->title() : QString());
             else if (reference->type() == IXReferenceNode::TypeLink && reference->targetLocation() != IXReferenceNode::LocationFile)
                 line += QStringLiteral(" at: ") + reference->targetValue().text();
+            if (const auto& related = reference->relatedLink())
+                line += QStringLiteral(" related %1: %2").arg(related->subtype()).arg(related->targetValue().text());
             lines << line;
         }
         const auto& subs = branch->branches();
@@ -210,4 +215,97 @@ TEST(IXWINWriterTest, ValueTextsFollowTheirRules)
     EXPECT_EQ(IXPSEValueText::saturated(-1e20), -2147483647 - 1);
     EXPECT_EQ(IXPSEValueText::saturated(std::nan("")), 0);
     EXPECT_EQ(IXPSEValueText::saturated(50.9), 50);
+}
+
+TEST(IXWINWriterTest, EdgeCasesOfBranchesLinksConnectionsAndFloatingObjects)
+{
+    IXStartupServices::install();
+    auto document = std::make_shared<IXDocumentNode>();
+    const auto branch = [](const QString& title) {
+        auto node = std::make_shared<IXBranchNode>();
+        node->setTitle(title);
+        return node;
+    };
+    // A root with a chain five levels deep, and a side branch with a see-through frame line.
+    const auto root = branch(QStringLiteral("Root"));
+    document->addRootBranch(root);
+    std::shared_ptr<IXBranchNode> parent = root;
+    for (int level = 1; level <= 5; ++level) {
+        const auto child = branch(QStringLiteral("Level %1").arg(level));
+        parent->insertBranch(child, -1);
+        parent = child;
+    }
+    const auto clear = branch(QStringLiteral("Clear frame"));
+    root->insertBranch(clear, -1);
+    const auto sheet = document->layoutForName(IXLayoutMindMapName)->styleSheet();
+    const auto clearStyle = sheet->styleForNode(clear.get());
+    clearStyle->setValue(IXStyle::BranchFrameType, 2);
+    clearStyle->setValue(IXStyle::BranchFrameLineColor, PLColor::rgb(1, 0, 0, 0));
+    // A web link shown as a button, a connection without target.
+    const auto button = std::make_shared<IXReferenceNode>();
+    button->setSubtype(IXReferenceNode::SubtypeWeb);
+    button->setTargetRef(QStringLiteral("http://example.org/"));
+    button->setTitle(QStringLiteral("Site"));
+    button->setHtmlShowAsButton(true);
+    clear->addReference(button);
+    clear->addConnection()->setTitle(QStringLiteral("Nowhere"));
+    // A floating comment with a 1.2 frame tied to a branch, and a free one.
+    const auto tied = std::make_shared<IXCommentNode>();
+    tied->setTitle(QStringLiteral("Tied"));
+    document->addComment(tied);
+    tied->setFloatingTargetNode(clear);
+    sheet->styleForNode(tied.get())->setValue(IXStyle::FloatingFrameWidth, 1.2f);
+    const auto free = std::make_shared<IXCommentNode>();
+    free->setTitle(QStringLiteral("Free"));
+    document->addComment(free);
+
+    const std::optional<QByteArray> bytes = write(document, nullptr);
+    ASSERT_TRUE(bytes);
+    const PLXMLDocument xml = IXPSEConverter::documentFromPSEStorage(*bytes);
+    ASSERT_FALSE(xml.isNull());
+    QHash<QString, PLXMLElement> byTitle;
+    QHash<QString, PLXMLElement> byGuid;
+    for (const PLXMLElement& object : IXPSEConverter::pseAllObjects(xml.rootElement())) {
+        byGuid.insert(object.attribute("guid"), object);
+        if (object.hasName("CTextView")) continue;  // a branch's title view: the branch stands for it
+        const PLXMLElement text = object.hasName("CNode") ? object.firstChildElement("CTextView").firstChildElement("s_Text")
+                                                          : object.firstChildElement("s_Text");
+        if (!text.isNull()) byTitle.insert(IXPSEText::unescaped(text.attribute("string").toUtf8()), object);
+    }
+    const auto guidsOf = [](const PLXMLElement& list) {
+        QStringList guids;
+        for (const PLXMLElement& entry : list.childElements("b_guid")) guids << entry.attribute("guid");
+        return guids;
+    };
+    const auto objectOf = [&](const PLXMLElement& holder, const char* property) {
+        return byGuid.value(holder.firstChildElement(property).attribute("guid"));
+    };
+
+    // Level 5 is written from the level-3 template: the same views as level 3.
+    const PLXMLElement level3 = byTitle.value(QStringLiteral("Level 3"));
+    const PLXMLElement level5 = byTitle.value(QStringLiteral("Level 5"));
+    ASSERT_FALSE(level3.isNull());
+    ASSERT_FALSE(level5.isNull());
+    ASSERT_FALSE(objectOf(level3, "b_BaseView").isNull());
+    EXPECT_EQ(objectOf(level5, "b_BaseView").name(), objectOf(level3, "b_BaseView").name());
+    EXPECT_EQ(objectOf(level5, "b_BranchView").name(), objectOf(level3, "b_BranchView").name());
+    // Frame type 2 with a see-through line is the plain sub-branch shape.
+    EXPECT_EQ(objectOf(byTitle.value(QStringLiteral("Clear frame")), "b_BaseView").name(), QStringLiteral("SubNodeMM"));
+    EXPECT_EQ(byTitle.value(QStringLiteral("Site")).name(), QStringLiteral("CButtonObjectRes"));
+    // The connection without target: empty targets, points at zero.
+    const PLXMLElement relation = byTitle.value(QStringLiteral("Nowhere")).firstChildElement("CRelationLink");
+    ASSERT_FALSE(relation.isNull());
+    for (const char* property : {"b_LinkTarget", "b_LinkTargetOID"})
+        EXPECT_EQ(IXPSEText::unescaped(relation.firstChildElement(property).attribute("string").toUtf8()), QString()) << property;
+    for (const char* property : {"b_StartPnt", "b_EndPnt", "b_BezierPnt1", "b_BezierPnt2"})
+        EXPECT_EQ(relation.firstChildElement(property).attribute("point"), QStringLiteral("0, 0")) << property;
+    // The tied comment is listed by its branch, the free one by the document; a frame of 1.2 is 2.
+    const PLXMLElement tiedElement = byTitle.value(QStringLiteral("Tied"));
+    ASSERT_FALSE(tiedElement.isNull());
+    EXPECT_TRUE(guidsOf(byTitle.value(QStringLiteral("Clear frame")).firstChildElement("b_ExternalObjectsListBin"))
+                    .contains(tiedElement.attribute("guid")));
+    const PLXMLElement documentNode = xml.rootElement().firstChildElement("CMindMapDoc").firstChildElement("CMMDocumentNode");
+    EXPECT_TRUE(guidsOf(documentNode.firstChildElement("b_ExternalObjectsListBin"))
+                    .contains(byTitle.value(QStringLiteral("Free")).attribute("guid")));
+    EXPECT_EQ(tiedElement.firstChildElement("l_FrameWidth").attribute("int32"), QStringLiteral("2"));
 }

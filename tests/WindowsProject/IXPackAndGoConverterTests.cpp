@@ -1,0 +1,339 @@
+// Pack-and-go: the archive holds the map, its Windows project file and the additional folders;
+// whatever goes wrong (the zip tool, a hostile folder key, a link out of a folder, a cancel at
+// any step), the old archive stays as it was, nothing is left beside it and the document keeps
+// its folders and save options.
+#include "DocumentModel/IXAdditionalFolders.h"
+#include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXDocumentReading.h"
+#include "DocumentModel/IXDocumentTypes.h"
+#include "DocumentModel/IXLayoutNode.h"
+#include "DocumentModel/IXPictureNode.h"
+#include "DocumentModel/IXReferenceNode.h"
+#include "MapLayout/IXDocumentOnlyController.h"
+#include "MapLayout/IXLayoutContext.h"
+#include "MapLayout/IXStartupServices.h"
+#include "Platform/XML/PLXMLDocument.h"
+#include "WindowsProject/IXPSEConverter.h"
+#include "WindowsProject/IXPSEText.h"
+#include "WindowsProject/IXPackAndGoConverter.h"
+#include "WindowsProject/IXWINDocumentImporter.h"
+
+#include "IXWINImportFixture.h"
+#include "TestSupport/QStringPrinter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace {
+
+QByteArray png()
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+int run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) return -1;
+    if (output) *output = process.readAll();
+    return process.exitCode();
+}
+
+struct PackAndGoTest : ::testing::Test {
+    QTemporaryDir scratch;
+    QString out = scratch.filePath(QStringLiteral("out"));
+    QString target = out + QStringLiteral("/Trip.zip");
+    QString sources = scratch.filePath(QStringLiteral("sources"));
+    std::shared_ptr<IXDocumentNode> document;
+
+    void SetUp() override
+    {
+        IXStartupServices::install();
+        IXWINDocumentImporter::install();
+        PLError error;
+        document = IXDocumentReading::documentNodeFromData(IXWINImportFixture::make().stream, IXDocumentTypes::WindowsProject,
+                                                           QString(), &error);
+        ASSERT_TRUE(document);
+        QDir().mkpath(out);
+        // A selected folder with a sub-folder and a link inside it, and a file of another folder.
+        ASSERT_TRUE(writeFile(sources + QStringLiteral("/Pictures/a.txt"), "A"));
+        ASSERT_TRUE(writeFile(sources + QStringLiteral("/Pictures/deep/b.txt"), "B"));
+        QFile::remove(sources + QStringLiteral("/Pictures/link.txt"));
+        ASSERT_TRUE(QFile::link(sources + QStringLiteral("/Pictures/a.txt"), sources + QStringLiteral("/Pictures/link.txt")));
+        ASSERT_TRUE(writeFile(sources + QStringLiteral("/Docs/plan.txt"), "plan"));
+        // The fixture's attachments name files of another machine: they get files here.
+        std::vector<IXBranchNode*> pending;
+        for (const auto& node : document->rootBranches()) pending.push_back(static_cast<IXBranchNode*>(node.get()));
+        while (!pending.empty()) {
+            IXBranchNode* branch = pending.back();
+            pending.pop_back();
+            for (const auto& reference : branch->allReferences()) {
+                if (reference->targetLocation() != IXReferenceNode::LocationFile) continue;
+                const QString path = sources + QStringLiteral("/Files/") + QFileInfo(reference->targetValue().text()).fileName();
+                ASSERT_TRUE(writeFile(path, "file"));
+                reference->setFilePath(path);
+            }
+            for (const auto& sub : branch->branches()) pending.push_back(sub.get());
+        }
+        auto& root = static_cast<IXBranchNode&>(*document->rootBranches().first());
+        const auto attachment = std::make_shared<IXReferenceNode>();
+        attachment->setSubtype(IXReferenceNode::SubtypeText);
+        attachment->setTitle(QStringLiteral("plan"));
+        attachment->setFilePath(sources + QStringLiteral("/Docs/plan.txt"));
+        root.addReference(attachment);
+        const auto picture = root.addPicture();
+        picture->addPictureData(png(), QStringLiteral("shot.jpg"));
+        picture->setTitle(QStringLiteral("shot.jpg"));
+        IXAdditionalFolders& folders = document->additionalFolders();
+        const QString key = folders.addFolder(sources + QStringLiteral("/Pictures"));
+        QVariantMap record = folders.info().value(key).toMap();
+        record.insert(QStringLiteral("selected"), 1);
+        folders.info().insert(key, record);
+        ASSERT_TRUE(writeFile(target, "old archive"));
+    }
+
+    bool packAndGo(PLError* error, const UTProgress& progress = {})
+    {
+        IXDocumentOnlyController controller(document);
+        IXLayoutContext context(&controller, document->layoutForName(IXLayoutMindMapName).get());
+        const bool done = IXPackAndGoConverter::savePackAndGoFile(*document, target, &context, progress, error);
+        context.invalidate();
+        return done;
+    }
+
+    // After a failure: the old archive as it was and nothing else beside it.
+    void expectUntouched()
+    {
+        EXPECT_EQ(readFile(target), QByteArray("old archive"));
+        EXPECT_EQ(entriesOf(out), QStringList{QStringLiteral("Trip.zip")});
+    }
+};
+
+}  // namespace
+
+TEST_F(PackAndGoTest, TheArchiveHoldsTheMapItsProjectFileAndTheFolders)
+{
+    const QVariantMap folders = document->additionalFolders().info();
+    PLError error;
+    ASSERT_TRUE(packAndGo(&error)) << qPrintable(error.localizedDescription());
+    EXPECT_EQ(entriesOf(out), QStringList{QStringLiteral("Trip.zip")});
+    EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), target}), 0);
+    // The document keeps its folders and save options.
+    EXPECT_EQ(document->additionalFolders().info(), folders);
+    EXPECT_EQ(document->saveOptions(), 0u);
+
+    const QString unpacked = scratch.filePath(QStringLiteral("unpacked"));
+    ASSERT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-q"), target, QStringLiteral("-d"), unpacked}), 0);
+    EXPECT_EQ(readFile(unpacked + QStringLiteral("/Pictures/a.txt")), QByteArray("A"));
+    EXPECT_EQ(readFile(unpacked + QStringLiteral("/Pictures/deep/b.txt")), QByteArray("B"));
+    EXPECT_EQ(readFile(unpacked + QStringLiteral("/Pictures/link.txt")), QByteArray("A"));  // followed, as zip does
+    EXPECT_EQ(readFile(unpacked + QStringLiteral("/Docs/plan.txt")), QByteArray("plan"));
+    // The package picture went, as PNG, into a folder named after its branch.
+    const QString root = document->rootBranches().first()->title();
+    const QImage picture(unpacked + QLatin1Char('/') + root + QStringLiteral("/shot.png"));
+    EXPECT_EQ(picture.size(), QSize(8, 6));
+
+    // The map reads back with the same branches; the project file names the files in the folders.
+    PLError readError;
+    const auto map = IXDocumentNode::fromZipData(readFile(unpacked + QStringLiteral("/Trip.ixd")), &readError);
+    ASSERT_TRUE(map) << qPrintable(readError.localizedDescription());
+    EXPECT_EQ(map->rootBranches().size(), document->rootBranches().size());
+    const PLXMLDocument project
+        = IXPSEConverter::documentFromPSEStorage(readFile(unpacked + QStringLiteral("/Trip (for Windows).ixp")), &readError);
+    ASSERT_FALSE(project.isNull()) << qPrintable(readError.failureReason());
+    QStringList named;
+    for (const PLXMLElement& object : IXPSEConverter::pseAllObjects(project.rootElement()))
+        if (object.hasName("CFileHandle"))
+            named << IXPSEText::unescaped(object.firstChildElement("s_RelFilePath").attribute("string").toUtf8());
+    EXPECT_TRUE(named.contains(QStringLiteral("Docs/plan.txt"))) << named.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(named.contains(root + QStringLiteral("/shot.png")))
+        << named.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(PackAndGoTest, RecordedBytesAreWrittenInsteadOfTheFile)
+{
+    QVariantMap& info = document->additionalFolders().info();
+    const QString missing = sources + QStringLiteral("/Gone/never.txt");
+    IXAdditionalFolders::addFilePath(missing, QByteArray("kept bytes"), QString(), &info);
+    PLError error;
+    ASSERT_TRUE(packAndGo(&error)) << qPrintable(error.localizedDescription());
+    const QString unpacked = scratch.filePath(QStringLiteral("unpacked"));
+    ASSERT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-q"), target, QStringLiteral("-d"), unpacked}), 0);
+    EXPECT_EQ(readFile(unpacked + QStringLiteral("/Gone/never.txt")), QByteArray("kept bytes"));
+}
+
+TEST_F(PackAndGoTest, AFolderHoldingTheTargetIsPackedWithoutTheExportsOwnFiles)
+{
+    QVariantMap& info = document->additionalFolders().info();
+    const QString key = IXAdditionalFolders::addFolder(out, &info);
+    QVariantMap record = info.value(key).toMap();
+    record.insert(QStringLiteral("selected"), 1);
+    info.insert(key, record);
+    ASSERT_TRUE(writeFile(out + QStringLiteral("/note.txt"), "beside"));
+    PLError error;
+    ASSERT_TRUE(packAndGo(&error)) << qPrintable(error.localizedDescription());
+    QByteArray listing;
+    ASSERT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), target}, &listing), 0);
+    EXPECT_TRUE(listing.contains("out/note.txt")) << listing.constData();
+    EXPECT_FALSE(listing.contains("Trip.zip")) << listing.constData();
+    EXPECT_FALSE(listing.contains("_ideaflux_pack_and_go")) << listing.constData();
+    EXPECT_EQ(entriesOf(out), (QStringList{QStringLiteral("Trip.zip"), QStringLiteral("note.txt")}));
+}
+
+TEST_F(PackAndGoTest, FailuresLeaveTheOldArchiveAndNothingBesideIt)
+{
+    QTemporaryDir tools;
+    const QString failingZip = tools.filePath(QStringLiteral("zip"));
+    ASSERT_TRUE(writeFile(failingZip, "#!/bin/sh\necho 'zip: cannot write'\nexit 12\n"));
+    QFile::setPermissions(failingZip, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const struct {
+        const char* name;
+        std::function<void(PackAndGoTest&)> arrange;
+        QString reason;
+    } cases[] = {
+        {"zip exits 12", [&](PackAndGoTest&) { IXPackAndGoConverter::setZipProgram(failingZip); },
+         QStringLiteral("Failed to create ZIP archive")},
+        {"key ../x",
+         [](PackAndGoTest& t) {
+             QVariantMap& info = t.document->additionalFolders().info();
+             info.insert(IXAdditionalFolders::FoldersKey, QStringList{QStringLiteral("../x")});
+             info.insert(QStringLiteral("../x"), QVariantMap{{QStringLiteral("selected"), 1}, {QStringLiteral("path"), t.sources}});
+         },
+         QStringLiteral("Failed to create directory ../x")},
+        {"key /tmp/x",
+         [](PackAndGoTest& t) {
+             QVariantMap& info = t.document->additionalFolders().info();
+             info.insert(IXAdditionalFolders::FoldersKey, QStringList{QStringLiteral("/tmp/x")});
+             info.insert(QStringLiteral("/tmp/x"), QVariantMap{{QStringLiteral("selected"), 1}, {QStringLiteral("path"), t.sources}});
+         },
+         QStringLiteral("Failed to create directory /tmp/x")},
+        {"empty key",
+         [](PackAndGoTest& t) {
+             QVariantMap& info = t.document->additionalFolders().info();
+             info.insert(IXAdditionalFolders::FoldersKey, QStringList{QString()});
+             info.insert(QString(), QVariantMap{{QStringLiteral("selected"), 1}, {QStringLiteral("path"), t.sources}});
+         },
+         QStringLiteral("Failed to create directory ")},
+        {"link to /",
+         [](PackAndGoTest& t) {
+             ASSERT_TRUE(QFile::link(QStringLiteral("/"), t.sources + QStringLiteral("/Pictures/everything")));
+         },
+         QStringLiteral("Failed to copy files from directory ") + sources + QStringLiteral("/Pictures")},
+        {"link loop",
+         [](PackAndGoTest& t) {
+             ASSERT_TRUE(QFile::link(t.sources + QStringLiteral("/Pictures"), t.sources + QStringLiteral("/Pictures/deep/again")));
+         },
+         QStringLiteral("Failed to copy files from directory ") + sources + QStringLiteral("/Pictures")},
+        {"missing file",
+         [](PackAndGoTest& t) {
+             IXAdditionalFolders::addFilePath(t.sources + QStringLiteral("/Docs/gone.txt"), QByteArray(), QString(),
+                                              &t.document->additionalFolders().info());
+         },
+         QStringLiteral("Failed to copy file ") + sources + QStringLiteral("/Docs/gone.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.arrange(*this);
+        const QVariantMap folders = document->additionalFolders().info();
+        PLError error;
+        EXPECT_FALSE(packAndGo(&error));
+        EXPECT_EQ(error.failureReason(), c.reason);
+        expectUntouched();
+        EXPECT_EQ(document->additionalFolders().info(), folders);
+        IXPackAndGoConverter::setZipProgram(QString());
+        // Undo what the case made outside the scratch folder's own files.
+        QFile::remove(sources + QStringLiteral("/Pictures/everything"));
+        QFile::remove(sources + QStringLiteral("/Pictures/deep/again"));
+    }
+    // The failing tool's words are kept beneath.
+    TearDown();
+    SetUp();
+    IXPackAndGoConverter::setZipProgram(failingZip);
+    PLError error;
+    EXPECT_FALSE(packAndGo(&error));
+    EXPECT_EQ(error.userInfo().value(PLError::UnderlyingErrorKey).toString(), QStringLiteral("zip: cannot write"));
+    IXPackAndGoConverter::setZipProgram(QString());
+}
+
+TEST_F(PackAndGoTest, ACancelAtAnyStepEndsAsCancelledAndLeavesTheOldArchive)
+{
+    // The steps of a whole run, each then stopped at its first report.
+    QStringList labels;
+    PLError error;
+    ASSERT_TRUE(packAndGo(&error, [&](const QString& label, double) {
+        if (!labels.contains(label)) labels << label;
+        return true;
+    }));
+    ASSERT_TRUE(writeFile(target, "old archive"));
+    const QString last = labels.takeLast();  // the clean-up after success: too late to stop
+    ASSERT_GT(labels.size(), 6) << labels.join(QLatin1Char('|')).toStdString();
+
+    // And the zip tool stopped while it works.
+    QTemporaryDir tools;
+    const QString slowZip = tools.filePath(QStringLiteral("zip"));
+    const QString pidFile = tools.filePath(QStringLiteral("pid"));
+    ASSERT_TRUE(writeFile(slowZip, "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 30\n"));
+    QFile::setPermissions(slowZip, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    labels << QStringLiteral("while compressing");
+
+    for (const QString& stopAt : labels) {
+        SCOPED_TRACE(stopAt.toStdString());
+        const bool whileCompressing = stopAt == QLatin1String("while compressing");
+        if (whileCompressing) IXPackAndGoConverter::setZipProgram(slowZip);
+        int compressReports = 0;
+        PLError cancelled;
+        EXPECT_FALSE(packAndGo(&cancelled, [&](const QString& label, double) {
+            if (whileCompressing) return label != labels.at(labels.size() - 2) || ++compressReports < 3;
+            return label != stopAt;
+        }));
+        EXPECT_EQ(cancelled.failureReason(), QStringLiteral("Cancelled by user"));
+        expectUntouched();
+        EXPECT_EQ(document->saveOptions(), 0u);
+        if (whileCompressing) {
+            // The tool was stopped, not waited for.
+            const pid_t pid = pid_t(readFile(pidFile).trimmed().toInt());
+            ASSERT_GT(pid, 0);
+            EXPECT_NE(::kill(pid, 0), 0);
+        }
+        IXPackAndGoConverter::setZipProgram(QString());
+    }
+    EXPECT_FALSE(last.isEmpty());
+}
