@@ -9,7 +9,7 @@ packages=(
   libxml2-dev libxml2-utils libxslt1-dev zlib1g-dev libplist-dev
   libhunspell-dev hunspell-en-us fonts-liberation2 fonts-dejavu-core fontconfig libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  zip unzip file poppler-utils tidy
+  zip unzip file poppler-utils tidy chromium
   libreoffice-writer-nogui ffmpegthumbnailer
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
   xvfb xauth xdotool xclip x11-utils x11-apps

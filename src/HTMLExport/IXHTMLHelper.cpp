@@ -4,7 +4,9 @@
 #include "Platform/Text/PLTextLayout.h"
 #include "Utilities/UTStrings.h"
 
+#include <QCryptographicHash>
 #include <QTextBoundaryFinder>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -89,6 +91,46 @@ QString IXHTMLHelper::stringByReplacingLineEndingsBySpace(const QString& text)
     for (const char* ending : {" \r\n", "\r\n", " \n", "\n"})
         result.replace(QLatin1String(ending), QStringLiteral(" "));
     return result;
+}
+
+QString IXHTMLHelper::escaped(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': result += QLatin1String("&amp;"); break;
+        case '<': result += QLatin1String("&lt;"); break;
+        case '>': result += QLatin1String("&gt;"); break;
+        case '"': result += QLatin1String("&quot;"); break;
+        default: result += c;
+        }
+    }
+    return result;
+}
+
+QString IXHTMLHelper::localAddress(const QString& path)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(path, QByteArrayLiteral("/")));
+}
+
+QString IXHTMLHelper::safeIdentifier(const QString& id)
+{
+    const bool safe = !id.isEmpty() && std::all_of(id.begin(), id.end(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('-');
+    });
+    if (safe) return id;
+    return QLatin1Char('x')
+        + QString::fromLatin1(QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1).toHex().left(24));
+}
+
+QString IXHTMLHelper::cssFontFamily(const QString& family)
+{
+    QString result;
+    for (const QChar c : family)
+        if (c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_')) result += c;
+    return result.isEmpty() ? QStringLiteral("sans-serif") : result;
 }
 
 bool IXHTMLHelper::isTransparent(const PLColor& color)

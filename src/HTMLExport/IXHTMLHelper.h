@@ -32,6 +32,15 @@ public:
     static QString stringByReplacingInvalidCharacters(const QString& text);
     // " \r\n", "\r\n", " \n" and "\n", in this order, each become one space.
     static QString stringByReplacingLineEndingsBySpace(const QString& text);
+    // & < > " written as entities: any text from a map inside markup or an attribute.
+    static QString escaped(const QString& text);
+    // A local file name or path as an address: percent-encoded UTF-8, "/" kept.
+    static QString localAddress(const QString& path);
+    // An id fit for markup and scripts: itself when made of [A-Za-z0-9_-] only, else a
+    // stable stand-in ("x" and a hash of it).
+    static QString safeIdentifier(const QString& id);
+    // A font family for CSS: letters, digits, blanks, "-" and "_" only (a template is untrusted).
+    static QString cssFontFamily(const QString& family);
     // Alpha below 0.01.
     static bool isTransparent(const PLColor& color);
 

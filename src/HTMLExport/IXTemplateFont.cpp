@@ -7,11 +7,16 @@
 
 #include <algorithm>
 
+int IXTemplateFont::cssWeight() const
+{
+    return std::clamp(UTFontWeights::windowsFontWieghtFromMac(weight), 100, 900);
+}
+
 QFont IXTemplateFont::toQFont() const
 {
     QFont font(PLFontSubstitutions::availableFamily(family));
     font.setPointSize(std::max(1, pointSize));
-    font.setWeight(QFont::Weight(std::clamp(UTFontWeights::windowsFontWieghtFromMac(weight), 100, 900)));
+    font.setWeight(QFont::Weight(cssWeight()));
     font.setItalic(italic);
     return font;
 }

@@ -22,6 +22,8 @@ struct IXTemplateFont {
     bool isBold() const { return weight >= 7; }
     // The font text is measured in (families are pinned as everywhere else).
     PLFont toPLFont() const { return PLFont(family, pointSize, isBold(), italic); }
+    // The weight on the 100-900 scale of CSS and template files.
+    int cssWeight() const;
     // A Qt font takes the stored 100-900 value as its weight.
     QFont toQFont() const;
 };

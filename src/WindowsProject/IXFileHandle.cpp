@@ -86,6 +86,8 @@ bool IXFileHandle::loadFromStorage(IXBasePersistentStorage& storage)
     m_relativePath = storage.loadStringWithPropertyName(QStringLiteral("RelFilePath")).value_or(QString());
     m_baseDir = storage.loadStringWithPropertyName(QStringLiteral("BaseDir")).value_or(QString());
     m_fileData = storage.loadBinaryDataWithPropertyName(QStringLiteral("FileStream"));
+    // An empty stream holds no file: projects whose files lie in folders beside them keep one.
+    if (m_fileData && m_fileData->isEmpty()) m_fileData.reset();
     return IXPersistentObject::loadFromStorage(storage);
 }
 

@@ -141,7 +141,7 @@ void IXWINBranchImporter::applyProperties(IXBranchNode& branch, const IXWINNode&
 
     if (const IXWINImageView* view = node.objectForType<IXWINImageView>()) {
         const std::shared_ptr<IXPictureNode> picture = branch.addPicture();
-        IXWINFloatingImporter::applyPictureContents(*picture, *view);
+        IXWINFloatingImporter::applyPictureContents(*picture, *view, m_context.embeddedFiles);
         picture->setIncludeInExport(view->includeInExport());
         m_floating.applyPictureStyles(*picture, *view);
     }
@@ -243,6 +243,7 @@ QString IXWINBranchImporter::targetRefFromLink(const IXWINObjectLink& link)
             const QString copy = m_context.embeddedFiles.write(*data, text);
             if (!copy.isEmpty()) text = copy;
         }
+    if (location == IXReferenceNode::LocationFile) text = m_context.embeddedFiles.resolved(text);
     return IXReferenceNode::targetRefWithLocation(location, text);
 }
 
@@ -276,6 +277,8 @@ void IXWINBranchImporter::addReference(IXBranchNode& branch, IXWINObjectRes& res
         if (const std::optional<QByteArray> data = resource.resourceData()) {
             const QString copy = m_context.embeddedFiles.write(*data, path);
             if (!copy.isEmpty()) path = copy;
+        } else if (!UTStrings::isMMCPath(path)) {
+            path = m_context.embeddedFiles.resolved(path);
         }
         if (UTStrings::isMMCPath(path))
             attachment->setTargetRef(path);

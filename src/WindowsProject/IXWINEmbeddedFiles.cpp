@@ -37,3 +37,11 @@ QString IXWINEmbeddedFiles::write(const QByteArray& data, const QString& storedN
     if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size()) file.commit();
     return path;
 }
+
+QString IXWINEmbeddedFiles::resolved(const QString& path) const
+{
+    if (m_folder.isEmpty() || path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\'))
+        || (path.size() >= 2 && path.at(1) == QLatin1Char(':')) || path.contains(QLatin1String("://")))
+        return path;
+    return QDir::cleanPath(QDir(m_folder).filePath(path));
+}

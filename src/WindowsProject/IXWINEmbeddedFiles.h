@@ -19,6 +19,9 @@ public:
     // The path of the written copy; where the copy was to be when writing failed; a null
     // string without a folder (a project read from bytes alone).
     QString write(const QByteArray& data, const QString& storedName);
+    // A relative path of the project (pack-and-go writes files beside it) as a path from the
+    // project's folder; other paths, and any path without a folder, as they are.
+    QString resolved(const QString& path) const;
     // The name a stored name is written under before numbering.
     static QString cleanedName(const QString& storedName);
 

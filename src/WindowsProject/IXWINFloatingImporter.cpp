@@ -36,7 +36,8 @@ PLPoint IXWINFloatingImporter::offset(const PLRect& view, PLSize objectSize, con
                                 m_context.hasDocumentSize ? std::optional(m_context.documentHeight) : std::nullopt);
 }
 
-void IXWINFloatingImporter::applyPictureContents(IXPictureNode& picture, const IXWINImageView& view)
+void IXWINFloatingImporter::applyPictureContents(IXPictureNode& picture, const IXWINImageView& view,
+                                                 const IXWINEmbeddedFiles& files)
 {
     if (const std::optional<QByteArray> data = view.embeddedImageData()) {
         picture.addPictureData(*data, picture.uniqueId());
@@ -45,7 +46,7 @@ void IXWINFloatingImporter::applyPictureContents(IXPictureNode& picture, const I
         if (UTStrings::isMMCPath(path))
             picture.setTargetRef(path);
         else if (!path.isEmpty())
-            picture.setFilePath(path);
+            picture.setFilePath(files.resolved(path));
     }
     picture.setTitle(view.name());
 }
@@ -81,7 +82,7 @@ void IXWINFloatingImporter::addFloating(IXPersistentObject* view, const std::sha
         auto picture = std::make_shared<IXPictureNode>();
         document->addPicture(picture);
         if (target) picture->setFloatingTargetNode(target);
-        applyPictureContents(*picture, *image);
+        applyPictureContents(*picture, *image, m_context.embeddedFiles);
         applyPictureStyles(*picture, *image);
         const std::shared_ptr<IXStyleNode> style = picture->style();
         const PLSize size = picture->adjustSize(style->value(IXStyle::PictureSize));

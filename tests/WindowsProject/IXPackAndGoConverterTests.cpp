@@ -183,6 +183,20 @@ TEST_F(PackAndGoTest, TheArchiveHoldsTheMapItsProjectFileAndTheFolders)
     EXPECT_TRUE(named.contains(QStringLiteral("Docs/plan.txt"))) << named.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(named.contains(root + QStringLiteral("/shot.png")))
         << named.join(QLatin1Char('|')).toStdString();
+
+    // Opened from the unpacked folder, the project finds its files there.
+    const QString projectPath = unpacked + QStringLiteral("/Trip (for Windows).ixp");
+    const auto opened = IXDocumentReading::documentNodeFromData(readFile(projectPath), IXDocumentTypes::WindowsProject,
+                                                                projectPath, &readError);
+    ASSERT_TRUE(opened);
+    const auto& openedRoot = static_cast<IXBranchNode&>(*opened->rootBranches().first());
+    QStringList found;
+    for (const auto& reference : openedRoot.allReferences())
+        if (reference->title() == QLatin1String("plan")) found << reference->locateFileWithPath(reference->targetValue().text());
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(readFile(found[0]), QByteArray("plan")) << found[0].toStdString();
+    ASSERT_TRUE(openedRoot.picture());
+    EXPECT_EQ(openedRoot.picture()->image().size(), QSize(8, 6));
 }
 
 TEST_F(PackAndGoTest, RecordedBytesAreWrittenInsteadOfTheFile)

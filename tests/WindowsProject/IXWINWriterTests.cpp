@@ -26,18 +26,21 @@
 #include "IXWINImportFixture.h"
 #include "TestSupport/QStringPrinter.h"
 
+#include <QImage>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::shared_ptr<IXDocumentNode> import(const QByteArray& bytes)
+// With a path, embedded files are written beside it.
+std::shared_ptr<IXDocumentNode> import(const QByteArray& bytes, const QString& path = QString())
 {
     IXStartupServices::install();
     IXWINDocumentImporter::install();
     PLError error;
-    auto document = IXDocumentReading::documentNodeFromData(bytes, IXDocumentTypes::WindowsProject, QString(), &error);
+    auto document = IXDocumentReading::documentNodeFromData(bytes, IXDocumentTypes::WindowsProject, path, &error);
     EXPECT_TRUE(document) << qPrintable(error.userInfo().value(PLError::UnderlyingErrorKey).toString());
     return document;
 }
@@ -101,6 +104,23 @@ QStringList outline(IXDocumentNode& document)
     return lines;
 }
 
+// The pictures of the branches, depth first, as ARGB images (null where none can be read).
+QList<QImage> branchPictures(IXDocumentNode& document)
+{
+    QList<QImage> images;
+    std::vector<IXBranchNode*> pending;
+    const auto& roots = document.rootBranches();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) pending.push_back(static_cast<IXBranchNode*>(it->get()));
+    while (!pending.empty()) {
+        IXBranchNode* branch = pending.back();
+        pending.pop_back();
+        if (branch->picture()) images << branch->picture()->image().convertToFormat(QImage::Format_ARGB32);
+        const auto& subs = branch->branches();
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it) pending.push_back(it->get());
+    }
+    return images;
+}
+
 // Leaves out what the writer does not write yet: with folders information, the references
 // to files (their handles keep the template's values). Their targets are where the import
 // puts embedded files, so only their kind and title count.
@@ -144,6 +164,26 @@ TEST(IXWINWriterTest, AWrittenMapImportsAsTheSameMapWithEitherTemplate)
         EXPECT_EQ(node.firstChildElement("l_DocCenterX").attribute("int32").toInt(), size[0].toInt() / 2);
         EXPECT_EQ(node.firstChildElement("c_WordWrapText").attribute("bool"), QStringLiteral("1"));
         EXPECT_EQ(node.firstChildElement("b_SubnodesBin").childElements("b_guid").size(), original->rootBranches().size());
+    }
+}
+
+TEST(IXWINWriterTest, EmbeddedPicturesComeBackWithTheirPixels)
+{
+    const auto original = import(IXWINImportFixture::make().stream);
+    ASSERT_TRUE(original);
+    const QList<QImage> expected = branchPictures(*original);
+    ASSERT_TRUE(std::any_of(expected.begin(), expected.end(), [](const QImage& image) { return !image.isNull(); }));
+    const std::optional<QByteArray> bytes = write(original, nullptr);
+    ASSERT_TRUE(bytes);
+    // Read as a file, so that the embedded pictures are written out beside it.
+    QTemporaryDir folder;
+    const auto again = import(*bytes, folder.filePath(QStringLiteral("written.ixp")));
+    ASSERT_TRUE(again);
+    const QList<QImage> read = branchPictures(*again);
+    ASSERT_EQ(read.size(), expected.size());
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        if (expected[i].isNull()) continue;  // a catalog picture: nothing to embed here
+        EXPECT_EQ(read[i], expected[i]) << i;
     }
 }
 

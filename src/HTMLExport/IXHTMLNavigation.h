@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class IXBranchNode;
+class IXStringTree;
+
+// The branches of one export and the navigation lists of its pages, from indexes built once
+// (uid to branch, each branch's exported sub-branches and its place among them). Up to
+// FullNavigationLimit branches every list is whole. Beyond, pages stay small: a list of
+// sub-branches holds at most MaximumListEntries around the one on the page's path, with "…"
+// entries linking to the first left out on each side; a tree shows the root's sub-branches
+// and those of each branch on the page's path; a path keeps its first step, "…" and its last
+// PathTail steps. The branches must outlive it and not change while it is used.
+class IXHTMLNavigation {
+public:
+    static constexpr int FullNavigationLimit = 500;
+    static constexpr int MaximumListEntries = 50;
+    static constexpr int PathTail = 18;
+
+    struct Entry {
+        QString title;
+        QString linkId;
+    };
+
+    // Indexes the branch and its exported subtree (an excluded branch: nothing).
+    void build(IXBranchNode* root);
+    IXBranchNode* root() const { return m_root; }
+    qsizetype branchCount() const { return m_order.size(); }
+    bool isBounded() const { return branchCount() > FullNavigationLimit; }
+    // Exported branches, depth first, the root first.
+    const QList<IXBranchNode*>& branches() const { return m_order; }
+    IXBranchNode* branchForId(const QString& uniqueId) const { return m_byId.value(uniqueId); }
+    const QList<IXBranchNode*>& subbranches(IXBranchNode* branch) const;
+
+    // The exported sub-branches of the branch, bounded around the one that is or holds page.
+    QList<Entry> subbranchEntries(IXBranchNode* branch, IXBranchNode* page) const;
+    // The trail from the root down to the branch.
+    QList<Entry> trail(IXBranchNode* branch) const;
+    // The tree list of a page: the root's tree (bounded as above), below a node without text.
+    std::shared_ptr<IXStringTree> treeStrings(IXBranchNode* page) const;
+    // The level list of a page (IXStringTree::stringTreeForLevelListForNode, bounded).
+    std::shared_ptr<IXStringTree> levelListStrings(IXBranchNode* page) const;
+
+    static const QString Ellipsis;
+
+private:
+    // The page's ancestors from the root down to it, within the export.
+    QList<IXBranchNode*> pathTo(IXBranchNode* page, qsizetype maximum) const;
+    // Adds the window of the branch's sub-branches around the one on the path; the tree of that one.
+    IXStringTree* addWindow(IXStringTree& tree, IXBranchNode* branch, IXBranchNode* onPath) const;
+    static QString title(IXBranchNode* branch);
+
+    IXBranchNode* m_root = nullptr;
+    QList<IXBranchNode*> m_order;
+    QHash<QString, IXBranchNode*> m_byId;
+    QHash<const IXBranchNode*, QList<IXBranchNode*>> m_children;
+    QHash<const IXBranchNode*, qsizetype> m_place;
+    QHash<const IXBranchNode*, int> m_depth;
+    // The root's sub-branch each branch lies under.
+    QHash<const IXBranchNode*, IXBranchNode*> m_top;
+};

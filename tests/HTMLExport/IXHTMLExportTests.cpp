@@ -1,0 +1,154 @@
+#include "SiteTestSupport.h"
+
+#include "HTMLExport/IXHTMLHelper.h"
+#include "HTMLExport/IXHTMLSiteNames.h"
+#include "TestSupport/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+using namespace SiteTest;
+
+TEST(IXHTMLSiteNames, NamesAreUniqueCutAndNeverTheSitesOwn)
+{
+    IXHTMLSiteNames names;
+    const QString longStem = QString(200, QChar(0x00e9));  // two bytes each in UTF-8
+    const struct {
+        QString asked;
+        QString given;
+    } cases[] = {
+        {QStringLiteral("index.htm"), QStringLiteral("index.htm")},
+        {QStringLiteral("Plan.htm"), QStringLiteral("Plan.htm")},
+        {QStringLiteral("Plan.htm"), QStringLiteral("Plan1.htm")},
+        {QStringLiteral("Plan1.htm"), QStringLiteral("Plan11.htm")},
+        {QStringLiteral("Plan.htm"), QStringLiteral("Plan2.htm")},
+        {QStringLiteral(".htm"), QStringLiteral("untitled.htm")},
+        {QStringLiteral(".htm"), QStringLiteral("untitled1.htm")},
+        {QStringLiteral("."), QStringLiteral("untitled")},
+        {QStringLiteral(".."), QStringLiteral("untitled1")},
+        {QStringLiteral("_sitemap.htm"), QStringLiteral("_sitemap1.htm")},
+        {QStringLiteral("blank.png"), QStringLiteral("blank1.png")},
+        {QStringLiteral("img"), QStringLiteral("img1")},
+        {QStringLiteral("plan.htm"), QStringLiteral("plan.htm")},
+        {longStem + QStringLiteral(".htm"), QString(60, QChar(0x00e9)) + QStringLiteral(".htm")},
+        {longStem + QStringLiteral(".htm"), QString(60, QChar(0x00e9)) + QStringLiteral("1.htm")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(names.take(c.asked), c.given) << c.asked.toStdString();
+    // A surrogate pair is never cut in half.
+    const QString emoji = QString(59, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("bc");
+    EXPECT_EQ(IXHTMLSiteNames::cleanStem(QString(59, QLatin1Char('a')) + emoji).toUtf8().size(), 118);
+    // Many equal names cost a counter step each, not a search from 1.
+    for (int i = 0; i < 20000; ++i) names.take(QStringLiteral("same.htm"));
+    EXPECT_EQ(names.take(QStringLiteral("same.htm")), QStringLiteral("same20000.htm"));
+}
+
+TEST(IXHTMLHelper, EscapingAddressesAndIdentifiers)
+{
+    EXPECT_EQ(IXHTMLHelper::escaped(QStringLiteral("<b>&\"x'")), QStringLiteral("&lt;b&gt;&amp;&quot;x'"));
+    EXPECT_EQ(IXHTMLHelper::localAddress(QStringLiteral("ixfiles/C#.htm")), QStringLiteral("ixfiles/C%23.htm"));
+    EXPECT_EQ(IXHTMLHelper::localAddress(QStringLiteral("a b'\"%.htm")), QStringLiteral("a%20b%27%22%25.htm"));
+    EXPECT_EQ(IXHTMLHelper::safeIdentifier(QStringLiteral("AB_9-z")), QStringLiteral("AB_9-z"));
+    const QString quoted = IXHTMLHelper::safeIdentifier(QStringLiteral("a\"');alert(1)//"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]+$")).match(quoted).hasMatch()) << quoted.toStdString();
+    EXPECT_EQ(quoted, IXHTMLHelper::safeIdentifier(QStringLiteral("a\"');alert(1)//")));
+    EXPECT_NE(quoted, IXHTMLHelper::safeIdentifier(QStringLiteral("a\"');alert(2)//")));
+    EXPECT_NE(IXHTMLHelper::safeIdentifier(QString()), QString());
+}
+
+class IXHTMLExportSite : public testing::TestWithParam<int> {};
+
+// Each template type: every local address resolves inside the folder, tidy finds no error,
+// no text of the map becomes markup, the Part's names are given and excluded branches left out.
+TEST_P(IXHTMLExportSite, EveryTemplateWritesASoundSite)
+{
+    QTemporaryDir temporary;
+    const Map map = makeMap(QDir(temporary.path()).filePath(QStringLiteral("files")));
+    const LoadedTemplate pageTemplate = templateFixture(GetParam());
+    PLError error;
+    const QString site = exportSite(map, pageTemplate, temporary.path(), false, &error);
+    ASSERT_FALSE(site.isEmpty()) << error.failureReason().toStdString();
+
+    QStringList names;
+    for (const QString& page : pages(site)) names.append(QFileInfo(page).fileName());
+    for (const char* expected : {"index.htm", "Plan.htm", "Plan1.htm", "one__two_three.htm", "C#.htm", "_sitemap1.htm",
+                                 "sitemap.htm", "sitemap1.htm", "_sitemap.htm", "Middle.htm", "Deep__i_.htm"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(expected))) << expected << " in " << names.join(' ').toStdString();
+    EXPECT_FALSE(names.contains(QStringLiteral("Hidden.htm")));
+    EXPECT_FALSE(names.contains(QStringLiteral("Hidden_child.htm")));
+    EXPECT_TRUE(names.contains(QString(120, QLatin1Char('w')) + QStringLiteral(".htm")));
+    EXPECT_TRUE(names.contains(QString(60, QChar(0x00e9)) + QStringLiteral(".htm")));
+    EXPECT_EQ(names.size(), 13);
+    EXPECT_TRUE(QFileInfo::exists(QDir(site).filePath(QStringLiteral("obj_embed_functions.js"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(site).filePath(QStringLiteral("ixfiles/blank.png"))));
+
+    EXPECT_EQ(unresolved(site), QStringList());
+    for (const QString& page : pages(site)) {
+        EXPECT_LT(tidyExitCode(page), 2) << page.toStdString();
+        const QString text = readText(page);
+        EXPECT_FALSE(text.contains(QLatin1String("<b>&\"x"))) << page.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("<script>alert('note')"))) << page.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("javascript:alert(document"))) << page.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("<--BKG_IMAGE-->"))) << page.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("src=\"\""))) << page.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("Hidden child"))) << page.toStdString();
+    }
+    const QString deep = readText(QDir(site).filePath(QStringLiteral("Deep__i_.htm")));
+    EXPECT_TRUE(deep.contains(QLatin1String("&lt;script&gt;alert('note')&lt;/script&gt;"))) << deep.toStdString();
+    EXPECT_TRUE(deep.contains(QLatin1String("click &lt;me&gt;")));
+    EXPECT_TRUE(deep.contains(QLatin1String("<td width=\"640\" height=\"480\"")));  // 800 x 600 fit into 640
+    EXPECT_TRUE(deep.contains(QLatin1String("width=\"640\" height=\"480\"")));
+    EXPECT_TRUE(QFileInfo::exists(QDir(site).filePath(QStringLiteral("read me#1.txt"))));
+    EXPECT_TRUE(deep.contains(QLatin1String("href=\"read%20me%231.txt\""))) << deep.toStdString();
+    const QString siteMap = readText(QDir(site).filePath(QStringLiteral("_sitemap.htm")));
+    EXPECT_EQ(siteMap.count(QLatin1String("<area ")), 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, IXHTMLExportSite, testing::Range(0, 5));
+
+TEST(IXHTMLExport, APreviewWritesTheRootPageOnlyWithAlertsForLinks)
+{
+    QTemporaryDir temporary;
+    const Map map = makeMap(QDir(temporary.path()).filePath(QStringLiteral("files")));
+    const LoadedTemplate pageTemplate = templateFixture(1);
+    const QString site = exportSite(map, pageTemplate, temporary.path(), true);
+    ASSERT_FALSE(site.isEmpty());
+    EXPECT_EQ(pages(site), QStringList {QDir(site).filePath(QStringLiteral("index.htm"))});
+    EXPECT_TRUE(readText(pages(site).first()).contains(QLatin1String("javascript:alert('")));
+    EXPECT_EQ(unresolved(site), QStringList());
+}
+
+TEST(IXHTMLExport, ACancelledOrFailedExportLeavesNoFolder)
+{
+    QTemporaryDir temporary;
+    const Map map = makeMap(QDir(temporary.path()).filePath(QStringLiteral("files")));
+    const LoadedTemplate pageTemplate = templateFixture(3);
+    IXDocumentOnlyController controller(map.document);
+    const QString target = QDir(temporary.path()).filePath(QStringLiteral("out"));
+    {
+        IXHTMLExport htmlExport;
+        htmlExport.setPageGenerator(pageTemplate.generator);
+        IXHTMLSiteWriter writer(target);
+        ASSERT_TRUE(writer.isValid());
+        int calls = 0;
+        PLError error;
+        EXPECT_FALSE(htmlExport.exportToHTML(&controller, map.root, writer, false,
+                                             [&calls](const QString&, double) { return ++calls < 3; }, &error));
+        EXPECT_EQ(error.code(), UTProgressReport::cancelledError().code());
+        EXPECT_EQ(calls, 3);
+    }
+    const QStringList left = QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(left, QStringList {QStringLiteral("files")});
+
+    // A target that is not empty is refused; the writer's folder goes with it.
+    QDir().mkpath(target);
+    QFile(QDir(target).filePath(QStringLiteral("x"))).open(QIODevice::WriteOnly);
+    {
+        IXHTMLSiteWriter writer(target);
+        ASSERT_TRUE(writer.writeFile(QStringLiteral("index.htm"), "x"));
+        EXPECT_FALSE(writer.writeFile(QStringLiteral("../escape.htm"), "x"));
+        QString problem;
+        EXPECT_FALSE(writer.moveTo(target, &problem));
+        EXPECT_FALSE(problem.isEmpty());
+    }
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(QDir(temporary.path()).filePath(QStringLiteral("escape.htm"))));
+}
