@@ -1,7 +1,7 @@
 // Picture files of a map as the export panel writes them: each format by its first bytes,
 // bitmaps at the map's size and the PDF page in points, JPEG quality, an element left out,
 // maps beyond the caps drawn scaled to fit them, and writes that fail keeping what was there.
-#include "ExternalPrograms.h"
+#include "OfficeFileTestSupport.h"
 #include "WordFixtureMap.h"
 
 #include "MapLayout/IXDocumentOnlyController.h"
@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+using namespace OfficeFiles;
 
 namespace {
 

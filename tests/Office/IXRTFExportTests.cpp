@@ -2,7 +2,7 @@
 // references filled at the end (forward, backward, to an unnumbered branch), links, blue
 // reference lines, one warning per attachment RTF cannot hold, embedded file names that go
 // on across exports, and the files as RTF (read back, and by LibreOffice) and RTFD.
-#include "ExternalPrograms.h"
+#include "OfficeFileTestSupport.h"
 #include "WordFixtureMap.h"
 
 #include "DocumentModel/IXWarning.h"
@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+using namespace OfficeFiles;
 
 namespace {
 

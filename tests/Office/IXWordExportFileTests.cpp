@@ -1,6 +1,6 @@
 // The Word export through the MapConvert tool, checked with the programs that read .docx
 // files: unzip, xmllint and LibreOffice (text, flat document and PDF with pdfimages).
-#include "ExternalPrograms.h"
+#include "OfficeFileTestSupport.h"
 #include "WordFixtureMap.h"
 
 #include "Office/IXWordExportOptions.h"
@@ -18,60 +18,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace OfficeFiles;
+
 namespace {
-// The nodes an expression finds (none on an error), by value for range loops.
-QList<PLXMLNode> found(PLXMLNode context, QByteArrayView expression)
-{
-    return PLXMLXPath::nodes(context, expression).value_or(QList<PLXMLNode>());
-}
-
-// Every entry of the zip by name, as unzip reads them.
-QMap<QString, QByteArray> zipEntries(const QString& docx)
-{
-    QMap<QString, QByteArray> entries;
-    const ProcessResult list = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), docx});
-    for (const QString& entry : QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (entry.endsWith(QLatin1Char('/'))) continue;
-        // unzip reads names as patterns: a "[" stands for itself only inside brackets.
-        entries.insert(entry, run(QStringLiteral("unzip"),
-                                  {QStringLiteral("-p"), docx, QString(entry).replace(QLatin1String("["), QLatin1String("[[]"))})
-                                  .out);
-    }
-    return entries;
-}
-
-// Each entry has a content type (an Override of its name or a Default of its extension), and
-// every internal relationship target of every relationship part is an entry.
-void expectTypedAndTargetsPresent(const QMap<QString, QByteArray>& entries, const std::string& variant)
-{
-    const PLXMLDocument types = PLXMLDocument::fromData(entries.value(QStringLiteral("[Content_Types].xml")));
-    ASSERT_TRUE(types) << variant;
-    QSet<QString> overrides, defaults;
-    for (const PLXMLNode& node : found(types.rootElement(), "/ct:Types/ct:Override/@PartName"))
-        overrides.insert(node.text().toLower());
-    for (const PLXMLNode& node : found(types.rootElement(), "/ct:Types/ct:Default/@Extension"))
-        defaults.insert(node.text().toLower());
-    for (auto entry = entries.constBegin(); entry != entries.constEnd(); ++entry) {
-        const QString name = entry.key();
-        if (name == QLatin1String("[Content_Types].xml")) continue;
-        EXPECT_TRUE(overrides.contains(QLatin1Char('/') + name.toLower())
-                    || defaults.contains(QFileInfo(name).suffix().toLower()))
-            << variant << ": " << name.toStdString() << " has no content type";
-        if (!name.endsWith(QLatin1String(".rels"))) continue;
-        // "word/_rels/document.xml.rels" speaks for "word/document.xml": targets are from "word".
-        const QString folder = QFileInfo(QFileInfo(name).path()).path();
-        const PLXMLDocument relationships = PLXMLDocument::fromData(entry.value());
-        ASSERT_TRUE(relationships) << variant << " " << name.toStdString();
-        for (const PLXMLNode& node : found(relationships.rootElement(),
-                                                        "/rel:Relationships/rel:Relationship[not(@TargetMode = 'External')]/@Target")) {
-            const QString target = node.text().startsWith(QLatin1Char('/'))
-                ? node.text().mid(1)
-                : QDir::cleanPath(folder == QLatin1String(".") ? node.text() : folder + QLatin1Char('/') + node.text());
-            EXPECT_TRUE(entries.contains(target)) << variant << ": " << name.toStdString() << " names "
-                                                  << target.toStdString() << ", which is not in the package";
-        }
-    }
-}
 
 // The body holds only OOXML elements, the title first, headings at the branches' levels, and
 // bookmarks with unique numeric ids, each start with its end.
@@ -114,40 +63,14 @@ void expectBodyOfOOXMLWithPairedBookmarksAndHeadingsByLevel(const QByteArray& by
     }
 }
 
-QString mapConvert()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/MapConvert"));
-}
-
-class WordFiles : public testing::Test {
+class WordFiles : public MapFiles {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(QFile::exists(mapConvert())) << "build MapConvert with the project";
-        const QString photo = m_folder.filePath(QStringLiteral("photo.png"));
-        QFile picture(photo);
-        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
-        picture.write(WordFixture::png(50, 80, Qt::magenta));
-        picture.close();
-        const auto document = WordFixture::makeMap(photo);
-        QFile map(mapPath());
-        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
-        map.write(*document->zipData());
-    }
-
-    QString mapPath() const { return m_folder.filePath(QStringLiteral("fixture.ixd")); }
+    void SetUp() override { writeMap(WordFixture::makeMap); }
 
     QString exportWord(const QString& name, const QStringList& settings = {})
     {
-        QStringList arguments;
-        for (const QString& setting : settings) arguments << QStringLiteral("--set") << setting;
-        const QString out = m_folder.filePath(name + QStringLiteral(".docx"));
-        const ProcessResult result = run(mapConvert(), arguments << mapPath() << out);
-        EXPECT_EQ(result.status, 0) << result.err.constData();
-        return out;
+        return converted(name, "docx", settings);
     }
-
-    QTemporaryDir m_folder;
 };
 }  // namespace
 
@@ -164,21 +87,7 @@ TEST_F(WordFiles, EveryPartIsWellFormedTypedAndOOXMLWithDefaultsAndWithEachOptio
         const std::string variant = variants[i].isEmpty() ? "defaults" : variants[i].toStdString();
         const QString docx = exportWord(QStringLiteral("v%1").arg(i),
                                         variants[i].isEmpty() ? QStringList() : QStringList {variants[i]});
-        const ProcessResult test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), docx});
-        EXPECT_EQ(test.status, 0) << variant << test.out.constData();
-        const QMap<QString, QByteArray> entries = zipEntries(docx);
-        for (auto entry = entries.constBegin(); entry != entries.constEnd(); ++entry) {
-            if (!entry.key().endsWith(QLatin1String(".xml")) && !entry.key().endsWith(QLatin1String(".rels")))
-                continue;
-            const QString extracted = m_folder.filePath(QStringLiteral("part.xml"));
-            QFile part(extracted);
-            ASSERT_TRUE(part.open(QIODevice::WriteOnly));
-            part.write(entry.value());
-            part.close();
-            const ProcessResult lint = run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), extracted});
-            EXPECT_EQ(lint.status, 0) << variant << " " << entry.key().toStdString() << lint.err.constData();
-        }
-        expectTypedAndTargetsPresent(entries, variant);
+        const QMap<QString, QByteArray> entries = checkedPackage(docx, variant);
         expectBodyOfOOXMLWithPairedBookmarksAndHeadingsByLevel(entries.value(QStringLiteral("word/document.xml")),
                                                               variant);
     }

@@ -1,6 +1,6 @@
 // Converts a map file: IN is any type the editor opens (read as the editor reads it, through
-// the same importers), OUT's extension picks the writer (".docx" the Word export, ".ixd" the
-// package). Options of the exports: "--root N" (a root branch, from 1) and "--set Key=Value"
+// the same importers), OUT's extension picks the writer (".docx" the Word export, ".pptx" the
+// PowerPoint export, ".ixd" the package). Options of the exports: "--root N" (a root branch, from 1) and "--set Key=Value"
 // over the document's stored option set (else its defaults); a writer that has none refuses
 // them. Warnings of the read and progress go to stderr; a failure exits with 1 and its text,
 // writing nothing.
@@ -13,6 +13,8 @@
 #include "MapLayout/IXMapPreview.h"
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
+#include "Office/IXPowerPointExport.h"
+#include "Office/IXPowerPointExportOptions.h"
 #include "Office/IXWordExport.h"
 #include "Office/IXWordExportOptions.h"
 #include "Platform/Core/PLError.h"
@@ -26,6 +28,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -101,7 +104,7 @@ std::optional<Options> parse(const QStringList& arguments, QString* problem)
         }
     }
     if (files.size() != 2) {
-        *problem = QStringLiteral("usage: MapConvert [--root N] [--set Key=Value]... <in> <out.docx|out.ixd>");
+        *problem = QStringLiteral("usage: MapConvert [--root N] [--set Key=Value]... <in> <out.docx|out.pptx|out.ixd>");
         return std::nullopt;
     }
     options.in = files[0];
@@ -119,15 +122,19 @@ QVariant typedValue(const QVariant& model, const QString& text)
     return text;
 }
 
-std::optional<QByteArray> wordBytes(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
-                                    const QMap<QString, QString>& settings, QString* problem)
+using OfficeExporter = std::function<std::optional<QByteArray>(const QVariantMap& options,
+                                                                   const IXOfficeExportSupport::MapPicture& mapPicture,
+                                                                   const UTProgress& progress, PLError* error)>;
+
+// An Office export of the options (defaults give the keys --set may change and their types),
+// with the map picture and the progress on stderr.
+std::optional<QByteArray> officeBytes(IXDocumentNode& document, QVariantMap options, const QVariantMap& defaults,
+                                      const QString& kind, const QMap<QString, QString>& settings,
+                                      const OfficeExporter& exporter, QString* problem)
 {
-    QVariantMap options = document.packageParts().optionsForName(QStringLiteral("export.word"));
-    if (options.isEmpty()) options = IXWordExportOptions::wordExportOptions();
-    const QVariantMap defaults = IXWordExportOptions::wordExportOptions();
     for (auto setting = settings.constBegin(); setting != settings.constEnd(); ++setting) {
         if (!defaults.contains(setting.key())) {
-            *problem = QStringLiteral("the Word export has no option %1").arg(setting.key());
+            *problem = QStringLiteral("the %1 export has no option %2").arg(kind, setting.key());
             return std::nullopt;
         }
         options.insert(setting.key(), typedValue(defaults.value(setting.key()), setting.value()));
@@ -142,9 +149,36 @@ std::optional<QByteArray> wordBytes(IXDocumentNode& document, const std::shared_
         return true;
     };
     PLError error;
-    std::optional<QByteArray> bytes = IXWordExport::exportToWord(document, root, options, mapPicture, progress, &error);
+    std::optional<QByteArray> bytes = exporter(options, mapPicture, progress, &error);
     if (!bytes) *problem = errorText(error);
     return bytes;
+}
+
+std::optional<QByteArray> wordBytes(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
+                                    const QMap<QString, QString>& settings, QString* problem)
+{
+    QVariantMap options = document.packageParts().optionsForName(QStringLiteral("export.word"));
+    if (options.isEmpty()) options = IXWordExportOptions::wordExportOptions();
+    return officeBytes(document, options, IXWordExportOptions::wordExportOptions(), QStringLiteral("Word"), settings,
+                       [&](const QVariantMap& set, const IXOfficeExportSupport::MapPicture& picture,
+                           const UTProgress& progress, PLError* error) {
+                           return IXWordExport::exportToWord(document, root, set, picture, progress, error);
+                       },
+                       problem);
+}
+
+std::optional<QByteArray> powerPointBytes(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
+                                          const QMap<QString, QString>& settings, QString* problem)
+{
+    QVariantMap defaults = IXPowerPointExportOptions::shippedDefaults();
+    defaults.insert(IXPowerPointExportOptions::powerPointExportOptions());
+    return officeBytes(document, IXPowerPointExport::exportOptions(document), defaults, QStringLiteral("PowerPoint"),
+                       settings,
+                       [&](const QVariantMap& set, const IXOfficeExportSupport::MapPicture& picture,
+                           const UTProgress& progress, PLError* error) {
+                           return IXPowerPointExport::exportToPowerPoint(document, root, set, picture, progress, error);
+                       },
+                       problem);
 }
 
 }  // namespace
@@ -164,7 +198,7 @@ int main(int argc, char** argv)
     const auto inType = IXDocumentTypes::typeForPath(options->in);
     if (!inType) return fail(options->in + QStringLiteral(": not a type the editor opens"));
     const QString outSuffix = QFileInfo(options->out).suffix().toLower();
-    if (outSuffix != QLatin1String("ixd") && outSuffix != QLatin1String("docx"))
+    if (outSuffix != QLatin1String("ixd") && outSuffix != QLatin1String("docx") && outSuffix != QLatin1String("pptx"))
         return fail(options->out + QStringLiteral(": no writer for \u201c.%1\u201d files").arg(outSuffix));
     // The native package is written whole: it has no export options.
     if (outSuffix == QLatin1String("ixd") && (options->root || !options->settings.isEmpty()))
@@ -180,12 +214,13 @@ int main(int argc, char** argv)
     printWarnings(*document);
 
     std::optional<QByteArray> bytes;
-    if (outSuffix == QLatin1String("docx")) {
+    if (outSuffix == QLatin1String("docx") || outSuffix == QLatin1String("pptx")) {
         const auto& roots = document->rootBranches();
         const int index = options->root.value_or(1) - 1;
         const auto root = index < roots.size() ? std::dynamic_pointer_cast<IXBranchNode>(roots[index]) : nullptr;
         if (!root) return fail(QStringLiteral("the map has no root branch %1").arg(index + 1));
-        bytes = wordBytes(*document, root, options->settings, &problem);
+        bytes = outSuffix == QLatin1String("docx") ? wordBytes(*document, root, options->settings, &problem)
+                                                   : powerPointBytes(*document, root, options->settings, &problem);
         if (!bytes) return fail(options->out + QStringLiteral(": ") + problem);
     } else {
         bytes = document->zipData(&error);
