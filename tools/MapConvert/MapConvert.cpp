@@ -15,6 +15,7 @@
 #include "MediaCatalog/IXMCStorage.h"
 #include "Office/IXPowerPointExport.h"
 #include "Office/IXPowerPointExportOptions.h"
+#include "Office/IXWordDocumentImporter.h"
 #include "Office/IXWordExport.h"
 #include "Office/IXWordExportOptions.h"
 #include "Platform/Core/PLError.h"
@@ -190,6 +191,7 @@ int main(int argc, char** argv)
     IXStartupServices::install();
     IXMCStorage::install();
     IXWINDocumentImporter::install();
+    IXWordDocumentImporter::install();
 
     QString problem;
     const std::optional<Options> options = parse(application.arguments(), &problem);
