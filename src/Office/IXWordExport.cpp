@@ -10,6 +10,7 @@
 #include "DocumentModel/IXStyleSheetNode.h"
 #include "DocumentModel/IXWarning.h"
 #include "Office/IXIEOffice.h"
+#include "Office/IXOfficeExportSupport.h"
 #include "Office/IXOfficeExportTemplates.h"
 #include "Office/IXOfficeResources.h"
 #include "Office/IXWordDocument.h"
@@ -26,9 +27,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <cctype>
 #include <cmath>
-#include <cstring>
 
 namespace {
 const QString ErrorDomain = QStringLiteral("IXWordExport");
@@ -39,45 +38,15 @@ PLError exportError(const QString& reason)
     return PLError(ErrorDomain, 1, {{PLError::FailureReasonKey, reason}});
 }
 
-// A tag number: the nearest integer, halves to the even neighbour.
-int tagNumber(double value)
-{
-    if (!std::isfinite(value)) return 0;
-    return int(std::nearbyint(std::clamp(value, -1e9, 1e9)));
-}
-
 QString tag(const QString& prefix, double a, double b, double c, double d, const QString& uid)
 {
     return QStringLiteral("%1_%2_%3_%4_%5_%6")
         .arg(prefix)
-        .arg(tagNumber(a))
-        .arg(tagNumber(b))
-        .arg(tagNumber(c))
-        .arg(tagNumber(d))
+        .arg(IXOfficeExportSupport::tagNumber(a))
+        .arg(IXOfficeExportSupport::tagNumber(b))
+        .arg(IXOfficeExportSupport::tagNumber(c))
+        .arg(IXOfficeExportSupport::tagNumber(d))
         .arg(uid);
-}
-
-// The target with percent escapes for what a URL cannot hold as it is (UTF-8); existing
-// "%XX" escapes are kept.
-QString percentEscaped(const QString& target)
-{
-    static constexpr char Kept[] = "-._~!#$&'()*+,/:;=?@[]";
-    const QByteArray bytes = target.toUtf8();
-    QByteArray out;
-    out.reserve(bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        const bool escape = c == '%' && i + 2 < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[i + 1]))
-            && std::isxdigit(static_cast<unsigned char>(bytes[i + 2]));
-        if (std::isalnum(c) || (c < 0x80 && std::strchr(Kept, c) && c != 0) || escape) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += "0123456789ABCDEF"[c >> 4];
-            out += "0123456789ABCDEF"[c & 0xF];
-        }
-    }
-    return QString::fromLatin1(out);
 }
 
 QString flag(bool on)
@@ -296,10 +265,10 @@ public:
             const PLPoint offset1 = style ? style->value(IXStyle::ConnectionOffset1) : PLPoint();
             const PLPoint offset2 = style ? style->value(IXStyle::ConnectionOffset2) : PLPoint();
             const QString offset = QStringLiteral("%1_%2_%3_%4")
-                                       .arg(tagNumber(offset2.x))
-                                       .arg(tagNumber(offset2.y))
-                                       .arg(tagNumber(offset1.x))
-                                       .arg(tagNumber(offset1.y));
+                                       .arg(IXOfficeExportSupport::tagNumber(offset2.x))
+                                       .arg(IXOfficeExportSupport::tagNumber(offset2.y))
+                                       .arg(IXOfficeExportSupport::tagNumber(offset1.x))
+                                       .arg(IXOfficeExportSupport::tagNumber(offset1.y));
             replace(marker,
                     IXWordElements::branchConnection(m_xml, target->uniqueId(), connection->title(), target->title(),
                                                      offset));
@@ -330,7 +299,7 @@ public:
         for (PLXMLElement placeholder : placeholders) {
             QString target = placeholder.attribute("target");
             target.replace(QLatin1String("file://"), QLatin1String("file:"));
-            const QString path = percentEscaped(target);
+            const QString path = IXOfficeExportSupport::percentEscaped(target);
             const QString text = m_options.displayNameOfObjects() ? placeholder.attribute("title") : target;
             const QString name = placeholder.attribute("name_prefix") + placeholder.attribute("uid");
             replace(placeholder, IXWordElements::hyperlinkParagraph(m_xml, name, path, target, text));
@@ -374,44 +343,6 @@ private:
     PLXMLElement m_body;
 };
 
-// Every node the export may name gets its unique id before the map's XML is written (ids are
-// made on first use), walked without recursion.
-void giveIds(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root)
-{
-    std::vector<IXBranchNode*> pending {root.get()};
-    while (!pending.empty()) {
-        IXBranchNode* branch = pending.back();
-        pending.pop_back();
-        branch->uniqueId();
-        if (branch->picture()) branch->picture()->uniqueId();
-        if (branch->comment()) branch->comment()->uniqueId();
-        for (const auto& reference : branch->allReferences()) reference->uniqueId();
-        for (const auto& child : branch->branches()) pending.push_back(child.get());
-    }
-    for (const auto& picture : document.pictures()) picture->uniqueId();
-    for (const auto& comment : document.comments()) comment->uniqueId();
-}
-
-// Branches whose title is their default one get it written, as the style sheet reads titles.
-void writeDefaultTitles(IXDocumentNode& document, const PLXMLDocument& xml)
-{
-    std::vector<PLXMLElement> pending;
-    for (PLXMLElement child = xml.rootElement().firstChildElement("branch"); child;
-         child = child.nextSiblingElement("branch"))
-        pending.push_back(child);
-    while (!pending.empty()) {
-        PLXMLElement element = pending.back();
-        pending.pop_back();
-        if (!element.firstChildElement("title")) {
-            if (const auto branch = document.branchForId(element.attribute("uid")))
-                element.addChildElement("title").setText(branch->title());
-        }
-        for (PLXMLElement child = element.firstChildElement("branch"); child;
-             child = child.nextSiblingElement("branch"))
-            pending.push_back(child);
-    }
-}
-
 PLXSLTStyleSheet::Parameters styleSheetParameters(const IXWordExportOptions& options, const QString& branchUid)
 {
     const int pictureType = options.exportAttachedPictureType();
@@ -443,27 +374,10 @@ QString IXWordExport::defaultTemplateFile()
 QString IXWordExport::templatePath(const QVariantMap& dictionary, PLError* error)
 {
     const IXWordExportOptions options(dictionary);
-    QString path;
-    if (options.useCustomTemplate()) {
-        path = options.customTemplateFile();
-        const QFileInfo info(path);
-        // A custom template is a regular file of a template's size, nothing else.
-        if (!info.isFile() || info.size() > MaximumTemplateSize) path.clear();
-    } else {
-        QString name = options.templateFile();
-        if (IXOfficeExportTemplates::indexOfExportTemplateByFileName(IXOfficeExportTemplates::wordExportTemplates(),
-                                                                     name)
-            < 0)
-            name = defaultTemplateFile();
-        path = IXOfficeResources::pathFor(name);
-        if (path.isEmpty()) path = name;
-    }
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        const QString shown = QFileInfo(path.isEmpty() ? options.customTemplateFile() : path).fileName();
-        PLSetError(error, exportError(QStringLiteral("Failed to open Word template file %1").arg(shown)));
-        return QString();
-    }
-    return path;
+    return IXOfficeExportSupport::templatePath(options.useCustomTemplate(), options.customTemplateFile(),
+                                               options.templateFile(), IXOfficeExportTemplates::wordExportTemplates(),
+                                               defaultTemplateFile(), ErrorDomain,
+                                               QStringLiteral("Failed to open Word template file"), error);
 }
 
 std::optional<QByteArray> IXWordExport::exportToWord(IXDocumentNode& document,
@@ -504,9 +418,9 @@ std::optional<QByteArray> IXWordExport::exportToWord(IXDocumentNode& document,
     const auto sheet = PLXSLTStyleSheet::fromData(sheetFile.readAll(), error);
     if (!sheet) return std::nullopt;
     if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.05)) return cancelled();
-    giveIds(document, branch);
+    IXOfficeExportSupport::giveIds(document, branch);
     const PLXMLDocument mapXML = document.XMLDocument();
-    writeDefaultTitles(document, mapXML);
+    IXOfficeExportSupport::writeDefaultTitles(document, mapXML);
     // The map picture is drawn from the document while the style sheet works on its XML.
     QImage mapImage;
     const auto drawMapPicture = [&] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Office/IXOfficeExportSupport.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Drawing/PLSize.h"
 #include "Utilities/UTProgressReport.h"
@@ -23,17 +24,14 @@ class IXDocumentNode;
 // to show once, and nothing is returned then.
 class IXWordExport {
 public:
-    // The map picture of a root branch drawn to fit a size in pixels (a null picture: none).
-    // It is called on the calling thread while the style sheet runs on its own, so it may
-    // read the document.
-    using MapPicture = std::function<QImage(const std::shared_ptr<IXBranchNode>& branch, PLSize maxPixels)>;
+    using MapPicture = IXOfficeExportSupport::MapPicture;
 
     // "Template 1_word.docx".
     static QString defaultTemplateFile();
     // The template the options name: a listed one (else the default), or a custom template
     // that is a regular file of at most MaximumTemplateSize bytes; empty when there is none.
     static QString templatePath(const QVariantMap& options, PLError* error);
-    static constexpr qint64 MaximumTemplateSize = qint64(64) << 20;
+    static constexpr qint64 MaximumTemplateSize = IXOfficeExportSupport::MaximumTemplateSize;
 
     static std::optional<QByteArray> exportToWord(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch,
                                                   const QVariantMap& options, const MapPicture& mapPicture,

@@ -1,5 +1,6 @@
 // The Word export through the MapConvert tool, checked with the programs that read .docx
 // files: unzip, xmllint and LibreOffice (text, flat document and PDF with pdfimages).
+#include "OfficeFileTestSupport.h"
 #include "WordFixtureMap.h"
 
 #include "Office/IXWordExportOptions.h"
@@ -17,29 +18,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace OfficeFiles;
+
 namespace {
-struct ProcessResult {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-ProcessResult run(const QString& program, const QStringList& arguments, int timeout = 120'000)
-{
-    QProcess process;
-    process.start(program, arguments);
-    ProcessResult result;
-    if (!process.waitForFinished(timeout)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
 // The pictures "pdfimages -list" lists (not their transparency masks).
 int pictureCount(const QByteArray& list)
 {
@@ -49,60 +30,6 @@ int pictureCount(const QByteArray& list)
         if (columns.size() > 2 && columns[2] == QLatin1String("image")) ++count;
     }
     return count;
-}
-
-// The nodes an expression finds (none on an error), by value for range loops.
-QList<PLXMLNode> found(PLXMLNode context, QByteArrayView expression)
-{
-    return PLXMLXPath::nodes(context, expression).value_or(QList<PLXMLNode>());
-}
-
-// Every entry of the zip by name, as unzip reads them.
-QMap<QString, QByteArray> zipEntries(const QString& docx)
-{
-    QMap<QString, QByteArray> entries;
-    const ProcessResult list = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), docx});
-    for (const QString& entry : QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (entry.endsWith(QLatin1Char('/'))) continue;
-        // unzip reads names as patterns: a "[" stands for itself only inside brackets.
-        entries.insert(entry, run(QStringLiteral("unzip"),
-                                  {QStringLiteral("-p"), docx, QString(entry).replace(QLatin1String("["), QLatin1String("[[]"))})
-                                  .out);
-    }
-    return entries;
-}
-
-// Each entry has a content type (an Override of its name or a Default of its extension), and
-// every internal relationship target of every relationship part is an entry.
-void expectTypedAndTargetsPresent(const QMap<QString, QByteArray>& entries, const std::string& variant)
-{
-    const PLXMLDocument types = PLXMLDocument::fromData(entries.value(QStringLiteral("[Content_Types].xml")));
-    ASSERT_TRUE(types) << variant;
-    QSet<QString> overrides, defaults;
-    for (const PLXMLNode& node : found(types.rootElement(), "/ct:Types/ct:Override/@PartName"))
-        overrides.insert(node.text().toLower());
-    for (const PLXMLNode& node : found(types.rootElement(), "/ct:Types/ct:Default/@Extension"))
-        defaults.insert(node.text().toLower());
-    for (auto entry = entries.constBegin(); entry != entries.constEnd(); ++entry) {
-        const QString name = entry.key();
-        if (name == QLatin1String("[Content_Types].xml")) continue;
-        EXPECT_TRUE(overrides.contains(QLatin1Char('/') + name.toLower())
-                    || defaults.contains(QFileInfo(name).suffix().toLower()))
-            << variant << ": " << name.toStdString() << " has no content type";
-        if (!name.endsWith(QLatin1String(".rels"))) continue;
-        // "word/_rels/document.xml.rels" speaks for "word/document.xml": targets are from "word".
-        const QString folder = QFileInfo(QFileInfo(name).path()).path();
-        const PLXMLDocument relationships = PLXMLDocument::fromData(entry.value());
-        ASSERT_TRUE(relationships) << variant << " " << name.toStdString();
-        for (const PLXMLNode& node : found(relationships.rootElement(),
-                                                        "/rel:Relationships/rel:Relationship[not(@TargetMode = 'External')]/@Target")) {
-            const QString target = node.text().startsWith(QLatin1Char('/'))
-                ? node.text().mid(1)
-                : QDir::cleanPath(folder == QLatin1String(".") ? node.text() : folder + QLatin1Char('/') + node.text());
-            EXPECT_TRUE(entries.contains(target)) << variant << ": " << name.toStdString() << " names "
-                                                  << target.toStdString() << ", which is not in the package";
-        }
-    }
 }
 
 // The body holds only OOXML elements, the title first, headings at the branches' levels, and
@@ -146,55 +73,14 @@ void expectBodyOfOOXMLWithPairedBookmarksAndHeadingsByLevel(const QByteArray& by
     }
 }
 
-QString mapConvert()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/MapConvert"));
-}
-
-// LibreOffice converting a file into the folder, in a profile of its own.
-QString convert(const QString& file, const QString& format, const QString& folder)
-{
-    const QString profile = QUrl::fromLocalFile(folder + QStringLiteral("/profile")).toString();
-    const ProcessResult result = run(QStringLiteral("soffice"),
-                                     {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                                      QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), folder, file},
-                                     300'000);
-    const QString base = QFileInfo(file).completeBaseName();
-    const QString extension = format.section(QLatin1Char(':'), 0, 0);
-    const QString out = folder + QLatin1Char('/') + base + QLatin1Char('.') + extension;
-    EXPECT_TRUE(QFile::exists(out)) << result.err.constData();
-    return out;
-}
-
-class WordFiles : public testing::Test {
+class WordFiles : public MapFiles {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(QFile::exists(mapConvert())) << "build MapConvert with the project";
-        const QString photo = m_folder.filePath(QStringLiteral("photo.png"));
-        QFile picture(photo);
-        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
-        picture.write(WordFixture::png(50, 80, Qt::magenta));
-        picture.close();
-        const auto document = WordFixture::makeMap(photo);
-        QFile map(mapPath());
-        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
-        map.write(*document->zipData());
-    }
-
-    QString mapPath() const { return m_folder.filePath(QStringLiteral("fixture.ixd")); }
+    void SetUp() override { writeMap(WordFixture::makeMap); }
 
     QString exportWord(const QString& name, const QStringList& settings = {})
     {
-        QStringList arguments;
-        for (const QString& setting : settings) arguments << QStringLiteral("--set") << setting;
-        const QString out = m_folder.filePath(name + QStringLiteral(".docx"));
-        const ProcessResult result = run(mapConvert(), arguments << mapPath() << out);
-        EXPECT_EQ(result.status, 0) << result.err.constData();
-        return out;
+        return converted(name, "docx", settings);
     }
-
-    QTemporaryDir m_folder;
 };
 }  // namespace
 
@@ -211,21 +97,7 @@ TEST_F(WordFiles, EveryPartIsWellFormedTypedAndOOXMLWithDefaultsAndWithEachOptio
         const std::string variant = variants[i].isEmpty() ? "defaults" : variants[i].toStdString();
         const QString docx = exportWord(QStringLiteral("v%1").arg(i),
                                         variants[i].isEmpty() ? QStringList() : QStringList {variants[i]});
-        const ProcessResult test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), docx});
-        EXPECT_EQ(test.status, 0) << variant << test.out.constData();
-        const QMap<QString, QByteArray> entries = zipEntries(docx);
-        for (auto entry = entries.constBegin(); entry != entries.constEnd(); ++entry) {
-            if (!entry.key().endsWith(QLatin1String(".xml")) && !entry.key().endsWith(QLatin1String(".rels")))
-                continue;
-            const QString extracted = m_folder.filePath(QStringLiteral("part.xml"));
-            QFile part(extracted);
-            ASSERT_TRUE(part.open(QIODevice::WriteOnly));
-            part.write(entry.value());
-            part.close();
-            const ProcessResult lint = run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), extracted});
-            EXPECT_EQ(lint.status, 0) << variant << " " << entry.key().toStdString() << lint.err.constData();
-        }
-        expectTypedAndTargetsPresent(entries, variant);
+        const QMap<QString, QByteArray> entries = checkedPackage(docx, variant);
         expectBodyOfOOXMLWithPairedBookmarksAndHeadingsByLevel(entries.value(QStringLiteral("word/document.xml")),
                                                               variant);
     }

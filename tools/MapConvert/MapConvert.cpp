@@ -1,23 +1,25 @@
 // Converts a map file: IN is any type the editor opens (read as the editor reads it, through
-// the same importers), OUT's extension picks the writer (".docx" the Word export, ".ixd" the
-// package), or "--type html" writes a site into the folder OUT (absent or empty) with a
-// shipped template ("--template N", a number from 1 or a name; the first by default).
-// Options of the exports: "--root N" (a root branch, from 1) and "--set Key=Value" over the
-// document's stored option set (else its defaults); a writer that has none refuses them.
-// Warnings of the read and progress go to stderr; a failure, or an interrupt, exits with 1
-// and its text, writing nothing.
+// the same importers), OUT's extension picks the writer (".docx" the Word export, ".pptx" the
+// PowerPoint export, ".ixd" the package), or "--type html" writes a site into the folder OUT
+// (absent or empty) with a shipped template ("--template N", a number from 1 or a name; the
+// first by default). Options of the exports: "--root N" (a root branch, from 1) and "--set
+// Key=Value" over the document's stored option set (else its defaults); a writer that has
+// none refuses them. Warnings of the read and progress go to stderr; a failure, or an
+// interrupt of the site export, exits with 1 and its text, writing nothing.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentReading.h"
 #include "DocumentModel/IXDocumentTypes.h"
 #include "DocumentModel/IXWarning.h"
+#include "HTMLExport/IXHTMLExport.h"
+#include "HTMLExport/IXHTMLSiteWriter.h"
+#include "HTMLExport/IXHTMLTemplateLibrary.h"
 #include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXMapPreview.h"
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
-#include "HTMLExport/IXHTMLExport.h"
-#include "HTMLExport/IXHTMLSiteWriter.h"
-#include "HTMLExport/IXHTMLTemplateLibrary.h"
+#include "Office/IXPowerPointExport.h"
+#include "Office/IXPowerPointExportOptions.h"
 #include "Office/IXWordExport.h"
 #include "Office/IXWordExportOptions.h"
 #include "Platform/Core/PLError.h"
@@ -33,6 +35,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -126,7 +129,7 @@ std::optional<Options> parse(const QStringList& arguments, QString* problem)
         }
     }
     if (files.size() != 2) {
-        *problem = QStringLiteral("usage: MapConvert [--root N] [--set Key=Value]... <in> <out.docx|out.ixd>\n"
+        *problem = QStringLiteral("usage: MapConvert [--root N] [--set Key=Value]... <in> <out.docx|out.pptx|out.ixd>\n"
                                   "       MapConvert <in> <out folder> --type html [--template N] [--root N]");
         return std::nullopt;
     }
@@ -149,15 +152,19 @@ QVariant typedValue(const QVariant& model, const QString& text)
     return text;
 }
 
-std::optional<QByteArray> wordBytes(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
-                                    const QMap<QString, QString>& settings, QString* problem)
+using OfficeExporter = std::function<std::optional<QByteArray>(const QVariantMap& options,
+                                                                   const IXOfficeExportSupport::MapPicture& mapPicture,
+                                                                   const UTProgress& progress, PLError* error)>;
+
+// An Office export of the options (defaults give the keys --set may change and their types),
+// with the map picture and the progress on stderr.
+std::optional<QByteArray> officeBytes(IXDocumentNode& document, QVariantMap options, const QVariantMap& defaults,
+                                      const QString& kind, const QMap<QString, QString>& settings,
+                                      const OfficeExporter& exporter, QString* problem)
 {
-    QVariantMap options = document.packageParts().optionsForName(QStringLiteral("export.word"));
-    if (options.isEmpty()) options = IXWordExportOptions::wordExportOptions();
-    const QVariantMap defaults = IXWordExportOptions::wordExportOptions();
     for (auto setting = settings.constBegin(); setting != settings.constEnd(); ++setting) {
         if (!defaults.contains(setting.key())) {
-            *problem = QStringLiteral("the Word export has no option %1").arg(setting.key());
+            *problem = QStringLiteral("the %1 export has no option %2").arg(kind, setting.key());
             return std::nullopt;
         }
         options.insert(setting.key(), typedValue(defaults.value(setting.key()), setting.value()));
@@ -172,9 +179,36 @@ std::optional<QByteArray> wordBytes(IXDocumentNode& document, const std::shared_
         return true;
     };
     PLError error;
-    std::optional<QByteArray> bytes = IXWordExport::exportToWord(document, root, options, mapPicture, progress, &error);
+    std::optional<QByteArray> bytes = exporter(options, mapPicture, progress, &error);
     if (!bytes) *problem = errorText(error);
     return bytes;
+}
+
+std::optional<QByteArray> wordBytes(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
+                                    const QMap<QString, QString>& settings, QString* problem)
+{
+    QVariantMap options = document.packageParts().optionsForName(QStringLiteral("export.word"));
+    if (options.isEmpty()) options = IXWordExportOptions::wordExportOptions();
+    return officeBytes(document, options, IXWordExportOptions::wordExportOptions(), QStringLiteral("Word"), settings,
+                       [&](const QVariantMap& set, const IXOfficeExportSupport::MapPicture& picture,
+                           const UTProgress& progress, PLError* error) {
+                           return IXWordExport::exportToWord(document, root, set, picture, progress, error);
+                       },
+                       problem);
+}
+
+std::optional<QByteArray> powerPointBytes(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
+                                          const QMap<QString, QString>& settings, QString* problem)
+{
+    QVariantMap defaults = IXPowerPointExportOptions::shippedDefaults();
+    defaults.insert(IXPowerPointExportOptions::powerPointExportOptions());
+    return officeBytes(document, IXPowerPointExport::exportOptions(document), defaults, QStringLiteral("PowerPoint"),
+                       settings,
+                       [&](const QVariantMap& set, const IXOfficeExportSupport::MapPicture& picture,
+                           const UTProgress& progress, PLError* error) {
+                           return IXPowerPointExport::exportToPowerPoint(document, root, set, picture, progress, error);
+                       },
+                       problem);
 }
 
 // The site of the root branch in the folder out (absent or empty), or the reason.
@@ -233,7 +267,7 @@ int main(int argc, char** argv)
         return fail(options->out + QStringLiteral(": not an empty folder"));
     if (site && !options->settings.isEmpty()) return fail(QStringLiteral("the site export takes no --set options"));
     const QString outSuffix = QFileInfo(options->out).suffix().toLower();
-    if (!site && outSuffix != QLatin1String("ixd") && outSuffix != QLatin1String("docx"))
+    if (!site && outSuffix != QLatin1String("ixd") && outSuffix != QLatin1String("docx") && outSuffix != QLatin1String("pptx"))
         return fail(options->out + QStringLiteral(": no writer for \u201c.%1\u201d files").arg(outSuffix));
     // The native package is written whole: it has no export options.
     if (outSuffix == QLatin1String("ixd") && (options->root || !options->settings.isEmpty()))
@@ -258,12 +292,13 @@ int main(int argc, char** argv)
             return fail(options->out + QStringLiteral(": ") + problem);
         return 0;
     }
-    if (outSuffix == QLatin1String("docx")) {
+    if (outSuffix == QLatin1String("docx") || outSuffix == QLatin1String("pptx")) {
         const auto& roots = document->rootBranches();
         const int index = options->root.value_or(1) - 1;
         const auto root = index < roots.size() ? std::dynamic_pointer_cast<IXBranchNode>(roots[index]) : nullptr;
         if (!root) return fail(QStringLiteral("the map has no root branch %1").arg(index + 1));
-        bytes = wordBytes(*document, root, options->settings, &problem);
+        bytes = outSuffix == QLatin1String("docx") ? wordBytes(*document, root, options->settings, &problem)
+                                                   : powerPointBytes(*document, root, options->settings, &problem);
         if (!bytes) return fail(options->out + QStringLiteral(": ") + problem);
     } else {
         bytes = document->zipData(&error);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Platform/Core/PLError.h"
+#include "Platform/Drawing/PLSize.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class IXBranchNode;
+class IXDocumentNode;
+class PLXMLDocument;
+struct IXOfficeExportTemplate;
+
+// What the Word and PowerPoint exporters share around their packages: the rule that picks a
+// template (a listed one, else the default; a custom one only as a regular file of bounded
+// size), the map's XML made ready for a style sheet, and the small texts of tags and links.
+class IXOfficeExportSupport {
+public:
+    // The map picture of a root branch drawn to fit a size in pixels (a null picture: none).
+    // It is called on the calling thread while a style sheet runs on its own, so it may read
+    // the document.
+    using MapPicture = std::function<QImage(const std::shared_ptr<IXBranchNode>& branch, PLSize maxPixels)>;
+
+    static constexpr qint64 MaximumTemplateSize = qint64(64) << 20;
+
+    // The template's path: the custom file when asked for and sound, else the listed file of
+    // that name, else the default; empty with the error "<failure> <file name>" when there is
+    // none, so that a document can never point an export at another file of the user's.
+    static QString templatePath(bool useCustomTemplate, const QString& customTemplateFile, const QString& templateFile,
+                                const QList<IXOfficeExportTemplate>& listed, const QString& defaultTemplateFile,
+                                const QString& errorDomain, const QString& failure, PLError* error);
+
+    // Every node an export may name gets its unique id before the map's XML is written (ids
+    // are made on first use), walked without recursion.
+    static void giveIds(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root);
+    // Branches whose title is their default one get it written, as the style sheets read titles.
+    static void writeDefaultTitles(IXDocumentNode& document, const PLXMLDocument& xml);
+    // A tag number: the nearest integer, halves to the even neighbour; 0 for what is not finite.
+    static int tagNumber(double value);
+    // The target with percent escapes for what a URL cannot hold as it is (UTF-8); existing
+    // "%XX" escapes are kept.
+    static QString percentEscaped(const QString& target);
+};

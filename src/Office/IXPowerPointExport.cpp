@@ -1,0 +1,622 @@
+#include "Office/IXPowerPointExport.h"
+
+#include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXCommentNode.h"
+#include "DocumentModel/IXConnectionNode.h"
+#include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXPackageParts.h"
+#include "DocumentModel/IXPictureNode.h"
+#include "DocumentModel/IXReferenceNode.h"
+#include "DocumentModel/IXStyleNode.h"
+#include "DocumentModel/IXStyleSheetNode.h"
+#include "DocumentModel/IXWarning.h"
+#include "Office/IXOfficeExportTemplates.h"
+#include "Office/IXOfficeResources.h"
+#include "Office/IXPowerPointExportOptions.h"
+#include "Office/IXPowerPointPackage.h"
+#include "Office/IXPowerPointShapes.h"
+#include "Office/UTOfficeConstants.h"
+#include "Office/UTOfficePackage.h"
+#include "Office/UTOfficeUtility.h"
+#include "Platform/Drawing/PLImage.h"
+#include "Platform/XML/PLXMLNode.h"
+#include "Platform/XML/PLXSLTStyleSheet.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <vector>
+
+namespace {
+const QString ErrorDomain = QStringLiteral("IXPowerPointExport");
+const QString ContentFolder = QStringLiteral("ppt");
+constexpr float FooterDpi = 96;
+
+PLError exportError(const QString& reason)
+{
+    return PLError(ErrorDomain, 1, {{PLError::FailureReasonKey, reason}});
+}
+
+// A shipped resource's bytes, checked to parse when it is XML; empty with an error naming it.
+QByteArray resource(const QString& name, bool xml, PLError* error)
+{
+    QFile file(IXOfficeResources::pathFor(name));
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly)) data = file.read(16 << 20);
+    if (data.isEmpty() || (xml && !PLXMLDocument::fromData(data))) {
+        PLSetError(error, exportError(QStringLiteral("The resource \"%1\" could not be read.").arg(name)));
+        return QByteArray();
+    }
+    return data;
+}
+
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QChar(0x2029), QLatin1Char(' '));
+    text.replace(QChar(0x2028), QLatin1Char(' '));
+    return text;
+}
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("YES") : QStringLiteral("NO");
+}
+
+int tagNumber(double value)
+{
+    return IXOfficeExportSupport::tagNumber(value);
+}
+
+using Attachments = IXPowerPointExport::Attachments;
+
+// The branches of the exported tree that are included in the export (an excluded branch
+// takes everything below it along), walked without recursion.
+QSet<const IXBranchNode*> exportedBranches(const std::shared_ptr<IXBranchNode>& root)
+{
+    QSet<const IXBranchNode*> exported;
+    std::vector<IXBranchNode*> pending {root.get()};
+    while (!pending.empty()) {
+        IXBranchNode* branch = pending.back();
+        pending.pop_back();
+        if (!branch->includeInExport()) continue;
+        exported.insert(branch);
+        for (const auto& child : branch->branches()) pending.push_back(child.get());
+    }
+    return exported;
+}
+
+// The document's floating pictures and comments by the branch they are attached to.
+struct FloatingNodes {
+    QHash<const IXNode*, QList<std::shared_ptr<IXPictureNode>>> pictures;
+    QHash<const IXNode*, QList<std::shared_ptr<IXCommentNode>>> comments;
+};
+
+FloatingNodes floatingNodes(IXDocumentNode& document)
+{
+    FloatingNodes nodes;
+    for (const auto& node : document.pictures()) {
+        if (const auto picture = std::dynamic_pointer_cast<IXPictureNode>(node))
+            if (const auto target = picture->floatingTargetNode()) nodes.pictures[target.get()].append(picture);
+    }
+    for (const auto& node : document.comments()) {
+        if (const auto comment = std::dynamic_pointer_cast<IXCommentNode>(node))
+            if (const auto target = comment->floatingTargetNode()) nodes.comments[target.get()].append(comment);
+    }
+    return nodes;
+}
+
+class SlideWriter {
+public:
+    SlideWriter(IXDocumentNode& document, const IXPowerPointExportOptions& options, IXPowerPointPackage& run,
+                const FloatingNodes& floating, const QHash<QString, QString>& slideFiles)
+        : m_document(document)
+        , m_options(options)
+        , m_run(run)
+        , m_floating(floating)
+        , m_slideFiles(slideFiles)
+    {
+    }
+
+    // Adds the slide of one element (the branch's slide, or the style sheet's content alone
+    // when there is no branch); false with an error when the package refuses it.
+    bool writeSlide(PLXMLElement element, IXBranchNode* branch, UTOfficePackagePart& pictureLayout,
+                    UTOfficePackagePart& textLayout, PLError* error);
+
+    PLXMLElement pictureShape(PLXMLNodeFactory& nodes, UTOfficePackagePart& slide, const QImage& image,
+                              const QString& name, const QString& description, const PLRect& area)
+    {
+        std::optional<UTOfficePackageRelationship> relationship;
+        if (image.isNull() || !UTOfficeUtility::addImagePart(slide, image, ContentFolder, &relationship)
+            || !relationship)
+            return PLXMLElement();
+        return IXPowerPointShapes::imageShape(nodes, relationship->relationshipID(), image.size(), name, description,
+                                              area);
+    }
+
+private:
+    PLPoint floatingOffset(IXNode* node) const
+    {
+        const auto style = m_document.styleSheet()->styleForReading(node);
+        return style ? style->value(IXStyle::FloatingTargetOffset) : PLPoint();
+    }
+    float floatingFrameWidth(IXNode* node) const
+    {
+        const auto style = m_document.styleSheet()->styleForReading(node);
+        return style ? style->value(IXStyle::FloatingFrameWidth) : 0;
+    }
+    PLSize pictureSize(IXPictureNode& picture) const
+    {
+        const auto style = m_document.styleSheet()->styleForReading(&picture);
+        return style ? style->value(IXStyle::PictureSize) : picture.imageSize();
+    }
+    QString floatingTag(IXNode& node, const char* kind) const
+    {
+        const PLPoint offset = floatingOffset(&node);
+        return QStringLiteral("_IX_%1_%2_%3_%4_%5_10")
+            .arg(node.uniqueId(), QLatin1String(kind))
+            .arg(tagNumber(offset.x))
+            .arg(tagNumber(offset.y))
+            .arg(tagNumber(floatingFrameWidth(&node)));
+    }
+
+    QList<PLXMLElement> footerItems(PLXMLNodeFactory& nodes, UTOfficePackagePart& slide, IXBranchNode& branch,
+                                    bool pictureArea, double footerY);
+    // The box of links below the body; when a slide has both links and connections, each box
+    // takes one half of the width (side by side, so that neither hides the other).
+    enum class Half { Whole, Left, Right };
+    PLXMLElement linkBox(PLXMLNodeFactory& nodes, const IXPowerPointPackage::LayoutAreas& areas, Half half) const
+    {
+        PLRect area = areas.body.value_or(PLRect());
+        if (half != Half::Whole) {
+            area.size.width /= 2;
+            if (half == Half::Right) area.origin.x += area.size.width;
+        }
+        return IXPowerPointShapes::hyperlinkTextBox(nodes, area);
+    }
+    void connections(PLXMLNodeFactory& nodes, UTOfficePackagePart& slide, PLXMLElement tree, IXBranchNode& branch,
+                     const IXPowerPointPackage::LayoutAreas& areas, Half half);
+    void notes(UTOfficePackagePart& slide, const QString& text);
+
+    IXDocumentNode& m_document;
+    const IXPowerPointExportOptions& m_options;
+    IXPowerPointPackage& m_run;
+    const FloatingNodes& m_floating;
+    // Branch uid -> the file name of its slide in this export.
+    const QHash<QString, QString>& m_slideFiles;
+};
+
+QList<PLXMLElement> SlideWriter::footerItems(PLXMLNodeFactory& nodes, UTOfficePackagePart& slide,
+                                             IXBranchNode& branch, bool pictureArea, double footerY)
+{
+    QList<PLXMLElement> items;
+    int column = 0;
+    int row = 0;
+    bool bodyTaken = !branch.branches().isEmpty();
+    bool pictureTaken = pictureArea;
+    const auto place = [&](PLXMLElement shape) {
+        if (!shape) return;
+        IXPowerPointShapes::setShapeRect(shape, IXPowerPointShapes::footerShapeRect(column, row, footerY, FooterDpi));
+        items.append(shape);
+        if (++column > 2) {
+            column = 0;
+            ++row;
+        }
+    };
+    const auto nextIndex = [&] {
+        if (!bodyTaken) return bodyTaken = true, 1;
+        if (!pictureTaken) return pictureTaken = true, 2;
+        return 3;
+    };
+    if (m_options.exportTextNotes()) {
+        for (const auto& note : branch.textnotes()) {
+            if (!note->includeInExport()) continue;
+            place(IXPowerPointShapes::textShape(nodes, note->text(), false, QStringLiteral("Branch notes"),
+                                                QStringLiteral("body"), nextIndex(), true, &slide));
+        }
+    }
+    for (const auto& reference : branch.attachments()) {
+        if (!reference->htmlShowAsButton() || !reference->includeInExport()) continue;
+        QString target = reference->targetRef();
+        target.replace(QLatin1String("file:"), QLatin1String("file://"));
+        place(IXPowerPointShapes::buttonShape(nodes, slide, target, reference->title()));
+    }
+    if (m_options.exportFloatingComments()) {
+        for (const auto& comment : m_floating.comments.value(&branch)) {
+            const QString text = comment->textString();
+            place(IXPowerPointShapes::textShape(nodes, PLAttributedString(text.isEmpty() ? comment->title() : text), true,
+                                                floatingTag(*comment, "Comment"), QStringLiteral("body"), nextIndex(),
+                                                false, nullptr));
+        }
+    }
+    return items;
+}
+
+void SlideWriter::connections(PLXMLNodeFactory& nodes, UTOfficePackagePart& slide, PLXMLElement tree,
+                              IXBranchNode& branch, const IXPowerPointPackage::LayoutAreas& areas, Half half)
+{
+    if (branch.connections().isEmpty()) return;
+    PLXMLElement box = linkBox(nodes, areas, half);
+    PLXMLElement body = box.firstChildElement("p:txBody");
+    if (!body) return;
+    for (const auto& connection : branch.connections()) {
+        const auto& related = connection->relatedLink();
+        PLXMLElement paragraph;
+        if (related && related->subtype() == IXReferenceNode::SubtypeFile) {
+            const QString link = IXPowerPointExport::hyperlinkWithReferenceNode(*related);
+            if (!link.isEmpty())
+                paragraph = IXPowerPointShapes::hyperlinkParagraph(nodes, slide, link, connection->title(),
+                                                                   IXReferenceNode::SubtypeFile);
+        } else {
+            const auto target = connection->targetNode();
+            const QString file = target ? m_slideFiles.value(target->uniqueId()) : QString();
+            if (file.isEmpty()) {
+                connection->warning(IXWarningMessage(QStringLiteral("PowerPointExportBranchConnectionTargetNotFound"))
+                                        .arg(connection->title()));
+                continue;
+            }
+            paragraph = IXPowerPointShapes::internalHyperlinkParagraph(nodes, slide, file, connection->title());
+        }
+        if (paragraph) PLXMLNode(body).appendChild(paragraph);
+    }
+    if (body.firstChildElement("a:p")) PLXMLNode(tree).appendChild(box);
+}
+
+void SlideWriter::notes(UTOfficePackagePart& slide, const QString& text)
+{
+    UTOfficePackagePart* notes
+        = IXPowerPointPackage::relatedPartOfType(slide, UTOfficeConstants::RelationshipType_PPT_NotesSlide);
+    PLXMLDocument* xml = notes ? notes->XMLPartDocument() : nullptr;
+    if (!xml) return;
+    // The last run text of the notes' shapes takes the notes.
+    PLXMLElement last;
+    const PLXMLElement tree = xml->rootElement().firstChildElement("p:cSld").firstChildElement("p:spTree");
+    for (PLXMLElement shape = tree.firstChildElement("p:sp"); shape; shape = shape.nextSiblingElement("p:sp"))
+        for (PLXMLElement paragraph = shape.firstChildElement("p:txBody").firstChildElement("a:p"); paragraph;
+             paragraph = paragraph.nextSiblingElement("a:p"))
+            for (PLXMLElement run = paragraph.firstChildElement("a:r"); run; run = run.nextSiblingElement("a:r"))
+                if (PLXMLElement t = run.lastChildElement("a:t")) last = t;
+    if (!last) return;
+    last.setText(text);
+    notes->storeXMLPartDocument();
+}
+
+bool SlideWriter::writeSlide(PLXMLElement element, IXBranchNode* branch, UTOfficePackagePart& pictureLayout,
+                             UTOfficePackagePart& textLayout, PLError* error)
+{
+    // d. What the slide holds decides its layout.
+    Attachments attachments;
+    std::shared_ptr<IXPictureNode> branchPicture;
+    QList<std::shared_ptr<IXPictureNode>> floatingPictures;
+    if (branch) {
+        attachments = IXPowerPointExport::attachmentsForBranchNode(*branch, m_options);
+        if (m_options.exportBranchPictures() == 2 && branch->picture() && !branch->picture()->image().isNull())
+            branchPicture = branch->picture();
+        if (m_options.exportFloatingPictures()) floatingPictures = m_floating.pictures.value(branch);
+    }
+    const bool pictureArea = branchPicture || !floatingPictures.isEmpty() || !attachments.images.isEmpty()
+        || !attachments.videos.isEmpty();
+    UTOfficePackagePart& layout = pictureArea ? pictureLayout : textLayout;
+    const IXPowerPointPackage::LayoutAreas areas = m_run.layoutAreas(layout);
+    const PLRect pictures = areas.picture.value_or(PLRect());
+
+    // f. The element in a document of its own, added as a slide.
+    PLXMLNode(element).declareNamespace("a", "http://schemas.openxmlformats.org/drawingml/2006/main");
+    PLXMLNode(element).declareNamespace("r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+    PLXMLNode(element).declareNamespace("p", "http://schemas.openxmlformats.org/presentationml/2006/main");
+    PLXMLDocument document = PLXMLDocument::fromData(PLXMLNode(element).xmlData());
+    UTOfficePackagePart* slide = document ? m_run.addSlide(QByteArray(), layout, error) : nullptr;
+    if (!slide) {
+        if (!document) PLSetError(error, exportError(QStringLiteral("The style sheet wrote a slide that does not parse.")));
+        return false;
+    }
+    PLXMLNodeFactory nodes(document);
+    PLXMLElement tree = document.rootElement().firstChildElement("p:cSld").firstChildElement("p:spTree");
+    PLXMLElement footer = tree.firstChildElement("slideFooterPlaceholder");
+
+    if (branch) {
+        // g-h. Footer items where the style sheet left their place.
+        const QList<PLXMLElement> items
+            = footerItems(nodes, *slide, *branch, pictureArea, areas.footer ? areas.footer->minY() : 0);
+        for (const PLXMLElement& item : items) {
+            if (footer)
+                PLXMLNode(footer).insertBefore(item);
+            else
+                PLXMLNode(tree).appendChild(item);
+        }
+    }
+    if (footer) footer.remove();
+    if (branch) {
+        // i. Links below the body.
+        const bool both = !attachments.hyperlinks.isEmpty() && !branch->connections().isEmpty();
+        PLXMLElement box = linkBox(nodes, areas, both ? Half::Left : Half::Whole);
+        PLXMLElement body = box.firstChildElement("p:txBody");
+        for (const auto& reference : std::as_const(attachments.hyperlinks)) {
+            const QString link = IXPowerPointExport::hyperlinkWithReferenceNode(*reference);
+            if (link.isEmpty() || !body) continue;
+            if (PLXMLElement paragraph = IXPowerPointShapes::hyperlinkParagraph(nodes, *slide, link, reference->title(),
+                                                                                 reference->subtype()))
+                PLXMLNode(body).appendChild(paragraph);
+        }
+        if (body.firstChildElement("a:p")) PLXMLNode(tree).appendChild(box);
+        // j. Connections as jumps to the slides written.
+        connections(nodes, *slide, tree, *branch, areas, both ? Half::Right : Half::Whole);
+        // l-m. The branch's and the floating pictures.
+        const auto append = [&](PLXMLElement shape) {
+            if (shape) PLXMLNode(tree).appendChild(shape);
+        };
+        if (branchPicture) {
+            const PLSize size = pictureSize(*branchPicture);
+            append(pictureShape(nodes, *slide, branchPicture->image(),
+                                QStringLiteral("_IX_%1_branch_%2_%3")
+                                    .arg(branchPicture->uniqueId())
+                                    .arg(tagNumber(size.width))
+                                    .arg(tagNumber(size.height)),
+                                QStringLiteral("Branch image"), pictures));
+        }
+        for (const auto& picture : std::as_const(floatingPictures))
+            append(pictureShape(nodes, *slide, picture->image(), floatingTag(*picture, "floating"), picture->title(),
+                                pictures));
+        // n. Attached pictures.
+        for (const auto& node : std::as_const(attachments.images)) {
+            if (const auto picture = std::dynamic_pointer_cast<IXPictureNode>(node)) {
+                append(pictureShape(nodes, *slide, picture->image(), picture->title(), QStringLiteral("_IX_Attachment"),
+                                    pictures));
+                continue;
+            }
+            const auto reference = std::static_pointer_cast<IXReferenceNode>(node);
+            const std::optional<QByteArray> data = reference->targetData();
+            const QImage image = data ? PLImage::decodedImage(*data) : QImage();
+            const PLXMLElement shape = image.isNull() ? PLXMLElement()
+                                                      : pictureShape(nodes, *slide, image, reference->title(),
+                                                                     QStringLiteral("_IX_Attachment"), pictures);
+            if (!shape)
+                reference->warning(IXWarningMessage(QStringLiteral("PowerPointExportAttachedPictureNotFound"))
+                                       .arg(reference->targetValue().text()));
+            append(shape);
+        }
+        // o. Attached videos, linked to their files with a poster.
+        for (const auto& reference : std::as_const(attachments.videos)) {
+            const QString path = reference->locateFileWithPath(reference->targetValue().text());
+            if (path.isEmpty() || !QFileInfo(path).isFile()) {
+                reference->warning(IXWarningMessage(QStringLiteral("PowerPointExportAttachedVideoNotFound")).arg(path));
+                continue;
+            }
+            std::optional<UTOfficePackageRelationship> video;
+            std::optional<UTOfficePackageRelationship> preview;
+            UTOfficePackagePart* poster = UTOfficeUtility::addVideoPart(*slide, path, ContentFolder, &video, &preview);
+            if (!poster || !video || !preview) continue;
+            const QImage posterImage = PLImage::decodedImage(poster->data().value_or(QByteArray()));
+            append(IXPowerPointShapes::videoShape(nodes, video->relationshipID(), preview->relationshipID(),
+                                                  posterImage.size(), reference->title(),
+                                                  QStringLiteral("_IX_Attachment"), pictures));
+        }
+    }
+    // k. The slide's bytes, once.
+    slide->setData(document.xmlData(PLXMLDocument::Format::Compact));
+    // p. Speaker notes.
+    if (branch && branch->comment()) {
+        const QString text = branch->comment()->title();
+        if (!text.isEmpty()) notes(*slide, text);
+    }
+    return true;
+}
+}  // namespace
+
+QString IXPowerPointExport::defaultTemplateFile()
+{
+    return QStringLiteral("Blank.pptx");
+}
+
+QString IXPowerPointExport::templatePath(const QVariantMap& dictionary, PLError* error)
+{
+    const IXPowerPointExportOptions options(dictionary);
+    return IXOfficeExportSupport::templatePath(
+        options.useCustomTemplate(), options.customTemplateFile(), options.templateFile(),
+        IXOfficeExportTemplates::powerPointExportTemplates(), defaultTemplateFile(), ErrorDomain,
+        QStringLiteral("Failed to open PowerPoint template file"), error);
+}
+
+QVariantMap& IXPowerPointExport::exportOptions(IXDocumentNode& document)
+{
+    QVariantMap& options = document.packageParts().optionsForName(QStringLiteral("export.powerpoint"));
+    IXPowerPointExportOptions::fillIfEmpty(options);
+    return options;
+}
+
+QString IXPowerPointExport::hyperlinkWithReferenceNode(const IXReferenceNode& reference)
+{
+    const IXTargetValue value = reference.targetValue();
+    switch (reference.targetLocation()) {
+    case IXReferenceNode::LocationWeb:
+        return value.url().toString(QUrl::FullyEncoded);
+    case IXReferenceNode::LocationMail:
+        return value.text().contains(QLatin1Char(':')) ? value.text() : QStringLiteral("mailto:") + value.text();
+    case IXReferenceNode::LocationFile: {
+        const QString path = IXOfficeExportSupport::percentEscaped(value.text());
+        if (path.isEmpty()) return QString();
+        return path.contains(QLatin1Char(':')) ? path : QStringLiteral("file://") + path;
+    }
+    default:
+        return QString();
+    }
+}
+
+IXPowerPointExport::Attachments IXPowerPointExport::attachmentsForBranchNode(IXBranchNode& branch,
+                                                                             const IXPowerPointExportOptions& options)
+{
+    Attachments sorted;
+    const auto byMethod = [](int method, const std::shared_ptr<IXReferenceNode>& reference, auto& placed,
+                             QList<std::shared_ptr<IXReferenceNode>>& links) {
+        if (method == 0) return;
+        if (method == 2)
+            placed.append(reference);
+        else
+            links.append(reference);
+    };
+    // The branch picture as the first attachment: placed, or nothing (a picture has no link).
+    if (options.exportBranchPictures() == 1 && branch.picture() && options.pictureExportMethod() == 2)
+        sorted.images.append(branch.picture());
+    for (const auto& reference : branch.attachments()) {
+        if (reference->htmlShowAsButton() || !reference->includeInExport()) continue;
+        const int subtype = reference->subtype();
+        if (subtype == IXReferenceNode::SubtypePicture) {
+            QList<std::shared_ptr<IXNode>> images;
+            byMethod(options.pictureExportMethod(), reference, images, sorted.hyperlinks);
+            sorted.images += images;
+        } else if (subtype == IXReferenceNode::SubtypeVideo) {
+            byMethod(options.videoExportMethod(), reference, sorted.videos, sorted.hyperlinks);
+        } else if ((subtype <= IXReferenceNode::SubtypeMail && subtype >= 0 && options.includeHyperlinks())
+                   || (subtype == IXReferenceNode::SubtypeText && options.includeTextFiles())
+                   || (subtype == IXReferenceNode::SubtypeSound && options.includeSoundFiles())
+                   || (subtype == IXReferenceNode::SubtypeFlash && options.includeFlashFiles())) {
+            sorted.hyperlinks.append(reference);
+        }
+    }
+    return sorted;
+}
+
+std::optional<QByteArray> IXPowerPointExport::exportToPowerPoint(IXDocumentNode& document,
+                                                                 const std::shared_ptr<IXBranchNode>& branch,
+                                                                 const QVariantMap& dictionary,
+                                                                 const MapPicture& mapPicture,
+                                                                 const UTProgress& progress, PLError* error)
+{
+    const IXPowerPointExportOptions options(dictionary);
+    const auto cancelled = [&] {
+        PLSetError(error, UTProgressReport::cancelledError());
+        return std::nullopt;
+    };
+    if (!branch || !document.branchForId(branch->uniqueId())) {
+        PLSetError(error, exportError(QStringLiteral("There is no branch to export.")));
+        return std::nullopt;
+    }
+    // 2. The template, opened before anything is added to it.
+    const QString path = templatePath(dictionary, error);
+    if (path.isEmpty()) return std::nullopt;
+    std::unique_ptr<UTOfficePackage> package = UTOfficePackage::fromFilePath(path);
+    std::optional<IXPowerPointPackage> run;
+    if (package) run.emplace(*package);
+    UTOfficePackagePart* master = run ? run->slideMaster() : nullptr;
+    UTOfficePackagePart* presentation = run ? run->presentationPart() : nullptr;
+    if (!master || !presentation || !presentation->XMLPartDocument() || !master->XMLPartDocument()) {
+        PLSetError(error, exportError(QStringLiteral("Failed to open PowerPoint template file %1")
+                                          .arg(QFileInfo(path).fileName())));
+        return std::nullopt;
+    }
+    // 3-4. Resources, all read before the work starts.
+    const QByteArray sheetData = resource(QStringLiteral("ix_to_powerpointxml.xsl"), false, error);
+    const QByteArray pictureLayoutXML = resource(QStringLiteral("IXPPTLayout2.xml"), true, error);
+    const QByteArray textLayoutXML = resource(QStringLiteral("IXPPTLayout4.xml"), true, error);
+    const QByteArray mapLayoutXML
+        = options.exportMapView() ? resource(QStringLiteral("IXPPTLayout5.xml"), true, error) : QByteArray("-");
+    const QByteArray mapSlideXML
+        = options.exportMapView() ? resource(QStringLiteral("PPTEmptySlideTemplate.xml"), true, error) : QByteArray("-");
+    if (sheetData.isEmpty() || pictureLayoutXML.isEmpty() || textLayoutXML.isEmpty() || mapLayoutXML.isEmpty()
+        || mapSlideXML.isEmpty())
+        return std::nullopt;
+    const auto sheet = PLXSLTStyleSheet::fromData(sheetData, error);
+    if (!sheet) return std::nullopt;
+    UTOfficePackagePart* pictureLayout = run->addLayout(pictureLayoutXML, *master, error);
+    UTOfficePackagePart* textLayout = pictureLayout ? run->addLayout(textLayoutXML, *master, error) : nullptr;
+    UTOfficePackagePart* mapLayout
+        = textLayout && options.exportMapView() ? run->addLayout(mapLayoutXML, *master, error) : nullptr;
+    if (!textLayout || (options.exportMapView() && !mapLayout)) return std::nullopt;
+
+    // 1. The map's XML through the style sheet, the map picture drawn meanwhile.
+    if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.02)) return cancelled();
+    IXOfficeExportSupport::giveIds(document, branch);
+    const PLXMLDocument mapXML = document.XMLDocument();
+    IXOfficeExportSupport::writeDefaultTitles(document, mapXML);
+    QImage mapImage;
+    const auto drawMapPicture = [&] {
+        if (options.exportMapView() && mapPicture) mapImage = mapPicture(branch, PLSize(1920, 1080));
+    };
+    const PLXMLDocument converted = sheet->transform(
+        mapXML,
+        {{"include_empty_branches", flag(options.insertEmptySlides())},
+         {"include_textnote_placeholders", flag(options.exportTextNotes())},
+         {"branch_to_export_uid", branch->uniqueId()}},
+        error, drawMapPicture);
+    if (!converted) return std::nullopt;
+    if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.1)) return cancelled();
+
+    // 4. The map slide first.
+    if (options.exportMapView()) {
+        UTOfficePackagePart* slide = run->addSlide(QByteArray(), *mapLayout, error);
+        if (!slide) return std::nullopt;
+        PLXMLDocument xml = PLXMLDocument::fromData(mapSlideXML);
+        PLXMLNodeFactory nodes(xml);
+        PLXMLElement tree = xml.rootElement().firstChildElement("p:cSld").firstChildElement("p:spTree");
+        PLXMLNode(tree).appendChild(IXPowerPointShapes::textShape(nodes, PLAttributedString(oneLine(branch->title())),
+                                                                  true, QStringLiteral("Map preview title"),
+                                                                  QStringLiteral("title"), 1, false, nullptr));
+        const FloatingNodes none;
+        const QHash<QString, QString> noFiles;
+        SlideWriter writer(document, options, *run, none, noFiles);
+        if (PLXMLElement picture = writer.pictureShape(nodes, *slide, mapImage, QStringLiteral("IX__map__preview"),
+                                                       QStringLiteral("Map preview"),
+                                                       run->layoutAreas(*mapLayout).picture.value_or(PLRect())))
+            PLXMLNode(tree).appendChild(picture);
+        slide->setData(xml.xmlData(PLXMLDocument::Format::Compact));
+    }
+
+    // 5. The slides of the exported branches, numbered on from the template's.
+    const QSet<const IXBranchNode*> exported = exportedBranches(branch);
+    struct Slide {
+        PLXMLElement element;
+        IXBranchNode* branch;
+    };
+    std::vector<Slide> slides;
+    QHash<QString, QString> slideFiles;
+    int number = package->nextPartNumber(UTOfficeConstants::ContentType_Presentationml_Slide, QStringLiteral("slide"),
+                                         QStringLiteral("xml"));
+    for (PLXMLElement element = converted.rootElement().firstChildElement("p:sld"); element;
+         element = element.nextSiblingElement("p:sld")) {
+        const QString name = element.firstChildElement("p:cSld").attribute("name");
+        const QString uid = name.size() > 2 ? name.mid(1, name.size() - 2) : QString();
+        auto* found = dynamic_cast<IXBranchNode*>(document.branchForId(uid).get());
+        // Branches outside the export (excluded, or not below the root) get no slide.
+        if (found && !exported.contains(found)) continue;
+        if (found) slideFiles.insert(uid, QStringLiteral("slide%1.xml").arg(number));
+        ++number;
+        slides.push_back({element, found});
+    }
+    const FloatingNodes floating = floatingNodes(document);
+    SlideWriter writer(document, options, *run, floating, slideFiles);
+    for (size_t i = 0; i < slides.size(); ++i) {
+        PLXMLElement element = slides[i].element;
+        // b. Titles and bullets on one line each.
+        PLXMLElement title = element.firstChildElement("p:cSld")
+                                 .firstChildElement("p:spTree")
+                                 .firstChildElement("p:sp")
+                                 .firstChildElement("p:txBody")
+                                 .firstChildElement("a:p");
+        for (PLXMLElement run = title.firstChildElement("a:r"); run; run = run.nextSiblingElement("a:r"))
+            if (PLXMLElement text = run.firstChildElement("a:t")) text.setText(oneLine(text.text()));
+        if (PLXMLElement bullets = IXPowerPointPackage::shapeNamed(element, QStringLiteral("_IX_BulletList_")))
+            for (PLXMLElement paragraph = bullets.firstChildElement("p:txBody").firstChildElement("a:p"); paragraph;
+                 paragraph = paragraph.nextSiblingElement("a:p"))
+                for (PLXMLElement run = paragraph.firstChildElement("a:r"); run; run = run.nextSiblingElement("a:r"))
+                    if (PLXMLElement text = run.firstChildElement("a:t")) text.setText(oneLine(text.text()));
+        if (!writer.writeSlide(element, slides[i].branch, *pictureLayout, *textLayout, error)) return std::nullopt;
+        if (!UTProgressReport::report(progress, QStringLiteral("Slide %1 of %2").arg(i + 1).arg(slides.size()),
+                                      0.1 + 0.8 * double(i + 1) / double(slides.size())))
+            return cancelled();
+    }
+
+    // 6. Properties and bytes.
+    run->finish();
+    UTOfficeUtility::updateDocPropsWithDocument(*package, document);
+    QByteArray bytes = package->getZipData(error);
+    if (bytes.isEmpty()) {
+        if (error && error->localizedDescription().isEmpty())
+            PLSetError(error, exportError(QStringLiteral("The presentation could not be written.")));
+        return std::nullopt;
+    }
+    UTProgressReport::report(progress, QStringLiteral("Done"), 1.0);
+    return bytes;
+}

@@ -1,0 +1,167 @@
+// The PowerPoint export through the MapConvert tool, checked with the programs that read
+// .pptx files: unzip, xmllint and LibreOffice (PDF pages and their text, and a re-save).
+#include "OfficeFileTestSupport.h"
+#include "PowerPointFixtureMap.h"
+
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace OfficeFiles;
+
+namespace {
+const QByteArray SlideRelationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide";
+
+// The slide part names of a package in presentation order.
+QStringList slideOrder(const QMap<QString, QByteArray>& entries)
+{
+    const PLXMLDocument presentation = PLXMLDocument::fromData(entries.value(QStringLiteral("ppt/presentation.xml")));
+    const PLXMLDocument rels
+        = PLXMLDocument::fromData(entries.value(QStringLiteral("ppt/_rels/presentation.xml.rels")));
+    QStringList order;
+    for (const PLXMLNode& id : found(presentation.rootElement(), "/p:presentation/p:sldIdLst/p:sldId/@r:id")) {
+        const QString target = PLXMLXPath::string(rels.rootElement(), "string(/rel:Relationships/rel:Relationship[@Id = "
+                                                                          + PLXMLXPath::literal(id.text()) + "]/@Target)")
+                                   .value_or(QString());
+        order << QStringLiteral("ppt/") + target;
+    }
+    return order;
+}
+
+QString slideTitle(const QByteArray& slide)
+{
+    const PLXMLDocument document = PLXMLDocument::fromData(slide);
+    return PLXMLXPath::string(document.rootElement(),
+                              "string(//p:sp[p:nvSpPr/p:nvPr/p:ph/@type = 'title'][1]/p:txBody)")
+        .value_or(QString());
+}
+
+class PowerPointFiles : public MapFiles {
+protected:
+    void SetUp() override { writeMap(PowerPointFixture::makeMap); }
+
+    QString exported(const QString& name, const QStringList& settings = {})
+    {
+        return converted(name, "pptx", settings);
+    }
+};
+}  // namespace
+
+TEST_F(PowerPointFiles, EveryPartIsWellFormedTypedAndEveryJumpNamesAWrittenSlide)
+{
+    for (const bool mapView : {false, true}) {
+        const std::string variant = mapView ? "with the map slide" : "without the map slide";
+        const QString pptx
+            = exported(QStringLiteral("map%1").arg(mapView),
+                       {QStringLiteral("PowerPointExport_ExportMapView=") + QLatin1String(mapView ? "YES" : "NO")});
+        const QMap<QString, QByteArray> entries = checkedPackage(pptx, variant);
+
+        const QStringList order = slideOrder(entries);
+        QStringList titles;
+        for (const QString& slide : order) titles << slideTitle(entries.value(slide));
+        QStringList expected = PowerPointFixture::exportedTitles();
+        if (mapView) expected.prepend(expected.first());
+        EXPECT_EQ(titles, expected) << variant;
+        // Every slide has its notes slide; the root's carries its comment.
+        for (const QString& slide : order) {
+            const QString notes = QString(slide).replace(QLatin1String("slides/slide"), QLatin1String("notesSlides/notesSlide"));
+            EXPECT_TRUE(entries.contains(notes)) << variant << notes.toStdString();
+        }
+        const QString rootSlide = order.value(mapView ? 1 : 0);
+        EXPECT_TRUE(entries
+                        .value(QString(rootSlide).replace(QLatin1String("slides/slide"),
+                                                          QLatin1String("notesSlides/notesSlide")))
+                        .contains("Speaker notes of the plan"))
+            << variant;
+
+        // Jumps: forward to "Beta one", back to "Alpha", never to the branch of another root.
+        QMap<QString, QString> jumps;
+        for (const QString& slide : order) {
+            const QString rels = QString(slide).replace(QLatin1String("slides/"), QLatin1String("slides/_rels/"))
+                + QStringLiteral(".rels");
+            const PLXMLDocument relationships = PLXMLDocument::fromData(entries.value(rels));
+            const PLXMLDocument xml = PLXMLDocument::fromData(entries.value(slide));
+            for (const PLXMLNode& click : found(xml.rootElement(),
+                                                "//a:hlinkClick[@action = 'ppaction://hlinksldjump']")) {
+                const QString id = click.toElement().attribute("r:id");
+                const QString target
+                    = PLXMLXPath::string(relationships.rootElement(),
+                                         "string(/rel:Relationships/rel:Relationship[@Id = " + PLXMLXPath::literal(id)
+                                             + "]/@Target)")
+                          .value_or(QString());
+                const QString file = QStringLiteral("ppt/slides/") + QFileInfo(target).fileName();
+                EXPECT_TRUE(order.contains(file)) << variant << target.toStdString();
+                jumps.insert(click.parent().parent().text(), slideTitle(entries.value(file)));
+            }
+        }
+        EXPECT_EQ(jumps.value(QStringLiteral("leads to")), QStringLiteral("Beta one")) << variant;
+        EXPECT_EQ(jumps.value(QStringLiteral("back to alpha")), QStringLiteral("Alpha & \"quoted\"")) << variant;
+        EXPECT_FALSE(jumps.contains(QStringLiteral("to elsewhere"))) << variant;
+        EXPECT_FALSE(jumps.contains(QStringLiteral("to the hidden"))) << variant;
+    }
+}
+
+TEST_F(PowerPointFiles, LibreOfficeShowsOnePagePerSlideWithEveryTitleAndKeepsThemOnResave)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        << "install libreoffice-impress-nogui";
+    for (const bool mapView : {false, true}) {
+        QTemporaryDir folder;
+        const QString pptx = exported(QStringLiteral("slides%1").arg(mapView),
+                                      {QStringLiteral("PowerPointExport_ExportMapView=") + QLatin1String(mapView ? "YES" : "NO")});
+        const QString copy = folder.filePath(QStringLiteral("slides.pptx"));
+        ASSERT_TRUE(QFile::copy(pptx, copy));
+        const QString pdf = convert(copy, QStringLiteral("pdf"), folder.path());
+        const ProcessResult info = run(QStringLiteral("pdfinfo"), {pdf});
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                                  .match(QString::fromUtf8(info.out));
+        ASSERT_TRUE(pages.hasMatch()) << info.out.constData();
+        EXPECT_EQ(pages.captured(1).toInt(), PowerPointFixture::exportedTitles().size() + (mapView ? 1 : 0));
+        const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).out)
+                                 .simplified();
+        for (const QString& title : PowerPointFixture::exportedTitles())
+            EXPECT_TRUE(text.contains(title.simplified())) << title.toStdString() << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Hidden")));
+        if (!mapView) continue;
+
+        // Saved again by LibreOffice, the presentation keeps its titles in order.
+        QTemporaryDir resaved;
+        const QString again = convert(copy, QStringLiteral("pptx:Impress MS PowerPoint 2007 XML"), resaved.path());
+        const QMap<QString, QByteArray> entries = zipEntries(again);
+        QStringList titles;
+        for (const QString& slide : slideOrder(entries)) titles << slideTitle(entries.value(slide)).simplified();
+        QStringList expected;
+        for (const QString& title : PowerPointFixture::exportedTitles()) expected << title.simplified();
+        expected.prepend(expected.first());
+        EXPECT_EQ(titles, expected);
+    }
+}
+
+TEST_F(PowerPointFiles, BadOptionsAndTemplatesWriteNoFile)
+{
+    QFile notZip(m_folder.filePath(QStringLiteral("broken.pptx")));
+    ASSERT_TRUE(notZip.open(QIODevice::WriteOnly));
+    notZip.write("not a zip at all");
+    notZip.close();
+    const struct {
+        QStringList settings;
+        const char* message;
+    } cases[] = {
+        {{QStringLiteral("PowerPointExport_UseCustomTemplate=YES"),
+          QStringLiteral("PowerPointExport_CustomTemplateFile=") + notZip.fileName()},
+         "Failed to open PowerPoint template file broken.pptx"},
+        {{QStringLiteral("PowerPointExport_UseCustomTemplate=YES"),
+          QStringLiteral("PowerPointExport_CustomTemplateFile=") + m_folder.path()},
+         "Failed to open PowerPoint template file"},
+        {{QStringLiteral("PowerPointExport_NoSuchOption=1")}, "no option PowerPointExport_NoSuchOption"},
+    };
+    for (const auto& c : cases) {
+        const QString out = m_folder.filePath(QStringLiteral("refused.pptx"));
+        const ProcessResult result = convertMap(out, c.settings);
+        EXPECT_EQ(result.status, 1) << c.message;
+        EXPECT_TRUE(result.err.contains(c.message)) << result.err.constData();
+        EXPECT_FALSE(QFile::exists(out)) << c.message;
+    }
+}

@@ -1,0 +1,385 @@
+#include "PowerPointFixtureMap.h"
+
+#include "DocumentModel/IXPackageParts.h"
+#include "DocumentModel/IXWarning.h"
+#include "Office/IXOfficeResources.h"
+#include "Office/IXPowerPointExport.h"
+#include "Office/IXPowerPointExportOptions.h"
+#include "Office/IXPowerPointPackage.h"
+#include "Office/UTOfficeConstants.h"
+#include "Office/UTOfficePackage.h"
+#include "Platform/XML/PLXMLXPath.h"
+#include "Utilities/UTProgressReport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace C = UTOfficeConstants;
+using WordFixture::branch;
+
+namespace {
+QVariantMap options(QVariantMap changes = {})
+{
+    QVariantMap set = IXPowerPointExportOptions::shippedDefaults();
+    for (auto change = changes.constBegin(); change != changes.constEnd(); ++change)
+        set.insert(change.key(), change.value());
+    return set;
+}
+
+const IXPowerPointExport::MapPicture Picture = [](const std::shared_ptr<IXBranchNode>&, PLSize) {
+    QImage image(200, 100, QImage::Format_ARGB32);
+    image.fill(Qt::yellow);
+    return image;
+};
+
+std::unique_ptr<UTOfficePackage> exported(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
+                                          const QVariantMap& set)
+{
+    PLError error;
+    const std::optional<QByteArray> bytes
+        = IXPowerPointExport::exportToPowerPoint(document, root, set, Picture, {}, &error);
+    EXPECT_TRUE(bytes) << error.localizedDescription().toStdString();
+    return bytes ? UTOfficePackage::fromData(*bytes) : nullptr;
+}
+
+struct Map {
+    std::shared_ptr<IXDocumentNode> document = std::make_shared<IXDocumentNode>();
+    std::shared_ptr<IXBranchNode> root = branch(QStringLiteral("Root"));
+    Map() { document->addRootBranch(root); }
+};
+
+QList<UTOfficePackagePart*> slidesOf(UTOfficePackage& package)
+{
+    IXPowerPointPackage run(package);
+    return IXPowerPointPackage::slides(*run.presentationPart());
+}
+
+PLXMLElement shape(UTOfficePackagePart& slide, const QString& name)
+{
+    return IXPowerPointPackage::shapeNamed(slide.XMLPartDocument()->rootElement(), name);
+}
+
+// The jump targets of a slide's connection box.
+QStringList jumpTargets(UTOfficePackagePart& slide)
+{
+    QStringList targets;
+    for (const PLXMLNode& node : PLXMLXPath::nodes(slide.XMLPartDocument()->rootElement(),
+                                                   "//a:hlinkClick[@action = 'ppaction://hlinksldjump']/@r:id")
+                                     .value_or(QList<PLXMLNode>()))
+        targets << slide.relationshipForID(node.text())->targetPath();
+    return targets;
+}
+}  // namespace
+
+TEST(IXPowerPointExport, TheMapSlideLeadsAndJumpsCountIt)
+{
+    Map map;
+    auto child = branch(QStringLiteral("Child"), map.root);
+    auto up = child->addConnection();
+    up->setTitle(QStringLiteral("up"));
+    up->setTargetNode(map.root);
+    for (const bool mapView : {false, true}) {
+        auto package = exported(*map.document, map.root,
+                                options({{IXPowerPointExportOptions::ExportMapView, mapView}}));
+        ASSERT_TRUE(package);
+        const QList<UTOfficePackagePart*> slides = slidesOf(*package);
+        ASSERT_EQ(slides.size(), mapView ? 3 : 2);
+        UTOfficePackagePart* childSlide = slides.last();
+        EXPECT_EQ(jumpTargets(*childSlide), QStringList {mapView ? QStringLiteral("slide2.xml") : QStringLiteral("slide1.xml")});
+        if (mapView) {
+            EXPECT_EQ(slides.first()->XMLPartDocument()->rootElement().firstChildElement("p:cSld").attribute("name"),
+                      QStringLiteral("_IX_mindmap_"));
+            const PLXMLElement picture
+                = PLXMLXPath::lastNode(slides.first()->XMLPartDocument()->rootElement(),
+                                       "//p:pic[p:nvPicPr/p:cNvPr/@name = 'IX__map__preview']")
+                      .toElement();
+            EXPECT_EQ(picture.firstChildElement("p:nvPicPr").firstChildElement("p:cNvPr").attribute("descr"),
+                      QStringLiteral("Map preview"));
+            EXPECT_TRUE(shape(*slides.first(), QStringLiteral("Map preview title")));
+        }
+    }
+}
+
+TEST(IXPowerPointExport, FloatingCommentsFillTheFooterGridAndTakeThePlaceholderSlots)
+{
+    Map map;
+    for (int i = 0; i < 4; ++i) {
+        auto comment = std::make_shared<IXCommentNode>();
+        map.document->addComment(comment);
+        comment->setTitle(QStringLiteral("Comment %1").arg(i));
+        comment->setFloatingTargetNode(map.root);
+    }
+    auto package = exported(*map.document, map.root, options({{IXPowerPointExportOptions::ExportMapView, false}}));
+    ASSERT_TRUE(package);
+    UTOfficePackagePart* slide = slidesOf(*package).first();
+    QList<PLXMLElement> comments;
+    for (const PLXMLNode& node : PLXMLXPath::nodes(slide->XMLPartDocument()->rootElement(),
+                                                   "//p:sp[contains(p:nvSpPr/p:cNvPr/@name, '_Comment_')]")
+                                     .value_or(QList<PLXMLNode>()))
+        comments << node.toElement();
+    ASSERT_EQ(comments.size(), 4);
+    QStringList indexes, columns, rows;
+    for (const PLXMLElement& comment : comments) {
+        indexes << comment.firstChildElement("p:nvSpPr").firstChildElement("p:nvPr").firstChildElement("p:ph").attribute("idx");
+        const PLXMLElement offset = comment.firstChildElement("p:spPr").firstChildElement("a:xfrm").firstChildElement("a:off");
+        columns << QString::number(qRound(offset.attribute("x").toDouble() / 2541600));
+        rows << offset.attribute("y");
+    }
+    EXPECT_EQ(indexes, (QStringList {"1", "2", "3", "3"}));
+    EXPECT_EQ(columns, (QStringList {"0", "1", "2", "0"}));
+    EXPECT_EQ(rows[0], rows[1]);
+    EXPECT_EQ(rows[0], rows[2]);
+    EXPECT_NEAR(rows[3].toDouble() - rows[0].toDouble(), 255600, 2);
+    // The tag: uid, offset, frame width and 10.
+    const QString name = comments[0].firstChildElement("p:nvSpPr").firstChildElement("p:cNvPr").attribute("name");
+    const QStringList parts = name.split(QLatin1Char('_'));
+    ASSERT_EQ(parts.size(), 8) << name.toStdString();
+    EXPECT_EQ(parts[1], QStringLiteral("IX"));
+    EXPECT_EQ(parts[3], QStringLiteral("Comment"));
+    EXPECT_EQ(parts[7], QStringLiteral("10"));
+    // The slot of the style sheet's footer is gone.
+    EXPECT_FALSE(slide->XMLPartDocument()->rootElement().firstChildElement("p:cSld").firstChildElement("p:spTree")
+                     .firstChildElement("slideFooterPlaceholder"));
+}
+
+TEST(IXPowerPointExport, AnEmptyOptionSetIsFilledFromTheShippedDefaultsAndStays)
+{
+    Map map;
+    QVariantMap& stored = IXPowerPointExport::exportOptions(*map.document);
+    EXPECT_EQ(stored, IXPowerPointExportOptions::shippedDefaults());
+    EXPECT_EQ(stored.value(IXPowerPointExportOptions::TemplateFile), QStringLiteral("Blank.pptx"));
+    EXPECT_EQ(map.document->packageParts().optionsForName(QStringLiteral("export.powerpoint")), stored);
+    stored.insert(IXPowerPointExportOptions::ExportMapView, false);
+    EXPECT_FALSE(IXPowerPointExport::exportOptions(*map.document).value(IXPowerPointExportOptions::ExportMapView).toBool());
+    // A missing key reads as off or 0.
+    const IXPowerPointExportOptions none({});
+    EXPECT_FALSE(none.exportMapView());
+    EXPECT_EQ(none.pictureExportMethod(), 0);
+    EXPECT_EQ(IXPowerPointExportOptions::powerPointExportOptions().size(), 11);
+}
+
+TEST(IXPowerPointExport, ConnectionsOutsideTheExportWarnAndTheOthersStay)
+{
+    Map map;
+    auto a = branch(QStringLiteral("A"), map.root);
+    auto b = branch(QStringLiteral("B"), map.root);
+    auto hidden = branch(QStringLiteral("Hidden"), map.root);
+    hidden->setIncludeInExport(false);
+    auto other = branch(QStringLiteral("Other root"));
+    map.document->addRootBranch(other);
+    const struct {
+        std::shared_ptr<IXBranchNode> target;
+        bool kept;
+    } cases[] = {{b, true}, {other, false}, {hidden, false}, {map.root, true}};
+    QList<std::shared_ptr<IXConnectionNode>> connections;
+    for (const auto& c : cases) {
+        auto connection = a->addConnection();
+        connection->setTitle(QStringLiteral("to ") + c.target->title());
+        connection->setTargetNode(c.target);
+        connections << connection;
+    }
+    auto package = exported(*map.document, map.root, options({{IXPowerPointExportOptions::ExportMapView, false}}));
+    ASSERT_TRUE(package);
+    const QList<UTOfficePackagePart*> slides = slidesOf(*package);
+    ASSERT_EQ(slides.size(), 3);  // the root, A and B; the hidden branch has none
+    EXPECT_EQ(jumpTargets(*slides[1]), (QStringList {"slide3.xml", "slide1.xml"}));
+    // The document keeps the warnings, naming the connections left out.
+    QStringList warned;
+    for (const auto& warning : map.document->warnings()) warned << warning->message();
+    ASSERT_EQ(warned.size(), 2) << warned.join(QLatin1Char('\n')).toStdString();
+    for (qsizetype i = 0; i < connections.size(); ++i)
+        EXPECT_EQ(warned.filter(QLatin1Char('"') + connections[i]->title() + QLatin1Char('"')).isEmpty(), cases[i].kept)
+            << i;
+}
+
+TEST(IXPowerPointExport, TheBranchPictureAsFirstAttachmentIsPlacedAsAnAttachedPicture)
+{
+    Map map;
+    map.root->addPicture()->addPictureData(WordFixture::png(40, 20, Qt::blue), QStringLiteral("p.png"));
+    const struct {
+        int branchPictures;
+        int method;
+        const char* description;
+        bool pictureLayout;
+    } cases[] = {{1, 2, "_IX_Attachment", true}, {2, 0, "Branch image", true}, {1, 1, nullptr, false},
+                 {0, 2, nullptr, false}};
+    for (const auto& c : cases) {
+        auto package = exported(*map.document, map.root,
+                                options({{IXPowerPointExportOptions::ExportMapView, false},
+                                         {IXPowerPointExportOptions::ExportBranchPictures, c.branchPictures},
+                                         {IXPowerPointExportOptions::PictureExportMethod, c.method}}));
+        ASSERT_TRUE(package);
+        UTOfficePackagePart* slide = slidesOf(*package).first();
+        const PLXMLElement picture
+            = PLXMLXPath::lastNode(slide->XMLPartDocument()->rootElement(), "//p:pic").toElement();
+        EXPECT_EQ(picture.firstChildElement("p:nvPicPr").firstChildElement("p:cNvPr").attribute("descr"),
+                  c.description ? QString::fromLatin1(c.description) : QString())
+            << c.branchPictures << c.method;
+        const QString layout = IXPowerPointPackage::relatedPartOfType(*slide, C::RelationshipType_PPT_SlideLayout)
+                                   ->XMLPartDocument()->rootElement().firstChildElement("p:cSld").attribute("name");
+        EXPECT_EQ(layout, c.pictureLayout ? QStringLiteral("Ideaflux Picture") : QStringLiteral("Ideaflux Text"));
+    }
+}
+
+TEST(IXPowerPointExport, TheTemplateIsAListedOneOrTheDefaultOrASoundCustomFile)
+{
+    QTemporaryDir folder;
+    const QString small = folder.filePath(QStringLiteral("mine.pptx"));
+    QFile(IXOfficeResources::pathFor(QStringLiteral("Template 1_ppt.pptx"))).copy(small);
+    const QString large = folder.filePath(QStringLiteral("large.pptx"));
+    QFile big(large);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(IXOfficeExportSupport::MaximumTemplateSize + 1));
+    big.close();
+    using O = IXPowerPointExportOptions;
+    const struct {
+        QVariantMap set;
+        QString fileName;
+    } cases[] = {
+        {{{O::TemplateFile, QStringLiteral("Template 2_ppt.pptx")}}, QStringLiteral("Template 2_ppt.pptx")},
+        {{{O::TemplateFile, QStringLiteral("../../etc/passwd")}}, QStringLiteral("Blank.pptx")},
+        {{{O::TemplateFile, QStringLiteral("OfficeExport.plist")}}, QStringLiteral("Blank.pptx")},
+        {{}, QStringLiteral("Blank.pptx")},
+        {{{O::UseCustomTemplate, true}, {O::CustomTemplateFile, small}}, QStringLiteral("mine.pptx")},
+        {{{O::UseCustomTemplate, true}, {O::CustomTemplateFile, large}}, QString()},
+        {{{O::UseCustomTemplate, true}, {O::CustomTemplateFile, folder.path()}}, QString()},
+        {{{O::UseCustomTemplate, true}, {O::CustomTemplateFile, QString()}}, QString()},
+        {{{O::UseCustomTemplate, true}, {O::CustomTemplateFile, QStringLiteral("/dev/zero")}}, QString()},
+    };
+    for (const auto& c : cases) {
+        PLError error;
+        const QString path = IXPowerPointExport::templatePath(c.set, &error);
+        EXPECT_EQ(QFileInfo(path).fileName(), c.fileName) << c.set.value(O::CustomTemplateFile).toString().toStdString();
+        if (c.fileName.isEmpty())
+            EXPECT_TRUE(error.failureReason().startsWith(QLatin1String("Failed to open PowerPoint template file")));
+    }
+}
+
+TEST(IXPowerPointExport, FailuresReturnAnErrorAndNoBytes)
+{
+    Map map;
+    QTemporaryDir folder;
+    const QString broken = folder.filePath(QStringLiteral("broken.pptx"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PK\x03\x04 not really");
+    file.close();
+    // A sound zip that is no presentation.
+    const QString docx = folder.filePath(QStringLiteral("word.pptx"));
+    QFile(IXOfficeResources::pathFor(QStringLiteral("Template 1_word.docx"))).copy(docx);
+    for (const QString& path : {broken, docx}) {
+        PLError error;
+        const auto bytes = IXPowerPointExport::exportToPowerPoint(
+            *map.document, map.root,
+            options({{IXPowerPointExportOptions::UseCustomTemplate, true},
+                     {IXPowerPointExportOptions::CustomTemplateFile, path}}),
+            Picture, {}, &error);
+        EXPECT_FALSE(bytes);
+        EXPECT_EQ(error.failureReason(),
+                  QStringLiteral("Failed to open PowerPoint template file ") + QFileInfo(path).fileName());
+    }
+    PLError cancelled;
+    int calls = 0;
+    const auto stop = [&calls](const QString&, double) { return ++calls < 3; };
+    branch(QStringLiteral("A"), map.root);
+    branch(QStringLiteral("B"), map.root);
+    EXPECT_FALSE(IXPowerPointExport::exportToPowerPoint(*map.document, map.root, options(), Picture, stop, &cancelled));
+    EXPECT_EQ(cancelled.failureReason(), UTProgressReport::cancelledError().failureReason());
+    PLError none;
+    EXPECT_FALSE(IXPowerPointExport::exportToPowerPoint(*map.document, nullptr, options(), Picture, {}, &none));
+    EXPECT_FALSE(none.localizedDescription().isEmpty());
+}
+
+TEST(IXPowerPointExport, TitlesWithMarkupAndControlCharactersKeepTheirShape)
+{
+    Map map;
+    const QString title = QStringLiteral("a \"q\" & <b> ") + QChar(1) + QStringLiteral(" end\nnext");
+    map.root->setTitle(title);
+    auto child = branch(title, map.root);
+    auto button = WordFixture::attach(child, IXReferenceNode::SubtypeWeb, QStringLiteral("http://x.org/?a=1&b=\"2\""),
+                                      title);
+    button->setHtmlShowAsButton(true);
+    auto package = exported(*map.document, map.root, options());
+    ASSERT_TRUE(package);
+    const QString expected = QStringLiteral("a \"q\" & <b>  end next");
+    const QList<UTOfficePackagePart*> slides = slidesOf(*package);
+    ASSERT_EQ(slides.size(), 3);
+    for (UTOfficePackagePart* slide : slides)
+        EXPECT_EQ(PLXMLXPath::string(slide->XMLPartDocument()->rootElement(),
+                                     "string(//p:sp[p:nvSpPr/p:nvPr/p:ph/@type = 'title'][1]/p:txBody)"),
+                  expected);
+    const PLXMLElement bullets = shape(*slides[1], QStringLiteral("_IX_BulletList_"));
+    EXPECT_EQ(bullets.text(), expected);
+    const PLXMLElement buttonShape = PLXMLXPath::lastNode(slides[2]->XMLPartDocument()->rootElement(),
+                                                          "//p:sp[starts-with(p:nvSpPr/p:cNvPr/@name, '_IX_Button')]")
+                                         .toElement();
+    EXPECT_EQ(buttonShape.firstChildElement("p:txBody").text(), QStringLiteral("a \"q\" & <b>  end\nnext"));
+}
+
+TEST(IXPowerPointExport, ATemplateWithSlidesKeepsThemAndJumpsNameTheSlidesWritten)
+{
+    QTemporaryDir folder;
+    Map first;
+    branch(QStringLiteral("One"), first.root);
+    PLError error;
+    const auto bytes = IXPowerPointExport::exportToPowerPoint(*first.document, first.root, options(), Picture, {}, &error);
+    ASSERT_TRUE(bytes);
+    const QString withSlides = folder.filePath(QStringLiteral("slides.pptx"));
+    QFile file(withSlides);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*bytes);
+    file.close();
+
+    Map map;
+    auto child = branch(QStringLiteral("Child"), map.root);
+    auto up = child->addConnection();
+    up->setTargetNode(map.root);
+    auto package = exported(*map.document, map.root,
+                            options({{IXPowerPointExportOptions::UseCustomTemplate, true},
+                                     {IXPowerPointExportOptions::CustomTemplateFile, withSlides},
+                                     {IXPowerPointExportOptions::ExportMapView, false}}));
+    ASSERT_TRUE(package);
+    QStringList names;
+    for (UTOfficePackagePart* slide : slidesOf(*package)) names << IXPowerPointPackage::fileName(*slide);
+    EXPECT_EQ(names, (QStringList {"slide1.xml", "slide2.xml", "slide3.xml", "slide4.xml", "slide5.xml"}));
+    EXPECT_EQ(jumpTargets(*package->partForPath(QStringLiteral("/ppt/slides/slide5.xml"))),
+              QStringList {QStringLiteral("slide4.xml")});
+}
+
+TEST(IXPowerPointExport, ThirtyBranchesGetNamesIdsRelationshipsAndTypesInSequence)
+{
+    Map map;
+    for (int i = 0; i < 29; ++i) branch(QStringLiteral("B%1").arg(i), map.root);
+    auto package = exported(*map.document, map.root, options());
+    ASSERT_TRUE(package);
+    IXPowerPointPackage run(*package);
+    const PLXMLElement presentation = run.presentationPart()->XMLPartDocument()->rootElement();
+    int expectedId = 256;
+    int number = 1;
+    for (PLXMLElement entry = presentation.firstChildElement("p:sldIdLst").firstChildElement(); entry;
+         entry = entry.nextSiblingElement(), ++expectedId, ++number) {
+        EXPECT_EQ(entry.attribute("id").toInt(), expectedId);
+        UTOfficePackagePart* slide = IXPowerPointPackage::relatedPart(*run.presentationPart(), entry.attribute("r:id"));
+        ASSERT_TRUE(slide);
+        EXPECT_EQ(slide->partPath(), QStringLiteral("/ppt/slides/slide%1.xml").arg(number));
+        EXPECT_EQ(slide->contentType(), C::ContentType_Presentationml_Slide);
+        EXPECT_TRUE(package->partForPath(QStringLiteral("/ppt/notesSlides/notesSlide%1.xml").arg(number)));
+    }
+    EXPECT_EQ(number, 32);  // the map slide and thirty branches
+    // Relationship ids of the presentation go on from the template's without gaps.
+    QList<qint64> ids;
+    for (const auto& relationship : run.presentationPart()->relationships())
+        ids << UTOfficePackageRelationship::idNumber(relationship.relationshipID());
+    std::sort(ids.begin(), ids.end());
+    for (qsizetype i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], i + 1);
+    // The layouts go on after the template's one.
+    QStringList layoutIds;
+    for (PLXMLElement id = run.slideMaster()->XMLPartDocument()->rootElement().firstChildElement("p:sldLayoutIdLst")
+                               .firstChildElement();
+         id; id = id.nextSiblingElement())
+        layoutIds << id.attribute("id");
+    EXPECT_EQ(layoutIds, (QStringList {"2147483649", "2147483650", "2147483651", "2147483652"}));
+    EXPECT_EQ(package->partsForContentType(C::ContentType_Presentationml_SlideLayout).size(), 4);
+}
