@@ -20,6 +20,7 @@
 #include "MediaCatalog/IXMCStorage.h"
 #include "Office/IXPowerPointExport.h"
 #include "Office/IXPowerPointExportOptions.h"
+#include "Office/IXWordBinaryDocumentImporter.h"
 #include "Office/IXWordDocumentImporter.h"
 #include "Office/IXWordExport.h"
 #include "Office/IXWordExportOptions.h"
@@ -257,6 +258,7 @@ int main(int argc, char** argv)
     IXMCStorage::install();
     IXWINDocumentImporter::install();
     IXWordDocumentImporter::install();
+    IXWordBinaryDocumentImporter::install();
 
     QString problem;
     const std::optional<Options> options = parse(application.arguments(), &problem);
