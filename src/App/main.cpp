@@ -20,6 +20,7 @@
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
 #include "MediaLibrary/IXMCMediaBrowser.h"
+#include "Office/IXWordBinaryDocumentImporter.h"
 #include "Office/IXWordDocumentImporter.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Core/PLExceptionBoundary.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv)
     IXMCStorage::install();
     IXWINDocumentImporter::install();
     IXWordDocumentImporter::install();
+    IXWordBinaryDocumentImporter::install();
     IXPackAndGoCommand::installExporter(&IXPackAndGoConverter::savePackAndGoFile);
     IXShellServices services;
     IXApplicationServices::install(&services);
