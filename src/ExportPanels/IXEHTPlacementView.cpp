@@ -2,6 +2,7 @@
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXReferenceNode.h"
+#include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
 
 #include <QContextMenuEvent>
@@ -268,14 +269,14 @@ std::unique_ptr<QMenu> IXEHTPlacementView::menuForPosition(QPointF position)
         if (m_placement.setValue(at, key, value)) changed();
     };
     if (!record.object) {
-        connect(menu->addAction(localized("Delete")), &QAction::triggered, this, [this, at] {
+        PLExceptionBoundary::connect(menu->addAction(localized("Delete")), &QAction::triggered, this, [this, at] {
             if (m_placement.removeAt(at)) changed();
         });
         return menu;
     }
     const QVariantMap info = m_placement.info(idAt(at));
     const bool hidden = info.value(QStringLiteral("hidden")).toInt() != 0;
-    connect(menu->addAction(hidden ? localized("Show") : localized("Hide")), &QAction::triggered, this,
+    PLExceptionBoundary::connect(menu->addAction(hidden ? localized("Show") : localized("Hide")), &QAction::triggered, this,
             [set, hidden] { set(QStringLiteral("hidden"), hidden ? 0 : 1); });
     const auto alignments = [&](const QString& key, const QList<std::pair<const char*, const char*>>& entries) {
         menu->addSeparator();
@@ -285,7 +286,7 @@ std::unique_ptr<QMenu> IXEHTPlacementView::menuForPosition(QPointF position)
             const QString text = QString::fromLatin1(value);
             action->setCheckable(true);
             action->setChecked(current == text);
-            connect(action, &QAction::triggered, this, [set, key, text] { set(key, text); });
+            PLExceptionBoundary::connect(action, &QAction::triggered, this, [set, key, text] { set(key, text); });
         }
     };
     alignments(QStringLiteral("align"), {{"Align Left", "left"}, {"Align Center", "center"}, {"Align Right", "right"}});
