@@ -4,13 +4,13 @@
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentWindow/IXDialogs.h"
-#include "DocumentWindow/IXSafeSave.h"
 #include "DocumentWindow/IXWindowController.h"
 #include "ExportPanels/IXExportTypes.h"
 #include "MapLayout/IXMapPreview.h"
 #include "Office/IXPowerPointExport.h"
 #include "Office/IXWordExport.h"
 #include "Platform/System/PLLocalizedStrings.h"
+#include "Utilities/IXSafeSave.h"
 #include "UtilityWidgets/UTProgressPanel.h"
 
 #include <QCoreApplication>
