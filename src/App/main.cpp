@@ -25,6 +25,7 @@
 #include "Utilities/UTStartupTrace.h"
 #include "UtilityWidgets/UTInfoTag.h"
 #include "UtilityWidgets/UTInfoTagWindow.h"
+#include "Office/IXPPTDocumentImporter.h"
 #include "WindowsProject/IXWINDocumentImporter.h"
 #include "WindowsProject/IXPackAndGoConverter.h"
 
@@ -114,6 +115,7 @@ int main(int argc, char** argv)
     IXMCMediaBrowser::install();
     IXMCStorage::install();
     IXWINDocumentImporter::install();
+    IXPPTDocumentImporter::install();
     IXPackAndGoCommand::installExporter(&IXPackAndGoConverter::savePackAndGoFile);
     IXShellServices services;
     IXApplicationServices::install(&services);

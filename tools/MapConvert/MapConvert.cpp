@@ -13,6 +13,7 @@
 #include "MapLayout/IXMapPreview.h"
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
+#include "Office/IXPPTDocumentImporter.h"
 #include "Office/IXPowerPointExport.h"
 #include "Office/IXPowerPointExportOptions.h"
 #include "Office/IXWordExport.h"
@@ -190,6 +191,7 @@ int main(int argc, char** argv)
     IXStartupServices::install();
     IXMCStorage::install();
     IXWINDocumentImporter::install();
+    IXPPTDocumentImporter::install();
 
     QString problem;
     const std::optional<Options> options = parse(application.arguments(), &problem);
