@@ -5,8 +5,8 @@
 // controller does.
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXLayoutNode.h"
-#include "Inspectors/IXInspectedController.h"
-#include "Inspectors/IXInspectorController.h"
+#include "Inspectors/Inspectors/IXInspectedController.h"
+#include "Inspectors/Panels/IXInspectorController.h"
 #include "Platform/Core/PLIdentity.h"
 #include "Platform/Core/PLNotificationCenter.h"
 #include "Platform/Core/PLUndoManager.h"

@@ -9,9 +9,9 @@
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentSearchEnumerator.h"
 #include "DocumentModel/IXLayoutNode.h"
-#include "Inspectors/IXInspectedController.h"
-#include "Inspectors/IXSearchController.h"
-#include "Inspectors/IXSpellCheckingController.h"
+#include "Inspectors/Inspectors/IXInspectedController.h"
+#include "Inspectors/Search/IXSearchController.h"
+#include "Inspectors/Search/IXSpellCheckingController.h"
 #include "Platform/Core/PLUndoManager.h"
 #include "Platform/Text/PLSpellChecker.h"
 

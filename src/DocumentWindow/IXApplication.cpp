@@ -6,7 +6,7 @@
 #include "DocumentWindow/IXActionBridge.h"
 #include "DocumentWindow/IXDocumentWindow.h"
 #include "DocumentWindow/IXWindowExtensions.h"
-#include "Inspectors/IXInspectorController.h"
+#include "Inspectors/Panels/IXInspectorController.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/Core/PLLog.h"
 #include "Platform/Core/PLRunLoopModeScope.h"

@@ -4,8 +4,8 @@
 #include "DocumentViews/IXCommandNames.h"
 #include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentWindow/IXPreferences.h"
-#include "Inspectors/IXSearchController.h"
-#include "Inspectors/IXSpellCheckingController.h"
+#include "Inspectors/Search/IXSearchController.h"
+#include "Inspectors/Search/IXSpellCheckingController.h"
 
 #include <QAction>
 #include <QSettings>

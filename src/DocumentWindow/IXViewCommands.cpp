@@ -22,7 +22,7 @@
 #include "DocumentWindow/IXWindowInspectors.h"
 #include "DocumentWindow/IXWindowNoteEditor.h"
 #include "DocumentWindow/IXWindowToolbar.h"
-#include "Inspectors/IXInspectorManager.h"
+#include "Inspectors/Panels/IXInspectorManager.h"
 #include "MapLayout/IXBranchGroupCell.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "Platform/Core/PLError.h"

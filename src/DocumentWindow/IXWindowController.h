@@ -10,7 +10,7 @@
 #include "DocumentWindow/IXDocumentViewOwning.h"
 #include "DocumentWindow/IXDocumentWindow.h"
 #include "DocumentWindow/IXDocumentWindowControlling.h"
-#include "Inspectors/IXInspectedController.h"
+#include "Inspectors/Inspectors/IXInspectedController.h"
 #include "MapLayout/IXLayoutContextObserver.h"
 #include "UtilityWidgets/UTToolbarItem.h"
 

@@ -1,8 +1,8 @@
 #include "DocumentWindow/IXWindowInspectors.h"
 
 #include "DocumentWindow/IXPreferences.h"
-#include "Inspectors/IXInspectorManager.h"
-#include "Inspectors/IXInspectorView.h"
+#include "Inspectors/Panels/IXInspectorManager.h"
+#include "Inspectors/Inspectors/IXInspectorView.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
 

@@ -6,7 +6,7 @@
 #include "DocumentWindow/IXAppController.h"
 #include "DocumentWindow/IXPreferences.h"
 #include "DocumentWindow/IXWindowController.h"
-#include "Inspectors/IXOverviewInspector.h"
+#include "Inspectors/Overview/IXOverviewInspector.h"
 #include "UtilityWidgets/UTBeep.h"
 
 #include <QAction>

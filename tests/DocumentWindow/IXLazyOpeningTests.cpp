@@ -8,8 +8,8 @@
 #include "DocumentViews/IXOutlineMapView.h"
 #include "DocumentWindow/IXWindowController.h"
 #include "IXWindowShellTestSupport.h"
-#include "Inspectors/IXOverviewFramedView.h"
-#include "Inspectors/IXOverviewWindow.h"
+#include "Inspectors/Overview/IXOverviewFramedView.h"
+#include "Inspectors/Overview/IXOverviewWindow.h"
 #include "PLSpellCheckerProbe.h"
 
 #include <QFile>

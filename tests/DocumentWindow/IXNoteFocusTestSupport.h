@@ -8,8 +8,8 @@
 #include "DocumentWindow/IXPreferences.h"
 #include "DocumentWindow/IXWindowInspectors.h"
 #include "IXWindowShellTestSupport.h"
-#include "Inspectors/IXInspectorManager.h"
-#include "Inspectors/IXMindMapInspector.h"
+#include "Inspectors/Panels/IXInspectorManager.h"
+#include "Inspectors/Inspectors/IXMindMapInspector.h"
 
 #include <QLineEdit>
 #include <QTest>

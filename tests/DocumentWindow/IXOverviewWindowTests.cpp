@@ -13,10 +13,10 @@
 #include "DocumentWindow/IXWindowController.h"
 #include "DocumentWindow/IXWindowOverview.h"
 #include "IXWindowShellTestSupport.h"
-#include "Inspectors/IXOverviewFramedView.h"
-#include "Inspectors/IXOverviewInspector.h"
-#include "Inspectors/IXOverviewView.h"
-#include "Inspectors/IXOverviewWindow.h"
+#include "Inspectors/Overview/IXOverviewFramedView.h"
+#include "Inspectors/Overview/IXOverviewInspector.h"
+#include "Inspectors/Overview/IXOverviewView.h"
+#include "Inspectors/Overview/IXOverviewWindow.h"
 #include "TestSupport/IXSavedRenders.h"
 
 #include <QAction>

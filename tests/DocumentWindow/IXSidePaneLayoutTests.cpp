@@ -7,8 +7,8 @@
 #include "DocumentWindow/IXPreferences.h"
 #include "DocumentWindow/IXWindowInspectors.h"
 #include "IXWindowShellTestSupport.h"
-#include "Inspectors/IXInspectorManager.h"
-#include "Inspectors/IXInspectorView.h"
+#include "Inspectors/Panels/IXInspectorManager.h"
+#include "Inspectors/Inspectors/IXInspectorView.h"
 #include "TestSupport/IXSavedRenders.h"
 
 #include <QAbstractButton>

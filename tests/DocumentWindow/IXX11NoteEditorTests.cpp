@@ -6,8 +6,8 @@
 #include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentWindow/IXWindowNoteEditor.h"
 #include "IXNoteFocusTestSupport.h"
-#include "Inspectors/IXNoteTextView.h"
-#include "Inspectors/IXTextNoteInspector.h"
+#include "Inspectors/Notes/IXNoteTextView.h"
+#include "Inspectors/Notes/IXTextNoteInspector.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

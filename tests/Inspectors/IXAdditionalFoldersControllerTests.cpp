@@ -4,7 +4,7 @@
 #include "DocumentModel/IXAdditionalFolders.h"
 #include "DocumentModel/IXFakeServices.h"
 #include "IXInspectorFixtureMap.h"
-#include "Inspectors/IXAdditionalFoldersController.h"
+#include "Inspectors/Inspectors/IXAdditionalFoldersController.h"
 #include "UtilityWidgets/UTBeep.h"
 
 #include <QDialog>

@@ -1,8 +1,8 @@
 // Controls showing a value read over many objects, or the marker for none, differing values
 // or an attribute that does not apply; filling a control never writes back.
-#include "Inspectors/IXBindings.h"
+#include "Inspectors/Inspectors/IXBindings.h"
 
-#include "Inspectors/IXColorWell.h"
+#include "Inspectors/Inspectors/IXColorWell.h"
 
 #include <QCheckBox>
 #include <QComboBox>

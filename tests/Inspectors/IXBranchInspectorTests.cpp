@@ -5,9 +5,9 @@
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentModel/IXStyleSheetNode.h"
 #include "IXInspectorTestSupport.h"
-#include "Inspectors/IXBranchInspector.h"
-#include "Inspectors/IXColorWell.h"
-#include "Inspectors/IXInspectorView.h"
+#include "Inspectors/Inspectors/IXBranchInspector.h"
+#include "Inspectors/Inspectors/IXColorWell.h"
+#include "Inspectors/Inspectors/IXInspectorView.h"
 #include "Utilities/UTDateTimeFormatter.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "DocumentModel/IXToolNames.h"
 #include "DocumentModel/IXWarning.h"
 #include "IXInspectorFixtureMap.h"
-#include "Inspectors/IXDocumentWarningsInspector.h"
+#include "Inspectors/Inspectors/IXDocumentWarningsInspector.h"
 
 #include <QHeaderView>
 #include <QPushButton>

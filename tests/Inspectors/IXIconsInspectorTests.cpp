@@ -3,7 +3,7 @@
 // selected branch's list in one undo step.
 #include "DocumentModel/IXIconsFolderStorage.h"
 #include "IXInspectorFixtureMap.h"
-#include "Inspectors/IXIconsInspector.h"
+#include "Inspectors/Inspectors/IXIconsInspector.h"
 #include "Platform/System/PLResources.h"
 
 #include <QToolButton>

@@ -1,7 +1,7 @@
 // The inspector base: following the active document window and its selection, the hooks
 // around a change, the coalesced refresh and the mixed reads and writes.
 #include "IXInspectorTestSupport.h"
-#include "Inspectors/IXMixedValue.h"
+#include "Inspectors/Inspectors/IXMixedValue.h"
 #include "Platform/Core/PLRunLoop.h"
 #include "Platform/Core/PLUndoManager.h"
 

@@ -2,8 +2,8 @@
 // between runs, showing and hiding them, the Inspectors menu and the side pane.
 #include "IXInspectorTestSupport.h"
 #include "IXPaneTestSupport.h"
-#include "Inspectors/IXInspectorManager.h"
-#include "Inspectors/IXInspectorView.h"
+#include "Inspectors/Panels/IXInspectorManager.h"
+#include "Inspectors/Inspectors/IXInspectorView.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // The views that frame the inspectors: titled sections and the side pane, panes of floating
 // panels with their click, drag, tear-off and docking, and where a dragged panel snaps.
 #include "IXPaneTestSupport.h"
-#include "Inspectors/IXInspectorView.h"
-#include "Inspectors/IXPanelSnapping.h"
+#include "Inspectors/Inspectors/IXInspectorView.h"
+#include "Inspectors/Panels/IXPanelSnapping.h"
 
 #include <QScreen>
 #include <QToolButton>

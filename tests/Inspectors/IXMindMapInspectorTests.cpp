@@ -3,8 +3,8 @@
 // and the print controls, which need the window's printing view.
 #include "DocumentModel/IXFakeServices.h"
 #include "IXInspectorFixtureMap.h"
-#include "Inspectors/IXColorWell.h"
-#include "Inspectors/IXMindMapInspector.h"
+#include "Inspectors/Inspectors/IXColorWell.h"
+#include "Inspectors/Inspectors/IXMindMapInspector.h"
 #include "MapLayout/IXPrintLayoutViewing.h"
 #include "MapLayout/IXPrintingViewing.h"
 

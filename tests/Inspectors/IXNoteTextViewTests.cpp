@@ -1,8 +1,8 @@
 // The note text view: what a colour picked for either well does (a nearly transparent one
 // removes the colour), superscript and subscript as toggles, and pictures shrunk to fit
 // 100 × 100 when the user changes the text but not when a note is loaded.
-#include "Inspectors/IXColorWell.h"
-#include "Inspectors/IXNoteTextView.h"
+#include "Inspectors/Inspectors/IXColorWell.h"
+#include "Inspectors/Notes/IXNoteTextView.h"
 #include "Platform/Text/PLTextAttachment.h"
 #include "Platform/Text/PLTextDocumentConversion.h"
 

@@ -7,9 +7,9 @@
 #include "DocumentModel/IXReferenceOpening.h"
 #include "DocumentViews/IXCommandRegistry.h"
 #include "IXInspectorFixtureMap.h"
-#include "Inspectors/IXCellListView.h"
-#include "Inspectors/IXObjectListInspector.h"
-#include "Inspectors/IXReferenceInfoCell.h"
+#include "Inspectors/ObjectList/IXCellListView.h"
+#include "Inspectors/ObjectList/IXObjectListInspector.h"
+#include "Inspectors/ObjectList/IXReferenceInfoCell.h"
 
 #include <QAction>
 #include <QCheckBox>

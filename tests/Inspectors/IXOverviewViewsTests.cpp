@@ -1,10 +1,10 @@
 // The overview's views: placement against the host's area with sticky borders, the size factor
 // under the wheel, clicks and drags that scroll the document or move the window, and the plain
 // view's fitting.
-#include "Inspectors/IXOverviewFramedView.h"
-#include "Inspectors/IXOverviewHost.h"
-#include "Inspectors/IXOverviewView.h"
-#include "Inspectors/IXOverviewWindow.h"
+#include "Inspectors/Overview/IXOverviewFramedView.h"
+#include "Inspectors/Overview/IXOverviewHost.h"
+#include "Inspectors/Overview/IXOverviewView.h"
+#include "Inspectors/Overview/IXOverviewWindow.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -3,10 +3,10 @@
 // Support for the pane tests: an inspector with a plain view, a host that keeps floating
 // panels as the manager does, and mouse events with explicit screen positions.
 
-#include "Inspectors/IXInspectorController.h"
-#include "Inspectors/IXInspectorPanel.h"
-#include "Inspectors/IXInspectorPanelHost.h"
-#include "Inspectors/IXInspectorPanelView.h"
+#include "Inspectors/Panels/IXInspectorController.h"
+#include "Inspectors/Panels/IXInspectorPanel.h"
+#include "Inspectors/Panels/IXInspectorPanelHost.h"
+#include "Inspectors/Panels/IXInspectorPanelView.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 // kind and remembers the folder chosen.
 #include "DocumentModel/IXFakeServices.h"
 #include "DocumentModel/IXReferenceNode.h"
-#include "Inspectors/IXReferenceFileChooser.h"
+#include "Inspectors/ObjectList/IXReferenceFileChooser.h"
 
 #include <QTemporaryDir>
 

@@ -3,10 +3,10 @@
 // selected node in one undo step, and the picture file chosen through the open panel.
 #include "DocumentModel/IXFakeServices.h"
 #include "IXInspectorFixtureMap.h"
-#include "Inspectors/IXColorWell.h"
-#include "Inspectors/IXCommentInspector.h"
-#include "Inspectors/IXConnectionInspector.h"
-#include "Inspectors/IXPictureInspector.h"
+#include "Inspectors/Inspectors/IXColorWell.h"
+#include "Inspectors/Inspectors/IXCommentInspector.h"
+#include "Inspectors/Inspectors/IXConnectionInspector.h"
+#include "Inspectors/Inspectors/IXPictureInspector.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // replacing only the hit shown, Replace All (its end, its count, its one undo step), the enabled
 // states, the recents and the stored options, and how a hit is shown in the window.
 #include "IXSearchTestSupport.h"
-#include "Inspectors/IXSearchController.h"
+#include "Inspectors/Search/IXSearchController.h"
 #include "UtilityWidgets/UTBeep.h"
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // its minimum size or moving the opposite edge; hidden with the focus, it gives it home and
 // never to a field beside it.
 #include "IXInspectorTestSupport.h"
-#include "Inspectors/IXSlaveFrameView.h"
-#include "Inspectors/IXSlavePanel.h"
+#include "Inspectors/Panels/IXSlaveFrameView.h"
+#include "Inspectors/Panels/IXSlavePanel.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // ignored words copied into the document, and the switch for checking while typing.
 #include "DocumentModel/IXSpellCheckingNotices.h"
 #include "IXSearchTestSupport.h"
-#include "Inspectors/IXSpellCheckingController.h"
+#include "Inspectors/Search/IXSpellCheckingController.h"
 #include "Platform/Core/PLNotificationCenter.h"
 #include "Platform/Text/PLSpellChecker.h"
 

@@ -5,9 +5,9 @@
 // state kept in the document's options.
 #include "DocumentModel/IXCommentNode.h"
 #include "IXInspectorTestSupport.h"
-#include "Inspectors/IXNoteTextView.h"
-#include "Inspectors/IXSlavePanel.h"
-#include "Inspectors/IXTextNoteInspector.h"
+#include "Inspectors/Notes/IXNoteTextView.h"
+#include "Inspectors/Panels/IXSlavePanel.h"
+#include "Inspectors/Notes/IXTextNoteInspector.h"
 #include "Platform/Text/PLRichTextFormat.h"
 
 #include <QLabel>

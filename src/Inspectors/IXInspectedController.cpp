@@ -1,3 +1,0 @@
-#include "Inspectors/IXInspectedController.h"
-
-IXInspectedController::~IXInspectedController() = default;

@@ -1,3 +1,0 @@
-#include "Inspectors/IXInspectorPanelHost.h"
-
-IXInspectorPanelHost::~IXInspectorPanelHost() = default;

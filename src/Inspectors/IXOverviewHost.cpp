@@ -1,3 +1,0 @@
-#include "Inspectors/IXOverviewHost.h"
-
-IXOverviewHost::~IXOverviewHost() = default;

@@ -1,0 +1,3 @@
+#include "Inspectors/Inspectors/IXInspectedController.h"
+
+IXInspectedController::~IXInspectedController() = default;

@@ -1,0 +1,65 @@
+#include "Inspectors/Inspectors/IXLayoutStyles.h"
+
+#include "DocumentModel/IXStyleSheetNode.h"
+
+IXLayoutStyles::IXLayoutStyles(Writer writer)
+    : m_writer(std::move(writer))
+{
+}
+
+void IXLayoutStyles::inspect(std::shared_ptr<IXStyleSheetNode> sheet, std::vector<IXNode*> nodes)
+{
+    clear();
+    m_sheet = std::move(sheet);
+    m_nodes = std::move(nodes);
+}
+
+void IXLayoutStyles::clear()
+{
+    m_sheet.reset();
+    m_nodes.clear();
+    m_nodeIds.clear();
+    m_nodeIdsMade = false;
+    m_styles.clear();
+    m_stylesValid = false;
+}
+
+bool IXLayoutStyles::concerns(const IXStyleNode& style)
+{
+    if (style.refId().isEmpty()) return true;
+    if (!m_nodeIdsMade) {
+        m_nodeIdsMade = true;
+        m_nodeIds.reserve(qsizetype(m_nodes.size()));
+        for (const IXNode* node : m_nodes)
+            if (!node->existingUniqueId().isEmpty()) m_nodeIds.insert(node->existingUniqueId());
+    }
+    return m_nodeIds.contains(style.refId());
+}
+
+const std::vector<std::shared_ptr<const IXStyleNode>>& IXLayoutStyles::readableStyles(IXMixedState* marker) const
+{
+    if (!m_stylesValid) {
+        m_stylesValid = true;
+        m_styles.clear();
+        if (m_sheet) {
+            std::vector<std::shared_ptr<const IXStyleNode>> styles;
+            styles.reserve(m_nodes.size());
+            for (IXNode* node : m_nodes) styles.push_back(m_sheet->styleForReading(node));
+            m_styles = IXDistinctObjects(std::move(styles));
+        }
+    }
+    if (marker) *marker = m_nodes.empty() ? IXMixedState::NoSelection : IXMixedState::NotApplicable;
+    return m_styles;
+}
+
+void IXLayoutStyles::writeStyles(const std::function<void(IXStyleNode&)>& setter)
+{
+    if (!m_sheet) return;
+    IXStyleSheetNode* sheet = m_sheet.get();
+    m_writer([&] {
+        for (IXNode* node : m_nodes)
+            if (const std::shared_ptr<IXStyleNode> style = sheet->styleForNode(node)) setter(*style);
+    });
+    // The nodes may now have styles of their own.
+    m_stylesValid = false;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Inspectors/Inspectors/IXStyleSource.h"
+
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IXNode;
+class IXStyleSheetNode;
+
+// The styles of the inspected nodes in the style sheet of the layout the window shows, for
+// the inspectors of branches and of floating objects: read as each distinct style once (most
+// nodes share a few), written through the sheet, and the filter of their style notices.
+// The inspector keeps the nodes alive; writes run through its undo grouping.
+class IXLayoutStyles : public IXStyleSource {
+public:
+    using Writer = std::function<void(const std::function<void()>&)>;
+    explicit IXLayoutStyles(Writer writer);
+
+    void inspect(std::shared_ptr<IXStyleSheetNode> sheet, std::vector<IXNode*> nodes);
+    void clear();
+    // A style changed: the next read asks the sheet again.
+    void invalidate() { m_stylesValid = false; }
+    IXStyleSheetNode* sheet() const { return m_sheet.get(); }
+    // Whether a style notice concerns the nodes: master and shared styles stand for every
+    // node that inherits from them, a node's style for that node.
+    bool concerns(const IXStyleNode& style);
+
+    const std::vector<std::shared_ptr<const IXStyleNode>>& readableStyles(IXMixedState* marker) const override;
+    void writeStyles(const std::function<void(IXStyleNode&)>& setter) override;
+
+private:
+    Writer m_writer;
+    std::shared_ptr<IXStyleSheetNode> m_sheet;
+    std::vector<IXNode*> m_nodes;
+    // The ids of the nodes, made when the first style notice asks.
+    QSet<QString> m_nodeIds;
+    bool m_nodeIdsMade = false;
+    mutable std::vector<std::shared_ptr<const IXStyleNode>> m_styles;
+    mutable bool m_stylesValid = false;
+};

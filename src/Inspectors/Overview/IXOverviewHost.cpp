@@ -1,0 +1,3 @@
+#include "Inspectors/Overview/IXOverviewHost.h"
+
+IXOverviewHost::~IXOverviewHost() = default;

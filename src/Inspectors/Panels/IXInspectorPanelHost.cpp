@@ -1,0 +1,3 @@
+#include "Inspectors/Panels/IXInspectorPanelHost.h"
+
+IXInspectorPanelHost::~IXInspectorPanelHost() = default;
