@@ -20,12 +20,13 @@
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
 #include "MediaLibrary/IXMCMediaBrowser.h"
+#include "Office/IXPPTDocumentImporter.h"
+#include "Office/IXWordDocumentImporter.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Utilities/UTStartupTrace.h"
 #include "UtilityWidgets/UTInfoTag.h"
 #include "UtilityWidgets/UTInfoTagWindow.h"
-#include "Office/IXPPTDocumentImporter.h"
 #include "WindowsProject/IXWINDocumentImporter.h"
 #include "WindowsProject/IXPackAndGoConverter.h"
 
@@ -115,6 +116,7 @@ int main(int argc, char** argv)
     IXMCMediaBrowser::install();
     IXMCStorage::install();
     IXWINDocumentImporter::install();
+    IXWordDocumentImporter::install();
     IXPPTDocumentImporter::install();
     IXPackAndGoCommand::installExporter(&IXPackAndGoConverter::savePackAndGoFile);
     IXShellServices services;

@@ -371,7 +371,7 @@ void Import::media(UTOfficePackagePart& slide, IXBranchNode& branch, const Slide
                 branch.warning(IXWarningMessage(QStringLiteral("ImportEmbeddedObjectSkipped")));
                 continue;
             }
-            branch.warning(IXWarningMessage(QStringLiteral("ImportEmbeddedObjectSaved")), {{QStringLiteral("path"), *saved}});
+            branch.warning(IXWarningMessage(QStringLiteral("ImportEmbeddedObjectSaved")).arg(*saved));
             path = QStringLiteral("file://") + *saved;
         }
         attach(branch, name, path, false);

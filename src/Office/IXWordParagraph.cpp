@@ -14,9 +14,10 @@ std::optional<QString> lastValue(const PLXMLElement& paragraph, QByteArrayView e
 // The text of the first field instruction of the paragraph's runs.
 std::optional<QString> firstInstruction(const PLXMLElement& paragraph)
 {
-    for (PLXMLElement run = paragraph.firstChildElement("w:r"); run; run = run.nextSiblingElement("w:r")) {
-        if (const PLXMLElement instruction = run.firstChildElement("w:instrText"))
-            return PLXMLNode(instruction).text();
+    for (PLXMLElement run = paragraph.firstChildElement(); run; run = run.nextSiblingElement()) {
+        if (!run.hasNamespacedName("w:r")) continue;
+        for (PLXMLElement child = run.firstChildElement(); child; child = child.nextSiblingElement())
+            if (child.hasNamespacedName("w:instrText")) return PLXMLNode(child).text();
     }
     return std::nullopt;
 }
@@ -39,6 +40,16 @@ std::optional<QString> IXWordParagraph::hyperlinkTip(const PLXMLElement& paragra
     const qsizetype at = instruction->indexOf(QLatin1String("\\o"));
     if (at < 0) return std::nullopt;
     QString tip = instruction->mid(at + 2).trimmed();
+    if (tip.startsWith(QLatin1Char('"'))) {
+        // A quoted field argument: up to its closing quote, with backslash escapes read.
+        QString argument;
+        for (qsizetype i = 1; i < tip.size() && tip[i] != QLatin1Char('"'); ++i) {
+            if (tip[i] == QLatin1Char('\\') && i + 1 < tip.size()) ++i;
+            argument += tip[i];
+        }
+        if (argument.isEmpty()) return std::nullopt;
+        return argument;
+    }
     while (!tip.isEmpty() && (tip.front() == QLatin1Char('"') || tip.front() == QLatin1Char('\''))) tip.remove(0, 1);
     while (!tip.isEmpty() && (tip.back() == QLatin1Char('"') || tip.back() == QLatin1Char('\''))) tip.chop(1);
     if (tip.isEmpty()) return std::nullopt;
@@ -66,7 +77,7 @@ PLXMLElement IXWordParagraph::branchImageParagraph(const PLXMLElement& paragraph
         const QString style = styleName(sibling).value_or(QString());
         if (style == QLatin1String("Title") || style.startsWith(QLatin1String("Heading"))) return PLXMLElement();
         const PLXMLNode last = PLXMLXPath::lastNode(sibling, "w:bookmarkStart");
-        if (last && last.toElement().attribute("w:name").startsWith(QLatin1String("img_br"))) return sibling;
+        if (last && last.toElement().namespacedAttribute("w:name").startsWith(QLatin1String("img_br"))) return sibling;
     }
     return PLXMLElement();
 }
@@ -90,7 +101,7 @@ PLColor IXWordParagraph::colorFromHexString(const QString& text)
 
 bool IXWordParagraph::isFalse(const PLXMLElement& element)
 {
-    if (!element.hasAttribute("w:val")) return false;
-    const QString value = element.attribute("w:val").toUpper();
+    const QString value = element.namespacedAttribute("w:val").toUpper();
+    if (value.isNull()) return false;
     return value == QLatin1String("0") || value == QLatin1String("OFF") || value == QLatin1String("FALSE");
 }

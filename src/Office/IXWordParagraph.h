@@ -18,8 +18,10 @@ public:
     static std::optional<QString> styleName(const PLXMLElement& paragraph);
     // "w:val" of the last "w:r/w:rPr/w:rStyle[@w:val]"; nothing without one.
     static std::optional<QString> specialStyleName(const PLXMLElement& paragraph);
-    // The "\o" argument of the first "w:r/w:instrText" when it holds "HYPERLINK", trimmed of
-    // white space and then of quotes; nothing without it or when nothing follows "\o".
+    // The "\o" argument of the first "w:r/w:instrText" when it holds "HYPERLINK": a quoted
+    // argument up to its closing quote with backslash escapes read (as the export writes
+    // them), else trimmed of white space and then of quotes; nothing without it or when
+    // nothing follows "\o".
     static std::optional<QString> hyperlinkTip(const PLXMLElement& paragraph);
     // From the first "w:r/w:instrText" holding "REF" and "brt": the text from "brt" up to the
     // first space after it.

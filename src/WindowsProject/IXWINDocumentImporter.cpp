@@ -99,7 +99,7 @@ std::shared_ptr<IXDocumentNode> IXWINDocumentImporter::getMacDocumentNode(PLErro
     }
     context.timeScale = timeScaleTypeFromWINTimeType(m_baseDocument->timeType());
     if (!m_processedFilePath.isEmpty())
-        context.embeddedFiles = IXWINEmbeddedFiles(QFileInfo(m_processedFilePath).absolutePath());
+        context.embeddedFiles = UTEmbeddedFiles(QFileInfo(m_processedFilePath).absolutePath());
     if (IXIconsStorage* icons = IXIconsStorage::sharedStorage())
         for (const QString& name : icons->names()) context.iconNames.insert(name.toUpper(), name);
 

@@ -37,7 +37,7 @@ PLPoint IXWINFloatingImporter::offset(const PLRect& view, PLSize objectSize, con
 }
 
 void IXWINFloatingImporter::applyPictureContents(IXPictureNode& picture, const IXWINImageView& view,
-                                                 const IXWINEmbeddedFiles& files)
+                                                 const UTEmbeddedFiles& files)
 {
     if (const std::optional<QByteArray> data = view.embeddedImageData()) {
         picture.addPictureData(*data, picture.uniqueId());

@@ -15,7 +15,7 @@ class IXWINFloatingImageView;
 class IXWINImageView;
 class IXWINNode;
 class IXWINNoteTextView;
-class IXWINEmbeddedFiles;
+class UTEmbeddedFiles;
 struct IXWINImportContext;
 
 // Makes the native floating comments and pictures of the Windows edition's note boxes and
@@ -37,7 +37,7 @@ public:
     // Fills the picture from the view's embedded bytes, else from its path (a catalog target
     // as it is, else a file), then its title.
     // A relative picture path is read from the project's folder (files).
-    static void applyPictureContents(IXPictureNode& picture, const IXWINImageView& view, const IXWINEmbeddedFiles& files);
+    static void applyPictureContents(IXPictureNode& picture, const IXWINImageView& view, const UTEmbeddedFiles& files);
     void addConnection(IXBranchNode& branch, const IXWINBranchRelationObjectRes& resource);
 
     // The native target offset of an object of the size at the view's rectangle: from the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowsProject/IXWINEmbeddedFiles.h"
+#include "Utilities/UTEmbeddedFiles.h"
 
 #include <QHash>
 #include <QString>
@@ -19,6 +19,6 @@ struct IXWINImportContext {
     double documentHeight = 0;
     bool hasDocumentSize = false;
     int timeScale = 0;
-    IXWINEmbeddedFiles embeddedFiles {QString()};
+    UTEmbeddedFiles embeddedFiles {QString()};
     QHash<QString, QString> iconNames;
 };

@@ -21,9 +21,10 @@ QByteArray sourceFile(const char* path)
 
 TEST(DesktopEntryTest, TheLauncherAndTheMimeTypesDeclareTheTypesTheProgramOpens)
 {
-    // As main does: the project files' importer is installed (its own library is not linked
-    // here, so a stand-in refuses everything).
+    // As main does: the project files' and Word importers are installed (their libraries are
+    // not linked here, so stand-ins refuse everything).
     IXDocumentImporters::install(IXDocumentTypes::WindowsProject, [](const QByteArray&, PLError*) { return nullptr; });
+    IXDocumentImporters::install(IXDocumentTypes::Word2007, [](const QByteArray&, PLError*) { return nullptr; });
     const QString entry = QString::fromUtf8(sourceFile("desktop/ideaflux.desktop"));
     const QRegularExpressionMatch line
         = QRegularExpression(QStringLiteral("^MimeType=(.*);$"), QRegularExpression::MultilineOption).match(entry);
@@ -52,6 +53,7 @@ TEST(DesktopEntryTest, TheLauncherAndTheMimeTypesDeclareTheTypesTheProgramOpens)
     EXPECT_TRUE(globs.contains(QStringLiteral("application/x-ideaflux-document")));
     EXPECT_TRUE(globs.contains(QStringLiteral("application/x-ideaflux-windows-document")));
     IXDocumentImporters::install(IXDocumentTypes::WindowsProject, {});
+    IXDocumentImporters::install(IXDocumentTypes::Word2007, {});
 }
 
 }  // namespace

@@ -3,21 +3,12 @@
 #include "MediaCatalog/IXMCImage.h"
 #include "MediaCatalog/IXMCSmartFolder.h"
 #include "Platform/Drawing/PLImage.h"
+#include "TestSupport/Crc32.h"
 
 #include <QBuffer>
 #include <QtEndian>
 
 namespace {
-
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 QByteArray chunk(const char* type, const QByteArray& data)
 {
@@ -26,7 +17,7 @@ QByteArray chunk(const char* type, const QByteArray& data)
     const QByteArray body = QByteArray(type) + data;
     out += body;
     QByteArray crc(4, 0);
-    qToBigEndian<quint32>(crc32(body), crc.data());
+    qToBigEndian<quint32>(crc32Of(body), crc.data());
     return out + crc;
 }
 

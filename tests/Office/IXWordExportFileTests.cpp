@@ -2,6 +2,7 @@
 // files: unzip, xmllint and LibreOffice (text, flat document and PDF with pdfimages).
 #include "OfficeFileTestSupport.h"
 #include "WordFixtureMap.h"
+#include "WordImportTestSupport.h"
 
 #include "Office/IXWordExportOptions.h"
 #include "Platform/XML/PLXMLDocument.h"
@@ -185,4 +186,34 @@ TEST_F(WordFiles, BadOptionsAndTemplatesWriteNoFile)
         EXPECT_TRUE(result.err.contains("MapConvert: ")) << result.err.constData();
         EXPECT_FALSE(QFile::exists(out));
     }
+}
+
+TEST_F(WordFiles, MapConvertReadsTheWordDocumentsItWroteAndRefusesOthersWritingNothing)
+{
+    WordImport::TemporaryHome home;
+    const QString docx = exportWord(QStringLiteral("back"));
+    const QString out = m_folder.filePath(QStringLiteral("back.ixd"));
+    const ProcessResult back = run(mapConvert(), {docx, out});
+    ASSERT_EQ(back.status, 0) << back.err.constData();
+    EXPECT_TRUE(back.err.contains("warning:  The document was converted from a Word document"))
+        << back.err.constData();
+    EXPECT_TRUE(back.err.contains(QFileInfo(home.documents()).canonicalFilePath().toUtf8() + "/Ideaflux/WordImport/Root/"))
+        << back.err.constData();
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    PLError error;
+    const auto document = IXDocumentNode::fromZipData(file.readAll(), &error);
+    ASSERT_TRUE(document) << error.failureReason().toStdString();
+    EXPECT_EQ(document->rootBranches().first()->title(), QStringLiteral("Plan <&\"\tall"));
+
+    const QString junk = m_folder.filePath(QStringLiteral("junk.docx"));
+    QFile junkFile(junk);
+    ASSERT_TRUE(junkFile.open(QIODevice::WriteOnly));
+    junkFile.write("not a zip at all");
+    junkFile.close();
+    const QString junkOut = m_folder.filePath(QStringLiteral("junk.ixd"));
+    const ProcessResult refused = run(mapConvert(), {junk, junkOut});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("failed to open Word zip arhcive")) << refused.err.constData();
+    EXPECT_FALSE(QFile::exists(junkOut));
 }

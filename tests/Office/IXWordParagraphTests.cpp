@@ -41,6 +41,7 @@ TEST(IXWordParagraph, StylesAreTheLastNamedOnesAndFieldsAreReadFromTheFirstInstr
         {" HYPERLINK \"file:/a b\" \\o \"The tip\" ", QStringLiteral("The tip"), std::nullopt},
         {" HYPERLINK \"x\" \\o   'single'  ", QStringLiteral("single"), std::nullopt},
         {" HYPERLINK \"x\" \\o \"\" ", std::nullopt, std::nullopt},
+        {" HYPERLINK \"x\" \\o \"say \\\"hi\\\" \\\\ there\" ", QStringLiteral("say \"hi\" \\ there"), std::nullopt},
         {" HYPERLINK \"x\" ", std::nullopt, std::nullopt},
         {" REF brtABC123 \\h ", std::nullopt, QStringLiteral("brtABC123")},
         {" REF brtABC123", std::nullopt, QStringLiteral("brtABC123")},

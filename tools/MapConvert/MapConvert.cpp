@@ -16,6 +16,7 @@
 #include "Office/IXPPTDocumentImporter.h"
 #include "Office/IXPowerPointExport.h"
 #include "Office/IXPowerPointExportOptions.h"
+#include "Office/IXWordDocumentImporter.h"
 #include "Office/IXWordExport.h"
 #include "Office/IXWordExportOptions.h"
 #include "Platform/Core/PLError.h"
@@ -191,6 +192,7 @@ int main(int argc, char** argv)
     IXStartupServices::install();
     IXMCStorage::install();
     IXWINDocumentImporter::install();
+    IXWordDocumentImporter::install();
     IXPPTDocumentImporter::install();
 
     QString problem;

@@ -1,6 +1,7 @@
 #include "Platform/XML/PLXMLElement.h"
 
 #include "Platform/Core/PLAssert.h"
+#include "Platform/XML/PLXMLNamespaces.h"
 #include "Platform/XML/PLXMLTreeEditing.h"
 
 #include <libxml/tree.h>
@@ -24,6 +25,27 @@ bool qualifiedNameEquals(const xmlChar* local, const xmlNs* ns, QByteArrayView w
             || std::memcmp(wanted.data(), ns->prefix, size_t(prefixLength)) != 0)
             return false;
         wanted = wanted.sliced(prefixLength + 1);
+    }
+    const qsizetype localLength = qsizetype(std::strlen(chars(local)));
+    return wanted.size() == localLength && std::memcmp(wanted.data(), local, size_t(localLength)) == 0;
+}
+
+// Compares a node's namespace and local name with a name whose prefix is one of the table's.
+bool namespacedNameEquals(const xmlChar* local, const xmlNs* ns, QByteArrayView wanted)
+{
+    if (!local) return false;
+    const qsizetype colon = wanted.indexOf(':');
+    if (colon < 0) {
+        if (ns) return false;
+    } else {
+        const QByteArrayView prefix = wanted.first(colon);
+        const auto table = PLXMLNamespaces::table();
+        const auto binding = std::find_if(table.begin(), table.end(), [prefix](const PLXMLNamespaces::Binding& b) {
+            return prefix == QByteArrayView(b.prefix);
+        });
+        if (binding == table.end() || !ns || !ns->href || std::strcmp(chars(ns->href), binding->uri) != 0)
+            return false;
+        wanted = wanted.sliced(colon + 1);
     }
     const qsizetype localLength = qsizetype(std::strlen(chars(local)));
     return wanted.size() == localLength && std::memcmp(wanted.data(), local, size_t(localLength)) == 0;
@@ -107,6 +129,25 @@ QString PLXMLElement::name() const
 bool PLXMLElement::hasName(QByteArrayView name) const
 {
     return m_node && qualifiedNameEquals(m_node->name, m_node->ns, name);
+}
+
+bool PLXMLElement::hasNamespacedName(QByteArrayView name) const
+{
+    return m_node && namespacedNameEquals(m_node->name, m_node->ns, name);
+}
+
+QString PLXMLElement::namespacedAttribute(QByteArrayView name) const
+{
+    if (!m_node) return QString();
+    for (const xmlAttr* attribute = m_node->properties; attribute; attribute = attribute->next) {
+        if (!namespacedNameEquals(attribute->name, attribute->ns, name)) continue;
+        xmlChar* value = xmlNodeListGetString(m_node->doc, attribute->children, 1);
+        QString text = value ? QString::fromUtf8(chars(value)) : QString();
+        xmlFree(value);
+        if (text.isNull()) text = QStringLiteral("");
+        return text;
+    }
+    return QString();
 }
 
 PLXMLElement PLXMLElement::parent() const

@@ -29,6 +29,12 @@ public:
 
     QString name() const;
     bool hasName(QByteArrayView name) const;
+    // Names with a prefix of PLXMLNamespaces' table ("w:p") compared by namespace URI and
+    // local name, whatever prefix the document binds: files of other programs do.
+    bool hasNamespacedName(QByteArrayView name) const;
+    // The attribute so named ("w:val", or a name without prefix and namespace); a null
+    // string when missing.
+    QString namespacedAttribute(QByteArrayView name) const;
 
     // Navigation over element children only; an empty name matches every element.
     PLXMLElement parent() const;

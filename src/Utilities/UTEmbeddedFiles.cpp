@@ -1,4 +1,4 @@
-#include "WindowsProject/IXWINEmbeddedFiles.h"
+#include "Utilities/UTEmbeddedFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-QString IXWINEmbeddedFiles::cleanedName(const QString& storedName)
+QString UTEmbeddedFiles::cleanedName(const QString& storedName)
 {
     // Windows and Unix separators both end a component.
     QString name = storedName;
@@ -17,14 +17,16 @@ QString IXWINEmbeddedFiles::cleanedName(const QString& storedName)
         cleaned.append(c.category() == QChar::Other_Control || c == QLatin1Char(':') ? QLatin1Char('_') : c);
     cleaned = cleaned.trimmed();
     while (cleaned.startsWith(QLatin1Char('.'))) cleaned.remove(0, 1);
-    return cleaned.isEmpty() ? QStringLiteral("Attachment") : cleaned;
+    return cleaned;
 }
 
-QString IXWINEmbeddedFiles::write(const QByteArray& data, const QString& storedName)
+QString UTEmbeddedFiles::write(const QByteArray& data, const QString& storedName, bool* written)
 {
+    if (written) *written = false;
     if (m_folder.isEmpty()) return QString();
     const QDir folder(m_folder);
-    const QString name = cleanedName(storedName);
+    QString name = cleanedName(storedName);
+    if (name.isEmpty()) name = m_fallbackName;
     const QFileInfo info(name);
     const QString base = info.completeBaseName().isEmpty() ? name : info.completeBaseName();
     const QString suffix = info.completeBaseName().isEmpty() || info.suffix().isEmpty()
@@ -34,11 +36,12 @@ QString IXWINEmbeddedFiles::write(const QByteArray& data, const QString& storedN
     for (int number = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++number)
         path = folder.filePath(QStringLiteral("%1 %2%3").arg(base).arg(number).arg(suffix));
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size()) file.commit();
+    const bool done = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    if (written) *written = done;
     return path;
 }
 
-QString IXWINEmbeddedFiles::resolved(const QString& path) const
+QString UTEmbeddedFiles::resolved(const QString& path) const
 {
     if (m_folder.isEmpty() || path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\'))
         || (path.size() >= 2 && path.at(1) == QLatin1Char(':')) || path.contains(QLatin1String("://")))

@@ -1,0 +1,250 @@
+// The Word import of small hand-written packages: the heading walk, notes, tags and the
+// rules for empty text, and the documents it refuses.
+#include "WordImportTestSupport.h"
+
+#include "DocumentModel/IXPictureNode.h"
+#include "DocumentModel/IXStyleNode.h"
+#include "DocumentModel/IXWarning.h"
+#include "Office/IXWordParagraphText.h"
+#include "Platform/Drawing/PLImage.h"
+#include "Platform/XML/PLXMLDocument.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace WordImport;
+
+namespace {
+
+QByteArray bookmarked(const QByteArray& name, const QByteArray& id, const QByteArray& inside)
+{
+    return "<w:bookmarkStart w:id=\"" + id + "\" w:name=\"" + name + "\"/>" + inside + "<w:bookmarkEnd w:id=\"" + id
+        + "\"/>";
+}
+
+QByteArray run(const QByteArray& text)
+{
+    return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+}
+
+QByteArray refField(const QByteArray& target)
+{
+    return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> REF " + target
+        + " \\h </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + run("shown")
+        + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+}
+
+QByteArray heading(int level, const QByteArray& text, const QByteArray& uid = {})
+{
+    const QByteArray inner = run(text);
+    return "<w:p><w:pPr><w:pStyle w:val=\"Heading" + QByteArray::number(level) + "\"/></w:pPr>"
+        + (uid.isEmpty() ? inner : bookmarked("brt" + uid, "9" + uid, inner)) + "</w:p>";
+}
+
+TEST(IXWordDocumentImporter, HeadingsBecomeBranchesByLevelAndOtherParagraphsNotes)
+{
+    struct Case {
+        const char* what;
+        QByteArray body;
+        QString outline;
+    };
+    const Case cases[] = {
+        {"title and headings", p("Title", "Plan") + p("Heading1", "A") + p("Heading2", "A1") + p("Heading1", "B"),
+         QStringLiteral("Plan(A(A1),B)")},
+        {"a level skipped", p("Heading1", "A") + p("Heading3", "deep") + p("Heading2", "A1"),
+         QStringLiteral("Root(A(deep,A1))")},
+        {"three paragraphs, one note", p("Heading1", "A") + p("", "x") + p("", "y") + p("", "z"),
+         QStringLiteral("Root(A{x\ny\nz})")},
+        {"no headings: one root holding the text", p("", "one") + p("Normal", "two"),
+         QStringLiteral("Root{one\ntwo}")},
+        {"a second Title paragraph is a note", p("Title", "T") + p("Title", "again"), QStringLiteral("T{again}")},
+        {"text all inside txt_noimp is empty",
+         p("Heading1", "A") + "<w:p>" + bookmarked("txt_noimp_1", "5", run("hidden")) + "</w:p>" + p("", "seen"),
+         QStringLiteral("Root(A{seen})")},
+        {"hidden runs leave the rest",
+         p("Heading1", "A") + "<w:p>" + run("a") + bookmarked("txt_noimp_1", "5", run("hidden")) + run("b") + "</w:p>",
+         QStringLiteral("Root(A{ab})")},
+        // Levels are those of the tree: the level-9 paragraph sits at level 2.
+        {"Heading followed by a letter is level 9", p("Heading1", "A") + p("HeadingX", "nine") + p("Heading2", "two")
+             + p("Heading1", "B"),
+         QStringLiteral("Root(A(nine,two),B)")},
+        {"an empty body opens as Root", QByteArray(), QStringLiteral("Root")},
+        {"empty paragraphs add nothing", p("", "") + "<w:p/>" + p("Heading1", "A"), QStringLiteral("Root(A)")},
+    };
+    for (const Case& c : cases) {
+        const Imported imported = import(docx(documentXML(c.body)));
+        EXPECT_EQ(outline(imported).toStdString(), c.outline.toStdString()) << c.what;
+    }
+}
+
+TEST(IXWordDocumentImporter, NotesAreTitledWithTheirFirstLineAndNumberedParagraphsGetAMarker)
+{
+    EXPECT_EQ(IXWordDocumentImporter::startOfText(QStringLiteral("first\nsecond")), QStringLiteral("first "));
+    EXPECT_EQ(IXWordDocumentImporter::startOfText(QStringLiteral("a\r\nb")), QStringLiteral("a  "));
+    EXPECT_EQ(IXWordDocumentImporter::startOfText(QString(60, QLatin1Char('x'))), QString(50, QLatin1Char('x')));
+    EXPECT_EQ(IXWordDocumentImporter::startOfText(QString()), QString());
+
+    const QByteArray numbered = "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
+        + run("item") + "</w:p>";
+    const Imported imported = import(docx(documentXML(p("", QByteArray(70, 'n') + "") + numbered)));
+    ASSERT_TRUE(imported.document);
+    const auto root = rootOf(*imported.document);
+    ASSERT_EQ(root->textnotes().size(), 1);
+    EXPECT_EQ(root->textnotes().first()->title(), QString(50, QLatin1Char('n')));
+    const PLAttributedString text = root->textnotes().first()->text();
+    EXPECT_EQ(text.string(), QString(70, QLatin1Char('n')) + QStringLiteral("\n\t\u2022\titem"));
+    const auto style = text.attributesAt(text.length() - 1).paragraphStyle;
+    ASSERT_TRUE(style);
+    ASSERT_EQ(style->textLists.size(), 1);
+    EXPECT_EQ(style->textLists.first().markerFormat, QStringLiteral("{disc}"));
+}
+
+TEST(IXWordDocumentImporter, RunPropertiesBecomeTextAttributes)
+{
+    const auto attributes = [](const QByteArray& properties) {
+        const PLXMLDocument xml = PLXMLDocument::fromData("<w:rPr " + Namespaces + ">" + properties + "</w:rPr>");
+        return IXWordParagraphText::runAttributes(xml.rootElement());
+    };
+    for (const char* off : {"off", "OFF", "0", "false", "False"}) {
+        const PLTextAttributes unbold = attributes(QByteArray("<w:b w:val=\"") + off + "\"/>");
+        ASSERT_TRUE(unbold.font) << off;
+        EXPECT_FALSE(unbold.font->bold) << off;
+    }
+    EXPECT_TRUE(attributes("<w:b/>").font->bold);
+    EXPECT_TRUE(attributes("<w:i w:val=\"1\"/>").font->italic);
+    EXPECT_EQ(attributes("<w:sz w:val=\"9\"/>").font->pointSize, 6);
+    EXPECT_EQ(attributes("<w:sz w:val=\"25\"/>").font->pointSize, 12);
+    EXPECT_EQ(attributes("<w:rFonts w:ascii=\"Serif\"/>").font->family, QStringLiteral("Serif"));
+    EXPECT_FALSE(attributes("<w:highlight w:val=\"yellow\"/>").font);
+    EXPECT_EQ(attributes("<w:color w:val=\"FF0000\"/>").foregroundColor, QColor(255, 0, 0));
+    EXPECT_EQ(attributes("<w:vertAlign w:val=\"superscript\"/>").superscript, 1);
+    EXPECT_EQ(attributes("<w:vertAlign w:val=\"subscript\"/>").superscript, -1);
+    const PLTextAttributes underline = attributes("<w:u w:val=\"double\" w:color=\"00FF00\"/>");
+    EXPECT_EQ(underline.underlineStyle, PLTextAttributes::LineStyleDouble);
+    EXPECT_EQ(underline.underlineColor, QColor(0, 255, 0));
+    EXPECT_FALSE(attributes("<w:u w:val=\"wave\" w:color=\"auto\"/>").underlineStyle);
+    EXPECT_FALSE(attributes("<w:u w:val=\"wave\" w:color=\"auto\"/>").underlineColor);
+    EXPECT_FALSE(attributes("<w:u w:color=\"00FF00\"/>").underlineColor);
+}
+
+TEST(IXWordDocumentImporter, TagsBringBackFloatingCommentsConnectionsAndLinks)
+{
+    const QByteArray body = p("Title", "Map") + heading(1, "A", "UA")
+        + "<w:p>" + bookmarked("cmt_fl_0_0_40_-25_C1", "21", run("Floating words")) + "</w:p>"
+        // Titled, untitled and dangling connections.
+        + "<w:p>" + bookmarked("cnt_br_10_-20_30_40_c1", "22", run("leads to"))
+        + bookmarked("txt_noimp_1", "23", run(" > ") + refField("brtUB")) + "</w:p>"
+        + "<w:p>" + bookmarked("cnt_br_0_0_5_6_c2", "24", QByteArray())
+        + bookmarked("txt_noimp_2", "25", run(" > ") + refField("brtUB")) + "</w:p>"
+        + "<w:p>" + bookmarked("cnt_br_0_0_0_0_c3", "26", run("nowhere"))
+        + bookmarked("txt_noimp_3", "27", refField("brtMISSING")) + "</w:p>"
+        + "<w:p>" + bookmarked("hlnk_at_U1", "28", "<w:r><w:instrText> HYPERLINK \"x\" \\o \"http://example.org/page\" </w:instrText></w:r>" + run("/some/folder/Site.html")) + "</w:p>"
+        + "<w:p>" + bookmarked("btn_at_U2", "29", "<w:r><w:instrText> HYPERLINK \"x\" \\o \"mailto:me@example.org\" </w:instrText></w:r>" + run("Mail")) + "</w:p>"
+        + heading(1, "B", "UB");
+    const Imported imported = import(docx(documentXML(body)));
+    ASSERT_TRUE(imported.document) << imported.error.failureReason().toStdString();
+    const auto root = rootOf(*imported.document);
+    EXPECT_EQ(outline(*root), QStringLiteral("Map(A,B)"));
+    const auto a = root->branches().first();
+    const auto b = root->branches().last();
+
+    ASSERT_EQ(imported.document->comments().size(), 1);
+    const auto comment = std::dynamic_pointer_cast<IXCommentNode>(imported.document->comments().first());
+    EXPECT_EQ(comment->title(), QStringLiteral("Floating words"));
+    EXPECT_EQ(comment->floatingTargetNode(), a);
+    EXPECT_EQ(comment->style()->value(IXStyle::FloatingTargetOffset), PLPoint(40, -25));
+
+    ASSERT_EQ(a->connections().size(), 2);  // the dangling one is removed
+    const auto titled = a->connections().first();
+    EXPECT_EQ(titled->title(), QStringLiteral("leads to"));
+    EXPECT_EQ(titled->targetNode(), b);
+    EXPECT_EQ(titled->style()->value(IXStyle::ConnectionOffset1), PLPoint(30, 40));
+    EXPECT_EQ(titled->style()->value(IXStyle::ConnectionOffset2), PLPoint(10, -20));
+    const auto untitled = a->connections().last();
+    EXPECT_EQ(untitled->title(), IXConnectionNode().title());
+    EXPECT_EQ(untitled->targetNode(), b);
+    EXPECT_EQ(untitled->style()->value(IXStyle::ConnectionOffset1), PLPoint(5, 6));
+
+    ASSERT_EQ(a->attachments().size(), 2);
+    const auto site = a->attachments().first();
+    EXPECT_EQ(site->title(), QStringLiteral("Site"));
+    EXPECT_EQ(site->subtype(), IXReferenceNode::SubtypeWeb);
+    EXPECT_EQ(site->targetRef(), QStringLiteral("http://example.org/page"));
+    EXPECT_FALSE(site->htmlShowAsButton());
+    const auto button = a->attachments().last();
+    EXPECT_EQ(button->subtype(), IXReferenceNode::SubtypeMail);
+    EXPECT_EQ(button->targetRef(), QStringLiteral("mailto:me@example.org"));
+    EXPECT_TRUE(button->htmlShowAsButton());
+}
+
+TEST(IXWordDocumentImporter, CommentsOnHeadingsAndLocalizedOrForeignPrefixedHeadings)
+{
+    const QByteArray comments = "<?xml version=\"1.0\"?><w:comments " + Namespaces
+        + "><w:comment w:id=\"7\"><w:p>" + run("old") + "</w:p><w:p>" + run("Remark") + "</w:p></w:comment></w:comments>";
+    const QByteArray commented = "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:commentRangeStart w:id=\"7\"/>"
+        + run("A") + "<w:commentRangeEnd w:id=\"7\"/><w:r><w:commentReference w:id=\"7\"/></w:r></w:p>";
+    const Imported withComment = import(docx(documentXML(commented), {{QStringLiteral("word/comments.xml"), comments}},
+                                             relationship("rId9", "comments", "comments.xml")));
+    ASSERT_TRUE(withComment.document);
+    const auto a = rootOf(*withComment.document)->branches().first();
+    ASSERT_TRUE(a->comment());
+    EXPECT_EQ(a->comment()->title(), QStringLiteral("Remark"));
+
+    // Word in German: ids "berschrift1", names "heading 1"; ids of HeadingN read as they are.
+    const QByteArray styles = "<?xml version=\"1.0\"?><w:styles " + Namespaces
+        + "><w:style w:type=\"paragraph\" w:styleId=\"berschrift1\"><w:name w:val=\"heading 1\"/></w:style>"
+          "<w:style w:type=\"paragraph\" w:styleId=\"berschrift2\"><w:name w:val=\"heading 2\"/></w:style>"
+          "<w:style w:type=\"paragraph\" w:styleId=\"Titel\"><w:name w:val=\"Title\"/></w:style>"
+          "<w:style w:type=\"paragraph\" w:styleId=\"Heading2\"><w:name w:val=\"heading 5\"/></w:style></w:styles>";
+    const QByteArray german = p("Titel", "Karte") + p("berschrift1", "Eins") + p("berschrift2", "Zwei")
+        + p("Heading2", "Drei") + p("", "Text");
+    EXPECT_EQ(outline(import(docx(documentXML(german), {{QStringLiteral("word/styles.xml"), styles}},
+                                  relationship("rId8", "styles", "styles.xml")))),
+              QStringLiteral("Karte(Eins(Zwei,Drei{Text}))"));
+
+    // Another program's prefix for the main namespace.
+    QByteArray foreign = documentXML(p("Title", "T") + p("Heading1", "A") + p("", "note"));
+    foreign.replace("w:", "ns0:").replace("xmlns:w=", "xmlns:ns0=");
+    EXPECT_EQ(outline(import(docx(foreign))), QStringLiteral("T(A{note})"));
+}
+
+TEST(IXWordDocumentImporter, FilesOfAnotherProgramOpenWithTheirHeadingsTextAndPictures)
+{
+    const auto read = [](const char* name) {
+        QFile file(QStringLiteral(IX_SOURCE_DIR "/tests/Office/data/") + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return import(file.readAll());
+    };
+    // Table cells, the footnote and the tracked insertion are not the paragraphs' own runs;
+    // the inline picture joins the note of its branch.
+    const Imported other = read("other-program.docx");
+    EXPECT_EQ(outline(other),
+              QStringLiteral("Garden plan(Vegetables{Beans need full sun and water.\nSow in May.}(Tomatoes{Planted on "
+                             "12/12/26 in rows.\nA picture of the bed:\uFFFC\nAdded later: .}(Cherry tomatoes)),"
+                             "Flowers{Tulips first.})"));
+    ASSERT_TRUE(other.document);
+    const auto vegetables = rootOf(*other.document)->branches().first();
+    const PLAttributedString beans = vegetables->textnotes().first()->text();
+    const qsizetype sun = beans.string().indexOf(QLatin1String("full sun"));
+    ASSERT_TRUE(beans.attributesAt(int(sun)).font);
+    EXPECT_TRUE(beans.attributesAt(int(sun)).font->bold);
+    const auto tomatoes = vegetables->branches().first();
+    const auto attachments = tomatoes->textnotes().first()->text().attachments();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(PLImage::decodedImage(attachments.first()->contents()).size(), QSize(8, 6));
+
+    EXPECT_EQ(outline(read("no-headings.docx")), QStringLiteral("Root{Shopping list\nBread and butter.\nMilk.}"));
+}
+
+TEST(IXWordDocumentImporter, TablesContentControlsAndHTMLChunksOpenWithTheParagraphsTheImportReads)
+{
+    const QByteArray body = p("Heading1", "A") + "<w:tbl><w:tr><w:tc>" + p("", "cell") + "</w:tc></w:tr></w:tbl>"
+        + "<w:sdt><w:sdtContent>" + p("", "controlled") + "</w:sdtContent></w:sdt>" + p("", "after")
+        + "<w:altChunk r:id=\"rId5\"/>";
+    const Imported imported = import(docx(documentXML(body), {{QStringLiteral("word/chunk.htm"), "<html><body>x</body></html>"}},
+                                          relationship("rId5", "aFChunk", "chunk.htm")));
+    EXPECT_EQ(outline(imported), QStringLiteral("Root(A{after})"));
+}
+
+}  // namespace
