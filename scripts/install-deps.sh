@@ -10,7 +10,7 @@ packages=(
   libhunspell-dev hunspell-en-us fonts-liberation2 fonts-dejavu-core fontconfig libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip file poppler-utils tidy chromium
-  libreoffice-writer-nogui libreoffice-impress-nogui ffmpegthumbnailer
+  libreoffice-writer-nogui libreoffice-impress-nogui ffmpegthumbnailer wv
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
   xvfb xauth xdotool xclip x11-utils x11-apps
   libjemalloc-dev libmimalloc-dev

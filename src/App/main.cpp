@@ -20,7 +20,11 @@
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
 #include "MediaLibrary/IXMCMediaBrowser.h"
+<<<<<<< HEAD
 #include "Office/IXPPTDocumentImporter.h"
+=======
+#include "Office/IXWordBinaryDocumentImporter.h"
+>>>>>>> main
 #include "Office/IXWordDocumentImporter.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Core/PLExceptionBoundary.h"
@@ -117,7 +121,11 @@ int main(int argc, char** argv)
     IXMCStorage::install();
     IXWINDocumentImporter::install();
     IXWordDocumentImporter::install();
+<<<<<<< HEAD
     IXPPTDocumentImporter::install();
+=======
+    IXWordBinaryDocumentImporter::install();
+>>>>>>> main
     IXPackAndGoCommand::installExporter(&IXPackAndGoConverter::savePackAndGoFile);
     IXShellServices services;
     IXApplicationServices::install(&services);

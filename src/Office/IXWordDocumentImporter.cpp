@@ -342,18 +342,29 @@ private:
         parent->insertBranch(branch, -1);
         const QString name = m_bookmarks.firstName(element);
         if (name.startsWith(QLatin1String("brt"))) m_links[name].branch = branch;
-        if (IXWordParagraph::specialStyleName(element) == QLatin1String("CommentReference")
-            || IXWordParagraph::hasComments(element))
-            comment(*branch, element);
+        // The last run style and comment reference of the runs (one walk, no query per heading).
+        QString runStyle, commentId;
+        for (PLXMLElement run = element.firstChildElement(); run; run = run.nextSiblingElement()) {
+            if (!run.hasNamespacedName("w:r")) continue;
+            for (PLXMLElement child = run.firstChildElement(); child; child = child.nextSiblingElement()) {
+                if (child.hasNamespacedName("w:commentReference")) {
+                    const QString id = child.namespacedAttribute("w:id");
+                    if (!id.isNull()) commentId = id;
+                } else if (child.hasNamespacedName("w:rPr")) {
+                    const QString style = lastChild(child, "w:rStyle").namespacedAttribute("w:val");
+                    if (!style.isNull()) runStyle = style;
+                }
+            }
+        }
+        if (runStyle == QLatin1String("CommentReference") || !commentId.isNull()) comment(*branch, commentId);
         m_current = branch;
     }
 
-    void comment(IXBranchNode& branch, const PLXMLElement& paragraph)
+    void comment(IXBranchNode& branch, const QString& id)
     {
-        const PLXMLNode id = PLXMLXPath::lastNode(paragraph, "w:r/w:commentReference/@w:id");
-        if (!id) return;
+        if (id.isNull()) return;
         if (!m_commentsRead) readComments();
-        const auto found = m_comments.constFind(id.text());
+        const auto found = m_comments.constFind(id);
         if (found == m_comments.constEnd()) return;
         const PLXMLElement last = lastChild(*found, "w:p");
         const IXWordBookmarkIndex none(last, {}, QStringLiteral("txt_noimp"));

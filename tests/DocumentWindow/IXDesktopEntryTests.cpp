@@ -25,6 +25,7 @@ TEST(DesktopEntryTest, TheLauncherAndTheMimeTypesDeclareTheTypesTheProgramOpens)
     // not linked here, so stand-ins refuse everything).
     IXDocumentImporters::install(IXDocumentTypes::WindowsProject, [](const QByteArray&, PLError*) { return nullptr; });
     IXDocumentImporters::install(IXDocumentTypes::Word2007, [](const QByteArray&, PLError*) { return nullptr; });
+    IXDocumentImporters::install(IXDocumentTypes::WordBinary, [](const QByteArray&, PLError*) { return nullptr; });
     const QString entry = QString::fromUtf8(sourceFile("desktop/ideaflux.desktop"));
     const QRegularExpressionMatch line
         = QRegularExpression(QStringLiteral("^MimeType=(.*);$"), QRegularExpression::MultilineOption).match(entry);
@@ -54,6 +55,7 @@ TEST(DesktopEntryTest, TheLauncherAndTheMimeTypesDeclareTheTypesTheProgramOpens)
     EXPECT_TRUE(globs.contains(QStringLiteral("application/x-ideaflux-windows-document")));
     IXDocumentImporters::install(IXDocumentTypes::WindowsProject, {});
     IXDocumentImporters::install(IXDocumentTypes::Word2007, {});
+    IXDocumentImporters::install(IXDocumentTypes::WordBinary, {});
 }
 
 }  // namespace

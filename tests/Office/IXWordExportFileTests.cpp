@@ -216,4 +216,16 @@ TEST_F(WordFiles, MapConvertReadsTheWordDocumentsItWroteAndRefusesOthersWritingN
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.err.contains("failed to open Word zip arhcive")) << refused.err.constData();
     EXPECT_FALSE(QFile::exists(junkOut));
+
+    // An older Word document, through wvHtml.
+    if (QStandardPaths::findExecutable(QStringLiteral("wvHtml")).isEmpty()) return;
+    const QString docOut = m_folder.filePath(QStringLiteral("doc.ixd"));
+    const ProcessResult doc = run(mapConvert(), {QStringLiteral(IX_SOURCE_DIR "/tests/Office/data/tab.doc"), docOut});
+    EXPECT_EQ(doc.status, 0) << doc.err.constData();
+    EXPECT_TRUE(doc.err.contains("warning:  The document was converted from a Word document")) << doc.err.constData();
+    QFile docFile(docOut);
+    ASSERT_TRUE(docFile.open(QIODevice::ReadOnly));
+    const auto docMap = IXDocumentNode::fromZipData(docFile.readAll(), &error);
+    ASSERT_TRUE(docMap) << error.failureReason().toStdString();
+    EXPECT_EQ(docMap->rootBranches().first()->title(), QStringLiteral("Name"));
 }

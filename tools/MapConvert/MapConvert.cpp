@@ -1,14 +1,19 @@
 // Converts a map file: IN is any type the editor opens (read as the editor reads it, through
 // the same importers), OUT's extension picks the writer (".docx" the Word export, ".pptx" the
-// PowerPoint export, ".ixd" the package). Options of the exports: "--root N" (a root branch, from 1) and "--set Key=Value"
-// over the document's stored option set (else its defaults); a writer that has none refuses
-// them. Warnings of the read and progress go to stderr; a failure exits with 1 and its text,
-// writing nothing.
+// PowerPoint export, ".ixd" the package), or "--type html" writes a site into the folder OUT
+// (absent or empty) with a shipped template ("--template N", a number from 1 or a name; the
+// first by default). Options of the exports: "--root N" (a root branch, from 1) and "--set
+// Key=Value" over the document's stored option set (else its defaults); a writer that has
+// none refuses them. Warnings of the read and progress go to stderr; a failure, or an
+// interrupt of the site export, exits with 1 and its text, writing nothing.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentReading.h"
 #include "DocumentModel/IXDocumentTypes.h"
 #include "DocumentModel/IXWarning.h"
+#include "HTMLExport/IXHTMLExport.h"
+#include "HTMLExport/IXHTMLSiteWriter.h"
+#include "HTMLExport/IXHTMLTemplateLibrary.h"
 #include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXMapPreview.h"
 #include "MapLayout/IXStartupServices.h"
@@ -16,6 +21,7 @@
 #include "Office/IXPPTDocumentImporter.h"
 #include "Office/IXPowerPointExport.h"
 #include "Office/IXPowerPointExportOptions.h"
+#include "Office/IXWordBinaryDocumentImporter.h"
 #include "Office/IXWordDocumentImporter.h"
 #include "Office/IXWordExport.h"
 #include "Office/IXWordExportOptions.h"
@@ -29,6 +35,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -70,8 +78,18 @@ void printWarnings(IXDocumentNode& document)
     }
 }
 
+// Set by an interrupt: the site export stops at its next page and removes its folder.
+std::atomic<bool> g_interrupted {false};
+
+void interrupt(int)
+{
+    g_interrupted = true;
+}
+
 struct Options {
     QString in, out;
+    QString type;
+    QString templateName;
     std::optional<int> root;
     QMap<QString, QString> settings;
 };
@@ -90,6 +108,14 @@ std::optional<Options> parse(const QStringList& arguments, QString* problem)
                 return std::nullopt;
             }
             options.root = root;
+        } else if (argument == QLatin1String("--type") && i + 1 < arguments.size()) {
+            options.type = arguments[++i];
+            if (options.type != QLatin1String("html")) {
+                *problem = QStringLiteral("--type takes html");
+                return std::nullopt;
+            }
+        } else if (argument == QLatin1String("--template") && i + 1 < arguments.size()) {
+            options.templateName = arguments[++i];
         } else if (argument == QLatin1String("--set") && i + 1 < arguments.size()) {
             const QString pair = arguments[++i];
             const qsizetype equals = pair.indexOf(QLatin1Char('='));
@@ -106,7 +132,12 @@ std::optional<Options> parse(const QStringList& arguments, QString* problem)
         }
     }
     if (files.size() != 2) {
-        *problem = QStringLiteral("usage: MapConvert [--root N] [--set Key=Value]... <in> <out.docx|out.pptx|out.ixd>");
+        *problem = QStringLiteral("usage: MapConvert [--root N] [--set Key=Value]... <in> <out.docx|out.pptx|out.ixd>\n"
+                                  "       MapConvert <in> <out folder> --type html [--template N] [--root N]");
+        return std::nullopt;
+    }
+    if (!options.templateName.isEmpty() && options.type.isEmpty()) {
+        *problem = QStringLiteral("--template goes with --type html");
         return std::nullopt;
     }
     options.in = files[0];
@@ -183,6 +214,41 @@ std::optional<QByteArray> powerPointBytes(IXDocumentNode& document, const std::s
                        problem);
 }
 
+// The site of the root branch in the folder out (absent or empty), or the reason.
+bool writeSite(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root, const QString& templateName,
+               const QString& out, QString* problem)
+{
+    PLError error;
+    const auto record = IXHTMLTemplateLibrary::find(templateName.isEmpty() ? QStringLiteral("1") : templateName, &error);
+    if (!record) {
+        *problem = errorText(error);
+        return false;
+    }
+    auto loaded = IXHTMLTemplateLibrary::load(*record, &error);
+    if (!loaded) {
+        *problem = record->name + QStringLiteral(": ") + errorText(error);
+        return false;
+    }
+    IXDocumentOnlyController controller(std::static_pointer_cast<IXDocumentNode>(document.shared_from_this()));
+    IXHTMLExport htmlExport;
+    htmlExport.setPageGenerator(loaded->generator);
+    IXHTMLSiteWriter writer(out);
+    const auto progress = [](const QString& label, double fraction) {
+        std::fprintf(stderr, "MapConvert: %3d%% %s\n", int(fraction * 100), qPrintable(label));
+        return !g_interrupted;
+    };
+    std::signal(SIGINT, interrupt);
+    std::signal(SIGTERM, interrupt);
+    const bool written = htmlExport.exportToHTML(&controller, root, writer, false, progress, &error);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    if (!written) {
+        *problem = errorText(error);
+        return false;
+    }
+    return writer.moveTo(out, problem);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -193,6 +259,7 @@ int main(int argc, char** argv)
     IXMCStorage::install();
     IXWINDocumentImporter::install();
     IXWordDocumentImporter::install();
+    IXWordBinaryDocumentImporter::install();
     IXPPTDocumentImporter::install();
 
     QString problem;
@@ -201,8 +268,12 @@ int main(int argc, char** argv)
 
     const auto inType = IXDocumentTypes::typeForPath(options->in);
     if (!inType) return fail(options->in + QStringLiteral(": not a type the editor opens"));
+    const bool site = options->type == QLatin1String("html");
+    if (site && !IXHTMLSiteWriter::isAbsentOrEmptyFolder(options->out))
+        return fail(options->out + QStringLiteral(": not an empty folder"));
+    if (site && !options->settings.isEmpty()) return fail(QStringLiteral("the site export takes no --set options"));
     const QString outSuffix = QFileInfo(options->out).suffix().toLower();
-    if (outSuffix != QLatin1String("ixd") && outSuffix != QLatin1String("docx") && outSuffix != QLatin1String("pptx"))
+    if (!site && outSuffix != QLatin1String("ixd") && outSuffix != QLatin1String("docx") && outSuffix != QLatin1String("pptx"))
         return fail(options->out + QStringLiteral(": no writer for \u201c.%1\u201d files").arg(outSuffix));
     // The native package is written whole: it has no export options.
     if (outSuffix == QLatin1String("ixd") && (options->root || !options->settings.isEmpty()))
@@ -218,6 +289,15 @@ int main(int argc, char** argv)
     printWarnings(*document);
 
     std::optional<QByteArray> bytes;
+    if (site) {
+        const auto& roots = document->rootBranches();
+        const int index = options->root.value_or(1) - 1;
+        const auto root = index < roots.size() ? std::dynamic_pointer_cast<IXBranchNode>(roots[index]) : nullptr;
+        if (!root) return fail(QStringLiteral("the map has no root branch %1").arg(index + 1));
+        if (!writeSite(*document, root, options->templateName, options->out, &problem))
+            return fail(options->out + QStringLiteral(": ") + problem);
+        return 0;
+    }
     if (outSuffix == QLatin1String("docx") || outSuffix == QLatin1String("pptx")) {
         const auto& roots = document->rootBranches();
         const int index = options->root.value_or(1) - 1;
