@@ -20,11 +20,8 @@
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
 #include "MediaLibrary/IXMCMediaBrowser.h"
-<<<<<<< HEAD
 #include "Office/IXPPTDocumentImporter.h"
-=======
 #include "Office/IXWordBinaryDocumentImporter.h"
->>>>>>> main
 #include "Office/IXWordDocumentImporter.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Core/PLExceptionBoundary.h"
@@ -121,11 +118,8 @@ int main(int argc, char** argv)
     IXMCStorage::install();
     IXWINDocumentImporter::install();
     IXWordDocumentImporter::install();
-<<<<<<< HEAD
-    IXPPTDocumentImporter::install();
-=======
     IXWordBinaryDocumentImporter::install();
->>>>>>> main
+    IXPPTDocumentImporter::install();
     IXPackAndGoCommand::installExporter(&IXPackAndGoConverter::savePackAndGoFile);
     IXShellServices services;
     IXApplicationServices::install(&services);
