@@ -3,7 +3,7 @@
 // Notes on every 10th branch and comments on every 20th. The resident size each run adds is
 // reported as "added_rss_mb" (the peak over the run less the size before it).
 #include "BenchSupport.h"
-#include "OfficeBenchMap.h"
+#include "LargeExportMap.h"
 
 #include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXMapPreview.h"
@@ -21,7 +21,7 @@ namespace {
 std::optional<QByteArray> exported(int leaves, benchmark::State* state)
 {
     std::shared_ptr<IXBranchNode> root;
-    auto document = OfficeBenchMap::buildMap(leaves, true, &root);
+    auto document = LargeExportMap::buildMap(leaves, true, &root);
     IXDocumentOnlyController controller(document);
     const IXMapPreview preview(&controller, nullptr);
     const IXPowerPointExport::MapPicture picture = [&preview](const std::shared_ptr<IXBranchNode>& branch, PLSize max) {
@@ -32,13 +32,13 @@ std::optional<QByteArray> exported(int leaves, benchmark::State* state)
     PLError error;
     std::optional<QByteArray> bytes;
     if (!state) return IXPowerPointExport::exportToPowerPoint(*document, root, options, picture, {}, &error);
-    OfficeBenchMap::resetPeakResident();
-    const double before = OfficeBenchMap::residentMegabytes("VmRSS:");
+    LargeExportMap::resetPeakResident();
+    const double before = LargeExportMap::residentMegabytes("VmRSS:");
     for (auto _ : *state) {
         bytes = IXPowerPointExport::exportToPowerPoint(*document, root, options, picture, {}, &error);
         if (!bytes) state->SkipWithError(qPrintable(error.failureReason()));
     }
-    state->counters["added_rss_mb"] = OfficeBenchMap::residentMegabytes("VmHWM:") - before;
+    state->counters["added_rss_mb"] = LargeExportMap::residentMegabytes("VmHWM:") - before;
     state->counters["pptx_mb"] = bytes ? double(bytes->size()) / (1 << 20) : 0;
     return bytes;
 }
@@ -58,8 +58,8 @@ void BM_PowerPointImport(benchmark::State& state)
         return;
     }
     QTemporaryDir documents;
-    OfficeBenchMap::resetPeakResident();
-    const double before = OfficeBenchMap::residentMegabytes("VmRSS:");
+    LargeExportMap::resetPeakResident();
+    const double before = LargeExportMap::residentMegabytes("VmRSS:");
     size_t roots = 0;
     for (auto _ : state) {
         PLError error;
@@ -69,7 +69,7 @@ void BM_PowerPointImport(benchmark::State& state)
         if (!document) state.SkipWithError(qPrintable(error.failureReason()));
         roots = document ? size_t(document->rootBranches().size()) : 0;
     }
-    state.counters["added_rss_mb"] = OfficeBenchMap::residentMegabytes("VmHWM:") - before;
+    state.counters["added_rss_mb"] = LargeExportMap::residentMegabytes("VmHWM:") - before;
     state.counters["roots"] = double(roots);
     state.SetComplexityN(1010 + 1000 * state.range(0));
 }

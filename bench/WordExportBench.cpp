@@ -4,7 +4,7 @@
 // the map about doubles the time). The resident size the export adds is reported as
 // "added_rss_mb" (from /proc: the peak over the run less the size before it).
 #include "BenchSupport.h"
-#include "OfficeBenchMap.h"
+#include "LargeExportMap.h"
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXCommentNode.h"
@@ -26,9 +26,9 @@ namespace {
 void exportMap(benchmark::State& state, bool decorated)
 {
     std::shared_ptr<IXBranchNode> root;
-    auto document = OfficeBenchMap::buildMap(int(state.range(0)), decorated, &root);
-    OfficeBenchMap::resetPeakResident();
-    const double before = OfficeBenchMap::residentMegabytes("VmRSS:");
+    auto document = LargeExportMap::buildMap(int(state.range(0)), decorated, &root);
+    LargeExportMap::resetPeakResident();
+    const double before = LargeExportMap::residentMegabytes("VmRSS:");
     // The map picture as MapConvert draws it: laid out whole, drawn at most twice the box.
     IXDocumentOnlyController controller(document);
     const IXMapPreview preview(&controller, nullptr);
@@ -50,7 +50,7 @@ void exportMap(benchmark::State& state, bool decorated)
     state.counters["picture_width"] = drawn.width();
     state.counters["picture_height"] = drawn.height();
     state.counters["docx_mb"] = double(bytes) / (1 << 20);
-    state.counters["added_rss_mb"] = OfficeBenchMap::residentMegabytes("VmHWM:") - before;
+    state.counters["added_rss_mb"] = LargeExportMap::residentMegabytes("VmHWM:") - before;
     state.SetComplexityN(1010 + 1000 * state.range(0));
 }
 

@@ -1,18 +1,18 @@
 #pragma once
 
-// The large maps of the Office benchmarks (one root; 10 main branches of 100 sub-branches of
-// the given number of leaves, optionally a note on every 10th branch and a comment on every
-// 20th) and the resident size a run adds, from /proc.
+// The large maps the export benchmarks write (one root; 10 main branches of 100 sub-branches
+// of `leaves` leaves each) and the resident size they add, read from /proc.
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXCommentNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 
+#include <QByteArray>
 #include <QFile>
 
 #include <memory>
 
-namespace OfficeBenchMap {
+namespace LargeExportMap {
 
 // A line of /proc/self/status in megabytes ("VmHWM:" the peak, "VmRSS:" the current size).
 inline double residentMegabytes(const QByteArray& key)
@@ -65,4 +65,4 @@ inline std::shared_ptr<IXDocumentNode> buildMap(int leaves, bool decorated, std:
     return document;
 }
 
-}  // namespace OfficeBenchMap
+}  // namespace LargeExportMap
