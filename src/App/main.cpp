@@ -21,6 +21,7 @@
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
 #include "MediaLibrary/IXMCMediaBrowser.h"
+#include "Office/IXPPTDocumentImporter.h"
 #include "Office/IXWordBinaryDocumentImporter.h"
 #include "Office/IXWordDocumentImporter.h"
 #include "Platform/Core/PLError.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv)
     IXWINDocumentImporter::install();
     IXWordDocumentImporter::install();
     IXWordBinaryDocumentImporter::install();
+    IXPPTDocumentImporter::install();
     IXPackAndGoCommand::installExporter(&IXPackAndGoConverter::savePackAndGoFile);
     IXExportPanelController::install();
     IXShellServices services;
