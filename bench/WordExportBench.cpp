@@ -4,6 +4,7 @@
 // the map about doubles the time). The resident size the export adds is reported as
 // "added_rss_mb" (from /proc: the peak over the run less the size before it).
 #include "BenchSupport.h"
+#include "LargeExportMap.h"
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXCommentNode.h"
@@ -22,63 +23,12 @@
 
 namespace {
 
-// A line of /proc/self/status in megabytes ("VmHWM:" the peak, "VmRSS:" the current size).
-double residentMegabytes(const QByteArray& key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// Starts the peak afresh at the current size, so that each run reports its own.
-void resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
-
-std::shared_ptr<IXDocumentNode> buildMap(int leaves, bool decorated, std::shared_ptr<IXBranchNode>* rootOut)
-{
-    auto document = std::make_shared<IXDocumentNode>();
-    auto root = std::make_shared<IXBranchNode>();
-    root->setTitle(QStringLiteral("Large map"));
-    document->addRootBranch(root);
-    int number = 0;
-    const auto decorate = [&](IXBranchNode& branch) {
-        ++number;
-        branch.setTitle(QStringLiteral("Branch number %1").arg(number));
-        if (!decorated) return;
-        if (number % 10 == 0) branch.addTextnote()->setTextString(QStringLiteral("Note of branch %1.").arg(number));
-        if (number % 20 == 0) branch.addComment()->setTitle(QStringLiteral("Comment %1").arg(number));
-    };
-    for (int m = 0; m < 10; ++m) {
-        auto main = std::make_shared<IXBranchNode>();
-        root->insertBranch(main, -1);
-        decorate(*main);
-        for (int s = 0; s < 100; ++s) {
-            auto sub = std::make_shared<IXBranchNode>();
-            main->insertBranch(sub, -1);
-            decorate(*sub);
-            for (int l = 0; l < leaves; ++l) {
-                auto leaf = std::make_shared<IXBranchNode>();
-                sub->insertBranch(leaf, -1);
-                decorate(*leaf);
-            }
-        }
-    }
-    *rootOut = root;
-    return document;
-}
-
 void exportMap(benchmark::State& state, bool decorated)
 {
     std::shared_ptr<IXBranchNode> root;
-    auto document = buildMap(int(state.range(0)), decorated, &root);
-    resetPeakResident();
-    const double before = residentMegabytes("VmRSS:");
+    auto document = LargeExportMap::buildMap(int(state.range(0)), decorated, &root);
+    LargeExportMap::resetPeakResident();
+    const double before = LargeExportMap::residentMegabytes("VmRSS:");
     // The map picture as MapConvert draws it: laid out whole, drawn at most twice the box.
     IXDocumentOnlyController controller(document);
     const IXMapPreview preview(&controller, nullptr);
@@ -100,7 +50,7 @@ void exportMap(benchmark::State& state, bool decorated)
     state.counters["picture_width"] = drawn.width();
     state.counters["picture_height"] = drawn.height();
     state.counters["docx_mb"] = double(bytes) / (1 << 20);
-    state.counters["added_rss_mb"] = residentMegabytes("VmHWM:") - before;
+    state.counters["added_rss_mb"] = LargeExportMap::residentMegabytes("VmHWM:") - before;
     state.SetComplexityN(1010 + 1000 * state.range(0));
 }
 

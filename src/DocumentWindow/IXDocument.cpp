@@ -11,7 +11,7 @@
 #include "DocumentWindow/IXDocumentWindowControlling.h"
 #include "DocumentWindow/IXPreferences.h"
 #include "DocumentWindow/IXRecoveryStore.h"
-#include "DocumentWindow/IXSafeSave.h"
+#include "Utilities/IXSafeSave.h"
 #include "DocumentWindow/IXShellErrors.h"
 #include "DocumentWindow/IXTemplateStoring.h"
 #include "Platform/Core/PLEditor.h"

@@ -1,6 +1,6 @@
 #include "DocumentWindow/IXRecoveryStore.h"
 
-#include "DocumentWindow/IXSafeSave.h"
+#include "Utilities/IXSafeSave.h"
 #include "DocumentWindow/IXShellErrors.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/XML/PLPropertyList.h"

@@ -14,18 +14,16 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Pictures larger than this on a side are not made (a broken map must not exhaust memory).
-constexpr int MaximumPixels = 32000;
-
 QImage blankImage(PLSize size)
 {
-    const int width = std::max(1, int(std::lround(size.width)));
-    const int height = std::max(1, int(std::lround(size.height)));
-    if (width > MaximumPixels || height > MaximumPixels) return {};
+    const PLSize capped = IXMapPreview::cappedSize(size);
+    const int width = std::max(1, int(std::lround(capped.width)));
+    const int height = std::max(1, int(std::lround(capped.height)));
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
@@ -97,7 +95,19 @@ PLSize IXMapPreview::fittedSize(PLSize mapSize, PLSize maxImageSize)
         }
     }
     if (!(size.width > 0) && !(size.height > 0)) size = maxImageSize;
-    return size;
+    return cappedSize(size);
+}
+
+PLSize IXMapPreview::cappedSize(PLSize size)
+{
+    if (!(size.width > 0) || !(size.height > 0)) return size;
+    const double width = size.width;
+    const double height = size.height;
+    double scale = std::min({1.0, MaximumPixelSide / width, MaximumPixelSide / height});
+    scale = std::min(scale, std::sqrt(MaximumPixelCount / (width * height)));
+    if (scale >= 1.0) return size;
+    // Whole pixels rounded down, so that neither the sides nor the count pass a cap.
+    return PLSize(float(std::max(1.0, std::floor(width * scale))), float(std::max(1.0, std::floor(height * scale))));
 }
 
 QImage IXMapPreview::exportPicture(const IXPictureExportOptions& options, PLSize maxImageSize) const
@@ -149,8 +159,13 @@ QByteArray IXMapPreview::pdfPreview(const IXPictureExportOptions& options) const
 {
     auto context = makeContext(options.drawMask());
     const PLRect bounds = context->cellsBounds();
-    // A page needs an area: an empty map gives a page of one point.
-    const QSizeF pageSize(std::max(1.0f, bounds.width()), std::max(1.0f, bounds.height()));
+    // A page needs an area (an empty map gives a page of one point) and may not pass the
+    // largest page side: a larger map is drawn scaled to fit it.
+    const float scale = bounds.isEmpty() ? 1.0f
+                                         : std::min({1.0f, MaximumPDFPageSide / bounds.width(),
+                                                     MaximumPDFPageSide / bounds.height()});
+    const QSizeF pageSize(std::clamp(bounds.width() * scale, 1.0f, MaximumPDFPageSide),
+                          std::clamp(bounds.height() * scale, 1.0f, MaximumPDFPageSide));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -163,6 +178,7 @@ QByteArray IXMapPreview::pdfPreview(const IXPictureExportOptions& options) const
         QPainter painter(&writer);
         if (!bounds.isEmpty()) {
             PLGraphicsContext graphics(painter, float(pageSize.height()), false);
+            graphics.concat(PLAffineTransform(scale, 0, 0, scale, 0, 0));
             graphics.concat(PLAffineTransform(1, 0, 0, 1, -bounds.minX(), -bounds.minY()));
             context->drawRect(graphics, bounds);
         }

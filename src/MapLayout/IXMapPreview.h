@@ -19,13 +19,19 @@ class IXWindowControlling;
 // branch. Each picture builds its own off-screen layout context over the layout (the window's
 // current one; the mind map when there is none or it is the outline, which has no map) and
 // invalidates it afterwards. Pictures are 1 pixel per point and never enlarged: a maximum
-// size only scales a larger map down, keeping its proportions.
+// size only scales a larger map down, keeping its proportions. Every picture, with or without
+// a maximum, is also drawn scaled to fit the caps below, so that a huge map still gives one.
 class IXMapPreview {
 public:
     static constexpr float PreviewMaximumSide = 1024;
     static constexpr float ThumbnailMaximumSide = 128;
     // The preview's JPEG compression factor.
     static constexpr double PreviewJPEGFactor = 0.8;
+    // The largest bitmap made: a side of at most 32,000 pixels, at most 2^28 pixels in all.
+    static constexpr float MaximumPixelSide = 32000;
+    static constexpr double MaximumPixelCount = double(1 << 28);
+    // The largest PDF page side in points, the limit PDF readers keep to.
+    static constexpr float MaximumPDFPageSide = 14400;
 
     // The controller is required; the current layout may be null.
     IXMapPreview(IXWindowControlling* controller, std::shared_ptr<IXLayoutNode> currentLayout);
@@ -39,7 +45,8 @@ public:
     // The picture's bytes in the options' format; nothing for an unknown format or a picture
     // that cannot be encoded. PDF is the whole map at its natural size.
     std::optional<QByteArray> pictureData(const IXPictureExportOptions& options, PLSize maxImageSize) const;
-    // One PDF page of the whole map at its natural size (1 point per map unit).
+    // One PDF page of the whole map at its natural size (1 point per map unit), scaled down to
+    // fit a page side of MaximumPDFPageSide.
     QByteArray pdfPreview(const IXPictureExportOptions& options) const;
     QByteArray pdfPreview() const;
     // Everything included: progressive JPEG at the preview's compression factor, and PNG.
@@ -50,8 +57,12 @@ public:
     // scaled down to fit the maximum (none when its width is 0).
     QImage mapImageForRootBranch(const std::shared_ptr<IXBranchNode>& branch, PLSize maxImageSize = {}) const;
 
-    // The picture size for a map of the size within the maximum (see exportPicture).
+    // The picture size for a map of the size within the maximum (see exportPicture) and the
+    // caps.
     static PLSize fittedSize(PLSize mapSize, PLSize maxImageSize);
+    // The size scaled down, proportions kept, to whole pixels within the bitmap caps; an
+    // empty size or one within the caps unchanged.
+    static PLSize cappedSize(PLSize size);
     // JPEG bytes of the picture over white at the compression factor (0-1).
     static QByteArray jpegData(const QImage& image, double compressionFactor, bool progressive);
 

@@ -22,16 +22,6 @@
 using namespace OfficeFiles;
 
 namespace {
-// The pictures "pdfimages -list" lists (not their transparency masks).
-int pictureCount(const QByteArray& list)
-{
-    int count = 0;
-    for (const QString& line : QString::fromUtf8(list).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QStringList columns = line.simplified().split(QLatin1Char(' '));
-        if (columns.size() > 2 && columns[2] == QLatin1String("image")) ++count;
-    }
-    return count;
-}
 
 // The body holds only OOXML elements, the title first, headings at the branches' levels, and
 // bookmarks with unique numeric ids, each start with its end.

@@ -98,6 +98,17 @@ inline void expectTypedAndTargetsPresent(const QMap<QString, QByteArray>& entrie
     }
 }
 
+// The pictures "pdfimages -list" lists (not their transparency masks).
+inline int pictureCount(const QByteArray& list)
+{
+    int count = 0;
+    for (const QString& line : QString::fromUtf8(list).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList columns = line.simplified().split(QLatin1Char(' '));
+        if (columns.size() > 2 && columns[2] == QLatin1String("image")) ++count;
+    }
+    return count;
+}
+
 inline QString mapConvert()
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/MapConvert"));

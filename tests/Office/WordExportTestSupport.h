@@ -23,11 +23,7 @@ struct ExportedWord {
 
     explicit ExportedWord(const QVariantMap& changes = {}, bool withMapPicture = true)
     {
-        const QString photo = folder.filePath(QStringLiteral("photo.png"));
-        QFile file(photo);
-        if (file.open(QIODevice::WriteOnly)) file.write(WordFixture::png(50, 80, Qt::magenta));
-        file.close();
-        document = WordFixture::makeMap(photo);
+        document = WordFixture::makeMapIn(folder.path());
         QVariantMap options = IXWordExportOptions::wordExportOptions();
         for (auto change = changes.constBegin(); change != changes.constEnd(); ++change)
             options.insert(change.key(), change.value());

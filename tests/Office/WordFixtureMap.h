@@ -16,6 +16,7 @@
 #include "Platform/Text/PLTextAttachment.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 #include <memory>
@@ -115,6 +116,16 @@ inline std::shared_ptr<IXDocumentNode> makeMap(const QString& attachedPicturePat
     floatingComment->setTitle(QStringLiteral("Floating words"));
     floatingComment->setFloatingTargetNode(b1);
     return document;
+}
+
+// The map with its attached picture written into the folder as "photo.png".
+inline std::shared_ptr<IXDocumentNode> makeMapIn(const QString& folder)
+{
+    const QString photo = folder + QStringLiteral("/photo.png");
+    QFile file(photo);
+    if (file.open(QIODevice::WriteOnly)) file.write(png(50, 80, Qt::magenta));
+    file.close();
+    return makeMap(photo);
 }
 
 }  // namespace WordFixture

@@ -1,4 +1,4 @@
-#include "DocumentWindow/IXSafeSave.h"
+#include "Utilities/IXSafeSave.h"
 
 #include <QCoreApplication>
 #include <QSaveFile>

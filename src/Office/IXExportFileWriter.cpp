@@ -1,0 +1,84 @@
+#include "Office/IXExportFileWriter.h"
+
+#include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXDocumentNode.h"
+#include "MapLayout/IXMapPreview.h"
+#include "Office/IXPictureExportOptionSet.h"
+#include "Office/IXRTFExport.h"
+#include "Office/IXRTFExportOptions.h"
+#include "Office/IXWordRTFConverter.h"
+#include "Platform/Text/PLRTFDArchive.h"
+#include "Utilities/IXSafeSave.h"
+#include "Utilities/UTFileOperations.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+PLError writeError(const QString& reason)
+{
+    return PLError(QStringLiteral("Ideaflux"), 1, {{PLError::FailureReasonKey, reason}});
+}
+
+bool fail(PLError* error, const QString& reason)
+{
+    PLSetError(error, writeError(reason));
+    return false;
+}
+
+}  // namespace
+
+bool IXExportFileWriter::writeFile(const QString& path, const QByteArray& bytes, PLError* error)
+{
+    QString failure;
+    if (IXSafeSave::write(path, bytes, &failure)) return true;
+    return fail(error, failure);
+}
+
+bool IXExportFileWriter::writeFolder(const QString& path, const PLRTFDArchive& folder, PLError* error)
+{
+    const QFileInfo target(path);
+    const QString parent = target.absolutePath();
+    QTemporaryDir built(parent + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
+    if (!built.isValid()) return fail(error, built.errorString());
+    PLError written;
+    if (!folder.writeToDirectory(built.path(), &written)) return fail(error, written.localizedDescription());
+    QDir dir(parent);
+    QString aside;
+    if (target.exists() || target.isSymLink()) {
+        aside = built.path() + QStringLiteral("-old");
+        if (!dir.rename(target.fileName(), QFileInfo(aside).fileName()))
+            return fail(error, QStringLiteral("The old \u201c%1\u201d could not be replaced.").arg(target.fileName()));
+    }
+    if (!dir.rename(QFileInfo(built.path()).fileName(), target.fileName())) {
+        if (!aside.isEmpty()) dir.rename(QFileInfo(aside).fileName(), target.fileName());
+        return fail(error, QStringLiteral("The folder \u201c%1\u201d could not be written.").arg(target.fileName()));
+    }
+    built.setAutoRemove(false);
+    if (!aside.isEmpty()) UTFileOperations::recursiveRemoveFileAtPath(aside);
+    return true;
+}
+
+bool IXExportFileWriter::write(int exportType, IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch,
+                               const IXMapPreview& preview, const QVariantMap& pictureOptions, const QString& path,
+                               const UTProgress& progress, PLError* error)
+{
+    if (exportType == PictureExport) {
+        const std::optional<QByteArray> bytes
+            = preview.pictureData(IXPictureExportOptionSet::options(pictureOptions), PLSize());
+        if (!bytes) return fail(error, QStringLiteral("The map gives no picture in this format."));
+        return writeFile(path, *bytes, error);
+    }
+    if (exportType != RTFExport) return fail(error, QStringLiteral("There is no such export."));
+    const auto mapPicture = [&preview](const std::shared_ptr<IXBranchNode>& root) {
+        return preview.mapImageForRootBranch(root);
+    };
+    const std::optional<PLAttributedString> text
+        = IXRTFExport::attributedString(document, branch, mapPicture, progress, error);
+    if (!text) return false;
+    if (IXRTFExportOptions(IXRTFExportOptions::optionsForDocument(document)).outputFormat() == IXRTFExportOptions::RTF)
+        return writeFile(path, IXWordRTFConverter::wordRTFFromRange(*text, PLRange(0, text->length())), error);
+    return writeFolder(path, PLRTFDArchive::fromAttributedString(*text), error);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Platform/Core/PLError.h"
+#include "Utilities/UTProgressReport.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+class IXBranchNode;
+class IXDocumentNode;
+class IXMapPreview;
+class PLRTFDArchive;
+
+// The files the export panel writes itself: a root branch as RTF or as an RTFD folder (by
+// the "RTFExport_OutputFormat" of "export.rtf"), and a picture of the map (TIFF, JPEG, PNG
+// or PDF, by an "export.picture" set). Writes are atomic: a file through a temporary file
+// renamed over it, an RTFD folder built beside the target and swapped in. A failed write
+// keeps what was there and returns the system's reason as the error's failure reason.
+class IXExportFileWriter {
+public:
+    // The export panel's type codes of the two exports written here.
+    enum ExportType { RTFExport = 4, PictureExport = 5 };
+
+    // Writes the export of the type to the path: the branch (RTF) or the preview's map at
+    // full size (picture, with the picture options). False and the error otherwise.
+    static bool write(int exportType, IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch,
+                      const IXMapPreview& preview, const QVariantMap& pictureOptions, const QString& path,
+                      const UTProgress& progress = {}, PLError* error = nullptr);
+
+    static bool writeFile(const QString& path, const QByteArray& bytes, PLError* error);
+    // The folder is written beside the path under a temporary name, then renamed to it; an old
+    // folder (or file) at the path is moved aside first and removed only after the swap.
+    static bool writeFolder(const QString& path, const PLRTFDArchive& folder, PLError* error);
+};

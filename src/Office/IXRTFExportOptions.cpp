@@ -1,0 +1,21 @@
+#include "Office/IXRTFExportOptions.h"
+
+#include "DocumentModel/IXDocumentNode.h"
+#include "Office/IXOfficeResources.h"
+#include "Platform/XML/PLPropertyList.h"
+
+#include <QFile>
+
+QVariantMap IXRTFExportOptions::defaultOptions()
+{
+    QFile file(IXOfficeResources::pathFor(QStringLiteral("default.export.rtf")));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return PLPropertyList::read(file.read(PLPropertyList::MaxDataSize)).toMap();
+}
+
+QVariantMap& IXRTFExportOptions::optionsForDocument(IXDocumentNode& document)
+{
+    QVariantMap& options = document.packageParts().optionsForName(QStringLiteral("export.rtf"));
+    if (options.isEmpty()) options = defaultOptions();
+    return options;
+}
