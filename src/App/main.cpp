@@ -20,6 +20,7 @@
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
 #include "MediaLibrary/IXMCMediaBrowser.h"
+#include "Office/IXPPTDocumentImporter.h"
 #include "Office/IXWordBinaryDocumentImporter.h"
 #include "Office/IXWordDocumentImporter.h"
 #include "Platform/Core/PLError.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv)
     IXWINDocumentImporter::install();
     IXWordDocumentImporter::install();
     IXWordBinaryDocumentImporter::install();
+    IXPPTDocumentImporter::install();
     IXPackAndGoCommand::installExporter(&IXPackAndGoConverter::savePackAndGoFile);
     IXShellServices services;
     IXApplicationServices::install(&services);

@@ -171,12 +171,13 @@ void UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
     }
     PLXMLElement root = document->rootElement();
     // Indexes of the Defaults by extension and the Overrides by name, kept in step below.
-    QHash<QString, PLXMLElement> defaults;
+    // (the types of every Default of an extension, so that a part costs the same however many
+    // Overrides there are).
+    QHash<QString, QSet<QString>> defaults;
     QHash<QString, PLXMLElement> overrides;
     for (PLXMLElement child = root.firstChildElement(); child; child = child.nextSiblingElement()) {
         if (child.hasName(DefaultTagName)) {
-            const QString extension = child.attribute(ExtensionPropertyName);
-            if (!defaults.contains(extension)) defaults.insert(extension, child);
+            defaults[child.attribute(ExtensionPropertyName)].insert(child.attribute(ContentTypePropertyName));
         } else if (child.hasName(OverrideTagName)) {
             const QString name = child.attribute(PartNamePropertyName);
             if (!overrides.contains(name)) overrides.insert(name, child);
@@ -188,14 +189,8 @@ void UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
         const QString& type = typeAndName.first;
         const QString& name = typeAndName.second;
         const QString extension = extensionOf(name);
-        const auto sameDefault
-            = [&](const PLXMLElement& element) { return element.attribute(ContentTypePropertyName) == type; };
-        // A Default of the extension with this type (the first of several) covers the part.
-        bool covered = false;
-        for (PLXMLElement child = defaults.value(extension); child && !covered;
-             child = child.nextSiblingElement(DefaultTagName))
-            covered = child.attribute(ExtensionPropertyName) == extension && sameDefault(child);
-        if (covered) continue;
+        // A Default of the extension with this type covers the part.
+        if (defaults.value(extension).contains(type)) continue;
         if (PLXMLElement existing = overrides.value(name)) {
             if (existing.attribute(ContentTypePropertyName) == type) continue;
             overrides.remove(name);
@@ -218,7 +213,7 @@ void UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
             PLXMLElement element = root.addChildElement(DefaultTagName);
             element.setAttribute(ExtensionPropertyName, extension);
             element.setAttribute(ContentTypePropertyName, type);
-            defaults.insert(extension, element);
+            defaults[extension].insert(type);
         }
         changed = true;
     }

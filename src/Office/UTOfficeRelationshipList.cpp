@@ -26,6 +26,7 @@ UTOfficeRelationshipList UTOfficeRelationshipList::fromData(const std::optional<
             ? UTOfficePackageRelationship::Internal
             : UTOfficePackageRelationship::External;
         list.m_list.append(UTOfficePackageRelationship(id, type, sourcePath, target, targetMode));
+        if (!list.m_index.contains(id)) list.m_index.insert(id, list.m_list.size() - 1);
         list.m_largestNumber = std::max(list.m_largestNumber, UTOfficePackageRelationship::idNumber(id));
     }
     return list;
@@ -33,7 +34,9 @@ UTOfficeRelationshipList UTOfficeRelationshipList::fromData(const std::optional<
 
 std::optional<UTOfficePackageRelationship> UTOfficeRelationshipList::forID(const QString& id) const
 {
-    return UTOfficePackageRelationship::relationshipByID(id, m_list);
+    const auto found = m_index.constFind(id);
+    if (found == m_index.constEnd()) return std::nullopt;
+    return m_list.at(*found);
 }
 
 QList<UTOfficePackageRelationship> UTOfficeRelationshipList::forType(const QString& type) const
@@ -48,6 +51,7 @@ UTOfficePackageRelationship UTOfficeRelationshipList::create(const QString& sour
     UTOfficePackageRelationship relationship(RelationshipIDPrefix + QString::number(m_largestNumber), type, sourcePath,
                                              target, targetMode);
     m_list.append(relationship);
+    if (!m_index.contains(relationship.relationshipID())) m_index.insert(relationship.relationshipID(), m_list.size() - 1);
     return relationship;
 }
 
@@ -55,7 +59,12 @@ void UTOfficeRelationshipList::remove(const QString& id)
 {
     const auto found = std::find_if(m_list.begin(), m_list.end(),
                                     [&id](const UTOfficePackageRelationship& r) { return r.relationshipID() == id; });
-    if (found != m_list.end()) m_list.erase(found);
+    if (found == m_list.end()) return;
+    m_list.erase(found);
+    // Positions after it moved: the index is made again (removals are rare).
+    m_index.clear();
+    for (qsizetype i = 0; i < m_list.size(); ++i)
+        if (!m_index.contains(m_list[i].relationshipID())) m_index.insert(m_list[i].relationshipID(), i);
 }
 
 QByteArray UTOfficeRelationshipList::xmlData() const

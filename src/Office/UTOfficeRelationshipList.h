@@ -3,13 +3,15 @@
 #include "Office/UTOfficePackageRelationship.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
 // The relationships of one source (the package or a part) in their order, with the largest
-// "rId" number kept, so that a new id costs nothing however many there are.
+// "rId" number kept and the ids indexed, so that a new id or a look-up by id costs nothing
+// however many there are.
 class UTOfficeRelationshipList {
 public:
     // The relationships of a relationships part: none when the bytes are missing, do not
@@ -30,4 +32,6 @@ public:
 private:
     QList<UTOfficePackageRelationship> m_list;
     qint64 m_largestNumber = 0;
+    // Id -> position of its first relationship.
+    QHash<QString, qsizetype> m_index;
 };

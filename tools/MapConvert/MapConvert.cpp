@@ -18,6 +18,7 @@
 #include "MapLayout/IXMapPreview.h"
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
+#include "Office/IXPPTDocumentImporter.h"
 #include "Office/IXPowerPointExport.h"
 #include "Office/IXPowerPointExportOptions.h"
 #include "Office/IXWordBinaryDocumentImporter.h"
@@ -259,6 +260,7 @@ int main(int argc, char** argv)
     IXWINDocumentImporter::install();
     IXWordDocumentImporter::install();
     IXWordBinaryDocumentImporter::install();
+    IXPPTDocumentImporter::install();
 
     QString problem;
     const std::optional<Options> options = parse(application.arguments(), &problem);

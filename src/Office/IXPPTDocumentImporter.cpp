@@ -1,0 +1,590 @@
+#include "Office/IXPPTDocumentImporter.h"
+
+#include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXCommentNode.h"
+#include "DocumentModel/IXConnectionNode.h"
+#include "DocumentModel/IXDocumentImporters.h"
+#include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXDocumentTypes.h"
+#include "DocumentModel/IXPictureNode.h"
+#include "DocumentModel/IXReferenceNode.h"
+#include "DocumentModel/IXStyleNode.h"
+#include "DocumentModel/IXWarning.h"
+#include "Office/IXIEOffice.h"
+#include "Office/IXPowerPointMediaFolder.h"
+#include "Office/IXPowerPointPackage.h"
+#include "Office/IXPowerPointTags.h"
+#include "Office/IXPowerPointText.h"
+#include "Office/UTOfficeConstants.h"
+#include "Office/UTOfficePackage.h"
+#include "Platform/Drawing/PLImage.h"
+#include "Platform/Core/PLAssert.h"
+#include "Platform/XML/PLXMLDocument.h"
+#include "Platform/XML/PLXMLNode.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <vector>
+
+namespace C = UTOfficeConstants;
+
+namespace {
+const QString ErrorDomain = QStringLiteral("IXPPTDocumentImporter");
+// A slide part is read with this many elements at most (far more than any slide holds).
+constexpr qint64 MaximumSlideElements = 2'000'000;
+
+PLError importError(const QString& reason)
+{
+    return PLError(ErrorDomain, 1, {{PLError::FailureReasonKey, reason}});
+}
+
+QString nameOf(const PLXMLElement& shape)
+{
+    const PLXMLElement nonVisual = shape.firstChildElement().hasName("p:nvSpPr") || shape.firstChildElement().hasName("p:nvPicPr")
+                                       || shape.firstChildElement().hasName("p:nvGraphicFramePr")
+                                   ? shape.firstChildElement()
+                                   : PLXMLElement();
+    return nonVisual.firstChildElement("p:cNvPr").attribute("name");
+}
+
+QString descriptionOf(const PLXMLElement& shape)
+{
+    return shape.firstChildElement().firstChildElement("p:cNvPr").attribute("descr");
+}
+
+QString placeholderType(const PLXMLElement& shape)
+{
+    return shape.firstChildElement("p:nvSpPr").firstChildElement("p:nvPr").firstChildElement("p:ph").attribute("type");
+}
+
+// The runs' link clicks of a text body's paragraphs: (paragraph, click) in order.
+QList<std::pair<PLXMLElement, PLXMLElement>> linkClicks(const PLXMLElement& shape)
+{
+    QList<std::pair<PLXMLElement, PLXMLElement>> clicks;
+    for (PLXMLElement paragraph = shape.firstChildElement("p:txBody").firstChildElement("a:p"); paragraph;
+         paragraph = paragraph.nextSiblingElement("a:p"))
+        for (PLXMLElement run = paragraph.firstChildElement("a:r"); run; run = run.nextSiblingElement("a:r"))
+            if (PLXMLElement click = run.firstChildElement("a:rPr").firstChildElement("a:hlinkClick")) {
+                clicks.append({paragraph, click});
+                break;
+            }
+    return clicks;
+}
+
+bool isJump(const PLXMLElement& click)
+{
+    return click.attribute("action") == QLatin1String("ppaction://hlinksldjump");
+}
+
+// The text of a paragraph's runs ("a:r/a:t").
+QString paragraphText(const PLXMLElement& paragraph)
+{
+    QString text;
+    for (PLXMLElement run = paragraph.firstChildElement("a:r"); run; run = run.nextSiblingElement("a:r"))
+        text += run.lastChildElement("a:t").text();
+    return text;
+}
+
+// A target path as a file path: percent escapes removed (UTF-8).
+QString unescaped(const QString& target)
+{
+    return QUrl::fromPercentEncoding(target.toUtf8());
+}
+
+// The part of a target after its "scheme://", when anything follows it.
+QString afterScheme(const QString& path)
+{
+    const qsizetype at = path.indexOf(QLatin1String("://"));
+    return at >= 0 && at + 3 < path.size() ? path.mid(at + 3) : path;
+}
+
+// The shapes of a slide: the shape tree's children and those of its groups, in order.
+struct SlideShapes {
+    QList<PLXMLElement> top;  // direct children of the tree that are shapes
+    QList<PLXMLElement> all;  // every "p:sp", "p:pic" and "p:graphicFrame"
+};
+
+SlideShapes slideShapes(const PLXMLElement& tree)
+{
+    SlideShapes shapes;
+    for (PLXMLElement child = tree.firstChildElement(); child; child = child.nextSiblingElement())
+        if (child.hasName("p:sp")) shapes.top.append(child);
+    // Depth-first in document order, groups opened in place.
+    const QList<PLXMLElement> children = tree.childElements();
+    std::vector<PLXMLElement> stack(children.crbegin(), children.crend());
+    while (!stack.empty()) {
+        const PLXMLElement element = stack.back();
+        stack.pop_back();
+        if (element.hasName("p:sp") || element.hasName("p:pic") || element.hasName("p:graphicFrame")) {
+            shapes.all.append(element);
+        } else if (element.hasName("p:grpSp")) {
+            const QList<PLXMLElement> inner = element.childElements();
+            stack.insert(stack.end(), inner.crbegin(), inner.crend());
+        }
+    }
+    return shapes;
+}
+
+struct PendingTitles {
+    QStringList titles;
+    IXBranchNode* branch;
+};
+
+class Import {
+public:
+    Import(std::shared_ptr<IXDocumentNode> document, QString documentsFolder)
+        : m_document(std::move(document))
+        , m_documentsFolder(std::move(documentsFolder))
+    {
+    }
+
+    // Reads one slide (position index among all slides); false with an error when it cannot.
+    bool readSlide(UTOfficePackagePart& slide, int index, PLError* error);
+    void finish();
+    int depth() const { return m_depth; }
+
+private:
+    void place(const std::shared_ptr<IXBranchNode>& branch);
+    void addPendingTitle(IXBranchNode& parent, const QString& title);
+    std::shared_ptr<IXBranchNode> newBranch(const QString& title, IXBranchNode* parent);
+    void pictures(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideShapes& shapes);
+    void links(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideShapes& shapes);
+    void media(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideShapes& shapes);
+    void rest(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideShapes& shapes);
+    void speakerNotes(UTOfficePackagePart& slide, IXBranchNode& branch);
+    // The bytes of the package part a relationship of the slide leads to.
+    std::optional<QByteArray> partData(UTOfficePackagePart& slide, const QString& relationshipId,
+                                       QString* partName = nullptr);
+    void attach(IXBranchNode& branch, const QString& title, const QString& path, bool button);
+
+    std::shared_ptr<IXDocumentNode> m_document;
+    QString m_documentsFolder;
+    std::optional<IXPowerPointMediaFolder> m_media;
+    std::shared_ptr<IXBranchNode> m_root;
+    std::vector<PendingTitles> m_pending;
+    QHash<QString, IXBranchNode*> m_slides;
+    QList<std::pair<std::shared_ptr<IXConnectionNode>, QString>> m_connections;
+    QHash<const IXBranchNode*, int> m_levels;
+    // The shapes of the slide read that something took (by node).
+    QSet<const void*> m_handled;
+    void handled(const PLXMLElement& shape) { m_handled.insert(PLXMLNode(shape).rawNode()); }
+    bool isHandled(const PLXMLElement& shape) const { return m_handled.contains(PLXMLNode(shape).rawNode()); }
+    bool m_exported = false;
+    int m_depth = 0;
+};
+
+std::shared_ptr<IXBranchNode> Import::newBranch(const QString& title, IXBranchNode* parent)
+{
+    auto branch = std::make_shared<IXBranchNode>();
+    branch->setTitle(title);
+    if (parent) {
+        parent->insertBranch(branch, -1);
+        const int level = m_levels.value(parent) + 1;
+        m_levels.insert(branch.get(), level);
+        m_depth = std::max(m_depth, level);
+    }
+    return branch;
+}
+
+void Import::addPendingTitle(IXBranchNode& parent, const QString& title)
+{
+    const auto branch = newBranch(title, &parent);
+    if (m_exported)
+        branch->warning(IXWarningMessage(QStringLiteral("PPImportSlideForBranchNotFound")).arg(title));
+}
+
+void Import::place(const std::shared_ptr<IXBranchNode>& branch)
+{
+    const QString title = branch->title();
+    const auto under = [&](IXBranchNode* parent) {
+        parent->insertBranch(branch, -1);
+        const int level = m_levels.value(parent) + 1;
+        m_levels.insert(branch.get(), level);
+        m_depth = std::max(m_depth, level);
+    };
+    while (!m_pending.empty()) {
+        PendingTitles& top = m_pending.back();
+        // Titles before the slide's have no slide: they become branches from the list.
+        while (!top.titles.isEmpty() && top.titles.first() != title) addPendingTitle(*top.branch, top.titles.takeFirst());
+        if (top.titles.isEmpty()) {
+            // The list ran out: the slide belongs to an entry further down, or to the root.
+            m_pending.pop_back();
+            continue;
+        }
+        top.titles.removeFirst();
+        IXBranchNode* parent = top.branch;
+        if (top.titles.isEmpty()) m_pending.pop_back();
+        under(parent);
+        return;
+    }
+    under(m_root.get());
+}
+
+std::optional<QByteArray> Import::partData(UTOfficePackagePart& slide, const QString& relationshipId,
+                                           QString* partName)
+{
+    UTOfficePackagePart* part = IXPowerPointPackage::relatedPart(slide, relationshipId);
+    if (!part) return std::nullopt;
+    if (partName) *partName = part->partPath();
+    return part->data();
+}
+
+void Import::pictures(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideShapes& shapes)
+{
+    PLXMLElement branchPicture;
+    for (const PLXMLElement& shape : shapes.all) {
+        if (!shape.hasName("p:pic")) continue;
+        const QString name = nameOf(shape);
+        if (!name.startsWith(QLatin1String("_IX_"))) continue;
+        if (name.contains(QLatin1String("_branch_"))) {
+            branchPicture = shape;
+            handled(shape);
+        } else if (name.contains(QLatin1String("_floating_"))) {
+            handled(shape);
+            const QString id = shape.firstChildElement("p:blipFill").firstChildElement("a:blip").attribute("r:embed");
+            const std::optional<QByteArray> data = partData(slide, id);
+            if (!data || data->isEmpty()) continue;
+            auto picture = std::make_shared<IXPictureNode>();
+            m_document->addPicture(picture);
+            const QString uid = IXPowerPointTags::nameFromIXExportTag(name);
+            picture->addPictureData(*data, uid.isEmpty() ? name : uid);
+            picture->setFloatingTargetNode(std::static_pointer_cast<IXNode>(branch.shared_from_this()));
+            picture->setTitle(descriptionOf(shape));
+            picture->style()->setValue(IXStyle::FloatingTargetOffset, IXPowerPointTags::offsetFromIXExportTag(name));
+        }
+    }
+    if (branchPicture) {
+        const QString id
+            = branchPicture.firstChildElement("p:blipFill").firstChildElement("a:blip").attribute("r:embed");
+        const std::optional<QByteArray> data = partData(slide, id);
+        if (data && !data->isEmpty()) {
+            const QString name = nameOf(branchPicture);
+            const auto picture = branch.addPicture();
+            const QString extension = QFileInfo(name).suffix();
+            picture->addPictureData(*data, picture->uniqueId() + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension));
+            const PLSize size = IXPowerPointTags::sizeFromIXExportTag(name);
+            if (size.width > 0 && size.height > 0) picture->style()->setValue(IXStyle::PictureSize, size);
+            picture->setTitle(descriptionOf(branchPicture));
+        }
+    }
+    for (const PLXMLElement& shape : shapes.all) {
+        const QString name = nameOf(shape);
+        if (!shape.hasName("p:sp") || !name.startsWith(QLatin1String("_IX_")) || !name.contains(QLatin1String("_Comment_")))
+            continue;
+        handled(shape);
+        auto comment = std::make_shared<IXCommentNode>();
+        m_document->addComment(comment);
+        comment->setTitle(IXPowerPointText::drawingMLToString(shape.lastChildElement("p:txBody")));
+        comment->setFloatingTargetNode(std::static_pointer_cast<IXNode>(branch.shared_from_this()));
+        comment->style()->setValue(IXStyle::FloatingTargetOffset, IXPowerPointTags::offsetFromIXExportTag(name));
+    }
+}
+
+void Import::attach(IXBranchNode& branch, const QString& title, const QString& path, bool button)
+{
+    const int type = IXIEOffice::hyperlinkType(path);
+    int subtype = type;
+    int location = IXReferenceNode::LocationFile;
+    if (button) {
+        subtype = type == 4 ? 4 : type == 3 ? 3 : type == 1 ? 1 : 2;
+    }
+    if (subtype == 4)
+        location = IXReferenceNode::LocationMail;
+    else if (subtype == 3)
+        location = IXReferenceNode::LocationWeb;
+    const auto reference = branch.addAttachment();
+    reference->setType(IXReferenceNode::TypeLink);
+    reference->setSubtype(subtype);
+    reference->setTitle(title);
+    const QString value = location == IXReferenceNode::LocationWeb ? path : afterScheme(path);
+    reference->setTargetRef(IXReferenceNode::targetRefWithLocation(location, value));
+    if (button) reference->setHtmlShowAsButton(true);
+}
+
+void Import::links(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideShapes& shapes)
+{
+    for (const PLXMLElement& shape : shapes.all) {
+        if (!shape.hasName("p:sp")) continue;
+        const QString name = nameOf(shape);
+        if (name == QLatin1String("_IX_LinkTextBox_")) {
+            handled(shape);
+            const auto clicks = linkClicks(shape);
+            bool jumps = false;
+            for (const auto& [paragraph, click] : clicks) jumps = jumps || isJump(click);
+            for (const auto& [paragraph, click] : clicks) {
+                const auto relationship = slide.relationshipForID(click.attribute("r:id"));
+                if (!relationship || relationship->targetPath().isEmpty()) continue;
+                if (jumps) {
+                    if (!isJump(click)) continue;
+                    // c. A jump to a slide: resolved once every slide is read.
+                    const QString file = QFileInfo(relationship->targetPath()).fileName();
+                    if (file.isEmpty()) continue;
+                    const auto connection = branch.addConnection();
+                    const QString text = paragraphText(paragraph);
+                    if (!text.isEmpty()) connection->setTitle(text);
+                    m_connections.append({connection, file});
+                } else {
+                    attach(branch, paragraphText(paragraph), unescaped(relationship->targetPath()), false);
+                }
+            }
+        } else if (name.startsWith(QLatin1String("_IX_Button"))) {
+            bool jump = false;
+            for (const auto& [paragraph, click] : linkClicks(shape)) jump = jump || isJump(click);
+            if (jump) continue;
+            handled(shape);
+            const PLXMLElement click
+                = shape.firstChildElement("p:nvSpPr").firstChildElement("p:cNvPr").firstChildElement("a:hlinkClick");
+            const auto relationship = slide.relationshipForID(click.attribute("r:id"));
+            if (!relationship || relationship->targetPath().isEmpty()) continue;
+            const PLXMLElement paragraph = shape.firstChildElement("p:txBody").firstChildElement("a:p");
+            attach(branch, paragraphText(paragraph), unescaped(relationship->targetPath()), true);
+        }
+    }
+}
+
+void Import::media(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideShapes& shapes)
+{
+    for (const PLXMLElement& shape : shapes.all) {
+        if (!shape.hasName("p:pic") || isHandled(shape)) continue;
+        const QString name = nameOf(shape);
+        const bool tagged = descriptionOf(shape) == QLatin1String("_IX_Attachment");
+        if (!tagged && name.startsWith(QLatin1String("_IX_"))) continue;
+        handled(shape);
+        QString id = shape.firstChildElement("p:nvPicPr").firstChildElement("p:nvPr").firstChildElement("a:videoFile")
+                         .attribute("r:link");
+        if (id.isEmpty()) id = shape.firstChildElement("p:blipFill").firstChildElement("a:blip").attribute("r:embed");
+        const auto relationship = slide.relationshipForID(id);
+        if (!relationship || relationship->targetPath().isEmpty()) continue;
+        QString path = unescaped(relationship->targetPath());
+        if (relationship->targetMode() == UTOfficePackageRelationship::Internal) {
+            // A part of the package, however its target is written: saved as a file.
+            QString partName;
+            const std::optional<QByteArray> data = partData(slide, id, &partName);
+            if (!m_media) m_media.emplace(m_documentsFolder, m_root->title());
+            const std::optional<QString> saved
+                = data && !data->isEmpty() ? m_media->save(partName, *data) : std::nullopt;
+            // Without a file there is nothing to attach.
+            if (!saved) {
+                branch.warning(IXWarningMessage(QStringLiteral("ImportEmbeddedObjectSkipped")));
+                continue;
+            }
+            branch.warning(IXWarningMessage(QStringLiteral("ImportEmbeddedObjectSaved")).arg(*saved));
+            path = QStringLiteral("file://") + *saved;
+        }
+        attach(branch, name, path, false);
+    }
+}
+
+void Import::rest(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideShapes& shapes)
+{
+    for (const PLXMLElement& shape : shapes.all) {
+        if (isHandled(shape)) continue;
+        if (shape.hasName("p:pic")) {
+            m_document->warning(IXWarningMessage(QStringLiteral("PPImportPictureIgnored")));
+        } else if (PLXMLElement body = shape.firstChildElement("p:txBody")) {
+            const PLAttributedString text = IXPowerPointText::drawingMLToText(body, &slide);
+            const auto note = branch.addTextnote();
+            note->setText(text);
+            note->setTitle(IXCommentNode::titleFromString(text.string()));
+        } else {
+            m_document->warning(IXWarningMessage(QStringLiteral("PPImportShapeIgnored")));
+        }
+    }
+}
+
+void Import::speakerNotes(UTOfficePackagePart& slide, IXBranchNode& branch)
+{
+    UTOfficePackagePart* notes = IXPowerPointPackage::relatedPartOfType(slide, C::RelationshipType_PPT_NotesSlide);
+    const std::optional<QByteArray> data = notes ? notes->data() : std::nullopt;
+    if (!data) return;
+    const PLXMLDocument xml = PLXMLDocument::fromData(*data, nullptr, MaximumSlideElements);
+    const PLXMLElement tree = xml.rootElement().firstChildElement("p:cSld").firstChildElement("p:spTree");
+    // The body placeholder; without one (other programs write plain text boxes), the first
+    // text that is no header, footer, number or date.
+    PLXMLElement notesShape;
+    for (PLXMLElement shape = tree.firstChildElement("p:sp"); shape && !notesShape; shape = shape.nextSiblingElement("p:sp"))
+        if (placeholderType(shape) == QLatin1String("body")) notesShape = shape;
+    static const QStringList Furniture {QStringLiteral("sldImg"), QStringLiteral("sldNum"), QStringLiteral("hdr"),
+                                        QStringLiteral("ftr"), QStringLiteral("dt")};
+    for (PLXMLElement shape = tree.firstChildElement("p:sp"); shape && !notesShape; shape = shape.nextSiblingElement("p:sp"))
+        if (shape.firstChildElement("p:txBody") && !Furniture.contains(placeholderType(shape))) notesShape = shape;
+    const QString text = IXPowerPointText::drawingMLToString(notesShape.firstChildElement("p:txBody")).trimmed();
+    if (!text.isEmpty()) branch.addComment()->setTitle(text);
+}
+
+bool Import::readSlide(UTOfficePackagePart& slide, int index, PLError* error)
+{
+    const std::optional<QByteArray> data = slide.data();
+    PLError parseError;
+    const PLXMLDocument xml = data ? PLXMLDocument::fromData(*data, &parseError, MaximumSlideElements) : PLXMLDocument();
+    if (!xml) {
+        PLSetError(error, importError(QStringLiteral("The slide %1 cannot be read: %2")
+                                          .arg(slide.partPath(), parseError.failureReason())));
+        return false;
+    }
+    const PLXMLElement root = xml.rootElement();
+    const PLXMLElement slideData = root.firstChildElement("p:cSld");
+    // a. The map slide of our export is no branch.
+    if (slideData.attribute("name") == QLatin1String("_IX_mindmap_")) return true;
+    m_handled.clear();
+    const SlideShapes shapes = slideShapes(slideData.firstChildElement("p:spTree"));
+
+    // b. The title.
+    PLXMLElement titleShape;
+    for (const PLXMLElement& shape : shapes.top)
+        if (!titleShape && placeholderType(shape) == QLatin1String("title")) titleShape = shape;
+    for (const PLXMLElement& shape : shapes.top)
+        if (!titleShape && shape.firstChildElement("p:txBody")) titleShape = shape;
+    QString title = titleShape ? IXPowerPointText::drawingMLToString(titleShape.firstChildElement("p:txBody")) : QString();
+    if (titleShape) handled(titleShape);
+    if (title.isEmpty()) title = QStringLiteral("Slide %1").arg(index);
+
+    // c-d. The branch, placed by the pending bullets.
+    const auto branch = newBranch(title, nullptr);
+    if (!m_root) {
+        m_root = branch;
+        m_document->addRootBranch(branch);
+        m_levels.insert(branch.get(), 0);
+    } else {
+        place(branch);
+    }
+    if (m_depth > IXPPTDocumentImporter::MaximumLevel) {
+        PLSetError(error, importError(QStringLiteral("The slides nest more than %1 levels deep, deeper than a map can "
+                                                     "hold (each slide can be one level below the one before).")
+                                          .arg(IXPPTDocumentImporter::MaximumLevel)));
+        return false;
+    }
+    m_slides.insert(IXPowerPointPackage::fileName(slide), branch.get());
+
+    // e. The bullets name the branches to come.
+    QList<PLXMLElement> bullets;
+    for (const PLXMLElement& shape : shapes.all)
+        if (shape.hasName("p:sp") && nameOf(shape) == QLatin1String("_IX_BulletList_")) bullets.append(shape);
+    if (!bullets.isEmpty()) m_exported = true;
+    if (bullets.isEmpty()) {
+        // Other programs' lists: a list style with bullet properties, or bullet characters.
+        for (const PLXMLElement& shape : shapes.all) {
+            const PLXMLElement body = shape.firstChildElement("p:txBody");
+            if (!shape.hasName("p:sp") || !body || shape == titleShape) continue;
+            const bool listStyle = !body.firstChildElement("a:lstStyle").isNull();
+            for (PLXMLElement paragraph = body.firstChildElement("a:p"); paragraph;
+                 paragraph = paragraph.nextSiblingElement("a:p")) {
+                const PLXMLElement properties = paragraph.firstChildElement("a:pPr");
+                if ((listStyle
+                     && (properties.firstChildElement("a:buClr") || properties.firstChildElement("a:buNone")
+                         || properties.firstChildElement("a:buFontTx")))
+                    || properties.firstChildElement("a:buChar") || properties.firstChildElement("a:buAutoNum")) {
+                    bullets.append(shape);
+                    break;
+                }
+            }
+        }
+    }
+    for (const PLXMLElement& shape : bullets) handled(shape);
+    if (!bullets.isEmpty()) {
+        QString list = IXPowerPointText::drawingMLToString(bullets.last().firstChildElement("p:txBody"));
+        while (list.startsWith(QLatin1Char('\n'))) list.remove(0, 1);
+        while (list.endsWith(QLatin1Char('\n'))) list.chop(1);
+        if (!list.isEmpty()) m_pending.push_back({list.split(QLatin1Char('\n')), branch.get()});
+    }
+
+    // f-n. What the slide holds.
+    pictures(slide, *branch, shapes);
+    links(slide, *branch, shapes);
+    media(slide, *branch, shapes);
+    rest(slide, *branch, shapes);
+    speakerNotes(slide, *branch);
+    return true;
+}
+
+void Import::finish()
+{
+    // 3. Bullets that never got a slide.
+    while (!m_pending.empty()) {
+        PendingTitles entry = m_pending.back();
+        m_pending.pop_back();
+        for (const QString& title : std::as_const(entry.titles)) addPendingTitle(*entry.branch, title);
+    }
+    // 4. Jumps to slides that were read; the others are left out.
+    for (const auto& [connection, file] : std::as_const(m_connections)) {
+        IXBranchNode* target = m_slides.value(file);
+        if (target) {
+            connection->setTargetNode(std::static_pointer_cast<IXNode>(target->shared_from_this()));
+        } else if (auto* owner = dynamic_cast<IXBranchNode*>(connection->parentNode())) {
+            owner->removeReference(connection);
+        }
+    }
+}
+}  // namespace
+
+IXPPTDocumentImporter::IXPPTDocumentImporter(std::unique_ptr<UTOfficePackage> package)
+    : m_package(std::move(package))
+    , m_documentsFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+{
+}
+
+IXPPTDocumentImporter::~IXPPTDocumentImporter() = default;
+
+std::unique_ptr<IXPPTDocumentImporter> IXPPTDocumentImporter::fromData(const QByteArray& data, PLError* error)
+{
+    std::unique_ptr<UTOfficePackage> package = UTOfficePackage::fromData(data);
+    if (!package) {
+        PLSetError(error, importError(QStringLiteral("failed to open PowerPoint zip arhcive")));
+        return nullptr;
+    }
+    return std::unique_ptr<IXPPTDocumentImporter>(new IXPPTDocumentImporter(std::move(package)));
+}
+
+void IXPPTDocumentImporter::install()
+{
+    IXDocumentImporters::install(IXDocumentTypes::PowerPoint2007, [](const QByteArray& data, PLError* error) {
+        return std::unique_ptr<IXDocumentImporter>(fromData(data, error));
+    });
+}
+
+std::shared_ptr<IXDocumentNode> IXPPTDocumentImporter::getMacDocumentNode(PLError* error)
+{
+    PL_ASSERT(!m_running);
+    m_running = true;
+    struct Done {
+        bool& running;
+        ~Done() { running = false; }
+    } done {m_running};
+    IXPowerPointPackage run(*m_package);
+    UTOfficePackagePart* presentation = run.presentationPart();
+    if (!presentation || !presentation->XMLPartDocument()) {
+        PLSetError(error, importError(QStringLiteral("The file holds no presentation.")));
+        return nullptr;
+    }
+    // A slide listed more than once is read once.
+    QList<UTOfficePackagePart*> slides;
+    QSet<UTOfficePackagePart*> seen;
+    for (UTOfficePackagePart* slide : IXPowerPointPackage::slides(*presentation))
+        if (!seen.contains(slide) && slide->contentType() == C::ContentType_Presentationml_Slide) {
+            seen.insert(slide);
+            slides.append(slide);
+        }
+    if (slides.isEmpty()) {
+        PLSetError(error, importError(QStringLiteral("The presentation holds no slide.")));
+        return nullptr;
+    }
+    auto document = std::make_shared<IXDocumentNode>();
+    Import import(document, m_documentsFolder);
+    for (qsizetype i = 0; i < slides.size(); ++i) {
+        if (!import.readSlide(*slides[i], int(i), error)) return nullptr;
+        if (!UTProgressReport::report(m_progress, QStringLiteral("Slide %1 of %2").arg(i + 1).arg(slides.size()),
+                                      double(i + 1) / double(slides.size()))) {
+            PLSetError(error, UTProgressReport::cancelledError());
+            return nullptr;
+        }
+    }
+    import.finish();
+    if (document->rootBranches().isEmpty()) {
+        PLSetError(error, importError(QStringLiteral("The presentation holds no slide but the map's picture.")));
+        return nullptr;
+    }
+    return document;
+}

@@ -1,0 +1,421 @@
+#include "OfficeFileTestSupport.h"
+#include "OfficeTestSupport.h"
+#include "PowerPointFixtureMap.h"
+
+#include "DocumentModel/IXStyleSheetNode.h"
+#include "DocumentModel/IXWarning.h"
+#include "Office/IXOfficeResources.h"
+#include "Office/IXPPTDocumentImporter.h"
+#include "Office/IXPowerPointExport.h"
+#include "Office/IXPowerPointExportOptions.h"
+#include "Office/IXPowerPointMediaFolder.h"
+#include "Office/IXPowerPointPackage.h"
+#include "Office/UTOfficeConstants.h"
+#include "Office/UTOfficePackage.h"
+#include "Utilities/UTProgressReport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace C = UTOfficeConstants;
+
+namespace {
+const QByteArray Namespaces = "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+                              "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"";
+
+QByteArray escaped(const QString& text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+QByteArray textShape(const QByteArray& name, const QByteArray& placeholder, const QStringList& paragraphs,
+                     const QByteArray& paragraphProperties = {})
+{
+    QByteArray body;
+    for (const QString& paragraph : paragraphs)
+        body += "<a:p>" + paragraphProperties + "<a:r><a:rPr lang=\"en-US\"/><a:t>" + escaped(paragraph)
+            + "</a:t></a:r></a:p>";
+    return "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"" + name + "\"/><p:cNvSpPr/><p:nvPr>" + placeholder
+        + "</p:nvPr></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/>" + body + "</p:txBody></p:sp>";
+}
+
+QByteArray titleShape(const QString& title)
+{
+    return textShape("Title 1", "<p:ph type=\"title\"/>", {title});
+}
+
+QByteArray bulletShape(const QStringList& bullets)
+{
+    return textShape("_IX_BulletList_", "<p:ph type=\"body\" idx=\"1\"/>", bullets);
+}
+
+QByteArray slide(const QByteArray& shapes, const QByteArray& name = {})
+{
+    return "<p:sld " + Namespaces + "><p:cSld" + (name.isEmpty() ? QByteArray() : " name=\"" + name + "\"")
+        + "><p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>"
+        + shapes + "</p:spTree></p:cSld></p:sld>";
+}
+
+// A presentation of the blank template with the slides; each slide's extra relationships are
+// added to its part after those of its layout and notes (so from "rId3" on).
+struct Relationship {
+    QString type;
+    QString target;
+    bool external;
+};
+QByteArray presentation(const QList<QByteArray>& slides, const QList<QList<Relationship>>& relationships = {},
+                        const QList<QPair<QString, QByteArray>>& parts = {})
+{
+    auto package = UTOfficePackage::fromFilePath(IXOfficeResources::pathFor(QStringLiteral("Blank.pptx")));
+    IXPowerPointPackage run(*package);
+    QFile layoutFile(IXOfficeResources::pathFor(QStringLiteral("IXPPTLayout4.xml")));
+    layoutFile.open(QIODevice::ReadOnly);
+    UTOfficePackagePart* layout = run.addLayout(layoutFile.readAll(), *run.slideMaster(), nullptr);
+    for (qsizetype i = 0; i < slides.size(); ++i) {
+        UTOfficePackagePart* part = run.addSlide(slides[i], *layout, nullptr);
+        for (const Relationship& relationship : relationships.value(i))
+            part->createRelationshipForTarget(relationship.target,
+                                              relationship.external ? UTOfficePackageRelationship::External
+                                                                    : UTOfficePackageRelationship::Internal,
+                                              relationship.type);
+    }
+    for (const auto& [name, bytes] : parts) package->createPart(name, C::ContentType_PNGImage, bytes);
+    run.finish();
+    return package->getZipData();
+}
+
+struct Imported {
+    std::shared_ptr<IXDocumentNode> document;
+    PLError error;
+};
+
+Imported imported(const QByteArray& bytes, const QString& documents = QString())
+{
+    Imported result;
+    auto importer = IXPPTDocumentImporter::fromData(bytes, &result.error);
+    if (!importer) return result;
+    if (!documents.isEmpty()) importer->setDocumentsFolder(documents);
+    result.document = importer->getMacDocumentNode(&result.error);
+    return result;
+}
+
+// "title(child, child(...))" of the tree below a branch, pre-order.
+QString outline(const std::shared_ptr<IXBranchNode>& branch)
+{
+    QString text = branch->title();
+    if (branch->branches().isEmpty()) return text;
+    QStringList children;
+    for (const auto& child : branch->branches()) children << outline(child);
+    return text + QLatin1Char('(') + children.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+std::shared_ptr<IXBranchNode> rootOf(const IXDocumentNode& document)
+{
+    return std::static_pointer_cast<IXBranchNode>(document.rootBranches().first());
+}
+
+QStringList warningKeys(const IXDocumentNode& document, const QStringList& keys)
+{
+    QStringList found;
+    // A warning keeps the text after its title's ": ".
+    for (const auto& warning : document.warnings())
+        for (const QString& key : keys) {
+            const QString text = IXWarningMessage(key);
+            if (warning->message().startsWith(text.mid(text.indexOf(QLatin1String(": ")) + 1).section(QLatin1Char('%'), 0, 0)))
+                found << key;
+        }
+    return found;
+}
+}  // namespace
+
+TEST(IXPPTDocumentImporter, BulletsPlaceTheSlidesThatFollowAndPendingOnesBecomeBranches)
+{
+    const QByteArray bytes = presentation({
+        slide(titleShape(QStringLiteral("Root")) + bulletShape({QStringLiteral("A"), QStringLiteral("B")})),
+        slide(titleShape(QStringLiteral("A")) + bulletShape({QStringLiteral("A1"), QStringLiteral("A2")})),
+        slide(titleShape(QStringLiteral("A1"))),
+        slide(titleShape(QStringLiteral("B"))),
+        slide(QByteArray()),
+    });
+    const Imported result = imported(bytes);
+    ASSERT_TRUE(result.document) << result.error.failureReason().toStdString();
+    // A2 had no slide: a branch from the list, with a warning (the presentation is ours).
+    EXPECT_EQ(outline(rootOf(*result.document)), QStringLiteral("Root(A(A1, A2), B, Slide 4)"));
+    EXPECT_EQ(warningKeys(*result.document, {QStringLiteral("PPImportSlideForBranchNotFound")}).size(), 1);
+}
+
+TEST(IXPPTDocumentImporter, ExportedMapsComeBackWithTheirObjects)
+{
+    QTemporaryDir folder;
+    const QString photo = folder.filePath(QStringLiteral("photo.png"));
+    QFile picture(photo);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(WordFixture::png(50, 80, Qt::magenta));
+    picture.close();
+    const auto document = PowerPointFixture::makeMap(photo);
+    const auto root = rootOf(*document);
+    const auto alpha = root->branches()[0];
+    alpha->picture()->style()->setValue(IXStyle::PictureSize, PLSize(64, 32));
+    PLAttributedString styled(QStringLiteral("Bold words"));
+    PLTextAttributes bold;
+    bold.font = PLFont(QStringLiteral("Arial"), 14, true);
+    styled.setAttributes(bold, PLRange(0, 4));
+    alpha->textnotes()[1]->setText(styled);
+    const auto floating = std::dynamic_pointer_cast<IXPictureNode>(document->pictures().first());
+    floating->style()->setValue(IXStyle::FloatingTargetOffset, PLPoint(40, -12));
+
+    QVariantMap options = IXPowerPointExportOptions::shippedDefaults();
+    PLError error;
+    const auto bytes = IXPowerPointExport::exportToPowerPoint(
+        *document, root, options,
+        [](const std::shared_ptr<IXBranchNode>&, PLSize) {
+            QImage image(100, 50, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            return image;
+        },
+        {}, &error);
+    ASSERT_TRUE(bytes) << error.failureReason().toStdString();
+    const QString documents = folder.filePath(QStringLiteral("Documents"));
+    const Imported result = imported(*bytes, documents);
+    ASSERT_TRUE(result.document) << result.error.failureReason().toStdString();
+    const auto back = rootOf(*result.document);
+    EXPECT_EQ(result.document->rootBranches().size(), 1);  // no map slide
+    EXPECT_EQ(outline(back), QStringLiteral("Plan <&\"\tall(Alpha & \"quoted\"(Alpha one(Alpha one a(Alpha one a i))), "
+                                            "Beta(Beta one))"));
+    EXPECT_EQ(back->comment() ? back->comment()->title() : QString(), QStringLiteral("Speaker notes of the plan"));
+
+    const auto backAlpha = back->branches()[0];
+    ASSERT_TRUE(backAlpha->picture());
+    EXPECT_EQ(result.document->styleSheet()->styleForReading(backAlpha->picture().get())->value(IXStyle::PictureSize),
+              PLSize(64, 32));
+    ASSERT_EQ(backAlpha->textnotes().size(), 2);
+    const PLAttributedString note = backAlpha->textnotes()[1]->text();
+    EXPECT_TRUE(note.string().startsWith(QLatin1String("Bold words")));
+    ASSERT_TRUE(note.attributesAt(0).font);
+    EXPECT_TRUE(note.attributesAt(0).font->bold);
+    EXPECT_DOUBLE_EQ(note.attributesAt(0).font->pointSize, 14);
+    EXPECT_FALSE(note.attributesAt(6).font && note.attributesAt(6).font->bold);
+
+    // Connections: forward and back kept with their ends, the one outside the export gone.
+    QStringList connections;
+    for (const auto& branch : {backAlpha, back->branches()[1]->branches()[0]})
+        for (const auto& connection : branch->connections())
+            connections << branch->title() + QStringLiteral(" -> ") + connection->targetNode()->title();
+    EXPECT_EQ(connections, (QStringList {QStringLiteral("Alpha & \"quoted\" -> Beta one"),
+                                         QStringLiteral("Beta one -> Alpha & \"quoted\"")}));
+    // Attachments: the links of alpha, the button of beta one.
+    QStringList links;
+    for (const auto& reference : backAlpha->attachments()) links << reference->title();
+    EXPECT_EQ(links, (QStringList {"Mail", "Plan", "Sheet", "Folder"}));
+    const auto buttons = back->branches()[1]->branches()[0]->attachments();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_TRUE(buttons.first()->htmlShowAsButton());
+    EXPECT_EQ(buttons.first()->title(), QStringLiteral("Button"));
+    EXPECT_EQ(buttons.first()->targetRef(), QStringLiteral("http://example.org/button"));
+
+    // Floating objects with their offsets.
+    ASSERT_EQ(result.document->pictures().size(), 1);
+    const auto floatingBack = std::dynamic_pointer_cast<IXPictureNode>(result.document->pictures().first());
+    EXPECT_EQ(floatingBack->floatingTargetNode()->title(), QStringLiteral("Alpha one"));
+    EXPECT_EQ(result.document->styleSheet()->styleForReading(floatingBack.get())->value(IXStyle::FloatingTargetOffset),
+              PLPoint(40, -12));
+    QStringList comments;
+    for (const auto& node : result.document->comments())
+        comments << std::static_pointer_cast<IXCommentNode>(node)->title() + QStringLiteral(" @ ")
+                + node->floatingTargetNode()->title();
+    EXPECT_EQ(comments, (QStringList {"Floating words @ Beta one", "More floating words @ Beta one"}));
+
+    // The attached picture came back as a file of the documents folder, once.
+    const auto beta = back->branches()[1];
+    QStringList betaLinks;
+    for (const auto& reference : beta->attachments()) betaLinks << reference->title();
+    EXPECT_TRUE(betaLinks.contains(QStringLiteral("Photo"))) << betaLinks.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(QDir(documents + QStringLiteral("/Ideaflux/PowerPointImport/Plan <&\"_all"))
+                  .entryList(QDir::Files)
+                  .size(),
+              1);
+    EXPECT_TRUE(warningKeys(*result.document, {QStringLiteral("PPImportSlideForBranchNotFound"),
+                                                QStringLiteral("PPImportPictureIgnored"),
+                                                QStringLiteral("PPImportShapeIgnored")})
+                    .isEmpty());
+}
+
+TEST(IXPPTDocumentImporter, UntitledSlidesMissingJumpsPicturesAndChartsFromOtherPrograms)
+{
+    QTemporaryDir folder;
+    const QByteArray png = WordFixture::png(10, 10, Qt::red);
+    const QByteArray picture = "<p:pic><p:nvPicPr><p:cNvPr id=\"5\" name=\"Photo 1\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>"
+                               "<p:blipFill><a:blip r:embed=\"rId3\"/></p:blipFill><p:spPr/></p:pic>";
+    const QByteArray twice = "<p:pic><p:nvPicPr><p:cNvPr id=\"6\" name=\"Photo 2\"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>"
+                             "<p:blipFill><a:blip r:embed=\"rId4\"/></p:blipFill><p:spPr/></p:pic>";
+    const QByteArray chart = "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"7\" name=\"Chart\"/>"
+                             "<p:cNvGraphicFramePr/><p:nvPr/></p:nvGraphicFramePr><p:xfrm/><a:graphic/></p:graphicFrame>";
+    const QByteArray jump = "<p:sp><p:nvSpPr><p:cNvPr id=\"8\" name=\"_IX_LinkTextBox_\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr>"
+                            "<p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr><a:hlinkClick r:id=\"rId5\" "
+                            "action=\"ppaction://hlinksldjump\"/></a:rPr><a:t>nowhere</a:t></a:r></a:p></p:txBody></p:sp>";
+    const QByteArray note = textShape("Text 3", QByteArray(), {QStringLiteral("A free note")});
+    const QByteArray bytes = presentation(
+        {slide(titleShape(QStringLiteral("First"))), slide(QByteArray()), slide(QByteArray()),
+         slide(titleShape(QStringLiteral("Last")) + picture + twice + chart + jump + note)},
+        {{}, {}, {},
+         {{QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"),
+           QStringLiteral("/ppt/media/pic.png"), false},
+          {QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"),
+           QStringLiteral("../media/pic.png"), false},
+          {QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide"),
+           QStringLiteral("slide99.xml"), false}}},
+        {{QStringLiteral("/ppt/media/pic.png"), png}});
+    const Imported result = imported(bytes, folder.path());
+    ASSERT_TRUE(result.document) << result.error.failureReason().toStdString();
+    EXPECT_EQ(outline(rootOf(*result.document)), QStringLiteral("First(Slide 1, Slide 2, Last)"));
+    const auto last = rootOf(*result.document)->branches()[2];
+    EXPECT_TRUE(last->connections().isEmpty());  // its slide does not exist
+    QStringList attached;
+    for (const auto& reference : last->attachments()) attached << reference->title();
+    EXPECT_EQ(attached, (QStringList {"Photo 1", "Photo 2"}));
+    EXPECT_EQ(last->attachments()[0]->targetRef(), last->attachments()[1]->targetRef());
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("Ideaflux/PowerPointImport/First"))).entryList(QDir::Files),
+              QStringList {QStringLiteral("pic.png")});
+    ASSERT_EQ(last->textnotes().size(), 1);
+    EXPECT_EQ(last->textnotes().first()->textString().trimmed(), QStringLiteral("A free note"));
+    EXPECT_EQ(warningKeys(*result.document, {QStringLiteral("PPImportShapeIgnored")}).size(), 1);
+}
+
+TEST(IXPPTDocumentImporter, HostileFilesGiveAClearErrorOrABoundedMap)
+{
+    const QByteArray good = presentation({slide(titleShape(QStringLiteral("Only")))});
+    QByteArray manyIds = presentation({slide(titleShape(QStringLiteral("Many")))});
+    {
+        auto package = UTOfficePackage::fromData(manyIds);
+        IXPowerPointPackage run(*package);
+        PLXMLElement list
+            = run.presentationPart()->XMLPartDocument()->rootElement().firstChildElement("p:sldIdLst");
+        const QString id = list.firstChildElement().attribute("r:id");
+        for (int i = 0; i < 100000; ++i) {
+            PLXMLElement entry = list.addChildElement("p:sldId");
+            entry.setAttribute("id", QString::number(300 + i));
+            entry.setAttribute("r:id", id);
+        }
+        run.presentationPart()->storeXMLPartDocument();
+        manyIds = package->getZipData();
+    }
+    const QByteArray noPresentation = zipOf({{QStringLiteral("[Content_Types].xml"),
+                                              contentTypes("<Override PartName=\"/ppt/slides/slide1.xml\" ContentType=\""
+                                                           + C::ContentType_Presentationml_Slide.toUtf8() + "\"/>")},
+                                             {QStringLiteral("ppt/slides/slide1.xml"), slide(titleShape(QStringLiteral("Lost")))}});
+    const QByteArray huge = textShape("Text 3", QByteArray(), {QStringLiteral("big")})
+                                .replace("<a:rPr lang=\"en-US\"/>", "<a:rPr sz=\"999999999999\" baseline=\"-99999999999\"/>")
+                                .replace("<p:spPr/>", "<p:spPr><a:xfrm><a:off x=\"-99999999999999999999\" y=\"0\"/>"
+                                                      "<a:ext cx=\"99999999999999999999\" cy=\"1e308\"/></a:xfrm></p:spPr>");
+    QByteArray deep;
+    QList<QByteArray> chain;
+    for (int i = 0; i <= IXPPTDocumentImporter::MaximumLevel + 1; ++i)
+        chain << slide(titleShape(QStringLiteral("L%1").arg(i)) + bulletShape({QStringLiteral("L%1").arg(i + 1)}));
+    const QByteArray outside = slide(titleShape(QStringLiteral("Out"))
+                                     + "<p:pic><p:nvPicPr><p:cNvPr id=\"5\" name=\"Escape\"/><p:cNvPicPr/><p:nvPr/>"
+                                       "</p:nvPicPr><p:blipFill><a:blip r:embed=\"rId3\"/></p:blipFill><p:spPr/></p:pic>");
+    QTemporaryDir folder;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* error;  // null: a map
+        QString outline;
+    } cases[] = {
+        {"not a zip", "plain text", "failed to open PowerPoint zip arhcive", {}},
+        {"truncated", good.left(good.size() / 2), "", {}},
+        {"no presentation part", noPresentation, "no presentation", {}},
+        {"no slide", presentation({}), "no slide", {}},
+        {"only the map slide", presentation({slide(QByteArray(), "_IX_mindmap_")}), "no slide", {}},
+        {"100,000 ids of one slide", manyIds, nullptr, QStringLiteral("Many")},
+        {"huge sizes", presentation({slide(titleShape(QStringLiteral("T")) + huge)}), nullptr, QStringLiteral("T")},
+        {"deeper than a map", presentation(chain), "deeper than a map can hold", {}},
+        {"a title that climbs", presentation({slide(titleShape(QStringLiteral("../../x")) + outside)},
+                                             {{{QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"),
+                                                QStringLiteral("../../../../etc/passwd"), false}}}),
+         nullptr, QStringLiteral("../../x")},
+    };
+    for (const auto& c : cases) {
+        const Imported result = imported(c.bytes, folder.path());
+        if (c.error) {
+            EXPECT_FALSE(result.document) << c.what;
+            EXPECT_FALSE(result.error.failureReason().isEmpty()) << c.what;
+            EXPECT_TRUE(result.error.failureReason().contains(QLatin1String(c.error)))
+                << c.what << ": " << result.error.failureReason().toStdString();
+        } else {
+            ASSERT_TRUE(result.document) << c.what << ": " << result.error.failureReason().toStdString();
+            EXPECT_EQ(outline(rootOf(*result.document)), c.outline) << c.what;
+        }
+    }
+    // Nothing was written outside the folder.
+    const QStringList written = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(written.isEmpty() || written == QStringList {QStringLiteral("Ideaflux")}) << written.join(u',').toStdString();
+}
+
+TEST(IXPowerPointMediaFolder, SafeNamesAndFilesNeverReplaced)
+{
+    const struct {
+        QString title;
+        QString name;
+    } names[] = {{QString(), "Document"},         {".", "Document"},       {"..", "Document"},
+                 {"../../x", ".._.._x"},          {"a/b\\c:d", "a_b_c_d"}, {"  Plan  ", "Plan"},
+                 {QString(QChar(1)) + "x", "_x"}, {QString(300, 'y'), QString(120, 'y')}};
+    for (const auto& c : names) EXPECT_EQ(IXPowerPointMediaFolder::safeName(c.title), c.name) << c.title.toStdString();
+
+    QTemporaryDir folder;
+    IXPowerPointMediaFolder media(folder.path(), QStringLiteral("Map"));
+    QDir().mkpath(media.path());
+    QFile existing(media.path() + QStringLiteral("/image1.png"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("mine");
+    existing.close();
+    const auto first = media.save(QStringLiteral("/ppt/media/image1.png"), "one");
+    const auto again = media.save(QStringLiteral("/ppt/media/image1.png"), "one");
+    const auto other = media.save(QStringLiteral("/ppt/slides/../media2/image1.png"), "two");
+    ASSERT_TRUE(first && again && other);
+    EXPECT_EQ(QFileInfo(*first).fileName(), QStringLiteral("image1 2.png"));
+    EXPECT_EQ(*again, *first);
+    EXPECT_EQ(QFileInfo(*other).fileName(), QStringLiteral("image1 3.png"));
+    QFile kept(existing.fileName());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("mine"));
+}
+
+TEST(IXPPTDocumentImporter, PresentationsLibreOfficeWritesOpenAsMaps)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        << "install libreoffice-impress-nogui";
+    QTemporaryDir folder;
+    const QString pptx = OfficeFiles::convert(QStringLiteral(IX_SOURCE_DIR "/tests/Office/data/slides.fodp"),
+                                              QStringLiteral("pptx:Impress MS PowerPoint 2007 XML"), folder.path());
+    QFile file(pptx);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString documents = folder.filePath(QStringLiteral("Documents"));
+    const Imported result = imported(file.readAll(), documents);
+    ASSERT_TRUE(result.document) << result.error.failureReason().toStdString();
+    const auto root = rootOf(*result.document);
+    // The bullets of "Goals" name the two slides after it.
+    EXPECT_EQ(outline(root), QStringLiteral("Project plan(Goals(Speed, Quality), Picture)"));
+    ASSERT_TRUE(root->comment());
+    EXPECT_EQ(root->comment()->title(), QStringLiteral("Welcome everyone"));
+    ASSERT_EQ(root->textnotes().size(), 1);
+    EXPECT_EQ(root->textnotes().first()->textString().trimmed(), QStringLiteral("Kick-off meeting"));
+    // The table is left out with a warning; the group's texts are notes.
+    EXPECT_EQ(warningKeys(*result.document, {QStringLiteral("PPImportShapeIgnored")}).size(), 1);
+    const auto quality = root->branches()[0]->branches()[1];
+    QStringList notes;
+    for (const auto& note : quality->textnotes()) notes << note->textString().trimmed();
+    EXPECT_EQ(notes, (QStringList {"Review", "Tests"}));
+    // The picture is a file of the documents folder, attached.
+    const auto picture = root->branches()[1];
+    ASSERT_EQ(picture->attachments().size(), 1);
+    EXPECT_EQ(picture->attachments().first()->title(), QStringLiteral("Red square"));
+    const QString saved = picture->attachments().first()->targetValue().text();
+    EXPECT_TRUE(saved.startsWith(documents + QStringLiteral("/Ideaflux/PowerPointImport/Project plan/")))
+        << saved.toStdString();
+    EXPECT_TRUE(QFileInfo(saved).isFile());
+}
