@@ -83,7 +83,11 @@ bool IXLevelListDef::createNewChildItemWithLevel(int level, const QString& linkI
 
 void IXLevelListDef::clearChildItems()
 {
-    for (const auto& item : std::as_const(m_childItems)) item->setOwner(nullptr);
+    // Cleared items leave their manager too: the export clears every page's links.
+    for (const auto& item : std::as_const(m_childItems)) {
+        item->setOwner(nullptr);
+        if (item->pom()) item->pom()->removeObject(*item);
+    }
     m_childItems.clear();
     m_childItemLevels.clear();
 }

@@ -5,6 +5,7 @@
 #include "HTMLExport/IXTemplateFiles.h"
 #include "Utilities/UTXMLAttributes.h"
 #include "WindowsProject/IXXMLObjectStorage.h"
+#include "WindowsProject/IXPersistentObjectManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,11 @@ bool IXPageItemGroupDef::createNewChildItem(const QString& linkId, const QString
 
 void IXPageItemGroupDef::clearChildItems()
 {
-    for (const auto& item : std::as_const(m_childItems)) item->setOwner(nullptr);
+    // Cleared items leave their manager too: the export clears every page's links.
+    for (const auto& item : std::as_const(m_childItems)) {
+        item->setOwner(nullptr);
+        if (item->pom()) item->pom()->removeObject(*item);
+    }
     m_childItems.clear();
 }
 
