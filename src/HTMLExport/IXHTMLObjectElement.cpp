@@ -121,7 +121,7 @@ QString IXHTMLObjectElement::referenceText(IXHTMLExport& htmlExport, IXContentAr
                     + IXHTMLHelper::escaped(title) + QStringLiteral("\" src=\"") + IXHTMLHelper::escaped(address)
                     + QStringLiteral("\">");
         } else if (type == IXReferenceNode::TypeLink && subtype == IXReferenceNode::SubtypeVideo) {
-            // Without a poster picture, the Part's small embed.
+            // Without a poster picture, a small embed of the player's controls.
             inner = embed(QStringLiteral("width=\"200\" height=\"20\""), address, IXHTMLHelper::escaped(title));
         } else if (type == IXReferenceNode::TypeLink && subtype == IXReferenceNode::SubtypeSound) {
             if (!asButton || face == IXHTMLHelper::escaped(title))
