@@ -233,6 +233,11 @@ function(ix_tests name)
   get_property(packages GLOBAL PROPERTY IX_PACKAGES_${name})
   target_link_libraries(${name}Tests PRIVATE ${main} ${name} ${packages} GTest::gtest GTest::gmock)
   ix_precompile(${name}Tests tests "${modules}" ${IX_PCH_TESTS})
+  if(IX_SANITIZE)
+    # Through a runner that tells a crash of the leak checker's own tracer from a failure.
+    set_property(TARGET ${name}Tests PROPERTY CROSSCOMPILING_EMULATOR
+                 bash "${CMAKE_SOURCE_DIR}/tests/run-under-sanitizers.sh")
+  endif()
   gtest_discover_tests(${name}Tests
     TEST_PREFIX "${name}."
     DISCOVERY_MODE PRE_TEST

@@ -220,6 +220,9 @@ void IXEHTPlacement::adjustObjectsRowsAndWidths()
             infos[k].insert(kRow, row);
             qint64 width = number(infos[k].value(kWidth)).value_or(0);
             if (width <= 0) width = 100;
+            // Widths are shares of the row: a bound far above any real one keeps the sum and
+            // the share arithmetic inside 64 bits whatever a file holds.
+            width = std::min<qint64>(width, 1'000'000'000);
             widths.append(width);
             sum += width;
         }
