@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QImageWriter>
 #include <QRandomGenerator>
 
@@ -336,6 +337,18 @@ private:
     void fillPicture(IXPSEElement view, IXPictureNode& picture, IXLayoutCell* cell);
     void fillFileHandle(IXPSEElement handle, IXReferenceNode& reference);
     bool writeFloating(const IXNode* at, const QByteArray& owner, PLError* error);
+    QString uniquePicturePath(const QString& path)
+    {
+        // The next number to try is kept per path, so that many equal names stay linear.
+        int& number = m_pictureNumbers[path];
+        QString candidate = path;
+        const QFileInfo file(path);
+        while (m_picturePaths.contains(candidate))
+            candidate = file.path() + QLatin1Char('/') + file.completeBaseName() + QLatin1Char(' ')
+                + QString::number(number = std::max(number + 1, 2)) + QStringLiteral(".png");
+        m_picturePaths.insert(candidate);
+        return candidate;
+    }
     bool writesReference(IXReferenceNode& reference) const;
     void collect();
 
@@ -348,6 +361,10 @@ private:
         m_linkMailTemplate, m_linkFileTemplate, m_linkFolderTemplate, m_attachmentTemplate, m_textNoteTemplate;
     // The pack-and-go folders the files go into; null embeds them.
     QVariantMap* m_folders = nullptr;
+    // Package pictures' paths handed out, by path: two pictures of one title (both untitled,
+    // say) under one branch get a file each, never one file for both.
+    QSet<QString> m_picturePaths;
+    QHash<QString, int> m_pictureNumbers;
     PLRect m_canvas;
     IXPSEStreamWriter m_stream;
     QByteArray m_guidBase;
@@ -672,7 +689,8 @@ void Writer::fillFileHandle(IXPSEElement handle, IXReferenceNode& reference)
             // A package picture goes, as PNG, into a folder named after its branch.
             auto* branch = dynamic_cast<IXBranchNode*>(reference.parentNode());
             relative = IXAdditionalFolders::addFilePath(
-                folderNameForFiles(branch ? branch->title() : QString()) + QLatin1Char('/') + fileNameForFiles(name),
+                uniquePicturePath(folderNameForFiles(branch ? branch->title() : QString()) + QLatin1Char('/')
+                                  + fileNameForFiles(name)),
                 data, QString(), m_folders);
         }
         if (relative.isEmpty()) {

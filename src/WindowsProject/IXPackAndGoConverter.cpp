@@ -2,6 +2,7 @@
 
 #include "DocumentModel/IXAdditionalFolders.h"
 #include "DocumentModel/IXDocumentNode.h"
+#include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLLog.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Utilities/UTStrings.h"
@@ -306,7 +307,14 @@ void Export::run()
     step(text("Creating Ideaflux 2 Pro for Windows project file"));
     IXAdditionalFolders::optimize(&folders);
     PLError error;
-    const std::optional<QByteArray> project = IXPSEWriter::pseData(m_context, &folders, &error);
+    std::optional<QByteArray> project;
+    try {
+        project = IXPSEWriter::pseData(m_context, &folders, &error);
+    } catch (const PLAssertionFailure& failure) {
+        // The writer's missing template content or a picture that gives no image: the
+        // export fails with its words, shown by the caller, rather than ending unreported.
+        fail(text("Failed to create IXP file"), QString::fromStdString(failure.condition()));
+    }
     IXAdditionalFolders::optimize(&folders);
     if (!project || project->isEmpty()) fail(text("Failed to create IXP file"), error.localizedDescription());
     writeAtomically(into.filePath(stem + QStringLiteral(" (for Windows).ixp")), *project, text("Failed to write IXP file"));

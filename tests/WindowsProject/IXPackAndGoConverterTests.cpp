@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -35,10 +36,10 @@
 
 namespace {
 
-QByteArray png()
+QByteArray png(Qt::GlobalColor colour = Qt::darkCyan)
 {
     QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
+    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -209,6 +210,25 @@ TEST_F(PackAndGoTest, RecordedBytesAreWrittenInsteadOfTheFile)
     const QString unpacked = scratch.filePath(QStringLiteral("unpacked"));
     ASSERT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-q"), target, QStringLiteral("-d"), unpacked}), 0);
     EXPECT_EQ(readFile(unpacked + QStringLiteral("/Gone/never.txt")), QByteArray("kept bytes"));
+}
+
+TEST_F(PackAndGoTest, PicturesOfOneNameGetAFileEach)
+{
+    // Two untitled floating pictures: both go to "Images", each into a file of its own.
+    for (const Qt::GlobalColor colour : {Qt::red, Qt::blue}) {
+        const auto picture = std::make_shared<IXPictureNode>();
+        picture->addPictureData(png(colour), QStringLiteral("p%1").arg(int(colour)));
+        document->addPicture(picture);
+    }
+    PLError error;
+    ASSERT_TRUE(packAndGo(&error)) << qPrintable(error.localizedDescription());
+    const QString unpacked = scratch.filePath(QStringLiteral("unpacked"));
+    ASSERT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-q"), target, QStringLiteral("-d"), unpacked}), 0);
+    QSet<QRgb> colours;
+    for (const QString& name : entriesOf(unpacked + QStringLiteral("/Images")))
+        colours.insert(QImage(unpacked + QStringLiteral("/Images/") + name).pixel(0, 0));
+    EXPECT_TRUE(colours.contains(QColor(Qt::red).rgb()));
+    EXPECT_TRUE(colours.contains(QColor(Qt::blue).rgb()));
 }
 
 TEST_F(PackAndGoTest, AFolderHoldingTheTargetIsPackedWithoutTheExportsOwnFiles)
