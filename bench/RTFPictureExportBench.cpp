@@ -2,7 +2,8 @@
 // root; 10 main branches of 100 sub-branches): the RTF of the root with numbering until 3 and
 // 1,000 connections (half of them forward, filled at the end), to bytes; and the whole map as
 // a PNG and as a PDF at full size, within the picture caps. The map picture inside the RTF is
-// left out here: it is the PNG's work. "added_rss_mb" is the resident size the run adds.
+// left out here: it is the PNG's work. "added_rss_mb" is the resident size the run adds. With
+// IX_BENCH_PICTURE_DIR set, the PNG and PDF are written there as map.png and map.pdf.
 #include "BenchSupport.h"
 #include "LargeExportMap.h"
 
@@ -15,6 +16,8 @@
 #include "Office/IXRTFExportOptions.h"
 #include "Office/IXWordRTFConverter.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -93,6 +96,13 @@ void picture(benchmark::State& state, int format)
         const QSize size = QImage::fromData(*data).size();
         state.counters["width"] = size.width();
         state.counters["height"] = size.height();
+    }
+    // To look at, or to compare pixel by pixel with another build's.
+    const QString folder = qEnvironmentVariable("IX_BENCH_PICTURE_DIR");
+    if (data && !folder.isEmpty()) {
+        QFile file(QDir(folder).filePath(format == IXPictureExportOptions::PNG ? QStringLiteral("map.png")
+                                                                                 : QStringLiteral("map.pdf")));
+        if (file.open(QIODevice::WriteOnly)) file.write(*data);
     }
 }
 

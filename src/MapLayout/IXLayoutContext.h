@@ -126,6 +126,10 @@ public:
     void setHighlights(const IXSelection& highlights);
     void setBranchFilter(const std::shared_ptr<IXBranchNode>& filter);
     void setDrawMask(std::int32_t mask);
+    // A context that draws each cell at most once (a picture of the map): text cells free
+    // their text layouts once drawn. Off by default: views and printed pages draw again.
+    void setDrawsEachCellOnce(bool once) { m_drawsEachCellOnce = once; }
+    bool drawsEachCellOnce() const { return m_drawsEachCellOnce; }
     // Level 0 or less expands everything; level N keeps N generations open and collapses the
     // next, for the filter's subtree or else every root branch.
     void setDetailLevel(int level);
@@ -256,6 +260,7 @@ private:
     std::shared_ptr<Stacks> m_stacks;
     std::shared_ptr<SelectionStack> m_selectionStack;
     std::int32_t m_drawMask = IXDrawMaskDefault;
+    bool m_drawsEachCellOnce = false;
     std::uint64_t m_geometryGeneration = 0;
     std::uint64_t m_selectionGeometryGeneration = 0;
     // A layer other than the selection's was laid out since the last layout was announced.

@@ -77,6 +77,7 @@ std::unique_ptr<IXLayoutContext> IXMapPreview::makeContext(std::int32_t drawMask
 {
     auto context = std::make_unique<IXLayoutContext>(m_controller, layoutNode().get());
     context->setDrawMask(drawMask);
+    context->setDrawsEachCellOnce(true);
     context->performLayout();
     return context;
 }
@@ -212,6 +213,7 @@ QImage IXMapPreview::mapImageForRootBranch(const std::shared_ptr<IXBranchNode>& 
 {
     auto context = std::make_unique<IXLayoutContext>(m_controller, layoutNode().get());
     context->setBranchFilter(branch);
+    context->setDrawsEachCellOnce(true);
     context->performLayout();
     // The filter hides the other branches but keeps their cells: the picture is as large as
     // what is drawn, not the whole map with blank space around one branch.

@@ -414,20 +414,27 @@ void IXTextCell::draw(PLGraphicsContext& graphics)
     const float top = textRect.maxY();
     layout.draw(graphics.painter(), PLPoint(textRect.minX(), top), background.isNull());
 
-    if (misspelledRanges().empty()) return;
-    PLBezierPath marks;
-    for (const PLRange& range : misspellRangesKept()) {
-        for (const QRectF& b : layout.rectsForCharacterRange(range)) {
-            const float y = top - float(b.y() + b.height()) + 1;
-            marks.moveToPoint(PLPoint(textRect.minX() + float(b.x()), y));
-            marks.lineToPoint(PLPoint(textRect.minX() + float(b.x() + b.width()), y));
+    if (!misspelledRanges().empty()) {
+        PLBezierPath marks;
+        for (const PLRange& range : misspellRangesKept()) {
+            for (const QRectF& b : layout.rectsForCharacterRange(range)) {
+                const float y = top - float(b.y() + b.height()) + 1;
+                marks.moveToPoint(PLPoint(textRect.minX() + float(b.x()), y));
+                marks.lineToPoint(PLPoint(textRect.minX() + float(b.x() + b.width()), y));
+            }
         }
+        marks.setLineWidth(1);
+        marks.setLineDash({1, 2}, 0);
+        marks.setLineCapStyle(PLBezierPath::LineCap::Round);
+        graphics.setColor(PLColor::red());
+        graphics.strokePath(marks);
     }
-    marks.setLineWidth(1);
-    marks.setLineDash({1, 2}, 0);
-    marks.setLineCapStyle(PLBezierPath::LineCap::Round);
-    graphics.setColor(PLColor::red());
-    graphics.strokePath(marks);
+    // A picture draws each cell once: the next title reuses the memory instead of every
+    // title of a large map keeping its layout until the picture is done.
+    if (context() && context()->drawsEachCellOnce()) {
+        m_layout.reset();
+        m_layoutStale = true;
+    }
 }
 
 QVariantMap IXTextCell::resizing_state()

@@ -40,18 +40,6 @@ int underlineFromQt(QTextCharFormat::UnderlineStyle style)
     }
 }
 
-Qt::Alignment qtAlignment(PLParagraphStyle::Alignment alignment)
-{
-    switch (alignment) {
-    case PLParagraphStyle::Alignment::Left: return Qt::AlignLeft | Qt::AlignAbsolute;
-    case PLParagraphStyle::Alignment::Right: return Qt::AlignRight | Qt::AlignAbsolute;
-    case PLParagraphStyle::Alignment::Center: return Qt::AlignHCenter;
-    case PLParagraphStyle::Alignment::Justified: return Qt::AlignJustify;
-    case PLParagraphStyle::Alignment::Natural: return Qt::AlignLeading;
-    }
-    return Qt::AlignLeading;
-}
-
 // Qt shows a list item's text after the list's indent, its marker inside that indent. Rich
 // text carries the marker as text between tabs: the paragraph gets the hanging indent and the
 // tab stops that put marker and text where Qt showed them, so an item stored and read back
@@ -204,11 +192,23 @@ PLTextAttributes PLTextDocumentConversion::attributes(const QTextCharFormat& for
     return a;
 }
 
+Qt::Alignment PLTextDocumentConversion::alignment(PLParagraphStyle::Alignment alignment)
+{
+    switch (alignment) {
+    case PLParagraphStyle::Alignment::Left: return Qt::AlignLeft | Qt::AlignAbsolute;
+    case PLParagraphStyle::Alignment::Right: return Qt::AlignRight | Qt::AlignAbsolute;
+    case PLParagraphStyle::Alignment::Center: return Qt::AlignHCenter;
+    case PLParagraphStyle::Alignment::Justified: return Qt::AlignJustify;
+    case PLParagraphStyle::Alignment::Natural: return Qt::AlignLeading;
+    }
+    return Qt::AlignLeading;
+}
+
 QTextBlockFormat PLTextDocumentConversion::blockFormat(const PLParagraphStyle& style)
 {
     QTextBlockFormat format;
     if (style.isDefault()) return format;
-    format.setAlignment(qtAlignment(style.alignment));
+    format.setAlignment(alignment(style.alignment));
     if (style.writingDirection == PLParagraphStyle::WritingDirection::LeftToRight) format.setLayoutDirection(Qt::LeftToRight);
     if (style.writingDirection == PLParagraphStyle::WritingDirection::RightToLeft) format.setLayoutDirection(Qt::RightToLeft);
     format.setLeftMargin(style.leftIndent);

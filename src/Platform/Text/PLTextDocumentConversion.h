@@ -55,6 +55,8 @@ public:
     static PLTextAttributes attributes(const QTextCharFormat& format);
     static QTextBlockFormat blockFormat(const PLParagraphStyle& style);
     static PLParagraphStyle paragraphStyle(const QTextBlockFormat& format);
+    // The block alignment blockFormat() gives a paragraph of that alignment.
+    static Qt::Alignment alignment(PLParagraphStyle::Alignment alignment);
     // The settings of a table cell; the table and the cell's place come from the QTextTable.
     static QTextTableCellFormat cellFormat(const PLTextTableBlock& block);
     static PLTextTableBlock textTableBlock(const QTextTableCellFormat& format);

@@ -139,8 +139,10 @@ bool needsDocument(const PLAttributedString& text)
 QTextOption paragraphTextOption(const std::optional<PLParagraphStyle>& style)
 {
     QTextOption option = textOption();
+    // The alignment alone: a whole block format for it costs more than the paragraph's
+    // layout when a map draws thousands of titles.
     if (style && style->alignment != PLParagraphStyle::Alignment::Natural)
-        option.setAlignment(PLTextDocumentConversion::blockFormat(*style).alignment());
+        option.setAlignment(PLTextDocumentConversion::alignment(style->alignment));
     return option;
 }
 
