@@ -494,4 +494,18 @@ TEST(IXTextCellTests, ASelectedTitleIsFilledWithTheSelectionColourAndHiddenTextD
     EXPECT_EQ(countPixels(image, PLRect(0, 0, 120, 40), [](const QColor& c) { return c.alpha() > 0; }), 0);
 }
 
+TEST(IXTextCellTests, APictureContextFreesEachLayoutOnceDrawnAndDrawsTheSameTextAgain)
+{
+    CellFixture f;
+    auto branch = f.map.addRoot(QStringLiteral("Drawn twice"));
+    auto cell = f.make<IXTextCell>(branch);
+    cell->setOrigin(PLPoint(5, 5));
+    const QImage kept = renderCells({cell.get()}, 120, 40, QStringLiteral("IXTextCellTests.Kept"), false);
+    ASSERT_GT(countPixels(kept, PLRect(0, 0, 120, 40), [](const QColor& c) { return c.alpha() > 0; }), 20);
+    f.context()->setDrawsEachCellOnce(true);
+    EXPECT_EQ(renderCells({cell.get()}, 120, 40, QStringLiteral("IXTextCellTests.Once"), false), kept);
+    // Drawn again after its layout went: laid out anew, the same pixels.
+    EXPECT_EQ(renderCells({cell.get()}, 120, 40, QStringLiteral("IXTextCellTests.Again"), false), kept);
+}
+
 }  // namespace

@@ -156,6 +156,21 @@ TEST_F(PictureExport, AnElementLeftOutLeavesNoneOfItsPixels)
     EXPECT_EQ(countPixels(noConnections, connectionRed), 0);
 }
 
+TEST_F(PictureExport, ObjectIndicatorsLeftOutLeaveNoneOfTheirPixels)
+{
+    // The paper clip's slate grey, as the pictures hold it at one pixel per point; no other
+    // element has it once the floating ones are off.
+    const auto clipGrey = [](QRgb pixel) { return pixel == qRgb(60, 70, 82); };
+    QVariantMap set = options(IXPictureExportOptions::PNG);
+    set.insert(IXPictureExportOptionSet::IncludeFloatingPictures, false);
+    set.insert(IXPictureExportOptionSet::IncludeFloatingComments, false);
+    const QImage indicators = QImage::fromData(exported(set, QStringLiteral("indicators.png")));
+    EXPECT_GE(countPixels(indicators, clipGrey), 10);
+    set.insert(IXPictureExportOptionSet::IncludeObjectIndicator, false);
+    const QImage none = QImage::fromData(exported(set, QStringLiteral("no-indicators.png")));
+    EXPECT_EQ(countPixels(none, clipGrey), 0);
+}
+
 TEST(PictureCaps, SizesBeyondTheCapsAreScaledToFitKeepingProportions)
 {
     struct Case {
