@@ -48,4 +48,8 @@ public:
     // deprecated elements, with XHTML closing empty ones. Notes and comments are written with
     // strict rules and without XHTML.
     static QString htmlString(const PLAttributedString& text, bool useXHTML, bool useStrictRules);
+
+private:
+    // getTextEllipsesForText without the kept cuts.
+    static QString cutTitle(const QString& text, const IXTemplateFont& font, double maxWidth);
 };
