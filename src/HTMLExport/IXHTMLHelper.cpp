@@ -20,28 +20,30 @@ namespace {
 constexpr qsizetype kMinimumKept = 8;
 const QString kEllipsis = QStringLiteral("\u2026");
 
-// The channel of a component as two lower-case hexadecimal digits.
-QString channel(float component)
+// The channel of a component as two lower-case hexadecimal digits (every page writes many).
+void appendChannel(QString& text, float component)
 {
+    static constexpr char kDigits[] = "0123456789abcdef";
     const int value = int(std::clamp(component, 0.0f, 1.0f) * 255);
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
+    text += QLatin1Char(kDigits[value >> 4]);
+    text += QLatin1Char(kDigits[value & 15]);
 }
 
 
-// A title cut to a width in a font.
-struct CutKey {
+// A text in a font (cut to a width, for cuts).
+struct TextKey {
     QString text;
     IXTemplateFont font;
     double width;
 
-    bool operator==(const CutKey& other) const
+    bool operator==(const TextKey& other) const
     {
         // Widths compare by their bits: a NaN finds itself.
         return text == other.text && font == other.font && std::memcmp(&width, &other.width, sizeof width) == 0;
     }
 };
 
-size_t qHash(const CutKey& key, size_t seed = 0)
+size_t qHash(const TextKey& key, size_t seed = 0)
 {
     return qHashMulti(seed, key.text, key.font.family, key.font.pointSize, key.font.weight, key.font.italic,
                       std::bit_cast<quint64>(key.width));
@@ -132,7 +134,11 @@ std::optional<qsizetype> cutFromPrefix(const QString& text, QTextBoundaryFinder&
 QString IXHTMLHelper::getHTMLRepresentationForColor(const PLColor& color)
 {
     const PLColor rgb = color.toRGB();
-    return QLatin1Char('#') + channel(rgb.component(0)) + channel(rgb.component(1)) + channel(rgb.component(2));
+    QString text;
+    text.reserve(7);
+    text += QLatin1Char('#');
+    for (int i = 0; i < 3; ++i) appendChannel(text, rgb.component(i));
+    return text;
 }
 
 std::optional<PLColor> IXHTMLHelper::getColorForHTMLRepresentation(const QString& text)
@@ -164,11 +170,28 @@ QString IXHTMLHelper::getTextEllipsesForText(const QString& text, const IXTempla
     // A site lists the same titles on many pages (each page lists its siblings): cuts are kept,
     // a bounded number of them per thread.
     constexpr qsizetype kKeptCuts = 20000;
-    thread_local QHash<CutKey, QString> cuts;
-    CutKey key {text, font, maxWidth};
+    thread_local QHash<TextKey, QString> cuts;
+    TextKey key {text, font, maxWidth};
     if (const auto found = cuts.constFind(key); found != cuts.cend()) return *found;
     if (cuts.size() >= kKeptCuts) cuts.clear();
     return *cuts.insert(key, cutTitle(text, font, maxWidth));
+}
+
+QSizeF IXHTMLHelper::usedSizeOfText(const QString& text, const IXTemplateFont& font)
+{
+    // Pages give their items the same texts again and again: sizes are kept, a bounded number
+    // of them per thread.
+    constexpr qsizetype kKeptSizes = 20000;
+    thread_local QHash<TextKey, QSizeF> sizes;
+    TextKey key {text, font, 0};
+    if (const auto found = sizes.constFind(key); found != sizes.cend()) return *found;
+    if (sizes.size() >= kKeptSizes) sizes.clear();
+    PLTextAttributes attributes;
+    attributes.font = font.toPLFont();
+    PLTextLayout layout;
+    layout.setForMeasuringOnly(true);
+    layout.setText(PLAttributedString(text, attributes));
+    return *sizes.insert(key, layout.usedRect().size());
 }
 
 QString IXHTMLHelper::cutTitle(const QString& text, const IXTemplateFont& font, double maxWidth)

@@ -137,10 +137,20 @@ TEST(IXHTMLHelperTest, TitlesCutByAPrefixAsByTheWholeText)
     IXTemplateFont mono;
     mono.family = QStringLiteral("Courier New");
     mono.pointSize = 13;
-    for (const IXTemplateFont& font : {IXTemplateFont(), small, large, mono})
+    for (const IXTemplateFont& font : {IXTemplateFont(), small, large, mono}) {
         for (const double width : {1.0, 25.0, 60.0, 150.0, 333.0, 2000.0, 9000.0})
             for (const QString& title : titles)
                 EXPECT_EQ(IXHTMLHelper::getTextEllipsesForText(title, font, width), cutOfTheWholeText(title, font, width))
                     << title.left(40).toStdString() << " at " << width << " in " << font.pointSize << " pt "
                     << font.family.toStdString();
+        // Sizes are kept per text and font: each is the one a layout of its own gives.
+        for (const QString& title : titles.mid(0, 6)) {
+            PLTextAttributes attributes;
+            attributes.font = font.toPLFont();
+            PLTextLayout layout;
+            layout.setForMeasuringOnly(true);
+            layout.setText(PLAttributedString(title, attributes));
+            EXPECT_EQ(IXHTMLHelper::usedSizeOfText(title, font), layout.usedRect().size()) << title.left(40).toStdString();
+        }
+    }
 }
