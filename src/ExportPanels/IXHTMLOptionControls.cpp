@@ -1,6 +1,6 @@
 #include "ExportPanels/IXHTMLOptionControls.h"
 
-#include "DocumentWindow/IXDialogs.h"
+#include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "HTMLExport/IXHTMLTemplateOptions.h"
 #include "Inspectors/Inspectors/IXColorWell.h"
 #include "Platform/Core/PLExceptionBoundary.h"

@@ -5,8 +5,8 @@
 // opened over the document's "export.html" as the export panel would.
 #include "Office/WordFixtureMap.h"
 
-#include "DocumentWindow/IXDialogs.h"
-#include "DocumentWindow/IXGridImageView.h"
+#include "DocumentWindow/Dialogs/IXDialogs.h"
+#include "DocumentWindow/Templates/IXGridImageView.h"
 #include "ExportPanels/IXHTMLExportViewController.h"
 #include "ExportPanels/IXHTMLTemplateFolders.h"
 #include "ExportPanels/IXUserTemplatesDialog.h"

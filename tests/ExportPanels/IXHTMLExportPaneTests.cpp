@@ -5,8 +5,8 @@
 // not load refused for export.
 #include "ExportPanels/HTMLPaneFixture.h"
 
-#include "DocumentWindow/IXDialogs.h"
-#include "DocumentWindow/IXGridImageView.h"
+#include "DocumentWindow/Dialogs/IXDialogs.h"
+#include "DocumentWindow/Templates/IXGridImageView.h"
 #include "DocumentModel/IXBranchNode.h"
 #include "ExportPanels/IXEHTPlacementView.h"
 #include "ExportPanels/IXHTMLExportViewController.h"
