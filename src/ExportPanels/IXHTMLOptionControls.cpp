@@ -1,5 +1,7 @@
 #include "ExportPanels/IXHTMLOptionControls.h"
 
+#include "DocumentModel/IXReferenceNode.h"
+#include "DocumentModel/IXReferenceTypeManager.h"
 #include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "HTMLExport/IXHTMLTemplateOptions.h"
 #include "Inspectors/Inspectors/IXColorWell.h"
@@ -18,7 +20,6 @@
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -266,7 +267,9 @@ void IXHTMLOptionControls::browseForImagePath(const QString& key)
     if (!m_options || !m_options->pageDefGenerator()) return;
     IXDialogs::OpenPanel panel;
     panel.title = localized("Choose a Picture");
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) panel.allowedExtensions += QString::fromLatin1(format);
+    // The picture files the application knows; none listed allows any file.
+    panel.allowedExtensions
+        = IXReferenceTypeManager::fileTypesForReferenceType(IXReferenceNode::SubtypePicture).value_or(QStringList());
     const QString current = m_options->valueForKey(key).toString();
     panel.directory = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
     const auto chosen = IXDialogs::shared().runOpenPanel(panel, m_pages->window());
