@@ -427,10 +427,15 @@ bool Import::readSlide(UTOfficePackagePart& slide, int index, PLError* error)
     }
     const PLXMLElement root = xml.rootElement();
     const PLXMLElement slideData = root.firstChildElement("p:cSld");
-    // a. The map slide of our export is no branch.
+    // a. The map slide of our export is no branch. Presentation programs that save it again
+    // may drop the slide's name but keep its picture's: the first slide showing the map
+    // picture is the map slide too.
     if (slideData.attribute("name") == QLatin1String("_IX_mindmap_")) return true;
     m_handled.clear();
     const SlideShapes shapes = slideShapes(slideData.firstChildElement("p:spTree"));
+    if (index == 0)
+        for (const PLXMLElement& shape : shapes.all)
+            if (shape.hasName("p:pic") && nameOf(shape) == QLatin1String("IX__map__preview")) return true;
 
     // b. The title.
     PLXMLElement titleShape;

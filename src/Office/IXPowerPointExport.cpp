@@ -44,6 +44,8 @@ QByteArray resource(const QString& name, bool xml, PLError* error)
     QFile file(IXOfficeResources::pathFor(name));
     QByteArray data;
     if (file.open(QIODevice::ReadOnly)) data = file.read(16 << 20);
+    // Reading reserved the whole bound: kept for the export, the bytes alone stay.
+    data.squeeze();
     if (data.isEmpty() || (xml && !PLXMLDocument::fromData(data))) {
         PLSetError(error, exportError(QStringLiteral("The resource \"%1\" could not be read.").arg(name)));
         return QByteArray();
@@ -529,7 +531,7 @@ std::optional<QByteArray> IXPowerPointExport::exportToPowerPoint(IXDocumentNode&
     // 1. The map's XML through the style sheet, the map picture drawn meanwhile.
     if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.02)) return cancelled();
     IXOfficeExportSupport::giveIds(document, branch);
-    const PLXMLDocument mapXML = document.XMLDocument();
+    PLXMLDocument mapXML = document.XMLDocument();
     IXOfficeExportSupport::writeDefaultTitles(document, mapXML);
     QImage mapImage;
     const auto drawMapPicture = [&] {
@@ -541,6 +543,7 @@ std::optional<QByteArray> IXPowerPointExport::exportToPowerPoint(IXDocumentNode&
          {"include_textnote_placeholders", flag(options.exportTextNotes())},
          {"branch_to_export_uid", branch->uniqueId()}},
         error, drawMapPicture);
+    PLXMLDocument::releaseInBackground(std::move(mapXML));
     if (!converted) return std::nullopt;
     if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.1)) return cancelled();
 
@@ -603,6 +606,8 @@ std::optional<QByteArray> IXPowerPointExport::exportToPowerPoint(IXDocumentNode&
                 for (PLXMLElement run = paragraph.firstChildElement("a:r"); run; run = run.nextSiblingElement("a:r"))
                     if (PLXMLElement text = run.firstChildElement("a:t")) text.setText(oneLine(text.text()));
         if (!writer.writeSlide(element, slides[i].branch, *pictureLayout, *textLayout, error)) return std::nullopt;
+        // Its slide part holds it now: the style sheet's copy goes while the parts grow.
+        element.remove();
         if (!UTProgressReport::report(progress, QStringLiteral("Slide %1 of %2").arg(i + 1).arg(slides.size()),
                                       0.1 + 0.8 * double(i + 1) / double(slides.size())))
             return cancelled();

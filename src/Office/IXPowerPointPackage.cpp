@@ -26,6 +26,7 @@ QByteArray notesResource(const QString& name, PLError* error)
     QFile file(IXOfficeResources::folder() + QStringLiteral("/PPTX_Transform/") + name);
     QByteArray data;
     if (file.open(QIODevice::ReadOnly)) data = file.read(1 << 20);
+    data.squeeze();
     if (data.isEmpty()) PLSetError(error, packageError(QStringLiteral("failed to load PPTX_Transform/%1").arg(name)));
     return data;
 }

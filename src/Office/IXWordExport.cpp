@@ -419,7 +419,7 @@ std::optional<QByteArray> IXWordExport::exportToWord(IXDocumentNode& document,
     if (!sheet) return std::nullopt;
     if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.05)) return cancelled();
     IXOfficeExportSupport::giveIds(document, branch);
-    const PLXMLDocument mapXML = document.XMLDocument();
+    PLXMLDocument mapXML = document.XMLDocument();
     IXOfficeExportSupport::writeDefaultTitles(document, mapXML);
     // The map picture is drawn from the document while the style sheet works on its XML.
     QImage mapImage;
@@ -429,6 +429,8 @@ std::optional<QByteArray> IXWordExport::exportToWord(IXDocumentNode& document,
     };
     PLXMLDocument converted
         = sheet->transform(mapXML, styleSheetParameters(options, branch->uniqueId()), error, drawMapPicture);
+    // Freeing the map's XML (a node per object) is left to another thread.
+    PLXMLDocument::releaseInBackground(std::move(mapXML));
     if (!converted) return std::nullopt;
     if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.4)) return cancelled();
     const PLXMLNode content(converted.rootElement().firstChildElement());

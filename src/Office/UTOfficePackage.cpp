@@ -8,6 +8,8 @@
 
 #include <regex.h>
 
+#include <algorithm>
+
 using namespace UTOfficeConstants;
 
 namespace {
@@ -90,21 +92,39 @@ void UTOfficePackage::loadParts()
         if (last) last.setAttribute(ContentTypePropertyName, documentMains[i].second);
     }
 
+    // An Override takes its part out of the list and puts it at the end with its type; a
+    // Default adds the entries of its extension that are no part yet. Worked out on an index
+    // (name -> place in the order, type) first: taking parts out of the list one by one
+    // made opening a package of many parts quadratic.
+    struct Loaded {
+        qint64 order;
+        QString type;
+    };
+    QHash<QString, Loaded> loaded;
+    qint64 order = 0;
     for (PLXMLElement child = root.firstChildElement(); child; child = child.nextSiblingElement()) {
         const QString type = child.attribute(ContentTypePropertyName);
         if (child.hasName(OverrideTagName)) {
             const QString name = child.attribute(PartNamePropertyName);
-            deletePartWithPath(name);
-            if (!name.isNull() && !type.isNull()) createPart(name, type);
+            if (!name.isNull() && !type.isNull())
+                loaded.insert(name, {order++, type});
+            else
+                loaded.remove(name);
         } else if (child.hasName(DefaultTagName)) {
             const QString extension = child.attribute(ExtensionPropertyName);
             if (extension.isNull() || type.isNull()) continue;
             for (const QString& entry : m_zipArchive.filePathsByFileExtension(extension)) {
                 const QString name = QLatin1Char('/') + entry;
-                if (!partForPath(name)) createPart(name, type);
+                if (!loaded.contains(name)) loaded.insert(name, {order++, type});
             }
         }
     }
+    std::vector<std::pair<qint64, QString>> names;
+    names.reserve(size_t(loaded.size()));
+    for (auto at = loaded.cbegin(); at != loaded.cend(); ++at) names.emplace_back(at->order, at.key());
+    std::sort(names.begin(), names.end());
+    m_parts.reserve(names.size());
+    for (const auto& [place, name] : names) createPart(name, loaded.value(name).type);
 }
 
 QByteArray UTOfficePackage::getZipData(PLError* error)

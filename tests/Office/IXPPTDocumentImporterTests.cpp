@@ -13,6 +13,7 @@
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
 #include "Utilities/UTProgressReport.h"
+#include "Utilities/UTZipArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -334,6 +335,10 @@ TEST(IXPPTDocumentImporter, HostileFilesGiveAClearErrorOrABoundedMap)
         {"100,000 ids of one slide", manyIds, nullptr, QStringLiteral("Many")},
         {"huge sizes", presentation({slide(titleShape(QStringLiteral("T")) + huge)}), nullptr, QStringLiteral("T")},
         {"deeper than a map", presentation(chain), "deeper than a map can hold", {}},
+        // A slide that would inflate past the archive's bound is refused before it is inflated.
+        {"a zip bomb",
+         presentation({slide(titleShape(QStringLiteral("Bomb")) + QByteArray(UTZipArchive::MaximumUncompressedSize, ' '))}),
+         "cannot be read", {}},
         {"a title that climbs", presentation({slide(titleShape(QStringLiteral("../../x")) + outside)},
                                              {{{QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/image"),
                                                 QStringLiteral("../../../../etc/passwd"), false}}}),

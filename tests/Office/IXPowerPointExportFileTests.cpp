@@ -3,6 +3,10 @@
 #include "OfficeFileTestSupport.h"
 #include "PowerPointFixtureMap.h"
 
+#include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXDocumentNode.h"
+#include "Office/IXPPTDocumentImporter.h"
+
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -36,6 +40,15 @@ QString slideTitle(const QByteArray& slide)
     return PLXMLXPath::string(document.rootElement(),
                               "string(//p:sp[p:nvSpPr/p:nvPr/p:ph/@type = 'title'][1]/p:txBody)")
         .value_or(QString());
+}
+
+// "Title(child, child)" with each title's white space simplified.
+QString simplifiedOutline(IXBranchNode& branch)
+{
+    QStringList children;
+    for (const auto& child : branch.branches()) children << simplifiedOutline(*child);
+    const QString title = branch.title().simplified();
+    return children.isEmpty() ? title : title + QLatin1Char('(') + children.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 class PowerPointFiles : public MapFiles {
@@ -136,6 +149,29 @@ TEST_F(PowerPointFiles, LibreOfficeShowsOnePagePerSlideWithEveryTitleAndKeepsThe
         for (const QString& title : PowerPointFixture::exportedTitles()) expected << title.simplified();
         expected.prepend(expected.first());
         EXPECT_EQ(titles, expected);
+
+        // Read back, the re-saved presentation is the exported tree again: LibreOffice drops
+        // the map slide's name but keeps its picture's, so no branch is made of the map.
+        QFile file(again);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        PLError error;
+        const auto importer = IXPPTDocumentImporter::fromData(file.readAll(), &error);
+        ASSERT_TRUE(importer) << error.failureReason().toStdString();
+        importer->setDocumentsFolder(resaved.filePath(QStringLiteral("Documents")));
+        const auto document = importer->getMacDocumentNode(&error);
+        ASSERT_TRUE(document) << error.failureReason().toStdString();
+        ASSERT_EQ(document->rootBranches().size(), 1);
+        const auto root = std::dynamic_pointer_cast<IXBranchNode>(document->rootBranches().first());
+        ASSERT_TRUE(root);
+        // (The re-saved footer text of a slide without sub-branches is read as another
+        // program's bullet list: Beta one's floating comment comes back as a branch. Known,
+        // not mended yet; only the tree above it is compared.)
+        EXPECT_TRUE(root->attachments().isEmpty());
+        ASSERT_EQ(root->branches().size(), 2);
+        EXPECT_EQ(root->title().simplified(), QStringLiteral("Plan <&\" all"));
+        EXPECT_EQ(simplifiedOutline(*root->branches()[0]).toStdString(),
+                  "Alpha & \"quoted\"(Alpha one(Alpha one a(Alpha one a i)))");
+        EXPECT_EQ(root->branches()[1]->title(), QStringLiteral("Beta"));
     }
 }
 
