@@ -5,7 +5,7 @@
 // and searches that match 1,000 items or none. Run with taskset to see 2 cores.
 #include "BenchFiles.h"
 #include "BenchSupport.h"
-#include "DocumentWindow/IXGridImageView.h"
+#include "DocumentWindow/Templates/IXGridImageView.h"
 #include "MediaCatalog/IXMCFolder.h"
 #include "MediaCatalog/IXMCSmartFolder.h"
 #include "MediaCatalog/IXMCStorage.h"

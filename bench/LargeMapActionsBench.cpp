@@ -9,7 +9,7 @@
 #include "DocumentViews/IXBranchTitleTool.h"
 #include "DocumentViews/IXOutlineMapView.h"
 #include "DocumentViews/IXToolManager.h"
-#include "DocumentWindow/IXApplication.h"
+#include "DocumentWindow/Application/IXApplication.h"
 
 #include <QKeyEvent>
 #include <QTextEdit>

@@ -11,7 +11,7 @@
 #include "DocumentViews/IXSelectionTool.h"
 #include "DocumentViews/IXToolEvent.h"
 #include "DocumentViews/IXToolManager.h"
-#include "DocumentWindow/IXApplication.h"
+#include "DocumentWindow/Application/IXApplication.h"
 #include "TestSupport/IXSavedRenders.h"
 
 #include <benchmark/benchmark.h>

@@ -18,7 +18,7 @@ def main():
     count = 0
 
     def open_branch():
-        parts.append('<branch uid="B%032X"><title>Branch %d</title>' % (count, count))
+        parts.append('<branch uid="B%031X"><title>Branch %d</title>' % (count, count))
         if every and count % every == 0:
             name = 'C%031X' % count
             parts.append('<note uid="%s" target="local:%s"/>' % (name, name))

@@ -1,6 +1,6 @@
 #include "ExportPanels/IXCustomTemplateRow.h"
 
-#include "DocumentWindow/IXDialogs.h"
+#include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentWindow/IXDialogs.h"
+#include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "ExportPanels/IXExportPanel.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "ExportPanels/IXOfficeExportPane.h"
 
-#include "DocumentWindow/IXGridImageView.h"
+#include "DocumentWindow/Templates/IXGridImageView.h"
 #include "ExportPanels/IXCustomTemplateRow.h"
 #include "ExportPanels/IXExportTemplateSource.h"
 #include "ExportPanels/IXOptionCheckBoxes.h"

@@ -1,7 +1,7 @@
 #include "ExportPanels/IXTemplateGridFrame.h"
 
-#include "DocumentWindow/IXGridImageView.h"
-#include "DocumentWindow/IXThumbnailCell.h"
+#include "DocumentWindow/Templates/IXGridImageView.h"
+#include "DocumentWindow/Templates/IXThumbnailCell.h"
 
 #include <QScrollBar>
 

@@ -1,6 +1,6 @@
 #include "MediaLibrary/IXMCConnectFolderOptions.h"
 
-#include "DocumentWindow/IXPreferences.h"
+#include "DocumentWindow/Dialogs/IXPreferences.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
 

@@ -1,7 +1,7 @@
 #include "MediaLibrary/IXMCGallerySource.h"
 
 #include "DocumentViews/IXPasteboard.h"
-#include "DocumentWindow/IXGridImageView.h"
+#include "DocumentWindow/Templates/IXGridImageView.h"
 #include "MediaCatalog/IXMCItem.h"
 #include "MediaCatalog/IXMCStorage.h"
 

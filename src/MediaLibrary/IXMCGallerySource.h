@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentWindow/IXGridImageViewDataSource.h"
+#include "DocumentWindow/Templates/IXGridImageViewDataSource.h"
 
 #include <QHash>
 #include <QList>

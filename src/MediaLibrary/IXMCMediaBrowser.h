@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentWindow/IXMediaBrowsing.h"
+#include "DocumentWindow/Application/IXMediaBrowsing.h"
 
 #include <QObject>
 

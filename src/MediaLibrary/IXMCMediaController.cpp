@@ -1,7 +1,7 @@
 #include "MediaLibrary/IXMCMediaController.h"
 
-#include "DocumentWindow/IXGridImageView.h"
-#include "DocumentWindow/IXPreferences.h"
+#include "DocumentWindow/Templates/IXGridImageView.h"
+#include "DocumentWindow/Dialogs/IXPreferences.h"
 #include "MapLayout/IXQuickViewControlling.h"
 #include "MediaCatalog/IXMCFolder.h"
 #include "MediaCatalog/IXMCSmartFolder.h"

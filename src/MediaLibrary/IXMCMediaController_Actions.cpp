@@ -1,9 +1,9 @@
 // The catalog window's context menus, their validation and actions, and the drops onto the
 // outline and the grid.
 #include "DocumentViews/IXPasteboard.h"
-#include "DocumentWindow/IXDialogs.h"
-#include "DocumentWindow/IXGridImageView.h"
-#include "DocumentWindow/IXPreferences.h"
+#include "DocumentWindow/Dialogs/IXDialogs.h"
+#include "DocumentWindow/Templates/IXGridImageView.h"
+#include "DocumentWindow/Dialogs/IXPreferences.h"
 #include "MediaCatalog/IXMCFolder.h"
 #include "MediaCatalog/IXMCLink.h"
 #include "MediaCatalog/IXMCSmartFolder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentWindow/IXGridImageView.h"
+#include "DocumentWindow/Templates/IXGridImageView.h"
 
 class IXMCGallerySource;
 

@@ -1,6 +1,6 @@
 // The main of the window library's tests: as every test main, but with the application's own
 // application object, whose event dispatch and action routing the tests exercise.
-#include "DocumentWindow/IXApplication.h"
+#include "DocumentWindow/Application/IXApplication.h"
 #include "Platform/Text/PLFontSubstitutions.h"
 #include "Platform/System/PLResources.h"
 #include "TestSupport/PLExpectBoundaryCatch.h"

@@ -1,14 +1,14 @@
 // The application object: the order in which actions without a target find their receiver,
 // validation of menu and toolbar items through that order, the key child window, the current
 // tool's first look at window events, and exceptions from handlers.
-#include "DocumentWindow/IXApplication.h"
+#include "DocumentWindow/Application/IXApplication.h"
 
 #include "DocumentViews/IXTestContexts.h"
 #include "DocumentViews/IXToolEvent.h"
 #include "DocumentViews/IXToolManager.h"
-#include "DocumentWindow/IXActionBridge.h"
-#include "DocumentWindow/IXDocumentWindow.h"
-#include "DocumentWindow/IXWindowExtensions.h"
+#include "DocumentWindow/Application/IXActionBridge.h"
+#include "DocumentWindow/Window/IXDocumentWindow.h"
+#include "DocumentWindow/Window/IXWindowExtensions.h"
 #include "IXRoutingTestObjects.h"
 #include "Platform/Core/PLLog.h"
 #include "Platform/Core/PLRunLoop.h"

@@ -2,10 +2,10 @@
 // lists the copies a crash left and reopens them.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
-#include "DocumentWindow/IXDocument.h"
-#include "DocumentWindow/IXDocumentController.h"
-#include "DocumentWindow/IXPreferences.h"
-#include "DocumentWindow/IXRecoveryStore.h"
+#include "DocumentWindow/Documents/IXDocument.h"
+#include "DocumentWindow/Documents/IXDocumentController.h"
+#include "DocumentWindow/Dialogs/IXPreferences.h"
+#include "DocumentWindow/Application/IXRecoveryStore.h"
 #include "IXShellTestSupport.h"
 
 #include <QDir>

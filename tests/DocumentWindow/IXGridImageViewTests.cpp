@@ -1,8 +1,8 @@
 // The grid of thumbnails: slot layout, selection by clicks with modifiers, menus, tool tips,
 // drops through the data source, and the thumbnail cell's picture geometry.
-#include "DocumentWindow/IXGridImageView.h"
-#include "DocumentWindow/IXGridImageViewDataSource.h"
-#include "DocumentWindow/IXThumbnailCell.h"
+#include "DocumentWindow/Templates/IXGridImageView.h"
+#include "DocumentWindow/Templates/IXGridImageViewDataSource.h"
+#include "DocumentWindow/Templates/IXThumbnailCell.h"
 #include "Platform/Core/PLNotificationCenter.h"
 #include "TestSupport/QStringPrinter.h"
 

@@ -6,7 +6,7 @@
 #include "DocumentModel/IXLayoutNode.h"
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentViews/IXOutlineMapView.h"
-#include "DocumentWindow/IXWindowController.h"
+#include "DocumentWindow/Window/IXWindowController.h"
 #include "IXWindowShellTestSupport.h"
 #include "Inspectors/Overview/IXOverviewFramedView.h"
 #include "Inspectors/Overview/IXOverviewWindow.h"

@@ -1,7 +1,7 @@
 // What the menus show beside their titles is what runs them: the map's own keys (shown, but
 // left to the map and to text being edited) and the keys Linux desktops use for Save As and
 // Zoom In beside the platform's own.
-#include "DocumentWindow/IXMainMenu.h"
+#include "DocumentWindow/Application/IXMainMenu.h"
 #include "IXWindowTestHelpers.h"
 #include "TestSupport/QStringPrinter.h"
 

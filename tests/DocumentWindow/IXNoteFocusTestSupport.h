@@ -5,8 +5,8 @@
 // selected.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
-#include "DocumentWindow/IXPreferences.h"
-#include "DocumentWindow/IXWindowInspectors.h"
+#include "DocumentWindow/Dialogs/IXPreferences.h"
+#include "DocumentWindow/Window/IXWindowInspectors.h"
 #include "IXWindowShellTestSupport.h"
 #include "Inspectors/Panels/IXInspectorManager.h"
 #include "Inspectors/Inspectors/IXMindMapInspector.h"

@@ -26,7 +26,7 @@
 #include "DocumentViews/IXToolEvent.h"
 #include "DocumentViews/IXYellowNoteTool.h"
 #include "DocumentViews/IXYellowNoteView.h"
-#include "DocumentWindow/IXWindowInspectors.h"
+#include "DocumentWindow/Window/IXWindowInspectors.h"
 #include "IXMapToolsTestSupport.h"
 #include "Inspectors/ObjectList/IXCellListView.h"
 #include "Inspectors/Panels/IXInspectorManager.h"

@@ -1,8 +1,8 @@
 // Settings: the default lists, the reset of an old build's settings, the autosave delay and
 // the preferences window's bindings.
-#include "DocumentWindow/IXDocumentController.h"
-#include "DocumentWindow/IXPreferences.h"
-#include "DocumentWindow/IXPreferencesWindow.h"
+#include "DocumentWindow/Documents/IXDocumentController.h"
+#include "DocumentWindow/Dialogs/IXPreferences.h"
+#include "DocumentWindow/Dialogs/IXPreferencesWindow.h"
 #include "IXShellTestSupport.h"
 #include "TestSupport/IXSavedRenders.h"
 #include "UtilityWidgets/UTFontTextField.h"

@@ -5,8 +5,8 @@
 
 #include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXTool.h"
-#include "DocumentWindow/IXDocumentViewOwning.h"
-#include "DocumentWindow/IXKeyChildCapable.h"
+#include "DocumentWindow/Documents/IXDocumentViewOwning.h"
+#include "DocumentWindow/Window/IXKeyChildCapable.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 // The help pages and pictures that ship with the program: every help anchor leads to an
 // existing page and anchor, a Help item that opens nothing says so, and every shell picture
 // exists at 1x and at twice the pixels.
-#include "DocumentWindow/IXAppController.h"
-#include "DocumentWindow/IXHelpBook.h"
+#include "DocumentWindow/Application/IXAppController.h"
+#include "DocumentWindow/Application/IXHelpBook.h"
 #include "IXShellTestSupport.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/System/PLResources.h"

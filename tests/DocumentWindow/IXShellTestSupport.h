@@ -4,9 +4,9 @@
 // dialog service that answers from a queue and records what it was asked, and a window
 // controller that records the document's calls.
 
-#include "DocumentWindow/IXDialogs.h"
+#include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "DocumentModel/IXOpenDocument.h"
-#include "DocumentWindow/IXDocumentWindowControlling.h"
+#include "DocumentWindow/Documents/IXDocumentWindowControlling.h"
 #include "Platform/Core/PLEditor.h"
 #include "Platform/Core/PLError.h"
 #include "TestSupport/QStringPrinter.h"

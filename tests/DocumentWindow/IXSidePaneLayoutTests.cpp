@@ -4,8 +4,8 @@
 // these tests at 1x and again at 2x (QT_SCALE_FACTOR=2); pictures where IX_SAVE_RENDERS says.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
-#include "DocumentWindow/IXPreferences.h"
-#include "DocumentWindow/IXWindowInspectors.h"
+#include "DocumentWindow/Dialogs/IXPreferences.h"
+#include "DocumentWindow/Window/IXWindowInspectors.h"
 #include "IXWindowShellTestSupport.h"
 #include "Inspectors/Panels/IXInspectorManager.h"
 #include "Inspectors/Inspectors/IXInspectorView.h"

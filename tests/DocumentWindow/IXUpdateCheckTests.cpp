@@ -1,9 +1,9 @@
 // The update check against a local server: the request it sends, how each reply is read,
 // failed and silent checks, the transfer timeout, and one request at a time.
 #include "DocumentViews/IXActionItem.h"
-#include "DocumentWindow/IXAppController.h"
-#include "DocumentWindow/IXPreferences.h"
-#include "DocumentWindow/IXUpdateCheck.h"
+#include "DocumentWindow/Application/IXAppController.h"
+#include "DocumentWindow/Dialogs/IXPreferences.h"
+#include "DocumentWindow/Application/IXUpdateCheck.h"
 #include "IXShellTestSupport.h"
 #include "Platform/System/PLLocalizedStrings.h"
 

@@ -1,6 +1,6 @@
 // The dialogs on screen answer with the index of the button the user chose.
-#include "DocumentWindow/IXWidgetDialogs.h"
-#include "DocumentWindow/IXShellErrors.h"
+#include "DocumentWindow/Dialogs/IXWidgetDialogs.h"
+#include "DocumentWindow/Application/IXShellErrors.h"
 #include "TestSupport/QStringPrinter.h"
 
 #include <QAbstractButton>

@@ -4,9 +4,9 @@
 // controller get their windows, and every document is closed again after the test.
 #include "DocumentViews/IXToolEnvironment.h"
 #include "DocumentViews/IXWindowControllerLookup.h"
-#include "DocumentWindow/IXDocument.h"
-#include "DocumentWindow/IXDocumentController.h"
-#include "DocumentWindow/IXWindowController.h"
+#include "DocumentWindow/Documents/IXDocument.h"
+#include "DocumentWindow/Documents/IXDocumentController.h"
+#include "DocumentWindow/Window/IXWindowController.h"
 #include "IXShellTestSupport.h"
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXMapCellFactory.h"

@@ -4,7 +4,7 @@
 // "X11.NoteEditorFocus" (tests/X11/run-on-display.sh).
 #include "DocumentModel/IXCommentNode.h"
 #include "DocumentViews/IXCommandRegistry.h"
-#include "DocumentWindow/IXWindowNoteEditor.h"
+#include "DocumentWindow/Window/IXWindowNoteEditor.h"
 #include "IXNoteFocusTestSupport.h"
 #include "Inspectors/Notes/IXNoteTextView.h"
 #include "Inspectors/Notes/IXTextNoteInspector.h"

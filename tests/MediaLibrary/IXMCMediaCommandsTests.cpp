@@ -2,10 +2,10 @@
 // offered only when the catalog window is installed, and then show the window, hide it, and
 // reset the catalog after asking.
 #include "DocumentViews/IXActionItem.h"
-#include "DocumentWindow/IXActionBridge.h"
-#include "DocumentWindow/IXAppController.h"
-#include "DocumentWindow/IXApplication.h"
-#include "DocumentWindow/IXMainMenu.h"
+#include "DocumentWindow/Application/IXActionBridge.h"
+#include "DocumentWindow/Application/IXAppController.h"
+#include "DocumentWindow/Application/IXApplication.h"
+#include "DocumentWindow/Application/IXMainMenu.h"
 #include "IXMCMediaWindowTestSupport.h"
 #include "MediaLibrary/IXMCMediaBrowser.h"
 

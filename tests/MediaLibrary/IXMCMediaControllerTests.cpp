@@ -2,7 +2,7 @@
 // the grid, the item count, the slider, the saved frame, the property pane, the menus and
 // their validation for each kind of item, paste and drop rules, connected folders through the
 // test dialogs, the window's own keys, and the reset.
-#include "DocumentWindow/IXPreferences.h"
+#include "DocumentWindow/Dialogs/IXPreferences.h"
 #include "IXMCMediaWindowTestSupport.h"
 #include "MediaCatalog/IXMCSystemFolder.h"
 #include "MediaLibrary/IXMCConnectFolderOptions.h"

@@ -9,7 +9,7 @@
 #include "DocumentModel/IXCommentNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXLayoutNode.h"
-#include "DocumentWindow/IXDocumentStyles.h"
+#include "DocumentWindow/Documents/IXDocumentStyles.h"
 #include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXMapPreview.h"
 #include "MapLayout/IXStartupServices.h"

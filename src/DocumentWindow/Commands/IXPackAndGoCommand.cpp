@@ -1,0 +1,109 @@
+#include "DocumentWindow/Commands/IXPackAndGoCommand.h"
+
+#include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXLayoutNode.h"
+#include "DocumentViews/IXCommandNames.h"
+#include "DocumentViews/IXCommandRegistry.h"
+#include "DocumentWindow/Dialogs/IXDialogs.h"
+#include "DocumentWindow/Documents/IXDocument.h"
+#include "DocumentWindow/Dialogs/IXPreferences.h"
+#include "DocumentWindow/Window/IXWindowController.h"
+#include "MapLayout/IXLayoutContext.h"
+#include "Platform/Core/PLExceptionBoundary.h"
+#include "Platform/System/PLLocalizedStrings.h"
+#include "UtilityWidgets/UTProgressPanel.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+IXPackAndGoCommand::Exporter& installed()
+{
+    static IXPackAndGoCommand::Exporter exporter;
+    return exporter;
+}
+
+// The archive's name: the map's name, on one line.
+QString suggestedName(IXWindowController& controller)
+{
+    QString name = controller.shellDocument().displayName();
+    name.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return QFileInfo(name).completeBaseName().isEmpty() ? name : QFileInfo(name).completeBaseName();
+}
+
+}  // namespace
+
+void IXPackAndGoCommand::installExporter(Exporter exporter)
+{
+    installed() = std::move(exporter);
+}
+
+bool IXPackAndGoCommand::isAvailable()
+{
+    return static_cast<bool>(installed());
+}
+
+void IXPackAndGoCommand::registerIn(IXWindowController* controller)
+{
+    IXCommandRegistry::add(
+        controller, IXCommands::PackAndGo, [controller](QObject*) { run(*controller); },
+        [controller](QAction*) { return isAvailable() && controller->documentNode() != nullptr; });
+}
+
+void IXPackAndGoCommand::run(IXWindowController& controller)
+try {
+    const std::shared_ptr<IXDocumentNode> document = controller.documentNode();
+    if (!document || !isAvailable()) return;
+    QWidget* window = controller.window();
+    IXDialogs::SavePanel panel;
+    panel.title = PLLocalizedStrings::string(QStringLiteral("Pack and Go"));
+    panel.directory = IXPreferences::value(IXPreferences::LastPackAndGoFolderKey).toString();
+    panel.fileName = suggestedName(controller);
+    panel.requiredExtension = QStringLiteral("zip");
+    const std::optional<QString> target = IXDialogs::shared().runSavePanel(panel, window);
+    if (!target) return;
+    IXPreferences::setValue(IXPreferences::LastPackAndGoFolderKey, QFileInfo(*target).absolutePath());
+
+    // The project file is laid out from the window's map; the outline has no map of its own,
+    // so a context of the mind map stands in for it.
+    std::unique_ptr<IXLayoutContext> standIn;
+    IXLayoutContext* context = controller.layoutContext();
+    if (!context) {
+        standIn = std::make_unique<IXLayoutContext>(&controller, document->layoutForName(IXLayoutMindMapName).get());
+        context = standIn.get();
+    }
+
+    UTProgressPanel progress(window);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setWindowTitle(panel.title);
+    progress.progressIndicator()->setRange(0, 1000);
+    progress.show();
+    const UTProgress report = [&progress](const QString& label, double fraction) {
+        progress.labelTextField()->setText(label);
+        progress.progressIndicator()->setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000)));
+        // The panel repaints and its Cancel is answered between steps.
+        QCoreApplication::processEvents();
+        return !progress.isCancelled();
+    };
+    PLError error;
+    const bool done = installed()(*document, *target, context, report, &error);
+    if (standIn) standIn->invalidate();
+    progress.hide();
+    if (done) return;
+    IXDialogs::Alert alert;
+    alert.title = PLLocalizedStrings::string(QStringLiteral("Failed to create Pack & Go file"));
+    alert.message = error.localizedDescription();
+    const QString underlying = error.userInfo().value(PLError::UnderlyingErrorKey).toString();
+    if (!underlying.isEmpty() && underlying != alert.message) alert.message += QStringLiteral("\n\n") + underlying;
+    alert.buttons = {PLLocalizedStrings::string(QStringLiteral("OK"))};
+    alert.style = IXDialogs::AlertStyle::Critical;
+    IXDialogs::shared().runAlert(alert, window);
+} catch (...) {
+    PLExceptionBoundary::caught();
+}

@@ -1,0 +1,3 @@
+#include "DocumentWindow/Documents/IXDocumentPrinting.h"
+
+IXDocumentPrinting::~IXDocumentPrinting() = default;

@@ -1,0 +1,3 @@
+#include "DocumentWindow/Documents/IXDocumentViewOwning.h"
+
+IXDocumentViewOwning::~IXDocumentViewOwning() = default;

@@ -1,0 +1,3 @@
+#include "DocumentWindow/Documents/IXDocumentWindowControlling.h"
+
+IXDocumentWindowControlling::~IXDocumentWindowControlling() = default;

@@ -1,3 +1,0 @@
-#include "DocumentWindow/IXDocumentPrinting.h"
-
-IXDocumentPrinting::~IXDocumentPrinting() = default;

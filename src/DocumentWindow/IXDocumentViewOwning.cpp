@@ -1,3 +1,0 @@
-#include "DocumentWindow/IXDocumentViewOwning.h"
-
-IXDocumentViewOwning::~IXDocumentViewOwning() = default;

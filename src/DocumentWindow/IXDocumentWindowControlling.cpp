@@ -1,3 +1,0 @@
-#include "DocumentWindow/IXDocumentWindowControlling.h"
-
-IXDocumentWindowControlling::~IXDocumentWindowControlling() = default;

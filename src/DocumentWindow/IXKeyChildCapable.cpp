@@ -1,3 +1,0 @@
-#include "DocumentWindow/IXKeyChildCapable.h"
-
-IXKeyChildCapable::~IXKeyChildCapable() = default;

@@ -1,0 +1,3 @@
+#include "DocumentWindow/Window/IXKeyChildCapable.h"
+
+IXKeyChildCapable::~IXKeyChildCapable() = default;
