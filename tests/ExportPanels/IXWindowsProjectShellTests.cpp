@@ -47,13 +47,13 @@ protected:
     }
 
     // Every branch title by its path, depth first.
-    static QStringList outline(const IXDocumentNode& document)
+    static QStringList outline(IXDocumentNode& document)
     {
         QStringList lines;
-        std::vector<std::pair<const IXBranchNode*, QString>> pending;
+        std::vector<std::pair<IXBranchNode*, QString>> pending;
         const auto& roots = document.rootBranches();
         for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-            pending.emplace_back(static_cast<const IXBranchNode*>(it->get()), QString());
+            pending.emplace_back(static_cast<IXBranchNode*>(it->get()), QString());
         while (!pending.empty()) {
             auto [branch, path] = pending.back();
             pending.pop_back();
@@ -82,8 +82,13 @@ protected:
 
 TEST_F(WindowsProjectShellTest, AProjectOpensUntitledAndItsSavedPackageReopensTheSame)
 {
+    // The window offers to review the import's warnings: not now (twice, should the package
+    // keep them).
+    dialogs.alertAnswers = {1, 1};
     IXDocument* document = open(copyProject(QStringLiteral("Trip.ixp")));
     ASSERT_TRUE(document);
+    ASSERT_FALSE(dialogs.alerts.isEmpty());
+    EXPECT_EQ(dialogs.alerts[0].title, QStringLiteral("Some warnings occured. Would you like to review them now?"));
     EXPECT_FALSE(document->windowControllers().empty());
     EXPECT_TRUE(document->fileName().isEmpty());
     EXPECT_EQ(document->displayName(), QStringLiteral("Trip"));
