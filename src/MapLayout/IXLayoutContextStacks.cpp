@@ -15,6 +15,7 @@
 #include "MapLayout/IXLayoutGroupCell.h"
 #include "MapLayout/IXLayoutView.h"
 #include "MapLayout/IXPictureCell.h"
+#include "MapLayout/IXStackedTree.h"
 #include "MapLayout/IXTextCell.h"
 #include "MapLayout/IXTimelineCell.h"
 #include "Platform/Core/PLAssert.h"
@@ -24,7 +25,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <limits>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -34,32 +34,6 @@
 
 namespace {
 
-// A group's stacked extent: the union of the rectangles of every cell the stacks would hold for
-// the group and below it, in the group's own space, so that a look-up by rectangle or point
-// skips the subtrees that lie elsewhere. Not bounded when one of them is not finite.
-struct StackedExtent {
-    PLRect rect;
-    bool bounded = true;
-};
-
-// What a map layout's context keeps from one reload of its stacks to the next: the groups'
-// extents (a group's is kept only while those of its sub-groups are, and goes when a cell below
-// it moves or leaves), and the state of outlines made on demand.
-struct TreeState {
-    std::unordered_map<const IXLayoutCell*, StackedExtent> extents;
-    // The context's geometry generation the extents follow; any other change of it drops them.
-    std::uint64_t knownGeneration = 0;
-    bool outlinesOnDemand = false;
-    std::unordered_set<const IXNode*> outlinedBranches;
-
-    void follow(std::uint64_t generation)
-    {
-        if (knownGeneration == generation) return;
-        extents.clear();
-        knownGeneration = generation;
-    }
-};
-
 // Floatings and connections in a map layout, stacked on their own (the branches' cells are
 // found by walking the groups): back to front, the hit part last, as in the flat stacks.
 struct LooseStack {
@@ -67,13 +41,6 @@ struct LooseStack {
     std::size_t hitCount = 0;
     std::optional<IXLayoutCellIndex> index;
     std::uint64_t indexGeneration = 0;
-};
-
-// What a walk of the groups found, bucket by bucket, each in stack order.
-struct TreeCandidates {
-    std::vector<IXLayoutCell*> boundaries;
-    std::vector<IXLayoutCell*> groups;
-    std::vector<IXLayoutCell*> boxes;
 };
 
 // A selection of more branches than this gets their outlines made as they are drawn or hit,
@@ -91,7 +58,7 @@ struct IXLayoutContext::Stacks {
     // Unbuilt one only carries the tree state on to the next.
     enum class Kind { Unbuilt, Flat, Tree };
     Kind kind = Kind::Flat;
-    std::shared_ptr<TreeState> tree;
+    std::shared_ptr<IXStackedTree> tree;
     std::optional<LooseStack> loose;
     IXCellList draw;
     IXCellList hit;
@@ -118,18 +85,6 @@ struct IXLayoutContext::SelectionStack {
 };
 
 namespace {
-
-bool isFiniteRect(const PLRect& r)
-{
-    return std::isfinite(r.minX()) && std::isfinite(r.minY()) && std::isfinite(r.maxX()) && std::isfinite(r.maxY())
-        && std::isfinite(r.width()) && std::isfinite(r.height());
-}
-
-// The cell's rectangle in canvas space as the stacks' index takes it.
-PLRect canvasRectOf(IXLayoutCell* cell)
-{
-    return UTGeometry::normalized(cell->convertRectToCell(cell->bounds(), nullptr));
-}
 
 struct Buckets {
     IXCellList bucket[8];
@@ -379,224 +334,23 @@ void indexLooseStack(LooseStack& loose, std::uint64_t generation)
     loose.indexGeneration = generation;
 }
 
-// Drops the extents of the cell's group and of every group above it, up to the first that has
-// none (no group above that one has one either).
-void dropExtents(TreeState& tree, IXLayoutCell* cell)
-{
-    if (tree.extents.empty()) return;
-    for (IXLayoutCell* current = cell; current; current = current->parent()) {
-        if (!dynamic_cast<IXBranchGroupCell*>(current)) continue;
-        const auto found = tree.extents.find(current);
-        if (found == tree.extents.end()) return;
-        tree.extents.erase(found);
-    }
-}
-
-// The group's extent, computing what is missing below it first (without recursion: maps may
-// be deep). Measuring validates the cells' transforms, so that a later change of a frame reports
-// itself (cellGeometryDidChange) and drops the extents above it. Should measuring lay something
-// out (cells reporting changes meanwhile), nothing measured then is kept and the group is taken
-// as unbounded this time.
-StackedExtent extentOf(TreeState& tree, IXBranchGroupCell* top)
-{
-    if (const auto found = tree.extents.find(top); found != tree.extents.end()) return found->second;
-    std::vector<std::pair<IXBranchGroupCell*, bool>> pending {{top, false}};
-    bool unsettled = false;
-    while (!pending.empty()) {
-        IXBranchGroupCell* group = pending.back().first;
-        if (!pending.back().second) {
-            pending.back().second = true;
-            for (const auto& cell : group->cells())
-                if (auto* child = dynamic_cast<IXBranchGroupCell*>(cell.get()); child && !tree.extents.count(child))
-                    pending.emplace_back(child, false);
-            continue;
-        }
-        pending.pop_back();
-        const std::uint64_t generation = tree.knownGeneration;
-        group->transLocalToCanvas();
-        StackedExtent extent;
-        auto add = [&extent](const PLRect& r) {
-            if (r.isEmpty()) return;
-            if (!isFiniteRect(r))
-                extent.bounded = false;
-            else
-                extent.rect = extent.rect.united(r);
-        };
-        add(UTGeometry::normalized(group->bounds()));
-        for (IXLayoutCell* own : {static_cast<IXLayoutCell*>(group->branchCell()), group->boundaryCell()})
-            if (own) add(UTGeometry::normalized(own->convertRectToCell(own->bounds(), group)));
-        bool complete = true;
-        for (const auto& cell : IXCellList(group->cells())) {
-            auto* child = dynamic_cast<IXBranchGroupCell*>(cell.get());
-            if (!child) continue;
-            const auto found = tree.extents.find(child);
-            if (found == tree.extents.end()) {
-                complete = false;
-                continue;
-            }
-            const StackedExtent below = found->second;
-            if (!below.bounded)
-                extent.bounded = false;
-            else if (!below.rect.isEmpty())
-                add(UTGeometry::normalized(child->convertRectToCell(below.rect, group)));
-        }
-        if (complete && tree.knownGeneration == generation) {
-            tree.extents[group] = extent;
-        } else {
-            unsettled = true;
-            tree.extents.erase(group);
-        }
-    }
-    const auto found = tree.extents.find(top);
-    if (unsettled || found == tree.extents.end()) return StackedExtent {PLRect(), false};
-    return found->second;
-}
-
-// Whether the group's subtree may hold a cell meeting the area (canvas space).
-bool mayMeet(TreeState& tree, IXBranchGroupCell* group, const PLRect& area)
-{
-    const StackedExtent extent = extentOf(tree, group);
-    if (!extent.bounded) return true;
-    if (extent.rect.isEmpty()) return false;
-    const PLRect canvas = UTGeometry::normalized(group->convertRectToCell(extent.rect, nullptr));
-    if (!isFiniteRect(canvas)) return true;
-    // Room for the rounding between the group's space and the canvas: the extent only has to
-    // hold every rectangle below it.
-    const float slack = 0.01f
-        + 1e-5f
-            * std::max(
-                {std::abs(canvas.minX()), std::abs(canvas.maxX()), std::abs(canvas.minY()), std::abs(canvas.maxY())});
-    return canvas.minX() - slack <= area.maxX() && canvas.maxX() + slack >= area.minX()
-        && canvas.minY() - slack <= area.maxY() && canvas.maxY() + slack >= area.minY();
-}
-
-// The boundaries, groups and boxes whose canvas rectangle the test accepts, as loadBranchGroup
-// walks, visiting only the subtrees whose extent meets the area.
-template <typename Accept>
-void collectTreeCells(IXLayoutContext& context, TreeState& tree, const PLRect& area, Accept accept,
-                      TreeCandidates& found)
-{
-    IXLayoutGroupCell* layer = context.branchLayer();
-    if (!layer) return;
-    const IXNode* filter = context.branchFilter().get();
-    std::vector<std::pair<IXBranchGroupCell*, bool>> pending;
-    for (const auto& cell : IXCellList(layer->cells())) {
-        if (!cell->isVisible()) continue;
-        auto* root = dynamic_cast<IXBranchGroupCell*>(cell.get());
-        if (!root || !mayMeet(tree, root, area)) continue;
-        pending.emplace_back(root, filter && root->node() != filter);
-        while (!pending.empty()) {
-            IXBranchGroupCell* group = pending.back().first;
-            bool iterateOnly = pending.back().second;
-            pending.pop_back();
-            if (!group->isVisible()) continue;
-            if (iterateOnly && group->node() == filter) iterateOnly = false;
-            if (!iterateOnly) {
-                if (IXBranchCell* box = group->branchCell(); box && accept(canvasRectOf(box)))
-                    found.boxes.push_back(box);
-                if (accept(canvasRectOf(group))) found.groups.push_back(group);
-                if (IXLayoutCell* boundary = group->boundaryCell();
-                    boundary && accept(canvasRectOf(boundary)) && group->hasBoundary())
-                    found.boundaries.push_back(boundary);
-            }
-            if (group->cells().empty() || group->isCollapsed()) continue;
-            // A copy: measuring an extent validates transforms, which may lay a group out.
-            const IXCellList children = group->cells();
-            for (auto it = children.rbegin(); it != children.rend(); ++it)
-                if (auto* child = dynamic_cast<IXBranchGroupCell*>(it->get()); child && mayMeet(tree, child, area))
-                    pending.emplace_back(child, iterateOnly);
-        }
-    }
-}
-
 // The draw order's cells but the selection outlines that meet the rectangle (canvas space):
 // boundaries, the loose stack, the groups (their lines), the boxes.
-std::vector<IXLayoutCell*> treeDrawCandidates(IXLayoutContext& context, TreeState& tree, LooseStack& loose,
+std::vector<IXLayoutCell*> treeDrawCandidates(IXLayoutContext& context, IXStackedTree& tree, LooseStack& loose,
                                               std::uint64_t generation, const PLRect& rect)
 {
     std::vector<IXLayoutCell*> found;
     if (rect.isEmpty()) return found;
     tree.follow(generation);
-    TreeCandidates cells;
-    collectTreeCells(
-        context, tree, rect, [&rect](const PLRect& r) { return r.intersects(rect); }, cells);
+    IXStackedTree::Candidates cells;
+    tree.collectCells(
+        context, rect, [&rect](const PLRect& r) { return r.intersects(rect); }, cells);
     indexLooseStack(loose, generation);
     found = std::move(cells.boundaries);
     for (std::uint32_t position : loose.index->positionsMeeting(rect)) found.push_back(loose.draw[position].get());
     found.insert(found.end(), cells.groups.begin(), cells.groups.end());
     found.insert(found.end(), cells.boxes.begin(), cells.boxes.end());
     return found;
-}
-
-// Makes the missing outlines of selected branches whose boxes lie near the area (canvas
-// space), appended to the selection layer; whether any was made.
-bool makeOutlinesNear(IXLayoutContext& context, TreeState& tree, std::uint64_t generation, const PLRect& area)
-{
-    IXLayoutGroupCell* layer = context.selectionLayer();
-    IXLayoutCellFactory* factory = IXLayoutCellFactory::sharedFactory();
-    if (!tree.outlinesOnDemand || !layer || !factory || area.isEmpty()) return false;
-    tree.follow(generation);
-    // An outline reaches 8 units past its box's rectangle rounded out to whole units.
-    constexpr float Reach = 10;
-    const PLRect near = area.insetBy(-Reach, -Reach);
-    TreeCandidates found;
-    collectTreeCells(
-        context, tree, near, [&area](const PLRect& r) { return r.insetBy(-Reach, -Reach).intersects(area); }, found);
-    bool made = false;
-    for (IXLayoutCell* box : found.boxes) {
-        IXNode* node = box->node();
-        if (!node || !context.selection().containsNode(node) || !tree.outlinedBranches.insert(node).second) continue;
-        if (std::shared_ptr<IXLayoutCell> cell = factory->makeSelectionCell(&context, layer, node)) {
-            layer->addCell(cell);
-            cell->performLayoutIfNeeded();
-            made = true;
-        }
-    }
-    return made;
-}
-
-// Makes every missing outline, the layer again in the selection's order, as made at once;
-// whether anything changed.
-bool makeAllOutlines(IXLayoutContext& context, TreeState& tree)
-{
-    IXLayoutGroupCell* layer = context.selectionLayer();
-    if (!tree.outlinesOnDemand || !layer) return false;
-    tree.outlinesOnDemand = false;
-    tree.outlinedBranches.clear();
-    IXLayoutCellFactory* factory = IXLayoutCellFactory::sharedFactory();
-    std::unordered_map<const IXNode*, std::shared_ptr<IXLayoutCell>> made;
-    for (auto& cell : layer->takeAllCells()) made.try_emplace(cell->node(), std::move(cell));
-    std::vector<IXLayoutCell*> fresh;
-    for (const auto& node : context.selection().nodes()) {
-        if (!node || node->isDocument()) continue;
-        std::shared_ptr<IXLayoutCell> cell;
-        if (const auto found = made.find(node.get()); found != made.end()) {
-            cell = std::move(found->second);
-            made.erase(found);
-        } else if (factory && node->isBranch()) {
-            cell = factory->makeSelectionCell(&context, layer, node.get());
-            if (cell) fresh.push_back(cell.get());
-        }
-        if (cell) layer->addCell(cell);
-    }
-    for (auto& entry : made)
-        if (entry.second) entry.second->invalidate();
-    for (IXLayoutCell* cell : fresh) cell->performLayoutIfNeeded();
-    return true;
-}
-
-// Outlines found, put in the selection's order (those made on demand join the layer in the
-// order they came into sight).
-void sortBySelectionOrder(TreeState* tree, const IXSelection& selection, std::vector<IXLayoutCell*>& outlines)
-{
-    if (outlines.size() < 2 || !tree || !tree->outlinesOnDemand) return;
-    // The selection's own index, which its membership questions have made already.
-    auto orderOf = [&selection](IXLayoutCell* cell) {
-        const qsizetype position = selection.indexOfNode(cell->node());
-        return position < 0 ? std::numeric_limits<qsizetype>::max() : position;
-    };
-    std::stable_sort(outlines.begin(), outlines.end(),
-                     [&](IXLayoutCell* a, IXLayoutCell* b) { return orderOf(a) < orderOf(b); });
 }
 
 IXCellList keptAlive(const std::vector<IXLayoutCell*>& cells)
@@ -621,7 +375,7 @@ const IXLayoutContext::Stacks& IXLayoutContext::stacks()
 const IXCellList& IXLayoutContext::drawStack()
 {
     // The whole stacks hold every outline.
-    if (m_stacks && m_stacks->tree && makeAllOutlines(*this, *m_stacks->tree) && m_selectionStack)
+    if (m_stacks && m_stacks->tree && m_stacks->tree->makeAllOutlines(*this) && m_selectionStack)
         reloadSelectionStack();
     const Stacks& below = stacks();
     SelectionStack& selection = *m_selectionStack;
@@ -632,7 +386,7 @@ const IXCellList& IXLayoutContext::drawStack()
 
 const IXCellList& IXLayoutContext::hitStack()
 {
-    if (m_stacks && m_stacks->tree && makeAllOutlines(*this, *m_stacks->tree) && m_selectionStack)
+    if (m_stacks && m_stacks->tree && m_stacks->tree->makeAllOutlines(*this) && m_selectionStack)
         reloadSelectionStack();
     const Stacks& below = stacks();
     SelectionStack& selection = *m_selectionStack;
@@ -644,7 +398,7 @@ const IXCellList& IXLayoutContext::hitStack()
 void IXLayoutContext::invalidateDrawStack()
 {
     // Callers iterating the stacks hold their own reference; the tree state goes on.
-    std::shared_ptr<TreeState> tree = m_stacks ? m_stacks->tree : nullptr;
+    std::shared_ptr<IXStackedTree> tree = m_stacks ? m_stacks->tree : nullptr;
     m_stacks.reset();
     m_selectionStack.reset();
     if (tree) {
@@ -670,8 +424,7 @@ IXLayoutContext::StacksHold IXLayoutContext::holdStacks()
             if (m_stacks && m_stacks->tree) {
                 stacks->tree = m_stacks->tree;
             } else {
-                stacks->tree = std::make_shared<TreeState>();
-                stacks->tree->knownGeneration = m_geometryGeneration;
+                stacks->tree = std::make_shared<IXStackedTree>(m_geometryGeneration);
             }
             stacks->loose.emplace(makeLooseStack(*this));
             m_stacks = std::move(stacks);
@@ -697,15 +450,7 @@ void IXLayoutContext::cellGeometryDidChange(IXLayoutCell* cell)
     }
     ++m_geometryGeneration;
     if (!m_stacks || !m_stacks->tree) return;
-    // The extents follow the cells' reports; a change of the generation made otherwise drops
-    // them all.
-    TreeState& tree = *m_stacks->tree;
-    if (tree.knownGeneration + 1 == m_geometryGeneration) {
-        tree.knownGeneration = m_geometryGeneration;
-        dropExtents(tree, cell);
-    } else {
-        tree.follow(m_geometryGeneration);
-    }
+    m_stacks->tree->cellGeometryDidChange(cell, m_geometryGeneration);
 }
 
 void IXLayoutContext::stackedCellWillInvalidate(IXLayoutCell* cell)
@@ -715,7 +460,7 @@ void IXLayoutContext::stackedCellWillInvalidate(IXLayoutCell* cell)
         return;
     }
     // A group that leaves takes its extent, and those above it, along.
-    if (m_stacks && m_stacks->tree) dropExtents(*m_stacks->tree, cell);
+    if (m_stacks && m_stacks->tree) m_stacks->tree->dropExtents(cell);
     if (m_stacks && m_stacks->kind != Stacks::Kind::Unbuilt) invalidateDrawStack();
 }
 
@@ -811,14 +556,9 @@ void IXLayoutContext::reloadSelection()
         m_stacks->kind = Stacks::Kind::Unbuilt;
     }
     if (onDemand && !m_stacks->tree) {
-        m_stacks->tree = std::make_shared<TreeState>();
-        m_stacks->tree->knownGeneration = m_geometryGeneration;
+        m_stacks->tree = std::make_shared<IXStackedTree>(m_geometryGeneration);
     }
-    if (m_stacks && m_stacks->tree) {
-        TreeState& tree = *m_stacks->tree;
-        tree.outlinesOnDemand = onDemand;
-        tree.outlinedBranches.clear();
-    }
+    if (m_stacks && m_stacks->tree) m_stacks->tree->setOutlinesOnDemand(onDemand);
     if (IXLayoutCellFactory* factory = IXLayoutCellFactory::sharedFactory()) {
         for (const auto& node : m_selection.nodes()) {
             if (!node || node->isDocument()) continue;
@@ -864,7 +604,7 @@ std::vector<IXLayoutCell*> IXLayoutContext::drawCandidates(const StacksHold& hel
     std::vector<IXLayoutCell*> outlines;
     for (std::uint32_t position : selection.index->positionsMeeting(rect))
         outlines.push_back(selection.cells[position].get());
-    sortBySelectionOrder(below.tree.get(), m_selection, outlines);
+    if (below.tree) below.tree->sortBySelectionOrder(m_selection, outlines);
     found.insert(found.end(), outlines.begin(), outlines.end());
     return found;
 }
@@ -874,7 +614,7 @@ void IXLayoutContext::drawRect(PLGraphicsContext& graphics, const PLRect& rect)
     PL_ASSERT_PARAM(m_layoutNode, "_layoutNode");
     if (!m_view) performLayoutIfNeeded();
     if (m_stacks && m_stacks->tree
-        && makeOutlinesNear(*this, *m_stacks->tree, m_geometryGeneration, UTGeometry::normalized(rect))
+        && m_stacks->tree->makeOutlinesNear(*this, m_geometryGeneration, UTGeometry::normalized(rect))
         && m_selectionStack)
         reloadSelectionStack();
     const StacksHold held = holdStacks();
@@ -890,7 +630,7 @@ void IXLayoutContext::display(PLGraphicsContext& graphics)
     PL_ASSERT_PARAM(m_view, "_view");
     PL_ASSERT_PARAM(m_layoutNode, "_layoutNode");
     const PLRect visible = UTGeometry::normalized(m_coordinates.convertRectToCell(m_view->visibleRect(), nullptr));
-    if (m_stacks && m_stacks->tree && makeOutlinesNear(*this, *m_stacks->tree, m_geometryGeneration, visible)
+    if (m_stacks && m_stacks->tree && m_stacks->tree->makeOutlinesNear(*this, m_geometryGeneration, visible)
         && m_selectionStack)
         reloadSelectionStack();
     const StacksHold held = holdStacks();
@@ -991,7 +731,7 @@ IXLayoutContext::HitCandidates IXLayoutContext::hitCandidatesAt(PLPoint pointInV
     // The exact test happens in each cell's space; the slack covers the rounding between.
     const float slack = 0.01f + 1e-5f * (std::abs(p.x) + std::abs(p.y));
     const PLRect area(p.x - slack, p.y - slack, 2 * slack, 2 * slack);
-    if (m_stacks && m_stacks->tree && makeOutlinesNear(*this, *m_stacks->tree, m_geometryGeneration, area)
+    if (m_stacks && m_stacks->tree && m_stacks->tree->makeOutlinesNear(*this, m_geometryGeneration, area)
         && m_selectionStack)
         reloadSelectionStack();
     const StacksHold held = holdStacks();
@@ -1007,16 +747,16 @@ IXLayoutContext::HitCandidates IXLayoutContext::hitCandidatesAt(PLPoint pointInV
         std::vector<IXLayoutCell*> outlines;
         for (std::uint32_t position : selection.index->positionsNear(p, slack))
             outlines.push_back(selection.cells[position].get());
-        sortBySelectionOrder(below.tree.get(), m_selection, outlines);
+        if (below.tree) below.tree->sortBySelectionOrder(m_selection, outlines);
         found.insert(found.end(), outlines.rbegin(), outlines.rend());
     }
     if (below.kind == Stacks::Kind::Tree) {
-        TreeState& tree = *below.tree;
+        IXStackedTree& tree = *below.tree;
         tree.follow(m_geometryGeneration);
         // From the top: the boxes, the groups, then the hit part of the loose stack.
-        TreeCandidates cells;
-        collectTreeCells(
-            *this, tree, area,
+        IXStackedTree::Candidates cells;
+        tree.collectCells(
+            *this, area,
             [&](const PLRect& r) {
                 return p.x >= r.minX() - slack && p.x <= r.maxX() + slack && p.y >= r.minY() - slack
                     && p.y <= r.maxY() + slack;

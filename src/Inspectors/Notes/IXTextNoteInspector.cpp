@@ -12,7 +12,7 @@
 #include "Inspectors/Inspectors/IXColorWell.h"
 #include "Inspectors/Inspectors/IXInspectedController.h"
 #include "Inspectors/Notes/IXNoteFormatPanel.h"
-#include "Inspectors/Notes/IXNoteRulerView.h"
+#include "Inspectors/Notes/IXHostedFrame.h"
 #include "Inspectors/Notes/IXNoteTextView.h"
 #include "Inspectors/Panels/IXPanelFade.h"
 #include "Inspectors/Panels/IXSlaveFrameView.h"
@@ -31,9 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -75,56 +73,6 @@ IXTextNoteInspector::Services& installedServices()
     static IXTextNoteInspector::Services services;
     return services;
 }
-
-// "{{x, y}, {w, h}}", the text form of a rectangle in the options.
-QString stringFromRect(const QRect& rect)
-{
-    return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
-}
-
-std::optional<QRect> rectFromString(const QString& text)
-{
-    static const QRegularExpression form(QStringLiteral(
-        R"(^\s*\{\s*\{\s*(-?[\d.]+)\s*,\s*(-?[\d.]+)\s*\}\s*,\s*\{\s*([\d.]+)\s*,\s*([\d.]+)\s*\}\s*\}\s*$)"));
-    const QRegularExpressionMatch match = form.match(text);
-    if (!match.hasMatch()) return std::nullopt;
-    double values[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        values[i] = match.captured(i + 1).toDouble(&ok);
-        if (!ok || !std::isfinite(values[i]) || std::abs(values[i]) > 1e6) return std::nullopt;
-    }
-    return QRect(int(values[0]), int(values[1]), int(values[2]), int(values[3]));
-}
-
-QToolButton* makeButton(QWidget* parent, const QString& text, const QString& tooltip)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setToolTip(tooltip);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-const struct {
-    int tag;
-    const char* symbol;
-} ToolbarItems[] = {
-    {IXTextNoteInspector::BoldTag, "B"},
-    {IXTextNoteInspector::ItalicTag, "I"},
-    {IXTextNoteInspector::UnderlineTag, "U"},
-    {IXTextNoteInspector::SuperscriptTag, "x\u00b2"},
-    {IXTextNoteInspector::SubscriptTag, "x\u2082"},
-    {IXTextNoteInspector::FontPanelTag, "Aa"},
-    {IXTextNoteInspector::TextColorTag, "A\u25a0"},
-    {IXTextNoteInspector::BackgroundColorTag, "\u25a7"},
-    {IXTextNoteInspector::RulerTag, "\u2261"},
-    {IXTextNoteInspector::TablePanelTag, "\u229e"},
-    {IXTextNoteInspector::InsertPictureTag, "\u25a3"},
-    {IXTextNoteInspector::HyperlinkTag, "\u26ad"},
-    {IXTextNoteInspector::SpellingTag, "\u2713"},
-};
 
 }  // namespace
 
@@ -172,7 +120,7 @@ QString IXTextNoteInspector::inspectorTitle() const
 QWidget* IXTextNoteInspector::inspectorView()
 {
     loadWindow();
-    return m_containerView;
+    return m_views.container;
 }
 
 QWidget* IXTextNoteInspector::window()
@@ -216,14 +164,15 @@ void IXTextNoteInspector::loadWindow()
 {
     if (m_loaded) return;
     m_loaded = true;
-    makeViews();
-    PL_ASSERT_PARAM(m_textView, "textView");
-    PL_ASSERT_PARAM(m_containerView.data(), "containerView");
+    m_views.make(!m_slave, {bool(services().sendAction), bool(services().choosePicture)});
+    connectViews();
+    PL_ASSERT_PARAM(m_views.textView, "textView");
+    PL_ASSERT_PARAM(m_views.container.data(), "containerView");
     if (m_slave) {
         auto* panel = new IXSlavePanel;
         panel->setMinimumFrameSize(QSize(MinimumWidth, MinimumHeight));
         panel->resize(DefaultWidth, DefaultHeight);
-        panel->setContentWidget(m_containerView);
+        panel->setContentWidget(m_views.container);
         panel->hide();
         PLExceptionBoundary::connect(panel, &IXSlavePanel::focusLeft, this, [this] { save(); });
         m_window = panel;
@@ -235,80 +184,41 @@ void IXTextNoteInspector::loadWindow()
         window->resize(DefaultWidth, DefaultHeight);
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_containerView);
+        layout->addWidget(m_views.container);
         window->installEventFilter(this);
         m_window = window;
     }
-    m_textView->setReadOnly(true);
-    m_textView->setTextInteractionFlags(Qt::NoTextInteraction);
-    updateLayout();
+    m_views.textView->setReadOnly(true);
+    m_views.textView->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_views.updateLayout();
 }
 
-void IXTextNoteInspector::makeViews()
+void IXTextNoteInspector::connectViews()
 {
-    m_containerView = new QWidget;
-    m_containerView->setObjectName(QStringLiteral("TextNoteInspector"));
-    auto* layout = new QVBoxLayout(m_containerView);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-
-    // Caption: count, branch title, note name, then the buttons.
-    m_captionView = new QWidget(m_containerView);
-    auto* caption = new QHBoxLayout(m_captionView);
-    caption->setContentsMargins(2, 0, 0, 0);
-    caption->setSpacing(1);
-    m_noteCountField = new QLabel(m_captionView);
-    m_captionLabels = new QWidget(m_captionView);
-    m_captionLabels->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_captionLabels->setMinimumWidth(40);
-    m_captionLabels->installEventFilter(this);
-    m_branchTitleField = new QLabel(m_captionLabels);
-    m_noteNameField = new QLabel(m_captionLabels);
-    QFont bold = m_noteNameField->font();
-    bold.setBold(true);
-    m_noteNameField->setFont(bold);
-    caption->addWidget(m_noteCountField);
-    caption->addSpacing(4);
-    caption->addWidget(m_captionLabels, 1);
-    m_prevNoteButton = makeButton(m_captionView, QStringLiteral("\u25c0"), localized("Previous Note"));
-    m_nextNoteButton = makeButton(m_captionView, QStringLiteral("\u25b6"), localized("Next Note"));
-    m_addNoteButton = makeButton(m_captionView, QStringLiteral("+"), localized("Add Note"));
-    m_removeNoteButton = makeButton(m_captionView, QStringLiteral("\u2212"), localized("Remove Note"));
-    m_showToolbarButton = makeButton(m_captionView, QStringLiteral("\u2630"), localized("Show Toolbar"));
-    m_showRulerButton = makeButton(m_captionView, QStringLiteral("\u2194"), localized("Show Ruler"));
-    m_closeButton = makeButton(m_captionView, QStringLiteral("\u00d7"), localized("Close"));
-    m_showToolbarButton->setCheckable(true);
-    m_showRulerButton->setCheckable(true);
-    for (QToolButton* button : {m_prevNoteButton, m_nextNoteButton, m_addNoteButton, m_removeNoteButton,
-                                m_showToolbarButton, m_showRulerButton, m_closeButton})
-        caption->addWidget(button);
-    PLExceptionBoundary::connect(m_prevNoteButton, &QToolButton::clicked, this, [this] { prevNoteAction(); });
-    PLExceptionBoundary::connect(m_nextNoteButton, &QToolButton::clicked, this, [this] { nextNoteAction(); });
-    PLExceptionBoundary::connect(m_addNoteButton, &QToolButton::clicked, this, [this] { addNoteAction(); });
-    PLExceptionBoundary::connect(m_removeNoteButton, &QToolButton::clicked, this, [this] { removeNoteAction(); });
-    PLExceptionBoundary::connect(m_showToolbarButton, &QToolButton::toggled, this, [this] { updateLayout(); });
-    PLExceptionBoundary::connect(m_showRulerButton, &QToolButton::toggled, this, [this] { updateLayout(); });
-    PLExceptionBoundary::connect(m_closeButton, &QToolButton::clicked, this, [this] { hide(); });
-    layout->addWidget(m_captionView);
-
-    m_textView = new IXNoteTextView(m_containerView);
-    m_textView->setFrameShape(m_slave ? QFrame::NoFrame : QFrame::StyledPanel);
-    makeToolbar();
-    m_rulerView = new IXNoteRulerView(m_textView, m_containerView);
-    m_rulerView->hide();
-    layout->addWidget(m_toolbarView);
-    layout->addWidget(m_rulerView);
-    layout->addWidget(m_textView, 1);
-
-    m_textView->setColorWells(m_textForeColorWell, m_textBackColorWell);
-    PLExceptionBoundary::connect(m_textView, &IXNoteTextView::selectionAttributesChanged, this,
-                                 [this] { selectionAttributesChanged(); });
-    PLExceptionBoundary::connect(m_textView->document(), &QTextDocument::modificationChanged, this,
+    m_views.captionLabels->installEventFilter(this);
+    PLExceptionBoundary::connect(m_views.prevNoteButton, &QToolButton::clicked, this, [this] { prevNoteAction(); });
+    PLExceptionBoundary::connect(m_views.nextNoteButton, &QToolButton::clicked, this, [this] { nextNoteAction(); });
+    PLExceptionBoundary::connect(m_views.addNoteButton, &QToolButton::clicked, this, [this] { addNoteAction(); });
+    PLExceptionBoundary::connect(m_views.removeNoteButton, &QToolButton::clicked, this, [this] { removeNoteAction(); });
+    PLExceptionBoundary::connect(m_views.showToolbarButton, &QToolButton::toggled, this, [this] { m_views.updateLayout(); });
+    PLExceptionBoundary::connect(m_views.showRulerButton, &QToolButton::toggled, this, [this] { m_views.updateLayout(); });
+    PLExceptionBoundary::connect(m_views.closeButton, &QToolButton::clicked, this, [this] { hide(); });
+    for (IXColorWell* well : {m_views.textForeColorWell, m_views.textBackColorWell})
+        PLExceptionBoundary::connect(well, &IXColorWell::colorChosen, this, [this](const PLColor& color) {
+            if (m_views.textView) m_views.textView->changeColor(color.toQColor());
+        });
+    for (QToolButton* button : m_views.toolbarBox->findChildren<QToolButton*>()) {
+        const int tag = button->property("tag").toInt();
+        PLExceptionBoundary::connect(button, &QToolButton::clicked, this, [this, tag] { toolbarAction(tag); });
+    }
+    PLExceptionBoundary::connect(m_views.textView, &IXNoteTextView::selectionAttributesChanged, this,
+                                 [this] { m_views.showSelectionColors(); });
+    PLExceptionBoundary::connect(m_views.textView->document(), &QTextDocument::modificationChanged, this,
                                  [this](bool changed) { textModificationChanged(changed); });
     IXNoteTextView::Panels panels;
     const auto panel = [this](IXNoteFormatPanel::Kind kind) {
         return [this, kind] {
-            if (m_textView && !m_textView->isReadOnly()) IXNoteFormatPanel::open(kind, m_textView);
+            if (m_views.textView && !m_views.textView->isReadOnly()) IXNoteFormatPanel::open(kind, m_views.textView);
         };
     };
     panels.spacing = panel(IXNoteFormatPanel::Kind::Spacing);
@@ -316,123 +226,23 @@ void IXTextNoteInspector::makeViews()
     panels.link = panel(IXNoteFormatPanel::Kind::Link);
     panels.table = panel(IXNoteFormatPanel::Kind::Table);
     if (services().choosePicture) panels.insertPicture = [this] { insertPicture(); };
-    m_textView->setPanels(std::move(panels));
-}
-
-void IXTextNoteInspector::makeToolbar()
-{
-    m_toolbarView = new QWidget(m_containerView);
-    auto* strip = new QHBoxLayout(m_toolbarView);
-    strip->setContentsMargins(0, 0, 0, 0);
-    m_toolbarBox = new UTControlsFrameBox(m_toolbarView);
-    m_toolbarBox->setFlat(true);
-    strip->addWidget(m_toolbarBox);
-    auto* items = new QHBoxLayout(m_toolbarBox);
-    items->setContentsMargins(2, 2, 2, 2);
-    items->setSpacing(1);
-    m_textForeColorWell = new IXColorWell(m_toolbarBox);
-    m_textBackColorWell = new IXColorWell(m_toolbarBox);
-    for (IXColorWell* well : {m_textForeColorWell, m_textBackColorWell}) {
-        well->setFixedSize(28, 20);
-        well->setMixedColor(IXMixedValue<PLColor>(PLColor::rgb(0, 0, 0, 0)));
-        PLExceptionBoundary::connect(well, &IXColorWell::colorChosen, this, [this](const PLColor& color) {
-            if (m_textView) m_textView->changeColor(color.toQColor());
-        });
-    }
-    m_textForeColorWell->setToolTip(localized("Text Color"));
-    m_textBackColorWell->setToolTip(localized("Background Color"));
-    for (const auto& item : ToolbarItems) {
-        // Items whose service the application does not offer are left out.
-        const bool routed = item.tag == FontPanelTag || item.tag == SpellingTag;
-        if (routed && !services().sendAction) continue;
-        if (item.tag == InsertPictureTag && !services().choosePicture) continue;
-        QToolButton* button = makeButton(m_toolbarBox, QString::fromUtf8(item.symbol), tooltipForTag(item.tag));
-        button->setProperty("tag", item.tag);
-        if (item.tag == BoldTag || item.tag == ItalicTag || item.tag == UnderlineTag) {
-            QFont font = button->font();
-            font.setBold(item.tag == BoldTag);
-            font.setItalic(item.tag == ItalicTag);
-            font.setUnderline(item.tag == UnderlineTag);
-            button->setFont(font);
-        }
-        items->addWidget(button);
-        if (item.tag == TextColorTag) items->addWidget(m_textForeColorWell);
-        if (item.tag == BackgroundColorTag) items->addWidget(m_textBackColorWell);
-        const int tag = item.tag;
-        PLExceptionBoundary::connect(button, &QToolButton::clicked, this, [this, tag] { toolbarAction(tag); });
-    }
-    items->addStretch();
-    m_toolbarView->hide();
-}
-
-QToolButton* IXTextNoteInspector::toolbarButton(int tag) const
-{
-    if (!m_toolbarBox) return nullptr;
-    for (QToolButton* button : m_toolbarBox->findChildren<QToolButton*>())
-        if (button->property("tag").toInt() == tag) return button;
-    return nullptr;
-}
-
-QString IXTextNoteInspector::tooltipForTag(int tag)
-{
-    switch (tag) {
-    case BoldTag:
-        return localized("Bold");
-    case ItalicTag:
-        return localized("Italic");
-    case UnderlineTag:
-        return localized("Underline");
-    case SuperscriptTag:
-        return localized("Superscript");
-    case SubscriptTag:
-        return localized("Subscript");
-    case FontPanelTag:
-        return localized("Font Panel");
-    case TextColorTag:
-        return localized("Text Color");
-    case BackgroundColorTag:
-        return localized("Background Color");
-    case RulerTag:
-        return localized("Toggle Ruler");
-    case TablePanelTag:
-        return localized("Table Panel");
-    case InsertPictureTag:
-        return localized("Insert Picture");
-    case HyperlinkTag:
-        return localized("Insert Hyperlink");
-    case SpellingTag:
-        return localized("Check Spelling");
-    default:
-        return {};
-    }
+    m_views.textView->setPanels(std::move(panels));
 }
 
 QRect IXTextNoteInspector::hostFrame() const
 {
-    QWidget* area = controller() ? controller()->workAreaWidget() : nullptr;
-    QWidget* host = controller() ? controller()->window() : nullptr;
-    if (!area || !host || !host->isAncestorOf(area))
-        return host ? host->rect().adjusted(HostInset, HostInset, -HostInset, -HostInset) : QRect();
-    const QPoint origin = area->mapTo(host, QPoint(0, 0));
-    return QRect(origin, area->size()).adjusted(HostInset, HostInset, -HostInset, -HostInset);
+    return controller() ? IXHostedFrame::hostFrame(controller()->window(), controller()->workAreaWidget()) : QRect();
 }
 
 QRect IXTextNoteInspector::frameInHost() const
 {
-    if (!m_window) return {};
-    const QRect host = hostFrame();
-    const QRect frame = m_window->geometry();
-    return QRect(frame.x() - host.x(), host.y() + host.height() - (frame.y() + frame.height()), frame.width(),
-                 frame.height());
+    return m_window ? IXHostedFrame::frameInHost(m_window->geometry(), hostFrame()) : QRect();
 }
 
 void IXTextNoteInspector::setFrameInHost(const QRect& frame)
 {
-    if (!m_window) return;
-    const QRect host = hostFrame();
-    const QSize size = frame.size().expandedTo(QSize(MinimumWidth, MinimumHeight));
-    m_window->setGeometry(
-        QRect(host.x() + frame.x(), host.y() + host.height() - frame.y() - size.height(), size.width(), size.height()));
+    if (m_window)
+        m_window->setGeometry(IXHostedFrame::frameFromHost(frame, hostFrame(), QSize(MinimumWidth, MinimumHeight)));
 }
 
 void IXTextNoteInspector::attachToHost()
@@ -469,7 +279,7 @@ void IXTextNoteInspector::show(bool immediately)
         panel->setParent(controller()->window());
         const QVariantMap* options = interfaceOptions();
         std::optional<QRect> frame;
-        if (options) frame = rectFromString(options->value(FrameKey).toString());
+        if (options) frame = IXHostedFrame::fromString(options->value(FrameKey).toString());
         if (frame)
             setFrameInHost(*frame);
         else
@@ -493,12 +303,12 @@ void IXTextNoteInspector::show(bool immediately)
         }
     }
     {
-        const QSignalBlocker toolbarBlocker(m_showToolbarButton);
-        const QSignalBlocker rulerBlocker(m_showRulerButton);
-        m_showToolbarButton->setChecked(toolbar);
-        m_showRulerButton->setChecked(ruler);
+        const QSignalBlocker toolbarBlocker(m_views.showToolbarButton);
+        const QSignalBlocker rulerBlocker(m_views.showRulerButton);
+        m_views.showToolbarButton->setChecked(toolbar);
+        m_views.showRulerButton->setChecked(ruler);
     }
-    updateLayout();
+    m_views.updateLayout();
     m_hideAnimation = false;
     if (m_slave) {
         m_window->show();
@@ -574,17 +384,17 @@ void IXTextNoteInspector::saveUIState()
         QVariantMap* options = interfaceOptions();
         if (!options) return;
         if (visible) {
-            options->insert(FrameKey, stringFromRect(frameInHost()));
-            options->insert(ToolbarVisibleKey, m_showToolbarButton->isChecked());
-            options->insert(RulerVisibleKey, m_showRulerButton->isChecked());
+            options->insert(FrameKey, IXHostedFrame::toString(frameInHost()));
+            options->insert(ToolbarVisibleKey, m_views.showToolbarButton->isChecked());
+            options->insert(RulerVisibleKey, m_views.showRulerButton->isChecked());
         }
         options->insert(VisibleKey, visible);
         return;
     }
     const Services& shell = services();
     if (!shell.setPreference) return;
-    shell.setPreference(ToolbarVisibleKey, m_showToolbarButton->isChecked());
-    shell.setPreference(RulerVisibleKey, m_showRulerButton->isChecked());
+    shell.setPreference(ToolbarVisibleKey, m_views.showToolbarButton->isChecked());
+    shell.setPreference(RulerVisibleKey, m_views.showRulerButton->isChecked());
     if (visible) shell.setPreference(WindowFrameKey, m_window->geometry());
 }
 
@@ -594,116 +404,37 @@ void IXTextNoteInspector::documentWillSave()
     updateControls();
 }
 
-// --- Layout ---
-
-int IXTextNoteInspector::titleWidth(int available, int titleNatural, int nameNatural)
-{
-    int width = titleNatural;
-    if (available - nameNatural < width) {
-        width = available - nameNatural;
-        if (width < available * MinimumTitleShare) width = int(std::floor(available * MinimumTitleShare));
-    }
-    return std::max(width, 0);
-}
-
-void IXTextNoteInspector::layoutCaption()
-{
-    if (!m_captionLabels) return;
-    const int available = m_captionLabels->width();
-    const int height = m_captionLabels->height();
-    const QString title = m_branchTitleField->text();
-    const QString name = m_noteNameField->text();
-    const int titleNatural = int(std::ceil(m_branchTitleField->fontMetrics().horizontalAdvance(title)));
-    const int nameNatural = int(std::ceil(m_noteNameField->fontMetrics().horizontalAdvance(name)));
-    const int width = std::min(titleWidth(available, titleNatural, nameNatural), available);
-    m_branchTitleField->setToolTip(width < titleNatural ? m_branchTitleField->property("fullText").toString()
-                                                        : QString());
-    m_branchTitleField->setGeometry(0, 0, width, height);
-    m_noteNameField->setGeometry(width, 0, std::max(0, available - width), height);
-    m_noteNameField->setToolTip(available - width < nameNatural ? name : QString());
-}
-
-void IXTextNoteInspector::updateLayout()
-{
-    if (!m_loaded) return;
-    m_noteCountField->setVisible(!m_noteCountField->text().isEmpty());
-    layoutCaption();
-    m_rulerView->setVisible(m_showRulerButton->isChecked());
-    m_toolbarView->setVisible(m_showToolbarButton->isChecked());
-    m_toolbarBox->setEnabled(!m_textView->isReadOnly());
-    m_containerView->update();
-}
-
 // --- Selection ---
 
 void IXTextNoteInspector::updateSelection()
 {
-    // A new note being written stays so while its branch is selected: the composed text must
-    // not move to another note.
-    const IXBranchNode* newNoteBranch = m_referenceIndex < 0 ? currentBranch().get() : nullptr;
-    m_branches = selection().allBranches();
-    m_references.clear();
-    for (const auto& branch : m_branches)
-        for (const auto& note : branch->textnotes())
-            if (note->isTextNote()) m_references.append(note);
-    if (newNoteBranch) {
-        for (int i = 0; i < int(m_branches.size()); ++i) {
-            if (m_branches[i].get() != newNoteBranch) continue;
-            m_branchIndex = i;
-            return;
-        }
-    }
-    const int count = int(m_references.size());
-    if (count > 0) {
-        if (m_referenceIndex < 0)
-            m_referenceIndex = 0;
-        else if (m_referenceIndex >= count)
-            m_referenceIndex = count - 1;
-        IXNode* parent = m_references[m_referenceIndex]->parentNode();
-        m_branchIndex = -1;
-        for (int i = 0; i < int(m_branches.size()); ++i)
-            if (m_branches[i].get() == parent) m_branchIndex = i;
-    } else {
-        m_referenceIndex = -1;
-        if (m_branches.isEmpty())
-            m_branchIndex = -1;
-        else if (m_branchIndex < 0)
-            m_branchIndex = 0;
-        else if (m_branchIndex >= int(m_branches.size()))
-            m_branchIndex = int(m_branches.size()) - 1;
-    }
+    m_notes.update(selection());
 }
 
 std::shared_ptr<IXCommentNode> IXTextNoteInspector::currentNote() const
 {
-    return m_referenceIndex >= 0 && m_referenceIndex < m_references.size() ? m_references[m_referenceIndex] : nullptr;
-}
-
-std::shared_ptr<IXBranchNode> IXTextNoteInspector::currentBranch() const
-{
-    return m_branchIndex >= 0 && m_branchIndex < m_branches.size() ? m_branches[m_branchIndex] : nullptr;
+    return m_notes.currentNote();
 }
 
 void IXTextNoteInspector::selectionWillChange()
 {
     save();
-    if (m_textView) {
-        const int tag = m_textView->spellingHighlighter()->spellDocumentTag();
+    if (m_views.textView) {
+        const int tag = m_views.textView->spellingHighlighter()->spellDocumentTag();
         if (tag) PLSpellChecker::sharedChecker().closeSpellDocument(tag);
-        m_textView->spellingHighlighter()->setSpellDocumentTag(0);
+        m_views.textView->spellingHighlighter()->setSpellDocumentTag(0);
     }
     stopObserving();
 }
 
 void IXTextNoteInspector::selectionDidChange()
 {
-    m_branchIndex = -1;
-    m_referenceIndex = -1;
+    m_notes.reset();
     updateSelection();
     observeDocument();
     updateControls();
-    if (!m_textView) return;
-    IXSpellingHighlighter* spelling = m_textView->spellingHighlighter();
+    if (!m_views.textView) return;
+    IXSpellingHighlighter* spelling = m_views.textView->spellingHighlighter();
     const int tag = PLSpellChecker::uniqueSpellDocumentTag();
     spelling->setSpellDocumentTag(tag);
     if (const auto node = document()) {
@@ -717,8 +448,8 @@ void IXTextNoteInspector::selectionDidChange()
 
 void IXTextNoteInspector::spellingSwitched()
 {
-    if (!m_textView) return;
-    IXSpellingHighlighter* spelling = m_textView->spellingHighlighter();
+    if (!m_views.textView) return;
+    IXSpellingHighlighter* spelling = m_views.textView->spellingHighlighter();
     const bool on = IXContinuousSpellChecking::isOn();
     if (spelling->isEnabled() != on) spelling->setEnabled(on);
 }
@@ -775,37 +506,37 @@ void IXTextNoteInspector::discardEditing()
 {
     // The document forgets its editors itself.
     m_editingDocument = nullptr;
-    if (m_textView) m_textView->setTextChanged(false);
+    if (m_views.textView) m_views.textView->setTextChanged(false);
 }
 
 void IXTextNoteInspector::save()
 {
     if (!m_loaded || m_saving) return;
     m_saving = true;
-    const std::shared_ptr<IXBranchNode> branch = currentBranch();
+    const std::shared_ptr<IXBranchNode> branch = m_notes.currentBranch();
     const std::shared_ptr<IXCommentNode> note = currentNote();
     std::shared_ptr<IXCommentNode> created;
     if (note) {
         // Only a changed text is written: an untouched note keeps its stored form.
-        if (m_textView->isTextChanged() && m_loadedNote == note.get()) note->setText(m_textView->noteText());
+        if (m_views.textView->isTextChanged() && m_loadedNote == note.get()) note->setText(m_views.textView->noteText());
     } else if (branch && m_loadedBranch == branch.get() && m_loadedNote == nullptr
-               && !m_textView->document()->isEmpty()) {
-        const PLAttributedString text = m_textView->noteText();
+               && !m_views.textView->document()->isEmpty()) {
+        const PLAttributedString text = m_views.textView->noteText();
         if (!text.isEmpty()) {
             created = branch->addTextnote();
             created->setText(text);
-            created->setTitle(IXCommentNode::titleFromString(m_textView->document()->toPlainText()));
+            created->setTitle(IXCommentNode::titleFromString(m_views.textView->document()->toPlainText()));
         }
     }
-    m_textView->setTextChanged(false);
+    m_views.textView->setTextChanged(false);
     if (m_slave) saveUIState();
     updateSelection();
     if (created) {
         // The composed text goes on in its own note, never in the note that happens to come
         // first.
-        const int index = int(m_references.indexOf(created));
+        const int index = int(m_notes.notes().indexOf(created));
         if (index >= 0) {
-            m_referenceIndex = index;
+            m_notes.setReferenceIndex(index);
             updateSelection();
             m_loadedNote = created.get();
         }
@@ -815,9 +546,9 @@ void IXTextNoteInspector::save()
 
 void IXTextNoteInspector::remove()
 {
-    const std::shared_ptr<IXBranchNode> branch = currentBranch();
+    const std::shared_ptr<IXBranchNode> branch = m_notes.currentBranch();
     const std::shared_ptr<IXCommentNode> note = currentNote();
-    if (m_textView) m_textView->setTextChanged(false);
+    if (m_views.textView) m_views.textView->setTextChanged(false);
     if (branch && note) branch->removeReference(note);
     updateSelection();
 }
@@ -826,11 +557,11 @@ void IXTextNoteInspector::remove()
 
 void IXTextNoteInspector::editNoteAtIndex(int index)
 {
-    if (index < 0 || index >= m_references.size()) return;
+    if (index < 0 || index >= m_notes.notes().size()) return;
     save();
-    if (index >= m_references.size()) return;
-    if (index != m_referenceIndex) {
-        m_referenceIndex = index;
+    if (index >= m_notes.notes().size()) return;
+    if (index != m_notes.referenceIndex()) {
+        m_notes.setReferenceIndex(index);
         updateSelection();
     }
     updateControls();
@@ -838,7 +569,7 @@ void IXTextNoteInspector::editNoteAtIndex(int index)
 
 bool IXTextNoteInspector::editNote(const std::shared_ptr<IXCommentNode>& note)
 {
-    const int index = int(m_references.indexOf(note));
+    const int index = int(m_notes.notes().indexOf(note));
     if (index < 0) return false;
     editNoteAtIndex(index);
     return true;
@@ -846,24 +577,21 @@ bool IXTextNoteInspector::editNote(const std::shared_ptr<IXCommentNode>& note)
 
 void IXTextNoteInspector::selectTextRange(int location, int length)
 {
-    if (!m_textView) return;
-    QTextDocument* doc = m_textView->document();
+    if (!m_views.textView) return;
+    QTextDocument* doc = m_views.textView->document();
     const int end = doc->characterCount() - 1;
     if (location < 0 || length < 0 || location + length > end) return;
     QTextCursor cursor(doc);
     cursor.setPosition(location);
     cursor.setPosition(location + length, QTextCursor::KeepAnchor);
-    m_textView->setTextCursor(cursor);
-    m_textView->ensureCursorVisible();
+    m_views.textView->setTextCursor(cursor);
+    m_views.textView->ensureCursorVisible();
 }
 
 void IXTextNoteInspector::addNoteAction()
 {
     save();
-    if (m_branches.isEmpty()) return;
-    m_referenceIndex = -1;
-    if (m_branchIndex < 0) m_branchIndex = 0;
-    updateControls();
+    if (m_notes.startNewNote()) updateControls();
 }
 
 void IXTextNoteInspector::removeNoteAction()
@@ -876,43 +604,29 @@ void IXTextNoteInspector::removeNoteAction()
 void IXTextNoteInspector::nextNoteAction()
 {
     save();
-    const int count = int(m_references.size());
-    if (count == 0) return;
-    if (m_referenceIndex < 0)
-        m_referenceIndex = count - 1;
-    else if (m_referenceIndex < count - 1)
-        ++m_referenceIndex;
-    updateSelection();
-    updateControls();
+    if (m_notes.stepNext()) showStep();
 }
 
 void IXTextNoteInspector::prevNoteAction()
 {
     save();
-    const int count = int(m_references.size());
-    if (count == 0) return;
-    if (m_referenceIndex < 0)
-        m_referenceIndex = count - 1;
-    else if (m_referenceIndex > 0)
-        --m_referenceIndex;
-    updateSelection();
-    updateControls();
+    if (m_notes.stepPrevious()) showStep();
 }
 
 void IXTextNoteInspector::firstNoteAction()
 {
     save();
-    if (m_references.isEmpty()) return;
-    m_referenceIndex = 0;
-    updateSelection();
-    updateControls();
+    if (m_notes.stepFirst()) showStep();
 }
 
 void IXTextNoteInspector::lastNoteAction()
 {
     save();
-    if (m_references.isEmpty()) return;
-    m_referenceIndex = int(m_references.size()) - 1;
+    if (m_notes.stepLast()) showStep();
+}
+
+void IXTextNoteInspector::showStep()
+{
     updateSelection();
     updateControls();
 }
@@ -922,134 +636,80 @@ void IXTextNoteInspector::lastNoteAction()
 void IXTextNoteInspector::updateControls()
 {
     loadWindow();
-    const std::shared_ptr<IXBranchNode> branch = currentBranch();
+    const std::shared_ptr<IXBranchNode> branch = m_notes.currentBranch();
     const std::shared_ptr<IXCommentNode> note = currentNote();
     const bool sameTarget = m_loadedNote == note.get() && m_loadedBranch == branch.get();
     // Typing in the note shown is kept; anything else shows the model's text.
-    if (!sameTarget || !m_textView->isTextChanged() || m_reloadText) {
+    if (!sameTarget || !m_views.textView->isTextChanged() || m_reloadText) {
         m_reloadText = false;
         m_loadedNote = note.get();
         m_loadedBranch = branch.get();
         const PLAttributedString text = note ? note->text() : PLAttributedString();
         const QTextCharFormat typing
             = !text.isEmpty() || !services().defaultNoteFormat ? QTextCharFormat() : services().defaultNoteFormat();
-        m_textView->setNoteText(text, typing);
-        m_textView->verticalScrollBar()->setValue(0);
+        m_views.textView->setNoteText(text, typing);
+        m_views.textView->verticalScrollBar()->setValue(0);
     }
-    m_textForeColorWell->deactivate();
-    m_textBackColorWell->deactivate();
-    for (QToolButton* button : {m_addNoteButton, m_removeNoteButton, m_nextNoteButton, m_prevNoteButton})
+    m_views.textForeColorWell->deactivate();
+    m_views.textBackColorWell->deactivate();
+    for (QToolButton* button : {m_views.addNoteButton, m_views.removeNoteButton, m_views.nextNoteButton, m_views.prevNoteButton})
         button->setEnabled(false);
-    m_branchTitleField->clear();
-    m_noteNameField->clear();
-    m_noteCountField->clear();
+    m_views.branchTitleField->clear();
+    m_views.noteNameField->clear();
+    m_views.noteCountField->clear();
     IXSlaveFrameView* frame = m_slave && slavePanel() ? slavePanel()->frameView() : nullptr;
-    const int count = int(m_references.size());
+    const int count = int(m_notes.notes().size());
+    const int shown = m_notes.referenceIndex();
     if (branch) {
-        m_textView->setReadOnly(false);
-        m_textView->setTextInteractionFlags(Qt::TextEditorInteraction);
-        m_addNoteButton->setEnabled(true);
-        m_removeNoteButton->setEnabled(note != nullptr);
-        m_nextNoteButton->setEnabled(note && m_referenceIndex < count - 1);
-        m_prevNoteButton->setEnabled(count > 0 && m_referenceIndex != 0);
+        m_views.textView->setReadOnly(false);
+        m_views.textView->setTextInteractionFlags(Qt::TextEditorInteraction);
+        m_views.addNoteButton->setEnabled(true);
+        m_views.removeNoteButton->setEnabled(note != nullptr);
+        m_views.nextNoteButton->setEnabled(note && shown < count - 1);
+        m_views.prevNoteButton->setEnabled(count > 0 && shown != 0);
         const QString title = branch->title() + QStringLiteral(": ");
-        m_branchTitleField->setText(title);
-        m_branchTitleField->setProperty("fullText", title);
-        m_noteNameField->setText(note ? note->title() : localized("(Untitled)"));
+        m_views.branchTitleField->setText(title);
+        m_views.branchTitleField->setProperty("fullText", title);
+        m_views.noteNameField->setText(note ? note->title() : localized("(Untitled)"));
         if (count >= 2 || (count == 1 && !note)) {
-            const int index = note ? m_referenceIndex + 1 : count + 1;
+            const int index = note ? shown + 1 : count + 1;
             const int total = note ? count : count + 1;
-            m_noteCountField->setText(numbered(localized("%i of %i")).arg(index).arg(total));
+            m_views.noteCountField->setText(numbered(localized("%i of %i")).arg(index).arg(total));
         }
         if (frame) frame->setAlphaValue(note ? 1.0 : 0.9);
         m_window->setWindowTitle(localized("Text Note Editor"));
     } else {
-        m_textView->setReadOnly(true);
-        m_textView->setTextInteractionFlags(Qt::NoTextInteraction);
+        m_views.textView->setReadOnly(true);
+        m_views.textView->setTextInteractionFlags(Qt::NoTextInteraction);
         m_window->setWindowTitle(localized("Text Note Editor"));
-        m_noteNameField->setText(localized("(Not Applicable)"));
+        m_views.noteNameField->setText(localized("(Not Applicable)"));
         if (frame) frame->setAlphaValue(0.8);
     }
-    updateLayout();
-    if (m_window->isVisible() && branch) m_textView->setFocus(Qt::OtherFocusReason);
-}
-
-void IXTextNoteInspector::selectionAttributesChanged()
-{
-    if (!m_textView) return;
-    const bool empty = !m_textView->textCursor().hasSelection();
-    const auto show = [](IXColorWell* well, const std::optional<QColor>& color) {
-        // No colour shows as the clear colour.
-        well->setMixedColor(IXMixedValue<PLColor>(color ? PLColor::fromQColor(*color) : PLColor::rgb(0, 0, 0, 0)));
-    };
-    show(m_textForeColorWell, m_textView->selectedColor(false));
-    show(m_textBackColorWell, m_textView->selectedColor(true));
-    if (empty) {
-        m_textForeColorWell->deactivate();
-        m_textBackColorWell->deactivate();
-    }
+    m_views.updateLayout();
+    if (m_window->isVisible() && branch) m_views.textView->setFocus(Qt::OtherFocusReason);
 }
 
 // --- Actions ---
 
-void IXTextNoteInspector::fontTrait(bool bold)
-{
-    if (m_textView) m_textView->toggleFontTrait(bold);
-}
-
 void IXTextNoteInspector::toolbarAction(int tag)
 {
-    if (!m_textView || m_textView->isReadOnly()) return;
-    m_textView->setFocus(Qt::OtherFocusReason);
-    switch (tag) {
-    case BoldTag:
-        fontTrait(true);
-        break;
-    case ItalicTag:
-        fontTrait(false);
-        break;
-    case UnderlineTag:
-        m_textView->underline(nullptr);
-        break;
-    case SuperscriptTag:
-        m_textView->superscript(nullptr);
-        break;
-    case SubscriptTag:
-        m_textView->subscript(nullptr);
-        break;
-    case FontPanelTag:
-        if (services().sendAction) services().sendAction(QByteArrayLiteral("orderFrontFontPanel:"), m_textView);
-        break;
-    case TextColorTag:
-        m_textForeColorWell->activate();
-        break;
-    case BackgroundColorTag:
-        m_textBackColorWell->activate();
-        break;
-    case RulerTag:
-        m_showRulerButton->toggle();
-        break;
-    case TablePanelTag:
-        IXNoteFormatPanel::open(IXNoteFormatPanel::Kind::Table, m_textView);
-        break;
-    case InsertPictureTag:
+    if (!m_views.textView || m_views.textView->isReadOnly()) return;
+    m_views.textView->setFocus(Qt::OtherFocusReason);
+    if (m_views.performToolbarItem(tag)) return;
+    if (tag == IXTextNoteViews::InsertPictureTag) {
         insertPicture();
-        break;
-    case HyperlinkTag:
-        IXNoteFormatPanel::open(IXNoteFormatPanel::Kind::Link, m_textView);
-        break;
-    case SpellingTag:
-        if (services().sendAction) services().sendAction(QByteArrayLiteral("showGuessPanel:"), m_textView);
-        break;
-    default:
-        break;
+        return;
     }
+    const QByteArray action = tag == IXTextNoteViews::FontPanelTag ? QByteArrayLiteral("orderFrontFontPanel:")
+        : tag == IXTextNoteViews::SpellingTag                     ? QByteArrayLiteral("showGuessPanel:")
+                                                                  : QByteArray();
+    if (!action.isEmpty() && services().sendAction) services().sendAction(action, m_views.textView);
 }
 
 void IXTextNoteInspector::insertPicture()
 {
     const Services& shell = services();
-    if (!shell.choosePicture || !m_textView || m_textView->isReadOnly()) return;
+    if (!shell.choosePicture || !m_views.textView || m_views.textView->isReadOnly()) return;
     QString folder = shell.preference ? shell.preference(LastPictureFolderKey).toString() : QString();
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) folder.clear();
     const std::optional<QString> path = shell.choosePicture(folder, m_window);
@@ -1059,14 +719,14 @@ void IXTextNoteInspector::insertPicture()
     QFile file(*path);
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-    if (bytes.isEmpty() || !m_textView->insertPicture(info.fileName(), bytes)) UTBeep::beep();
+    if (bytes.isEmpty() || !m_views.textView->insertPicture(info.fileName(), bytes)) UTBeep::beep();
 }
 
 // --- Events ---
 
 bool IXTextNoteInspector::eventFilter(QObject* watched, QEvent* event)
 try {
-    if (watched == m_captionLabels && event->type() == QEvent::Resize) layoutCaption();
+    if (watched == m_views.captionLabels && event->type() == QEvent::Resize) m_views.layoutCaption();
     if (watched == m_window && !m_slave) {
         // The floating panel commits when it stops being the active window and when closed.
         if (event->type() == QEvent::WindowDeactivate) save();
@@ -1095,15 +755,10 @@ void IXTextNoteInspector::notifiedOfBranchNode(IXNode* branch, const QString& pr
     if (m_saving) {
         return;
     }
-    const auto isSelected = [&] {
-        for (const auto& each : m_branches)
-            if (each.get() == branch) return true;
-        return false;
-    };
-    if (property == IXProperties::References && isSelected()) {
+    if (property == IXProperties::References && m_notes.containsBranch(branch)) {
         updateSelection();
         postUpdateControls();
-    } else if (property == IXProperties::Title && currentBranch().get() == branch) {
+    } else if (property == IXProperties::Title && m_notes.currentBranch().get() == branch) {
         postUpdateControls();
     }
 }
@@ -1123,7 +778,7 @@ void IXTextNoteInspector::notifiedOfCommentNode(IXCommentNode* node, const QStri
 
 void IXTextNoteInspector::notifiedOfNodeDetach(IXNode* node)
 {
-    if (currentNote().get() == node || currentBranch().get() == node) {
+    if (currentNote().get() == node || m_notes.currentBranch().get() == node) {
         m_loadedNote = nullptr;
         m_loadedBranch = nullptr;
     }

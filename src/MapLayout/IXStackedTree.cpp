@@ -1,0 +1,245 @@
+#include "MapLayout/IXStackedTree.h"
+
+#include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXSelection.h"
+#include "MapLayout/IXBranchCell.h"
+#include "MapLayout/IXBranchGroupCell.h"
+#include "MapLayout/IXLayoutCellFactory.h"
+#include "MapLayout/IXLayoutContext.h"
+#include "MapLayout/IXLayoutGroupCell.h"
+#include "Utilities/UTGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool isFiniteRect(const PLRect& r)
+{
+    return std::isfinite(r.minX()) && std::isfinite(r.minY()) && std::isfinite(r.maxX()) && std::isfinite(r.maxY())
+        && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
+// The cell's rectangle in canvas space as the stacks' index takes it.
+PLRect canvasRectOf(IXLayoutCell* cell)
+{
+    return UTGeometry::normalized(cell->convertRectToCell(cell->bounds(), nullptr));
+}
+
+}  // namespace
+
+void IXStackedTree::follow(std::uint64_t generation)
+{
+    if (m_knownGeneration == generation) return;
+    m_extents.clear();
+    m_knownGeneration = generation;
+}
+
+void IXStackedTree::cellGeometryDidChange(IXLayoutCell* cell, std::uint64_t generation)
+{
+    // The extents follow the cells' reports; a change of the generation made otherwise drops
+    // them all.
+    if (m_knownGeneration + 1 == generation) {
+        m_knownGeneration = generation;
+        dropExtents(cell);
+    } else {
+        follow(generation);
+    }
+}
+
+void IXStackedTree::dropExtents(IXLayoutCell* cell)
+{
+    // No group above the first without an extent has one either.
+    if (m_extents.empty()) return;
+    for (IXLayoutCell* current = cell; current; current = current->parent()) {
+        if (!dynamic_cast<IXBranchGroupCell*>(current)) continue;
+        const auto found = m_extents.find(current);
+        if (found == m_extents.end()) return;
+        m_extents.erase(found);
+    }
+}
+
+// The group's extent, computing what is missing below it first (without recursion: maps may
+// be deep). Measuring validates the cells' transforms, so that a later change of a frame reports
+// itself (cellGeometryDidChange) and drops the extents above it. Should measuring lay something
+// out (cells reporting changes meanwhile), nothing measured then is kept and the group is taken
+// as unbounded this time.
+IXStackedTree::Extent IXStackedTree::extentOf(IXBranchGroupCell* top)
+{
+    if (const auto found = m_extents.find(top); found != m_extents.end()) return found->second;
+    std::vector<std::pair<IXBranchGroupCell*, bool>> pending {{top, false}};
+    bool unsettled = false;
+    while (!pending.empty()) {
+        IXBranchGroupCell* group = pending.back().first;
+        if (!pending.back().second) {
+            pending.back().second = true;
+            for (const auto& cell : group->cells())
+                if (auto* child = dynamic_cast<IXBranchGroupCell*>(cell.get()); child && !m_extents.count(child))
+                    pending.emplace_back(child, false);
+            continue;
+        }
+        pending.pop_back();
+        const std::uint64_t generation = m_knownGeneration;
+        group->transLocalToCanvas();
+        Extent extent;
+        auto add = [&extent](const PLRect& r) {
+            if (r.isEmpty()) return;
+            if (!isFiniteRect(r))
+                extent.bounded = false;
+            else
+                extent.rect = extent.rect.united(r);
+        };
+        add(UTGeometry::normalized(group->bounds()));
+        for (IXLayoutCell* own : {static_cast<IXLayoutCell*>(group->branchCell()), group->boundaryCell()})
+            if (own) add(UTGeometry::normalized(own->convertRectToCell(own->bounds(), group)));
+        bool complete = true;
+        for (const auto& cell : IXCellList(group->cells())) {
+            auto* child = dynamic_cast<IXBranchGroupCell*>(cell.get());
+            if (!child) continue;
+            const auto found = m_extents.find(child);
+            if (found == m_extents.end()) {
+                complete = false;
+                continue;
+            }
+            const Extent below = found->second;
+            if (!below.bounded)
+                extent.bounded = false;
+            else if (!below.rect.isEmpty())
+                add(UTGeometry::normalized(child->convertRectToCell(below.rect, group)));
+        }
+        if (complete && m_knownGeneration == generation) {
+            m_extents[group] = extent;
+        } else {
+            unsettled = true;
+            m_extents.erase(group);
+        }
+    }
+    const auto found = m_extents.find(top);
+    if (unsettled || found == m_extents.end()) return Extent {PLRect(), false};
+    return found->second;
+}
+
+bool IXStackedTree::mayMeet(IXBranchGroupCell* group, const PLRect& area)
+{
+    const Extent extent = extentOf(group);
+    if (!extent.bounded) return true;
+    if (extent.rect.isEmpty()) return false;
+    const PLRect canvas = UTGeometry::normalized(group->convertRectToCell(extent.rect, nullptr));
+    if (!isFiniteRect(canvas)) return true;
+    // Room for the rounding between the group's space and the canvas: the extent only has to
+    // hold every rectangle below it.
+    const float slack = 0.01f
+        + 1e-5f
+            * std::max(
+                {std::abs(canvas.minX()), std::abs(canvas.maxX()), std::abs(canvas.minY()), std::abs(canvas.maxY())});
+    return canvas.minX() - slack <= area.maxX() && canvas.maxX() + slack >= area.minX()
+        && canvas.minY() - slack <= area.maxY() && canvas.maxY() + slack >= area.minY();
+}
+
+void IXStackedTree::collectCells(IXLayoutContext& context, const PLRect& area,
+                                 const std::function<bool(const PLRect&)>& accept, Candidates& found)
+{
+    IXLayoutGroupCell* layer = context.branchLayer();
+    if (!layer) return;
+    const IXNode* filter = context.branchFilter().get();
+    std::vector<std::pair<IXBranchGroupCell*, bool>> pending;
+    for (const auto& cell : IXCellList(layer->cells())) {
+        if (!cell->isVisible()) continue;
+        auto* root = dynamic_cast<IXBranchGroupCell*>(cell.get());
+        if (!root || !mayMeet(root, area)) continue;
+        pending.emplace_back(root, filter && root->node() != filter);
+        while (!pending.empty()) {
+            IXBranchGroupCell* group = pending.back().first;
+            bool iterateOnly = pending.back().second;
+            pending.pop_back();
+            if (!group->isVisible()) continue;
+            if (iterateOnly && group->node() == filter) iterateOnly = false;
+            if (!iterateOnly) {
+                if (IXBranchCell* box = group->branchCell(); box && accept(canvasRectOf(box)))
+                    found.boxes.push_back(box);
+                if (accept(canvasRectOf(group))) found.groups.push_back(group);
+                if (IXLayoutCell* boundary = group->boundaryCell();
+                    boundary && accept(canvasRectOf(boundary)) && group->hasBoundary())
+                    found.boundaries.push_back(boundary);
+            }
+            if (group->cells().empty() || group->isCollapsed()) continue;
+            // A copy: measuring an extent validates transforms, which may lay a group out.
+            const IXCellList children = group->cells();
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                if (auto* child = dynamic_cast<IXBranchGroupCell*>(it->get()); child && mayMeet(child, area))
+                    pending.emplace_back(child, iterateOnly);
+        }
+    }
+}
+
+void IXStackedTree::setOutlinesOnDemand(bool onDemand)
+{
+    m_outlinesOnDemand = onDemand;
+    m_outlinedBranches.clear();
+}
+
+bool IXStackedTree::makeOutlinesNear(IXLayoutContext& context, std::uint64_t generation, const PLRect& area)
+{
+    IXLayoutGroupCell* layer = context.selectionLayer();
+    IXLayoutCellFactory* factory = IXLayoutCellFactory::sharedFactory();
+    if (!m_outlinesOnDemand || !layer || !factory || area.isEmpty()) return false;
+    follow(generation);
+    // An outline reaches 8 units past its box's rectangle rounded out to whole units.
+    constexpr float Reach = 10;
+    const PLRect near = area.insetBy(-Reach, -Reach);
+    Candidates found;
+    collectCells(
+        context, near, [&area](const PLRect& r) { return r.insetBy(-Reach, -Reach).intersects(area); }, found);
+    bool made = false;
+    for (IXLayoutCell* box : found.boxes) {
+        IXNode* node = box->node();
+        if (!node || !context.selection().containsNode(node) || !m_outlinedBranches.insert(node).second) continue;
+        if (std::shared_ptr<IXLayoutCell> cell = factory->makeSelectionCell(&context, layer, node)) {
+            layer->addCell(cell);
+            cell->performLayoutIfNeeded();
+            made = true;
+        }
+    }
+    return made;
+}
+
+bool IXStackedTree::makeAllOutlines(IXLayoutContext& context)
+{
+    IXLayoutGroupCell* layer = context.selectionLayer();
+    if (!m_outlinesOnDemand || !layer) return false;
+    m_outlinesOnDemand = false;
+    m_outlinedBranches.clear();
+    IXLayoutCellFactory* factory = IXLayoutCellFactory::sharedFactory();
+    std::unordered_map<const IXNode*, std::shared_ptr<IXLayoutCell>> made;
+    for (auto& cell : layer->takeAllCells()) made.try_emplace(cell->node(), std::move(cell));
+    std::vector<IXLayoutCell*> fresh;
+    for (const auto& node : context.selection().nodes()) {
+        if (!node || node->isDocument()) continue;
+        std::shared_ptr<IXLayoutCell> cell;
+        if (const auto found = made.find(node.get()); found != made.end()) {
+            cell = std::move(found->second);
+            made.erase(found);
+        } else if (factory && node->isBranch()) {
+            cell = factory->makeSelectionCell(&context, layer, node.get());
+            if (cell) fresh.push_back(cell.get());
+        }
+        if (cell) layer->addCell(cell);
+    }
+    for (auto& entry : made)
+        if (entry.second) entry.second->invalidate();
+    for (IXLayoutCell* cell : fresh) cell->performLayoutIfNeeded();
+    return true;
+}
+
+void IXStackedTree::sortBySelectionOrder(const IXSelection& selection, std::vector<IXLayoutCell*>& outlines) const
+{
+    if (outlines.size() < 2 || !m_outlinesOnDemand) return;
+    // The selection's own index, which its membership questions have made already.
+    auto orderOf = [&selection](IXLayoutCell* cell) {
+        const qsizetype position = selection.indexOfNode(cell->node());
+        return position < 0 ? std::numeric_limits<qsizetype>::max() : position;
+    };
+    std::stable_sort(outlines.begin(), outlines.end(),
+                     [&](IXLayoutCell* a, IXLayoutCell* b) { return orderOf(a) < orderOf(b); });
+}
