@@ -4,20 +4,26 @@
 # between (the program's IX_STARTUP_TRACE milestones) and the process's peak memory (GNU time's
 # maximum resident size, the process quitting after that frame) and CPU time (user and system, all
 # threads: on a loaded machine the figure that holds).
-#   bash bench/startup.sh [build-dir] [runs] [branches] [panels]
+#   bash bench/startup.sh [build-dir] [runs] [branches] [panels] [kind]
 # branches defaults to 100000; panels "open" starts as a user who left the floating inspectors and
-# note editor open at the last quit. Offscreen unless QT_QPA_PLATFORM is set.
+# note editor open at the last quit; kind "ixp" opens a generated Windows project file instead of a
+# map (WindowsImportBench's, imported as an untitled map). Offscreen unless QT_QPA_PLATFORM is set.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 runs="${2:-1}"
 branches="${3:-100000}"
 panels="${4:-closed}"
+kind="${5:-ixd}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-python3 "$root/bench/make_large_map.py" "$work/large.ixd" "$branches" >/dev/null
+if [[ "$kind" == ixp ]]; then
+  "$build/bench/WindowsImportBench" --write-ixp "$work/large.ixp" "$branches" >/dev/null
+else
+  python3 "$root/bench/make_large_map.py" "$work/large.ixd" "$branches" >/dev/null
+fi
 if [[ "$panels" == open ]]; then
     # What a quit leaves behind with the panels shown: floating inspector panels (shown with a
     # window by default) and the floating note editor. The side pane of the all-in-one layout
@@ -65,6 +71,6 @@ run() {
 echo "-- empty start (launch to splash; the first document follows the splash's own timing)"
 run | grep splash || true
 for ((i = 1; i <= runs; i++)); do
-  echo "-- $branches branches from the command line (panels $panels)"
-  run "$work/large.ixd"
+  echo "-- $branches branches from the command line (.$kind, panels $panels)"
+  run "$work/large.$kind"
 done

@@ -240,6 +240,46 @@ std::optional<QFont> IXStyleNode::fontValue(const FontNames& names, const std::o
     return font;
 }
 
+namespace {
+
+// The five attributes a font is kept in (see setFontValue), named by keys or by texts.
+struct FontMembers {
+    IXStyleName size, name, family, bold, italic;
+};
+
+template <typename T> void storeTyped(IXStyleNode& style, IXStyleName name, const T& value, const T& defaultValue)
+{
+    style.setTypedValue(name, value, defaultValue);
+}
+
+void storeFont(IXStyleNode& style, const std::optional<QFont>& value, const FontMembers& names,
+               const std::optional<QFont>& defaultValue)
+{
+    if (!value) {
+        for (const IXStyleName& member : {names.size, names.name, names.family, names.bold, names.italic})
+            style.setValue(IXStyleValue(), member);
+        return;
+    }
+    storeTyped(style, names.size, float(value->pointSizeF()), defaultValue ? float(defaultValue->pointSizeF()) : 0.0f);
+    // The name shown stays when it names this very face ("ArialMT" read as Liberation Sans),
+    // so that a file keeps its names through editing and saving.
+    QString written = IXStyleNode::fontName(*value);
+    const QString shown = style.value(names.name, QString());
+    if (!shown.isEmpty() && shown != written) {
+        const std::optional<PLFontNames::Face> face = PLFontNames::faceForName(shown);
+        if (face && face->family.compare(value->family(), Qt::CaseInsensitive) == 0 && face->bold == value->bold()
+            && face->italic == value->italic())
+            written = shown;
+    }
+    style.setValue(IXStyleValue::text(written), names.name,
+                   IXStyleValue::text(defaultValue ? IXStyleNode::fontName(*defaultValue) : QString()));
+    style.setValue(IXStyleValue(), names.family);
+    storeTyped(style, names.bold, value->bold(), defaultValue && defaultValue->bold());
+    storeTyped(style, names.italic, value->italic(), defaultValue && defaultValue->italic());
+}
+
+}  // namespace
+
 void IXStyleNode::setFontValue(const std::optional<QFont>& value, const QString& name,
                                const std::optional<QFont>& defaultValue)
 {
@@ -248,25 +288,7 @@ void IXStyleNode::setFontValue(const std::optional<QFont>& value, const QString&
     const QString familyName = name + QStringLiteral(".family");
     const QString boldName = name + QStringLiteral(".bold");
     const QString italicName = name + QStringLiteral(".italic");
-    if (!value) {
-        for (const QString& member : {sizeName, nameName, familyName, boldName, italicName}) setValue(IXStyleValue(), member);
-        return;
-    }
-    setTyped(sizeName, float(value->pointSizeF()), defaultValue ? float(defaultValue->pointSizeF()) : 0.0f);
-    // The name shown stays when it names this very face ("ArialMT" read as Liberation Sans),
-    // so that a file keeps its names through editing and saving.
-    QString written = fontName(*value);
-    const QString shown = this->value(nameName, QString());
-    if (!shown.isEmpty() && shown != written) {
-        const std::optional<PLFontNames::Face> face = PLFontNames::faceForName(shown);
-        if (face && face->family.compare(value->family(), Qt::CaseInsensitive) == 0 && face->bold == value->bold()
-            && face->italic == value->italic())
-            written = shown;
-    }
-    setText(nameName, written, defaultValue ? fontName(*defaultValue) : QString());
-    setValue(IXStyleValue(), familyName);
-    setTyped(boldName, value->bold(), defaultValue && defaultValue->bold());
-    setTyped(italicName, value->italic(), defaultValue && defaultValue->italic());
+    storeFont(*this, value, {sizeName, nameName, familyName, boldName, italicName}, defaultValue);
 }
 
 int IXStyleNode::alignmentNumber(Qt::Alignment alignment)
@@ -392,7 +414,10 @@ std::optional<QFont> IXStyleNode::font(const IXStyleTextGroup& group) const
 
 void IXStyleNode::setFont(const IXStyleTextGroup& group, const std::optional<QFont>& font)
 {
-    setFontValue(font, QLatin1String(group.prefix) + QStringLiteral(".font"), std::nullopt);
+    // By the group's keys: the same attributes as the names prefix + ".font.size" and so on,
+    // found without making or hashing texts (an import sets a font on every branch).
+    storeFont(*this, font, {group.fontSize, group.fontName, group.fontFamily, group.fontBold, group.fontItalic},
+              std::nullopt);
 }
 
 // --- Attributes that take more than one value ---

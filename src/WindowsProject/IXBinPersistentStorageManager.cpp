@@ -43,9 +43,11 @@ bool IXBinPersistentStorageManager::loadObjectStream(const QByteArray& stream, b
     clearRemapList();
     m_stream = stream;
     m_cursor = IXStreamCursor(m_stream);
+    m_labelsRead.clear();
     const bool parsed = parseInputAndCreateObjects();
     m_cursor = IXStreamCursor();
     m_stream.clear();
+    for (const Label& label : m_labels) m_labelsRead.insert(label.text);
     m_labelIndex.clear();
     m_labels.clear();
     return parsed && loadObjectsRead();

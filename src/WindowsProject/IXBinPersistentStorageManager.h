@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -51,6 +52,9 @@ public:
     const QByteArray& inputStream() const { return m_stream; }
     // One shared text per distinct label.
     QString internLabel(QByteArrayView label);
+    // Whether an object of the last stream loaded carried the label (every record counts, also
+    // one whose GUID repeats an earlier one and so made no object).
+    bool streamHadLabel(const QString& label) const { return m_labelsRead.contains(label); }
 
 private:
     // A distinct label of the stream, with its class once an object of it was made.
@@ -74,4 +78,6 @@ private:
     std::vector<Label> m_labels;
     // The label the last internLabel call gave.
     size_t m_lastLabel = 0;
+    // The distinct labels of the last stream loaded.
+    QSet<QString> m_labelsRead;
 };

@@ -137,7 +137,7 @@ bool IXPSEStreamWriter::writeProperty(const Property& property, PLError* error)
                                 QStringLiteral("Invalid property type for name %1").arg(QString::fromUtf8(element)));
     if (!writeName(QByteArrayView(element).sliced(2), error)) return false;
     append(m_stream, quint16(code));
-    const auto value = [&](int index) -> const std::optional<QByteArray>& { return property.values[index]; };
+    const auto value = [&](int index) -> const std::optional<QByteArray>& { return property.values[std::size_t(index)]; };
     switch (code) {
     case 0:
         if (value(0)) {

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+#include <cstddef>
 #include <optional>
 
 // Writes a bare object stream from elements of the project file's XML form, one object at a
@@ -33,13 +35,25 @@ public:
     static QList<QByteArrayView> valueAttributes(int code);
 
 private:
+    // The most value attributes a type code has (the byte blocks').
+    static constexpr int MaximumValueAttributes = 10;
     // One property's element, reduced to what the stream needs of it.
     struct Property {
         QByteArray elementName;
-        QList<std::optional<QByteArray>> values;  // of valueAttributes(code), in that order
+        // Of valueAttributes(code), in that order; none past their count.
+        std::array<std::optional<QByteArray>, MaximumValueAttributes> values;
         QByteArray bytesText;                      // the last "b_bytes" child's text
         QList<std::optional<QByteArray>> guids;    // each "b_guid" child's "guid"
     };
+    // The element's name as bytes, without a detour through a text where the element keeps
+    // bytes (the writer's elements do).
+    template <typename Element> static QByteArray nameOf(const Element& element)
+    {
+        if constexpr (requires { element.nameBytes(); })
+            return element.nameBytes();
+        else
+            return element.name().toUtf8();
+    }
 
     bool writeHeader(QByteArrayView label, const std::optional<QByteArray>& guid, quint32 propertyCount,
                      PLError* error);
@@ -56,14 +70,15 @@ template <typename Element> bool IXPSEStreamWriter::writeObject(const Element& o
 {
     quint32 properties = 0;
     for (Element child = object.firstChildElement(); child; child = child.nextSiblingElement())
-        if (isPropertyName(child.name().toUtf8())) ++properties;
-    if (!writeHeader(object.name().toUtf8(), object.attributeBytes("guid"), properties, error)) return false;
+        if (isPropertyName(nameOf(child))) ++properties;
+    if (!writeHeader(nameOf(object), object.attributeBytes("guid"), properties, error)) return false;
     for (Element child = object.firstChildElement(); child; child = child.nextSiblingElement()) {
         Property property;
-        property.elementName = child.name().toUtf8();
+        property.elementName = nameOf(child);
         if (!isPropertyName(property.elementName)) continue;
+        int index = 0;
         for (const QByteArrayView attribute : valueAttributes(property.elementName.size() > 1 ? codeOf(property.elementName[0]) : -1))
-            property.values.append(child.attributeBytes(attribute));
+            if (index < MaximumValueAttributes) property.values[std::size_t(index++)] = child.attributeBytes(attribute);
         if (property.elementName.startsWith("b_")) {
             if (const Element bytes = child.lastChildElement("b_bytes")) property.bytesText = bytes.text().toLatin1();
             for (Element entry = child.firstChildElement("b_guid"); entry; entry = entry.nextSiblingElement("b_guid"))

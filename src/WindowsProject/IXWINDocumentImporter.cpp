@@ -116,6 +116,9 @@ std::shared_ptr<IXDocumentNode> IXWINDocumentImporter::getMacDocumentNode(PLErro
         return nullptr;
     }
     for (IXPersistentObject* object : winDocument.externalObjectsList()) floating.addFloating(object, nullptr, nullptr);
-    IXPSETimelineSettings::pseFixVZImportForData(m_data, *document);
+    // Only a stream with a timeline object has settings to carry; the scan reads the whole
+    // file again (inflating a container), so maps without one skip it.
+    if (m_file->storageManager().streamHadLabel(QStringLiteral("CTimeLineDocumentNode")))
+        IXPSETimelineSettings::pseFixVZImportForData(m_data, *document);
     return document;
 }

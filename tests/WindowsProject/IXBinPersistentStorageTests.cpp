@@ -341,4 +341,8 @@ TEST(IXBinPersistentStorageTest, ARepeatedGuidKeepsTheFirstObjectAndTheLastPrope
     qint32 n = 0;
     EXPECT_TRUE(graph.storage(g).loadLong(n, QStringLiteral("N")));
     EXPECT_EQ(n, 2);
+    // The record that made no object still counts among the stream's labels.
+    EXPECT_TRUE(graph.storages.streamHadLabel(QStringLiteral("CKeyed")));
+    EXPECT_TRUE(graph.storages.streamHadLabel(QStringLiteral("CNode")));
+    EXPECT_FALSE(graph.storages.streamHadLabel(QStringLiteral("CTimeLineDocumentNode")));
 }

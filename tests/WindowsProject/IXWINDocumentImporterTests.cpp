@@ -18,6 +18,8 @@
 #include "Platform/Text/PLAttributedString.h"
 #include "Platform/XML/PLXMLDocument.h"
 #include "Utilities/UTConversions.h"
+#include "WindowsProject/IXPSEConverter.h"
+#include "WindowsProject/IXPSETimelineSettings.h"
 #include "WindowsProject/IXWINComVariant.h"
 #include "WindowsProject/IXWINDocumentImporter.h"
 #include "WindowsProject/IXWINFloatingImporter.h"
@@ -526,7 +528,18 @@ TEST(WindowsImportTest, HostileStreamsGiveAnErrorOrACorrectMap)
         {"no document", [] { return IXWinMapBuilder().bytes(); }, QStringLiteral("no document")},
     };
     for (const Case& c : cases) {
-        const Imported imported = import(c.stream());
+        const QByteArray bytes = c.stream();
+        // The codec gives the same bytes back or refuses them with words; the timeline fix-up,
+        // which runs at every open, finds nothing in them.
+        PLError codecError;
+        const PLXMLDocument xml = IXPSEConverter::documentFromPSEStorage(bytes, &codecError);
+        if (xml.isNull())
+            EXPECT_FALSE(codecError.failureReason().isEmpty()) << c.what;
+        else
+            EXPECT_EQ(IXPSEConverter::pseBinaryStorage(xml), bytes) << c.what;
+        EXPECT_FALSE(IXPSETimelineSettings::read(bytes)) << c.what;
+
+        const Imported imported = import(bytes);
         if (!c.refusal.isEmpty()) {
             EXPECT_FALSE(imported.document) << c.what;
             EXPECT_EQ(imported.reason(), QStringLiteral("failed to parse Windows document file")) << c.what;

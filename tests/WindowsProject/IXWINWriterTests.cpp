@@ -13,10 +13,13 @@
 #include "DocumentModel/IXStyleAttribute.h"
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentModel/IXStyleSheetNode.h"
+#include "DocumentModel/IXWarning.h"
 #include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXStartupServices.h"
+#include "Platform/Text/PLAttributedString.h"
 #include "WindowsProject/IXPSEConverter.h"
+#include "WindowsProject/IXPSEDocumentCheck.h"
 #include "WindowsProject/IXPSEText.h"
 #include "WindowsProject/IXPSETimelineSettings.h"
 #include "WindowsProject/IXPSEValueText.h"
@@ -29,6 +32,8 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -139,8 +144,15 @@ TEST(IXWINWriterTest, AWrittenMapImportsAsTheSameMapWithEitherTemplate)
 {
     const auto original = import(IXWINImportFixture::make().stream);
     ASSERT_TRUE(original);
+    // A note longer than 2,000 characters, non-ASCII inside, goes through RTF and back whole.
+    QString longText;
+    for (int i = 0; longText.size() < 2600; ++i) longText += QStringLiteral("Zeile %1 über Grüße; ").arg(i);
+    const auto longNote = static_cast<IXBranchNode&>(*original->rootBranches().first()).addTextnote();
+    longNote->setTitle(QStringLiteral("Long"));
+    longNote->setText(PLAttributedString(longText));
     const QStringList expected = outline(*original);
     ASSERT_GT(expected.size(), 20);
+    ASSERT_TRUE(std::any_of(expected.begin(), expected.end(), [&](const QString& line) { return line.endsWith(longText); }));
     const QVariantMap folders;
     for (const QVariantMap* info : {static_cast<const QVariantMap*>(nullptr), &folders}) {
         const std::optional<QByteArray> bytes = write(original, info);
@@ -238,6 +250,37 @@ TEST(IXWINWriterTest, AnOpenedProjectKeepsItsTimelineWidthAndBreaks)
     // Without the object, or with bytes the codec cannot read, nothing is found.
     EXPECT_FALSE(IXPSETimelineSettings::read(IXWINImportFixture::make().stream));
     EXPECT_FALSE(IXPSETimelineSettings::read("\x01\x00\x00\x00\xFF"));
+}
+
+TEST(IXWINWriterTest, AProjectWithoutADocumentNodeGetsTheNoObjectWarning)
+{
+    const auto warned = [](const IXDocumentNode& document) {
+        return std::count_if(document.warnings().cbegin(), document.warnings().cend(), [](const auto& warning) {
+            return warning->title() + QStringLiteral(":") + warning->message()
+                == IXWarningMessage(QStringLiteral("IXPImportNoObject"));
+        });
+    };
+    PLError error;
+    // A map's document node, nested under its document object.
+    IXWinMapBuilder map;
+    map.document({map.node(QStringLiteral("root"))}, {}, {}, "CMMDocumentNode");
+    const PLXMLDocument withNode = IXPSEConverter::documentFromPSEStorage(map.bytes(), &error);
+    ASSERT_FALSE(withNode.isNull()) << qPrintable(error.failureReason());
+    IXDocumentNode kept;
+    EXPECT_TRUE(IXPSEDocumentCheck::pseLoadFromStorage(withNode, kept));
+    EXPECT_EQ(warned(kept), 0);
+
+    // A stream of one branch and no document node, and an empty XML form.
+    IXWinMapBuilder m;
+    m.node(QStringLiteral("alone"));
+    const PLXMLDocument branchOnly = IXPSEConverter::documentFromPSEStorage(m.bytes(), &error);
+    ASSERT_FALSE(branchOnly.isNull()) << qPrintable(error.failureReason());
+    for (const PLXMLDocument* storage : {&branchOnly, static_cast<const PLXMLDocument*>(nullptr)}) {
+        IXDocumentNode document;
+        const PLXMLDocument none;
+        EXPECT_FALSE(IXPSEDocumentCheck::pseLoadFromStorage(storage ? *storage : none, document));
+        EXPECT_EQ(warned(document), 1);
+    }
 }
 
 TEST(IXWINWriterTest, ValueTextsFollowTheirRules)
