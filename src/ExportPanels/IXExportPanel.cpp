@@ -70,9 +70,19 @@ void IXExportPanel::setTypes(const QList<int>& types)
     }
     while (QLayoutItem* item = m_typeRow->takeAt(0)) delete item;
     m_typeRow->addStretch(1);
+    QString taken;
     for (int type : types) {
-        const QImage image = PLNamedImages::imageNamed(QStringLiteral("IXExportPanel") + IXExportTypes::title(type));
-        auto* button = new IXExportTypeButton(type, IXExportTypes::localizedTitle(type),
+        const QImage image = PLNamedImages::imageNamed(IXExportTypes::imageName(type));
+        // Alt and the first letter of the title that no type before took chooses the type.
+        QString title = IXExportTypes::localizedTitle(type);
+        for (qsizetype i = 0; i < title.size(); ++i) {
+            const QChar letter = title[i].toLower();
+            if (!letter.isLetter() || taken.contains(letter)) continue;
+            taken += letter;
+            title.insert(i, QLatin1Char('&'));
+            break;
+        }
+        auto* button = new IXExportTypeButton(type, title,
                                               image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)), this);
         m_types->addButton(button, type);
         m_typeRow->addWidget(button);
@@ -108,13 +118,30 @@ int IXExportPanel::rootIndex() const
     return m_root->currentIndex();
 }
 
-QWidget* IXExportPanel::paneForType(int type) const
+QWidget* IXExportPanel::paneForType(int type)
 {
-    switch (type) {
-    case IXExportTypes::Word: return m_word;
-    case IXExportTypes::PowerPoint: return m_powerPoint;
-    default: return nullptr;
+    if (type == IXExportTypes::Word) return m_word;
+    if (type == IXExportTypes::PowerPoint) return m_powerPoint;
+    if (QWidget* made = m_madePanes.value(type)) return made;
+    QWidget* pane = m_paneMaker ? m_paneMaker(type) : nullptr;
+    if (!pane) return nullptr;
+    pane->setParent(this);
+    pane->hide();
+    m_madePanes.insert(type, pane);
+    return pane;
+}
+
+void IXExportPanel::forgetMadePanes()
+{
+    for (const QPointer<QWidget>& pane : std::as_const(m_madePanes)) {
+        if (!pane) continue;
+        if (pane == m_current) {
+            m_paneBox->removeWidget(pane);
+            m_current = nullptr;
+        }
+        delete pane.data();
     }
+    m_madePanes.clear();
 }
 
 void IXExportPanel::showPane(QWidget* pane)

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 
 #include <functional>
 
@@ -19,12 +20,15 @@ class QVBoxLayout;
 // root branch to export, the option pane of the chosen type and Next and Cancel. Choosing a
 // type shows its pane and resizes the sheet by the pane's height, its top edge kept. Next
 // asks the validator (the sheet stays open when it refuses) and then accepts; Cancel rejects.
+// The Word and PowerPoint panes are the sheet's own; the panes of the other types are asked
+// of the pane maker on their first showing and kept (owned by the sheet) until forgotten.
 class IXExportPanel : public QDialog {
     Q_OBJECT
 public:
     explicit IXExportPanel(QWidget* window);
 
-    // Rebuilds the type row with the types (in the order given).
+    // Rebuilds the type row with the types (in the order given); Alt with the underlined letter
+    // of a title chooses its type.
     void setTypes(const QList<int>& types);
     QAbstractButton* typeButton(int type) const;
     // The chosen type; -1 with none.
@@ -44,9 +48,14 @@ public:
 
     using Validator = std::function<bool(int type)>;
     void setValidator(Validator validator) { m_validator = std::move(validator); }
+    // Makes the view of a type's pane (null: none); the sheet takes it.
+    using PaneMaker = std::function<QWidget*(int type)>;
+    void setPaneMaker(PaneMaker maker) { m_paneMaker = std::move(maker); }
+    // Deletes the panes made so far (each opening makes them anew).
+    void forgetMadePanes();
 
 private:
-    QWidget* paneForType(int type) const;
+    QWidget* paneForType(int type);
     void showPane(QWidget* pane);
     void next();
 
@@ -60,4 +69,6 @@ private:
     QPushButton* m_next;
     QPushButton* m_cancel;
     Validator m_validator;
+    PaneMaker m_paneMaker;
+    QMap<int, QPointer<QWidget>> m_madePanes;
 };

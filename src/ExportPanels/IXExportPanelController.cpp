@@ -11,9 +11,14 @@
 #include "ExportPanels/IXExportPanel.h"
 #include "ExportPanels/IXExportRunner.h"
 #include "ExportPanels/IXExportTypes.h"
+#include "ExportPanels/IXPictureExportViewController.h"
 #include "ExportPanels/IXPowerPointExportPane.h"
+#include "ExportPanels/IXRTFExportViewController.h"
+#include "ExportPanels/IXSiteExport.h"
 #include "ExportPanels/IXWordExportPane.h"
+#include "Office/IXPictureExportOptionSet.h"
 #include "Office/IXPowerPointExport.h"
+#include "Office/IXRTFExportOptions.h"
 #include "Office/IXWordExportOptions.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
@@ -25,6 +30,7 @@
 namespace {
 
 const QString WordOptionSet = QStringLiteral("export.word");
+const QString PictureOptionSet = QStringLiteral("export.picture");
 
 // Clears the flag when the sequence ends, however it ends.
 struct ExportingScope {
@@ -64,6 +70,19 @@ IXExportPanelController::~IXExportPanelController()
     delete m_panel;
 }
 
+QWidget* IXExportPanelController::makePane(int type)
+{
+    if (type == IXExportTypes::RTF) {
+        m_rtfPane = IXRTFExportViewController::make(storedOptions(type), &m_controller);
+        return m_rtfPane->exportView();
+    }
+    if (type == IXExportTypes::Picture) {
+        m_picturePane = IXPictureExportViewController::make(storedOptions(type), &m_controller, m_controller.layoutNode());
+        return m_picturePane->exportView();
+    }
+    return nullptr;
+}
+
 QVariantMap& IXExportPanelController::optionSet(const QString& name) const
 {
     return m_controller.documentNode()->packageParts().optionsForName(name);
@@ -96,6 +115,8 @@ bool IXExportPanelController::initDefaults()
     QVariantMap& word = optionSet(WordOptionSet);
     if (word.isEmpty()) word = IXWordExportOptions::wordExportOptions();
     IXPowerPointExport::exportOptions(*m_controller.documentNode());
+    QVariantMap& picture = optionSet(PictureOptionSet);
+    if (picture.isEmpty()) picture = IXPictureExportOptionSet::pictureExportOptions();
     const int layout = m_controller.documentLayout();
     m_type = IXExportTypes::initialType(optionSet(ExportOptionSet).value(LastViewKey), layout);
     return m_type >= 0;
@@ -109,8 +130,13 @@ void IXExportPanelController::beginSheet()
     if (!m_panel) {
         m_panel = new IXExportPanel(m_controller.window());
         m_panel->setValidator([this](int type) { return validateNext(type); });
+        m_panel->setPaneMaker([this](int type) { return makePane(type); });
         PLExceptionBoundary::connect(m_panel.data(), &QDialog::finished, this, [this](int code) { didEndSheet(code); });
     }
+    // The panes over working copies start again from the stored sets.
+    m_panel->forgetMadePanes();
+    m_rtfPane.reset();
+    m_picturePane.reset();
     m_panel->setTypes(IXExportTypes::offeredTypes(m_controller.documentLayout()));
     QStringList titles;
     for (const std::shared_ptr<IXNode>& root : m_controller.documentNode()->rootBranches()) titles += root->title();
@@ -167,6 +193,14 @@ try {
         QVariantMap& stored = IXPowerPointExport::exportOptions(*m_controller.documentNode());
         m_panel->powerPointPane()->applyTo(stored);
         options = stored;
+    } else if (type == IXExportTypes::RTF) {
+        // The RTF set is the pane's as soon as the sheet is confirmed; the exporter reads it.
+        options = m_rtfPane ? m_rtfPane->exportOptions() : storedOptions(type);
+        IXRTFExportOptions::optionsForDocument(*m_controller.documentNode()) = options;
+    } else if (type == IXExportTypes::Picture) {
+        options = m_picturePane ? m_picturePane->exportOptions() : storedOptions(type);
+    } else {
+        options = storedOptions(type);
     }
     saveAndRun(type, options);
 } catch (...) {
@@ -182,8 +216,9 @@ try {
     // The offered types are the save panel's file types; the run takes the stored options of
     // the type chosen when the panel closes.
     const QList<int> types = IXExportTypes::offeredTypes(m_controller.documentLayout());
-    IXDialogs::SavePanel panel = savePanel(m_type);
-    for (int type : types) panel.fileTypes += {IXExportTypes::localizedTitle(type), IXExportTypes::extension(type)};
+    IXDialogs::SavePanel panel = savePanel(m_type, storedOptions(m_type));
+    for (int type : types)
+        panel.fileTypes += {IXExportTypes::localizedTitle(type), IXExportTypes::extension(type, storedOptions(type))};
     panel.selectedFileType = std::max(0, int(types.indexOf(m_type)));
     int chosen = panel.selectedFileType;
     panel.chosenFileType = &chosen;
@@ -196,20 +231,20 @@ try {
     PLExceptionBoundary::caught();
 }
 
-QString IXExportPanelController::suggestedFileName(int type) const
+QString IXExportPanelController::suggestedFileName(int type, const QVariantMap& options) const
 {
     QString title = m_branch->title();
     title.replace(QLatin1String("\r\n"), QLatin1String(" "));
     title.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return title + QLatin1Char('.') + IXExportTypes::extension(type);
+    return title + QLatin1Char('.') + IXExportTypes::extension(type, options);
 }
 
-IXDialogs::SavePanel IXExportPanelController::savePanel(int type) const
+IXDialogs::SavePanel IXExportPanelController::savePanel(int type, const QVariantMap& options) const
 {
     IXDialogs::SavePanel panel;
     panel.title = PLLocalizedStrings::string(QStringLiteral("Export"));
-    panel.fileName = suggestedFileName(type);
-    panel.requiredExtension = IXExportTypes::extension(type);
+    panel.fileName = suggestedFileName(type, options);
+    panel.requiredExtension = IXExportTypes::extension(type, options);
     return panel;
 }
 
@@ -217,12 +252,17 @@ QVariantMap IXExportPanelController::storedOptions(int type) const
 {
     if (type == IXExportTypes::Word) return optionSet(WordOptionSet);
     if (type == IXExportTypes::PowerPoint) return IXPowerPointExport::exportOptions(*m_controller.documentNode());
+    if (type == IXExportTypes::RTF) return IXRTFExportOptions::optionsForDocument(*m_controller.documentNode());
+    if (type == IXExportTypes::HTML) return optionSet(IXSiteExport::OptionSet);
+    // Read as the picture is drawn: a format outside the table is JPEG.
+    if (type == IXExportTypes::Picture)
+        return IXPictureExportOptionSet::dictionary(IXPictureExportOptionSet::options(optionSet(PictureOptionSet)));
     return {};
 }
 
 void IXExportPanelController::saveAndRun(int type, const QVariantMap& options)
 {
-    const std::optional<QString> path = IXDialogs::shared().runSavePanel(savePanel(type), m_controller.window());
+    const std::optional<QString> path = IXDialogs::shared().runSavePanel(savePanel(type, options), m_controller.window());
     if (path) run(type, *path, options);
 }
 
@@ -230,5 +270,6 @@ void IXExportPanelController::run(int type, const QString& path, const QVariantM
 {
     // A confirmed save keeps the run's options, whatever the run's outcome.
     if (type == IXExportTypes::Word) optionSet(WordOptionSet) = options;
+    if (type == IXExportTypes::Picture) optionSet(PictureOptionSet) = options;
     IXExportRunner::run(m_controller, type, m_branch, path, options);
 }

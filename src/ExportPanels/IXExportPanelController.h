@@ -10,6 +10,8 @@
 #include <memory>
 
 class IXBranchNode;
+class IXPictureExportViewController;
+class IXRTFExportViewController;
 
 class IXSelectRootPanelController;
 class IXWindowController;
@@ -18,7 +20,10 @@ class IXWindowController;
 // the option sheet, Quick Export... the save panel at once. Either remembers the type chosen
 // ("lastView") and the root branch ("selectedRootBranch") in the document's "export" option
 // set, and a confirmed save runs the export (IXExportRunner). While one sequence runs, a
-// second opening on the same window is ignored.
+// second opening on the same window is ignored. The RTF and picture panes edit copies of
+// "export.rtf" and "export.picture", made at their first showing in each opening: a confirmed
+// sheet stores the RTF copy (the RTF exporter reads the document's set), a confirmed save the
+// Word and picture options of the run.
 class IXExportPanelController : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +44,9 @@ public:
     bool isExporting() const { return m_exporting; }
     // The sheet, once it was shown.
     IXExportPanel* panel() const { return m_panel; }
+    // The RTF and picture panes of this opening, once shown.
+    IXRTFExportViewController* rtfPane() const { return m_rtfPane.get(); }
+    IXPictureExportViewController* picturePane() const { return m_picturePane.get(); }
 
 private:
     // Commits pending edits, picks the root branch and fills the stored option sets; false
@@ -49,17 +57,22 @@ private:
     void didEndSheet(int code);
     // The save panel for the type, then the run when it is confirmed.
     void saveAndRun(int type, const QVariantMap& options);
-    IXDialogs::SavePanel savePanel(int type) const;
+    IXDialogs::SavePanel savePanel(int type, const QVariantMap& options) const;
     // The document's option set of the type (filled with its defaults when empty).
     QVariantMap storedOptions(int type) const;
+    // The view of a pane the sheet makes on its first showing in an opening.
+    QWidget* makePane(int type);
     void run(int type, const QString& path, const QVariantMap& options);
     QVariantMap& optionSet(const QString& name) const;
-    QString suggestedFileName(int type) const;
+    QString suggestedFileName(int type, const QVariantMap& options) const;
 
     IXWindowController& m_controller;
     QPointer<IXExportPanel> m_panel;
     std::unique_ptr<IXSelectRootPanelController> m_roots;
     std::shared_ptr<IXBranchNode> m_branch;
+    // The panes over working copies, made anew at each opening.
+    std::unique_ptr<IXRTFExportViewController> m_rtfPane;
+    std::unique_ptr<IXPictureExportViewController> m_picturePane;
     int m_type = 0;
     bool m_exporting = false;
 };

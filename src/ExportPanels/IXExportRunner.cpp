@@ -6,9 +6,16 @@
 #include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "DocumentWindow/Window/IXWindowController.h"
 #include "ExportPanels/IXExportTypes.h"
+#include "ExportPanels/IXSiteExport.h"
 #include "MapLayout/IXMapPreview.h"
+#include "Office/IXExportFileWriter.h"
+#include "Office/IXPictureExportOptionSet.h"
 #include "Office/IXPowerPointExport.h"
+#include "Office/IXRTFExport.h"
+#include "Office/IXRTFExportOptions.h"
 #include "Office/IXWordExport.h"
+#include "Office/IXWordRTFConverter.h"
+#include "Platform/Text/PLRTFDArchive.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Utilities/IXSafeSave.h"
 #include "UtilityWidgets/UTProgressPanel.h"
@@ -57,6 +64,96 @@ void offerToOpen(QWidget* window, const QString& typeTitle, const QString& path)
     services->openURL(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
+// What an export made: a file's bytes, an RTFD folder or a site built beside its folder,
+// each written (or swapped in) atomically.
+struct Output {
+    std::optional<QByteArray> bytes;
+    std::optional<PLRTFDArchive> folder;
+    std::unique_ptr<IXSiteExport> site;
+
+    bool isMade() const { return bytes || folder || site; }
+    bool write(const QString& path, QString* failure) const
+    {
+        if (bytes) return IXSafeSave::write(path, *bytes, failure);
+        if (site) return site->swapIn(failure);
+        PLError error;
+        if (IXExportFileWriter::writeFolder(path, *folder, &error)) return true;
+        *failure = error.localizedDescription();
+        return false;
+    }
+};
+
+PLError exportError(const QString& reason)
+{
+    return PLError(QStringLiteral("Ideaflux"), 1, {{PLError::FailureReasonKey, reason}});
+}
+
+// Runs the type's exporter; nothing and the error when it fails or is cancelled.
+Output make(IXWindowController& controller, IXDocumentNode& document, int type,
+            const std::shared_ptr<IXBranchNode>& branch, const QVariantMap& options, const QString& path,
+            const UTProgress& report, PLError* error)
+{
+    Output output;
+    const IXMapPreview preview(&controller, controller.layoutNode());
+    const auto mapPicture = [&preview](const std::shared_ptr<IXBranchNode>& root, PLSize maxPixels) {
+        return preview.mapImageForRootBranch(root, maxPixels);
+    };
+    switch (type) {
+    case IXExportTypes::Word:
+        output.bytes = IXWordExport::exportToWord(document, branch, options, mapPicture, report, error);
+        break;
+    case IXExportTypes::PowerPoint:
+        output.bytes = IXPowerPointExport::exportToPowerPoint(document, branch, options, mapPicture, report, error);
+        break;
+    case IXExportTypes::RTF: {
+        // The exporter reads the document's "export.rtf", which holds the run's options.
+        const auto rootPicture = [&preview](const std::shared_ptr<IXBranchNode>& root) {
+            return preview.mapImageForRootBranch(root);
+        };
+        const std::optional<PLAttributedString> text
+            = IXRTFExport::attributedString(document, branch, rootPicture, report, error);
+        if (!text) break;
+        if (IXRTFExportOptions(options).outputFormat() == IXRTFExportOptions::RTF)
+            output.bytes = IXWordRTFConverter::wordRTFFromRange(*text, PLRange(0, text->length()));
+        else
+            output.folder = PLRTFDArchive::fromAttributedString(*text);
+        break;
+    }
+    case IXExportTypes::Picture:
+        // The whole map at full size: one step that cannot be divided.
+        output.bytes = preview.pictureData(IXPictureExportOptionSet::options(options), PLSize());
+        if (!output.bytes) PLSetError(error, exportError(localized(QStringLiteral("The map gives no picture in this format."))));
+        break;
+    case IXExportTypes::HTML: {
+        const auto pageTemplate = IXSiteExport::storedTemplate(document, options, error);
+        if (!pageTemplate) break;
+        auto site = std::make_unique<IXSiteExport>(IXSiteExport::folderForPath(path));
+        if (site->build(&controller, branch, *pageTemplate, document.additionalFolders().info(), report, error))
+            output.site = std::move(site);
+        break;
+    }
+    default:
+        break;
+    }
+    return output;
+}
+
+// Whether an existing site folder may be replaced; true when there is none.
+bool confirmReplacing(QWidget* window, const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists() && !info.isSymLink()) return true;
+    IXDialogs::Alert question;
+    question.title = localized(QStringLiteral("\u201c%@\u201d already exists. Do you want to replace it?"))
+                         .replace(QStringLiteral("%@"), info.fileName());
+    question.message = localized(QStringLiteral("The site's folder \u201c%@\u201d and everything in it will be replaced."))
+                           .replace(QStringLiteral("%@"), info.absoluteFilePath());
+    question.buttons = {localized(QStringLiteral("Replace")), QStringLiteral("Cancel")};
+    question.cancelButton = 1;
+    question.style = IXDialogs::AlertStyle::Warning;
+    return IXDialogs::shared().runAlert(question, window) == 0;
+}
+
 }  // namespace
 
 bool IXExportRunner::run(IXWindowController& controller, int type, const std::shared_ptr<IXBranchNode>& branch,
@@ -66,6 +163,9 @@ bool IXExportRunner::run(IXWindowController& controller, int type, const std::sh
     if (!document || !branch || !IXExportTypes::isBuilt(type)) return false;
     QWidget* window = controller.window();
     const QString typeTitle = IXExportTypes::title(type);
+    // A site replaces its folder only when the user confirms that folder.
+    const QString site = type == IXExportTypes::HTML ? IXSiteExport::folderForPath(path) : QString();
+    if (!site.isEmpty() && !confirmReplacing(window, site)) return false;
 
     UTProgressPanel progress(window);
     progress.setWindowModality(Qt::ApplicationModal);
@@ -82,31 +182,25 @@ bool IXExportRunner::run(IXWindowController& controller, int type, const std::sh
     };
 
     PLError error;
-    std::optional<QByteArray> bytes;
-    if (UTProgressReport::report(report, {}, 0)) {
-        const IXMapPreview preview(&controller, controller.layoutNode());
-        const auto mapPicture = [&preview](const std::shared_ptr<IXBranchNode>& root, PLSize maxPixels) {
-            return preview.mapImageForRootBranch(root, maxPixels);
-        };
-        if (type == IXExportTypes::Word)
-            bytes = IXWordExport::exportToWord(*document, branch, options, mapPicture, report, &error);
-        else if (type == IXExportTypes::PowerPoint)
-            bytes = IXPowerPointExport::exportToPowerPoint(*document, branch, options, mapPicture, report, &error);
-    } else {
+    Output output;
+    if (UTProgressReport::report(report, {}, 0))
+        output = make(controller, *document, type, branch, options, path, report, &error);
+    else
         error = UTProgressReport::cancelledError();
-    }
     // A Cancel pressed during the last step still counts: nothing is written then.
-    if (bytes && !UTProgressReport::report(report, {}, 1)) {
-        bytes.reset();
+    if (output.isMade() && !UTProgressReport::report(report, {}, 1)) {
+        output = Output();
         error = UTProgressReport::cancelledError();
     }
     QString failure;
-    const bool written = bytes && IXSafeSave::write(path, *bytes, &failure);
+    const bool written = output.isMade() && output.write(path, &failure);
     progress.hide();
 
-    if (!bytes) {
-        const QString message = error.localizedDescription().isEmpty() ? localized(QStringLiteral("Internal error"))
-                                                                        : error.localizedDescription();
+    if (!output.isMade()) {
+        QString message = error.localizedDescription().isEmpty() ? localized(QStringLiteral("Internal error"))
+                                                                  : error.localizedDescription();
+        const QString underlying = error.userInfo().value(PLError::UnderlyingErrorKey).toString();
+        if (!underlying.isEmpty()) message += QStringLiteral("\n\n") + underlying;
         alert(window, localized(QStringLiteral("Could not export to ") + typeTitle), message,
               PLLocalizedStrings::string(QStringLiteral("OK")));
         return false;
@@ -117,6 +211,7 @@ bool IXExportRunner::run(IXWindowController& controller, int type, const std::sh
         alert(window, localized(typeTitle + QStringLiteral(" Export failed")), message, QStringLiteral("Cancel"));
         return false;
     }
-    offerToOpen(window, typeTitle, path);
+    // A site opens its first page in the default browser.
+    offerToOpen(window, typeTitle, site.isEmpty() ? path : output.site->indexPath());
     return true;
 }

@@ -20,13 +20,19 @@ public:
     // The English title ("Word"); the user sees it through the string table.
     static QString title(int type);
     static QString localizedTitle(int type);
-    // Whether an exporter of the type is built into the panel.
+    // The name of the type row's picture in the resources ("IXExportPanelWord").
+    static QString imageName(int type);
+    // Whether the panel can run an export of the type.
     static bool isBuilt(int type);
-    // The built types the view offers, in type order.
+    // Whether the sheet has an option pane for the type; only types with both are offered.
+    static bool hasPane(int type);
+    // The built types with a pane that the view offers, in type order.
     static QList<int> offeredTypes(int documentLayout);
     // The type a panel opens on: the stored one clamped to 0..6 (else 0); when the view does
     // not offer it, the next offered type above it, else the first offered one; -1 when none.
     static int initialType(const QVariant& lastView, int documentLayout);
-    // The extension the type's file gets ("docx"); empty for an unknown type.
-    static QString extension(int type);
+    // The extension the type's file gets ("docx"); empty for an unknown type. RTF and Picture
+    // take theirs from their option set: "rtf" for the output format 1 and "rtfd" for any
+    // other, the picture format's ("jpg" for a format outside the table).
+    static QString extension(int type, const QVariantMap& options = {});
 };

@@ -1,13 +1,28 @@
 #include "ExportPanels/IXPowerPointExportPane.h"
 
 #include "ExportPanels/IXCustomTemplateRow.h"
+#include "ExportPanels/IXOptionPopUps.h"
 #include "Office/IXPowerPointExportOptions.h"
+#include "Platform/System/PLLocalizedStrings.h"
 
+#include <QComboBox>
+#include <QFormLayout>
 #include <QVBoxLayout>
 
 namespace {
 
 using Keys = IXPowerPointExportOptions;
+
+// Attached pictures and videos: 0 left out, 2 placed on the slide, any other value a link.
+QComboBox* methodPopUp(QWidget* parent)
+{
+    return IXOptionPopUps::localized(parent, {{"Not exported", 0}, {"As links", 1}, {"On the slide", 2}});
+}
+
+void showMethod(QComboBox* box, int method)
+{
+    box->setCurrentIndex(box->findData(method == 0 || method == 2 ? method : 1));
+}
 
 }  // namespace
 
@@ -24,6 +39,33 @@ IXPowerPointExportPane::IXPowerPointExportPane(QWidget* parent)
                           {Keys::IncludeSoundFiles, "Attached sounds"},
                           {Keys::IncludeFlashFiles, "Attached Flash files"}},
                          parent)
+    // The branch picture: none, as the slide's first attachment, or in its picture area.
+    , m_branchPictures(IXOptionPopUps::localized(this, {{"Not exported", 0}, {"As an attachment", 1}, {"In the picture area", 2}}))
+    , m_pictureMethod(methodPopUp(this))
+    , m_videoMethod(methodPopUp(this))
 {
+    auto* form = new QFormLayout;
+    form->addRow(PLLocalizedStrings::string(QStringLiteral("Branch pictures:")), m_branchPictures);
+    form->addRow(PLLocalizedStrings::string(QStringLiteral("Attached pictures:")), m_pictureMethod);
+    form->addRow(PLLocalizedStrings::string(QStringLiteral("Attached videos:")), m_videoMethod);
+    paneLayout()->addLayout(form);
     paneLayout()->addWidget(customTemplate());
+}
+
+void IXPowerPointExportPane::setOptions(const QVariantMap& options)
+{
+    const IXPowerPointExportOptions stored(options);
+    setSharedOptions(options);
+    const int branchPictures = stored.exportBranchPictures();
+    m_branchPictures->setCurrentIndex(m_branchPictures->findData(branchPictures == 1 || branchPictures == 2 ? branchPictures : 0));
+    showMethod(m_pictureMethod, stored.pictureExportMethod());
+    showMethod(m_videoMethod, stored.videoExportMethod());
+}
+
+void IXPowerPointExportPane::applyTo(QVariantMap& options) const
+{
+    applySharedOptions(options);
+    options.insert(Keys::ExportBranchPictures, m_branchPictures->currentData().toInt());
+    options.insert(Keys::PictureExportMethod, m_pictureMethod->currentData().toInt());
+    options.insert(Keys::VideoExportMethod, m_videoMethod->currentData().toInt());
 }

@@ -40,23 +40,29 @@ bool IXExportFileWriter::writeFile(const QString& path, const QByteArray& bytes,
 bool IXExportFileWriter::writeFolder(const QString& path, const PLRTFDArchive& folder, PLError* error)
 {
     const QFileInfo target(path);
-    const QString parent = target.absolutePath();
-    QTemporaryDir built(parent + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
+    QTemporaryDir built(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
     if (!built.isValid()) return fail(error, built.errorString());
     PLError written;
     if (!folder.writeToDirectory(built.path(), &written)) return fail(error, written.localizedDescription());
-    QDir dir(parent);
+    if (!swapInFolder(built.path(), path, error)) return false;
+    built.setAutoRemove(false);
+    return true;
+}
+
+bool IXExportFileWriter::swapInFolder(const QString& built, const QString& path, PLError* error)
+{
+    const QFileInfo target(path);
+    QDir dir(target.absolutePath());
     QString aside;
     if (target.exists() || target.isSymLink()) {
-        aside = built.path() + QStringLiteral("-old");
+        aside = built + QStringLiteral("-old");
         if (!dir.rename(target.fileName(), QFileInfo(aside).fileName()))
             return fail(error, QStringLiteral("The old \u201c%1\u201d could not be replaced.").arg(target.fileName()));
     }
-    if (!dir.rename(QFileInfo(built.path()).fileName(), target.fileName())) {
+    if (!dir.rename(QFileInfo(built).fileName(), target.fileName())) {
         if (!aside.isEmpty()) dir.rename(QFileInfo(aside).fileName(), target.fileName());
         return fail(error, QStringLiteral("The folder \u201c%1\u201d could not be written.").arg(target.fileName()));
     }
-    built.setAutoRemove(false);
     if (!aside.isEmpty()) UTFileOperations::recursiveRemoveFileAtPath(aside);
     return true;
 }

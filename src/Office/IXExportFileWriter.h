@@ -31,7 +31,10 @@ public:
                       const UTProgress& progress = {}, PLError* error = nullptr);
 
     static bool writeFile(const QString& path, const QByteArray& bytes, PLError* error);
-    // The folder is written beside the path under a temporary name, then renamed to it; an old
-    // folder (or file) at the path is moved aside first and removed only after the swap.
+    // The folder is written beside the path under a temporary name, then swapped in.
     static bool writeFolder(const QString& path, const PLRTFDArchive& folder, PLError* error);
+    // Renames the folder built beside the path (in the same parent) to the path; an old folder
+    // (or file) at the path is moved aside first and removed only after the swap, and put back
+    // when the swap fails.
+    static bool swapInFolder(const QString& built, const QString& path, PLError* error);
 };

@@ -19,7 +19,10 @@ IXPictureExportOptions IXPictureExportOptionSet::options(const QVariantMap& set)
     options.includeFloatingComments = set.value(IncludeFloatingComments).toBool();
     options.includeObjectIndicator = set.value(IncludeObjectIndicator).toBool();
     options.includeCommentIndicator = set.value(IncludeCommentIndicator).toBool();
-    options.format = set.value(PictureFormat).toInt();
+    // A format outside the table (a damaged or foreign file) reads as JPEG.
+    const int format = set.value(PictureFormat).toInt();
+    options.format = format >= IXPictureExportOptions::TIFF && format <= IXPictureExportOptions::PDF
+        ? format : IXPictureExportOptions::JPEG;
     const double quality = set.value(PictureQuality).toDouble();
     options.quality = std::isfinite(quality) ? std::clamp(quality, 0.0, 100.0) : 0.0;
     return options;

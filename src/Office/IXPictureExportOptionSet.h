@@ -8,7 +8,8 @@
 // The picture export's option set ("export.picture" of a document): its seven keys as stored
 // and their defaults, read into and written from the map picture's own options
 // (IXPictureExportOptions), which the set wraps rather than repeats. Stored sets are
-// untrusted: a missing key reads as NO or 0, the quality is held to 0-100.
+// untrusted: a missing key reads as NO or 0, the quality is held to 0-100 and a format
+// outside 0-3 reads as JPEG.
 class IXPictureExportOptionSet {
 public:
     static inline const QString IncludeBranchConnections = QStringLiteral("PictureExport_IncludeBranchConnections");

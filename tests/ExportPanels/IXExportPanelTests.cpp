@@ -2,6 +2,7 @@
 // test dialogs answering, the types offered by view, what is stored in the document, the
 // files written, the alerts of each failure and the open question.
 #include "DocumentModel/IXApplicationServices.h"
+#include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXPackageParts.h"
 #include "DocumentViews/IXCommandNames.h"
@@ -15,9 +16,16 @@
 #include "ExportPanels/IXExportPanel.h"
 #include "ExportPanels/IXExportPanelController.h"
 #include "ExportPanels/IXExportTypes.h"
+#include "ExportPanels/IXPictureExportViewController.h"
 #include "ExportPanels/IXPowerPointExportPane.h"
+#include "ExportPanels/IXExportRunner.h"
+#include "ExportPanels/IXRTFExportViewController.h"
+#include "ExportPanels/IXSiteExport.h"
+#include "DocumentModel/IXAdditionalFolders.h"
 #include "ExportPanels/IXWordExportPane.h"
+#include "Office/IXPictureExportOptionSet.h"
 #include "Office/IXPowerPointExportOptions.h"
+#include "Office/IXRTFExportOptions.h"
 #include "Office/IXWordExportOptions.h"
 #include "UtilityWidgets/UTProgressPanel.h"
 
@@ -26,10 +34,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -99,21 +110,26 @@ protected:
 
     // Presses Cancel in the progress panel once it has been asked to repaint the given number
     // of times (each step boundary lets events run once at least), and takes its pictures.
-    void cancelProgressAfter(int turns)
+    // The progress shown when Cancel was pressed (0-1000) is filled in then.
+    std::shared_ptr<int> cancelProgressAfter(int turns)
     {
         auto* timer = new QTimer(controller);
         timer->setInterval(0);
         auto count = std::make_shared<int>(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, count, turns] {
+        auto shown = std::make_shared<int>(-1);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, count, shown, turns] {
             auto* panel = qobject_cast<UTProgressPanel*>(QApplication::activeModalWidget());
             if (!panel) return;
             if (++*count == 1) writeRenders(panel, QStringLiteral("exportpanel-progress"));
-            if (*count < turns) return;
+            // Once the exporter has reported some progress of its own.
+            if (*count < turns || panel->progressIndicator()->value() <= 0) return;
+            *shown = panel->progressIndicator()->value();
             panel->cancelButton()->click();
             timer->deleteLater();
             timer->stop();
         });
         timer->start();
+        return shown;
     }
 
     FakeDialogs dialogs;
@@ -134,17 +150,36 @@ TEST(ExportTypesTest, TheViewsOfferTheBuiltTypesAndTheStoredTypeIsClampedThenMov
     const struct {
         int view;
         QList<int> offered;
-    } views[] = {{0, {T::Word, T::PowerPoint}}, {1, {T::Word, T::PowerPoint}}, {2, {T::Word, T::PowerPoint}},
-                 {3, {T::Word, T::PowerPoint}}, {4, {}}, {9, {T::Word, T::PowerPoint}}};
+    } views[] = {{0, {T::Word, T::PowerPoint, T::RTF, T::Picture}}, {1, {T::Word, T::PowerPoint, T::RTF, T::Picture}},
+                 {2, {T::Word, T::PowerPoint, T::RTF, T::Picture}},  {3, {T::Word, T::PowerPoint, T::RTF}},
+                 {4, {T::Picture}}, {9, {T::Word, T::PowerPoint, T::RTF, T::Picture}}};
     for (const auto& view : views) EXPECT_EQ(T::offeredTypes(view.view), view.offered) << view.view;
     const struct {
         QVariant lastView;
         int view;
         int initial;
-    } stored[] = {{QVariant(), 0, T::Word}, {9, 0, T::Word}, {-3, 0, T::Word},
-                  {1, 0, T::PowerPoint}, {2, 0, T::Word}, {1, 3, T::PowerPoint}, {0, 4, -1}};
+    } stored[] = {{QVariant(), 0, T::Word}, {9, 0, T::Word},     {-3, 0, T::Word},    {1, 0, T::PowerPoint},
+                  {2, 0, T::RTF},         {5, 3, T::Word},     {1, 3, T::PowerPoint}, {0, 4, T::Picture}};
     for (const auto& row : stored)
         EXPECT_EQ(T::initialType(row.lastView, row.view), row.initial) << row.lastView.toString().toStdString();
+    // Extensions from the option sets; values outside the tables read as RTFD and JPEG.
+    using R = IXRTFExportOptions;
+    using P = IXPictureExportOptionSet;
+    const struct {
+        int type;
+        QVariantMap options;
+        QString extension;
+    } extensions[] = {
+        {T::RTF, {}, QStringLiteral("rtfd")},
+        {T::RTF, {{R::OutputFormat, 1}}, QStringLiteral("rtf")},
+        {T::RTF, {{R::OutputFormat, 5}}, QStringLiteral("rtfd")},
+        {T::Picture, {{P::PictureFormat, 0}}, QStringLiteral("tiff")},
+        {T::Picture, {{P::PictureFormat, 3}}, QStringLiteral("pdf")},
+        {T::Picture, {{P::PictureFormat, 7}}, QStringLiteral("jpg")},
+        {T::Picture, {{P::PictureFormat, -1}}, QStringLiteral("jpg")},
+        {T::Word, {{P::PictureFormat, 2}}, QStringLiteral("docx")},
+    };
+    for (const auto& row : extensions) EXPECT_EQ(T::extension(row.type, row.options), row.extension) << row.type;
 }
 
 TEST_F(ExportPanelTest, CommandEOpensTheSheetAndWordIsWrittenStoredAndOpenedOnYes)
@@ -212,7 +247,12 @@ TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
 {
     IXExportPanel* panel = pressCommandE();
     ASSERT_TRUE(panel);
-    panel->typeButton(IXExportTypes::PowerPoint)->click();
+    // Alt and the title's first free letter choose a type: P for PowerPoint, I for Picture.
+    EXPECT_EQ(panel->typeButton(IXExportTypes::Picture)->text(), QStringLiteral("P&icture"));
+    QApplication::setActiveWindow(panel);
+    QTest::keyClick(panel, Qt::Key_P, Qt::AltModifier);
+    spin(300);
+    EXPECT_EQ(panel->selectedType(), IXExportTypes::PowerPoint);
     EXPECT_EQ(panel->currentPane(), panel->powerPointPane());
     writeRenders(panel, QStringLiteral("exportpanel-powerpoint"));
     // Keys no exporter reads get no control.
@@ -224,8 +264,17 @@ TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
     EXPECT_TRUE(dialogs.savePanels.isEmpty());
     EXPECT_EQ(options(QStringLiteral("export")).value(QStringLiteral("lastView")).toInt(), IXExportTypes::PowerPoint);
 
+    // Stored values the pop-ups have no entry for show as what the exporter makes of them.
+    options(QStringLiteral("export.powerpoint")).insert(IXPowerPointExportOptions::ExportBranchPictures, 7);
+    options(QStringLiteral("export.powerpoint")).insert(IXPowerPointExportOptions::PictureExportMethod, 5);
     panel = pressCommandE();
     EXPECT_EQ(panel->selectedType(), IXExportTypes::PowerPoint);
+    IXPowerPointExportPane* pane = panel->powerPointPane();
+    EXPECT_EQ(pane->branchPicturesPopUp()->currentData().toInt(), 0);
+    EXPECT_EQ(pane->pictureMethodPopUp()->currentData().toInt(), 1);
+    EXPECT_EQ(pane->videoMethodPopUp()->currentData().toInt(), 2);
+    pane->branchPicturesPopUp()->setCurrentIndex(pane->branchPicturesPopUp()->findData(1));
+    pane->videoMethodPopUp()->setCurrentIndex(pane->videoMethodPopUp()->findData(0));
     panel->powerPointPane()->templateGrid()->selectItemAtIndex(2);
     const QString target = filePath(QStringLiteral("deck.pptx"));
     dialogs.savePanelAnswers.push_back(target);
@@ -238,6 +287,10 @@ TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
     EXPECT_TRUE(opener.opened.isEmpty());
     EXPECT_EQ(options(QStringLiteral("export.powerpoint")).value(IXPowerPointExportOptions::TemplateFile).toString(),
               QStringLiteral("Template 2_ppt.pptx"));
+    const QVariantMap stored = options(QStringLiteral("export.powerpoint"));
+    EXPECT_EQ(stored.value(IXPowerPointExportOptions::ExportBranchPictures).toInt(), 1);
+    EXPECT_EQ(stored.value(IXPowerPointExportOptions::PictureExportMethod).toInt(), 1);
+    EXPECT_EQ(stored.value(IXPowerPointExportOptions::VideoExportMethod).toInt(), 0);
 }
 
 TEST_F(ExportPanelTest, CustomTemplatesAreCheckedBeforeTheSheetCloses)
@@ -279,8 +332,44 @@ TEST_F(ExportPanelTest, CustomTemplatesAreCheckedBeforeTheSheetCloses)
     panel->cancelButton()->click();
 }
 
+namespace {
+
+// A package of one root with 100 main branches of 99 sub-branches each (10,000 branches).
+QByteArray tenThousandBranches()
+{
+    auto document = std::make_shared<IXDocumentNode>();
+    auto root = std::make_shared<IXBranchNode>();
+    root->setTitle(QStringLiteral("Large"));
+    for (int m = 0; m < 100; ++m) {
+        auto main = std::make_shared<IXBranchNode>();
+        main->setTitle(QStringLiteral("Main %1").arg(m));
+        for (int s = 0; s < 99; ++s) {
+            auto sub = std::make_shared<IXBranchNode>();
+            sub->setTitle(QStringLiteral("Branch %1.%2").arg(m).arg(s));
+            main->insertBranch(sub, s);
+        }
+        root->insertBranch(main, m);
+    }
+    document->addRootBranch(root);
+    return document->zipData().value_or(QByteArray());
+}
+
+}  // namespace
+
 TEST_F(ExportPanelTest, CancelAndAFailingWriteEachGiveOneAlertAndLeaveTheOldFile)
 {
+    // Cancel during the export of a large map, well after the exporter's first step.
+    const QString large = filePath(QStringLiteral("large.ixd"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(tenThousandBranches());
+    }
+    IXWindowController* small = controller;
+    IXDocument* largeDocument = open(large);
+    ASSERT_TRUE(largeDocument);
+    controller = controllerOf(largeDocument);
+    node = controller->documentNode();
     options(QStringLiteral("export")).insert(QStringLiteral("lastView"), IXExportTypes::PowerPoint);
     const QString target = filePath(QStringLiteral("deck.pptx"));
     {
@@ -292,15 +381,21 @@ TEST_F(ExportPanelTest, CancelAndAFailingWriteEachGiveOneAlertAndLeaveTheOldFile
     ASSERT_TRUE(panel);
     dialogs.savePanelAnswers.push_back(target);
     dialogs.alertAnswers.push_back(0);
-    cancelProgressAfter(3);
+    const std::shared_ptr<int> progressAtCancel = cancelProgressAfter(20);
     panel->nextButton()->click();
     spin(10);
+    // The export was under way and not over when Cancel was pressed.
+    EXPECT_GT(*progressAtCancel, 0);
+    EXPECT_LT(*progressAtCancel, 1000);
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts[0].title, QStringLiteral("Could not export to PowerPoint"));
     EXPECT_EQ(dialogs.alerts[0].message, QStringLiteral("Cancelled by user"));
     EXPECT_EQ(readFile(target), QByteArray("old"));
     EXPECT_FALSE(QApplication::activeModalWidget());
 
+    controller = small;
+    node = controller->documentNode();
+    options(QStringLiteral("export")).insert(QStringLiteral("lastView"), IXExportTypes::PowerPoint);
     // A file as the target's parent: the system's reason under the panel's message.
     const QString parent = filePath(QStringLiteral("plain"));
     {
@@ -337,7 +432,7 @@ TEST_F(ExportPanelTest, QuickExportOffersTheTypesAsFileTypesAndRunsTheStoredOpti
     ASSERT_EQ(dialogs.savePanels.size(), 1);
     const IXDialogs::SavePanel& panel = dialogs.savePanels[0];
     EXPECT_EQ(panel.fileName, rootTitle + QStringLiteral(".docx"));
-    ASSERT_EQ(panel.fileTypes.size(), 2);
+    ASSERT_EQ(panel.fileTypes.size(), 4);
     EXPECT_EQ(panel.fileTypes[1].name, QStringLiteral("PowerPoint"));
     EXPECT_EQ(panel.fileTypes[1].extension, QStringLiteral("pptx"));
     EXPECT_EQ(panel.selectedFileType, 0);
@@ -358,6 +453,217 @@ TEST_F(ExportPanelTest, QuickExportOffersTheTypesAsFileTypesAndRunsTheStoredOpti
     spin(10);
     EXPECT_TRUE(zipIsSound(docx));
     EXPECT_EQ(options(QStringLiteral("export.word")), word);
+}
+
+namespace {
+
+// Picks a pop-up's entry of the value as a user does: the entry, then its activation.
+void choose(QComboBox* popUp, int value)
+{
+    const int index = popUp->findData(value);
+    ASSERT_GE(index, 0) << value;
+    popUp->setCurrentIndex(index);
+    emit popUp->activated(index);
+}
+
+}  // namespace
+
+TEST_F(ExportPanelTest, RTFAndPicturesAreWrittenFromTheirPanesWithTheirExtensions)
+{
+    using R = IXRTFExportOptions;
+    using P = IXPictureExportOptionSet;
+    // Stored values outside the tables: RTF output 5 is RTFD, picture format 7 is JPEG.
+    QVariantMap rtf = R::defaultOptions();
+    rtf.insert(R::OutputFormat, 5);
+    options(QStringLiteral("export.rtf")) = rtf;
+    QVariantMap picture = P::pictureExportOptions();
+    picture.insert(P::PictureFormat, 7);
+    options(QStringLiteral("export.picture")) = picture;
+
+    const struct {
+        int type;
+        int chosen;  // the pane's format pop-up; -1 leaves it as stored
+        QString extension;
+        QByteArray magic;  // of the file, or of the RTFD folder's TXT.rtf
+    } cases[] = {
+        {IXExportTypes::RTF, -1, QStringLiteral("rtfd"), "{\\rtf"},
+        {IXExportTypes::RTF, R::RTF, QStringLiteral("rtf"), "{\\rtf"},
+        {IXExportTypes::Picture, -1, QStringLiteral("jpg"), "\xFF\xD8\xFF"},
+        {IXExportTypes::Picture, IXPictureExportOptions::PNG, QStringLiteral("png"), "\x89PNG\r\n\x1A\n"},
+        {IXExportTypes::Picture, IXPictureExportOptions::TIFF, QStringLiteral("tiff"), "II*"},
+        {IXExportTypes::Picture, IXPictureExportOptions::PDF, QStringLiteral("pdf"), "%PDF-"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.extension.toStdString());
+        IXExportPanel* panel = pressCommandE();
+        ASSERT_TRUE(panel);
+        panel->typeButton(row.type)->click();
+        IXExportPanelController& panels = IXExportPanelController::forController(*controller);
+        if (row.type == IXExportTypes::RTF) {
+            ASSERT_TRUE(panels.rtfPane());
+            EXPECT_EQ(panel->currentPane(), panels.rtfPane()->exportView());
+            // "RTFExport_IncludeButtons" is read by no exporter: no control.
+            EXPECT_FALSE(panels.rtfPane()->checkBox(R::IncludeButtons));
+            if (row.chosen >= 0) choose(panels.rtfPane()->outputFormatPopUp(), row.chosen);
+            writeRenders(panel, QStringLiteral("exportpanel-rtf"));
+        } else {
+            ASSERT_TRUE(panels.picturePane());
+            EXPECT_EQ(panel->currentPane(), panels.picturePane()->exportView());
+            if (row.chosen >= 0) choose(panels.picturePane()->formatPopUp(), row.chosen);
+            writeRenders(panel, QStringLiteral("exportpanel-picture"));
+        }
+        const QString target = filePath(QStringLiteral("out.") + row.extension);
+        dialogs.savePanelAnswers.push_back(target);
+        dialogs.alertAnswers.push_back(0);  // Yes
+        panel->nextButton()->click();
+        spin(10);
+        ASSERT_FALSE(dialogs.savePanels.isEmpty());
+        EXPECT_EQ(dialogs.savePanels.last().fileName, rootTitle + QLatin1Char('.') + row.extension);
+        EXPECT_EQ(dialogs.savePanels.last().requiredExtension, row.extension);
+        ASSERT_FALSE(dialogs.alerts.isEmpty());
+        EXPECT_EQ(dialogs.alerts.last().title, IXExportTypes::title(row.type) + QStringLiteral(" Export has completed successfully"));
+        const bool folder = row.extension == QLatin1String("rtfd");
+        EXPECT_EQ(QFileInfo(target).isDir(), folder);
+        const QByteArray bytes = readFile(folder ? QDir(target).filePath(QStringLiteral("TXT.rtf")) : target);
+        EXPECT_TRUE(bytes.startsWith(row.magic)) << bytes.left(8).toHex().toStdString();
+        ASSERT_FALSE(opener.opened.isEmpty());
+        EXPECT_EQ(opener.opened.last(), QUrl::fromLocalFile(target));
+    }
+    // The confirmed runs kept the panes' options; nothing is left beside the outputs.
+    EXPECT_EQ(options(QStringLiteral("export.rtf")).value(R::OutputFormat).toInt(), R::RTF);
+    EXPECT_EQ(options(QStringLiteral("export.picture")).value(P::PictureFormat).toInt(), IXPictureExportOptions::PDF);
+    EXPECT_EQ(options(QStringLiteral("export")).value(QStringLiteral("lastView")).toInt(), IXExportTypes::Picture);
+    const QStringList left = QDir(filePath(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : left) EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+}
+
+TEST_F(ExportPanelTest, ACancelledPicturePaneLeavesTheStoredSetAndQuickExportKeepsIt)
+{
+    using P = IXPictureExportOptionSet;
+    const QVariantMap stored = P::pictureExportOptions();
+    options(QStringLiteral("export.picture")) = stored;
+    IXExportPanel* panel = pressCommandE();
+    ASSERT_TRUE(panel);
+    panel->typeButton(IXExportTypes::Picture)->click();
+    IXPictureExportViewController* pane = IXExportPanelController::forController(*controller).picturePane();
+    ASSERT_TRUE(pane);
+    choose(pane->formatPopUp(), IXPictureExportOptions::PNG);
+    panel->cancelButton()->click();
+    spin(10);
+    EXPECT_EQ(options(QStringLiteral("export.picture")), stored);
+
+    // Quick export to PowerPoint from the picture type: "export.picture" is not touched.
+    const QString target = filePath(QStringLiteral("quick.pptx"));
+    dialogs.savePanelAnswers.push_back(target);
+    dialogs.fileTypeAnswers.push_back(1);
+    dialogs.alertAnswers.push_back(1);
+    fileItem(QStringLiteral("Quick Export..."))->trigger();
+    spin(10);
+    ASSERT_EQ(dialogs.savePanels.size(), 1);
+    EXPECT_EQ(dialogs.savePanels[0].fileName, rootTitle + QStringLiteral(".jpg"));
+    ASSERT_EQ(dialogs.savePanels[0].fileTypes.size(), 4);
+    EXPECT_EQ(dialogs.savePanels[0].selectedFileType, 3);
+    EXPECT_TRUE(zipIsSound(target));
+    EXPECT_EQ(options(QStringLiteral("export.picture")), stored);
+}
+
+namespace {
+
+// Files and folders of a folder, by name.
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+TEST_F(ExportPanelTest, ASiteIsSwappedInWithItsFoldersOnlyAfterTheOldFolderIsConfirmed)
+{
+    // The site goes to the chosen path without its extension; "export.html" names no
+    // template: the first predefined one.
+    const QString chosen = filePath(QStringLiteral("site.html"));
+    const QString site = filePath(QStringLiteral("site"));
+    writeFile(site + QStringLiteral("/old.txt"), "old");
+    // The folder holding the site's folder is itself one of the folders to copy.
+    const QString media = filePath(QStringLiteral("media"));
+    writeFile(media + QStringLiteral("/clip.txt"), "clip");
+    QVariantMap& folders = node->additionalFolders().info();
+    folders = {{IXAdditionalFolders::FoldersKey, QStringList {QStringLiteral("media"), QStringLiteral("all"), QStringLiteral("off")}},
+               {QStringLiteral("media"), QVariantMap {{QStringLiteral("selected"), 1}, {QStringLiteral("path"), media}}},
+               {QStringLiteral("all"), QVariantMap {{QStringLiteral("selected"), 1}, {QStringLiteral("path"), filePath(QString())}}},
+               {QStringLiteral("off"), QVariantMap {{QStringLiteral("selected"), 0}, {QStringLiteral("path"), QStringLiteral("/nowhere")}}}};
+    const std::shared_ptr<IXBranchNode> root = std::dynamic_pointer_cast<IXBranchNode>(node->rootBranches().front());
+
+    // Keeping the old folder runs nothing.
+    dialogs.alertAnswers.push_back(1);
+    EXPECT_FALSE(IXExportRunner::run(*controller, IXExportTypes::HTML, root, chosen, {}));
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0].title, QStringLiteral("\u201csite\u201d already exists. Do you want to replace it?"));
+    EXPECT_EQ(entries(site), QStringList {QStringLiteral("old.txt")});
+
+    dialogs.alertAnswers.push_back(0);  // Replace
+    dialogs.alertAnswers.push_back(0);  // Yes, open it
+    EXPECT_TRUE(IXExportRunner::run(*controller, IXExportTypes::HTML, root, chosen, {}));
+    ASSERT_EQ(dialogs.alerts.size(), 3);
+    EXPECT_EQ(dialogs.alerts[2].title, QStringLiteral("HTML Export has completed successfully"));
+    EXPECT_TRUE(QFileInfo(site + QStringLiteral("/index.htm")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(site + QStringLiteral("/old.txt")));
+    EXPECT_EQ(readFile(site + QStringLiteral("/media/clip.txt")), QByteArray("clip"));
+    EXPECT_FALSE(QFileInfo::exists(site + QStringLiteral("/off")));
+    // The folder that holds the site was copied without entering the site or its new copy.
+    const QStringList all = entries(site + QStringLiteral("/all"));
+    EXPECT_TRUE(all.contains(QStringLiteral("tree.ixd"))) << all.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("media")));
+    EXPECT_FALSE(all.contains(QStringLiteral("site")));
+    for (const QString& name : all) EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+    EXPECT_EQ(opener.opened, QList<QUrl> {QUrl::fromLocalFile(site + QStringLiteral("/index.htm"))});
+    for (const QString& name : entries(filePath(QString()))) EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+}
+
+TEST_F(ExportPanelTest, ASiteWithBadFolderKeysOrAMissingSourceEndsWithItsErrorAndLeavesTheOldFolder)
+{
+    const QString chosen = filePath(QStringLiteral("site.html"));
+    const QString site = filePath(QStringLiteral("site"));
+    writeFile(site + QStringLiteral("/old.txt"), "old");
+    const std::shared_ptr<IXBranchNode> root = std::dynamic_pointer_cast<IXBranchNode>(node->rootBranches().front());
+    const QVariantMap selected {{QStringLiteral("selected"), 1}, {QStringLiteral("path"), filePath(QString())}};
+    const struct {
+        QStringList keys;
+        QString source;
+        QString message;
+    } cases[] = {
+        {{QStringLiteral("ok"), QStringLiteral("../up"), QStringLiteral("/abs"), QStringLiteral("a/./b")}, QString(),
+         QStringLiteral("These additional folders cannot be copied into the site: ../up, /abs, a/./b")},
+        {{QStringLiteral("gone")}, QStringLiteral("/nowhere/gone"),
+         QStringLiteral("Failed to copy files from directory /nowhere/gone")},
+    };
+    for (const auto& row : cases) {
+        QVariantMap folders {{IXAdditionalFolders::FoldersKey, row.keys}};
+        for (const QString& key : row.keys) {
+            QVariantMap record = selected;
+            if (!row.source.isEmpty()) record.insert(QStringLiteral("path"), row.source);
+            folders.insert(key, record);
+        }
+        node->additionalFolders().info() = folders;
+        const qsizetype before = dialogs.alerts.size();
+        dialogs.alertAnswers.push_back(0);  // Replace
+        dialogs.alertAnswers.push_back(0);
+        EXPECT_FALSE(IXExportRunner::run(*controller, IXExportTypes::HTML, root, chosen, {}));
+        ASSERT_EQ(dialogs.alerts.size(), before + 2);
+        EXPECT_EQ(dialogs.alerts.last().title, QStringLiteral("Could not export to HTML"));
+        EXPECT_TRUE(dialogs.alerts.last().message.startsWith(row.message)) << dialogs.alerts.last().message.toStdString();
+        EXPECT_EQ(entries(site), QStringList {QStringLiteral("old.txt")});
+        for (const QString& name : entries(filePath(QString()))) EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+    }
+    EXPECT_TRUE(opener.opened.isEmpty());
 }
 
 #include "IXExportPanelTests.moc"

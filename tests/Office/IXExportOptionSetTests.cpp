@@ -56,6 +56,9 @@ TEST(IXPictureExportOptionSet, SevenDefaultsReadIntoThePictureOptionsAndBack)
         {{{IXPictureExportOptionSet::PictureQuality, 1e9}, {IXPictureExportOptionSet::IncludeBranchConnections, 1}},
          0, 100, true},
         {{{IXPictureExportOptionSet::PictureQuality, -4}}, 0, 0, false},
+        // A format outside the table reads as JPEG.
+        {{{IXPictureExportOptionSet::PictureFormat, 7}}, IXPictureExportOptions::JPEG, 0, false},
+        {{{IXPictureExportOptionSet::PictureFormat, -1}}, IXPictureExportOptions::JPEG, 0, false},
         {{{IXPictureExportOptionSet::PictureQuality, std::numeric_limits<double>::quiet_NaN()}}, 0, 0, false},
     };
     for (const Case& c : cases) {

@@ -47,6 +47,27 @@ window_named() {
   fail "no window named '$1' within 30 s"
 }
 
+# A visible window of the program other than the one or two given (the newest when there are
+# more); waits up to 10 s, fails (status 1) without one.
+other_window() {
+  local window=
+  for _ in $(seq 1 100); do
+    window=$(xdotool search --all --onlyvisible --pid "$app" --name . 2> /dev/null | grep -vxF -e "$1" -e "${2:-$1}" \
+      | tail -n 1 || true)
+    [ -n "$window" ] && { echo "$window"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Types the path into the save panel's name field and saves.
+save_in_panel() {
+  xdotool windowfocus --sync "$1" 2> /dev/null || true
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 20 "$2"
+  press_in "$1" Return
+}
+
 # Gives the window the keyboard (no window manager does it here) and presses the keys.
 press_in() {
   local window=$1

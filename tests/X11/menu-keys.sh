@@ -31,17 +31,8 @@ sleep 0.5
 
 copy=$work/copy.ixd
 press_in "$map" ctrl+shift+s
-panel=
-for _ in $(seq 1 100); do
-  panel=$(xdotool search --all --onlyvisible --pid "$app" --name . 2> /dev/null | grep -vx "$map" | head -n 1 || true)
-  [ -n "$panel" ] && break
-  sleep 0.1
-done
-[ -n "$panel" ] || fail "Ctrl+Shift+S showed no save panel"
-xdotool windowfocus --sync "$panel" 2> /dev/null || true
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 "$copy"
-press_in "$panel" Return
+panel=$(other_window "$map") || fail "Ctrl+Shift+S showed no save panel"
+save_in_panel "$panel" "$copy"
 for _ in $(seq 1 100); do
   [ -s "$copy" ] && break
   sleep 0.1

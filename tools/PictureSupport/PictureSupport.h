@@ -14,6 +14,18 @@
 
 using Drawing = std::function<void(QPainter&)>;
 
+// The colours of the window's toolbar pictures, which the pictures of its panels share.
+namespace ToolbarColours {
+inline const QColor Ink(0x3c, 0x44, 0x4f);
+inline const QColor Frame(0x8a, 0x94, 0xa0);
+inline const QColor Paper(0xf4, 0xf7, 0xfa);
+inline const QColor Blue(0x2a, 0x6f, 0xb0);
+inline const QColor Orange(0xf2, 0xa1, 0x26);
+inline const QColor Green(0x5c, 0xb8, 0x5c);
+inline const QColor Red(0xd9, 0x4a, 0x3d);
+inline const QColor Purple(0xa8, 0x6b, 0xcf);
+}  // namespace ToolbarColours
+
 // A pen with round joins and caps, as every drawing uses.
 inline QPen pen(const QColor& color, qreal width = 1.0)
 {

@@ -1,0 +1,211 @@
+// The export panel on the generated map of about 100,000 branches in its window: how long
+// File > Export... takes to show the sheet (painted), and for each export how long the panel
+// may go without answering Cancel or letting the window repaint. The panel does both at
+// every progress report of an exporter, so the longest time between two reports is that
+// latency; it is reported with the step it fell in ("longest_gap_ms", the label naming the
+// step), and every step's longest gap goes to the error stream. Steps without reports inside
+// (the map picture, the RTF text's serialisation) are timed whole.
+#include "BenchSupport.h"
+#include "LargeMapWindow.h"
+
+#include "DocumentWindow/Application/IXApplication.h"
+#include "ExportPanels/IXExportPanel.h"
+#include "ExportPanels/IXExportPanelController.h"
+#include "HTMLExport/IXHTMLExport.h"
+#include "HTMLExport/IXHTMLSiteWriter.h"
+#include "HTMLExport/IXHTMLTemplateLibrary.h"
+#include "MapLayout/IXMapPreview.h"
+#include "Office/IXOfficeExportSupport.h"
+#include "Office/IXPictureExportOptionSet.h"
+#include "Office/IXPowerPointExport.h"
+#include "Office/IXRTFExport.h"
+#include "Office/IXWordExport.h"
+#include "Office/IXWordExportOptions.h"
+#include "Platform/Text/PLRTFDArchive.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using LargeMapWindow::largeWindow;
+
+// The times between progress reports, by the step that was running (the last label given).
+class ReportGaps {
+public:
+    ReportGaps() { m_clock.start(); }
+
+    UTProgress progress()
+    {
+        return [this](const QString& label, double) {
+            note(label);
+            // As the panel does: the window repaints and Cancel would be answered here.
+            QCoreApplication::processEvents();
+            return true;
+        };
+    }
+    // Ends the step that ran up to now under the name (a step without reports of its own).
+    void note(const QString& label)
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        const qint64 gap = now - m_last;
+        if (gap > m_longest.value(m_step)) m_longest[m_step] = gap;
+        m_last = now;
+        if (!label.isEmpty()) m_step = label;
+    }
+    void report(benchmark::State& state, const char* exportName) const
+    {
+        QString longestStep;
+        qint64 longest = 0;
+        for (auto it = m_longest.begin(); it != m_longest.end(); ++it) {
+            QTextStream(stderr) << exportName << ": " << it.key() << ": " << double(it.value()) / 1e6 << " ms\n";
+            if (it.value() > longest) {
+                longest = it.value();
+                longestStep = it.key();
+            }
+        }
+        state.counters["longest_gap_ms"] = double(longest) / 1e6;
+        state.counters["steps"] = double(m_longest.size());
+        state.SetLabel(longestStep.toStdString());
+    }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    QString m_step = QStringLiteral("(start)");
+    QMap<QString, qint64> m_longest;
+};
+
+std::shared_ptr<IXBranchNode> largeRoot()
+{
+    return largeWindow().root(0);
+}
+
+void BM_ExportSheetOpening(benchmark::State& state)
+{
+    LargeMapWindow::LargeWindow& window = largeWindow();
+    IXExportPanelController& panels = IXExportPanelController::forController(*window.controller);
+    for (auto _ : state) {
+        panels.beginSheet();
+        if (!panels.panel()) {
+            state.SkipWithError("no sheet");
+            return;
+        }
+        panels.panel()->repaint();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        panels.panel()->reject();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ExportSheetOpening)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The Word and PowerPoint exporters take the same arguments but their options.
+using OfficeExporter = std::optional<QByteArray> (*)(IXDocumentNode&, const std::shared_ptr<IXBranchNode>&,
+                                                     const QVariantMap&, const IXOfficeExportSupport::MapPicture&,
+                                                     const UTProgress&, PLError*);
+
+void officeLatency(benchmark::State& state, const char* name, OfficeExporter exporter, const QVariantMap& options)
+{
+    LargeMapWindow::LargeWindow& window = largeWindow();
+    const IXMapPreview preview(window.controller, window.controller->layoutNode());
+    for (auto _ : state) {
+        ReportGaps gaps;
+        PLError error;
+        const auto bytes = exporter(
+            *window.document->documentNode(), largeRoot(), options,
+            [&preview](const std::shared_ptr<IXBranchNode>& root, PLSize max) { return preview.mapImageForRootBranch(root, max); },
+            gaps.progress(), &error);
+        gaps.note(QString());
+        if (!bytes) state.SkipWithError(qPrintable(error.localizedDescription()));
+        gaps.report(state, name);
+    }
+}
+
+void BM_CancelLatencyWord(benchmark::State& state)
+{
+    officeLatency(state, "Word", IXWordExport::exportToWord, IXWordExportOptions::wordExportOptions());
+}
+BENCHMARK(BM_CancelLatencyWord)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_CancelLatencyPowerPoint(benchmark::State& state)
+{
+    officeLatency(state, "PowerPoint", IXPowerPointExport::exportToPowerPoint,
+                  IXPowerPointExport::exportOptions(*largeWindow().document->documentNode()));
+}
+BENCHMARK(BM_CancelLatencyPowerPoint)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_CancelLatencyRTF(benchmark::State& state)
+{
+    LargeMapWindow::LargeWindow& window = largeWindow();
+    const IXMapPreview preview(window.controller, window.controller->layoutNode());
+    for (auto _ : state) {
+        ReportGaps gaps;
+        PLError error;
+        const auto text = IXRTFExport::attributedString(
+            *window.document->documentNode(), largeRoot(),
+            [&preview](const std::shared_ptr<IXBranchNode>& root) { return preview.mapImageForRootBranch(root); },
+            gaps.progress(), &error);
+        gaps.note(QStringLiteral("Serialising the RTFD folder"));
+        if (!text) {
+            state.SkipWithError(qPrintable(error.localizedDescription()));
+            continue;
+        }
+        benchmark::DoNotOptimize(PLRTFDArchive::fromAttributedString(*text));
+        gaps.note(QString());
+        gaps.report(state, "RTF");
+    }
+}
+BENCHMARK(BM_CancelLatencyRTF)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_CancelLatencyPicture(benchmark::State& state)
+{
+    LargeMapWindow::LargeWindow& window = largeWindow();
+    const IXMapPreview preview(window.controller, window.controller->layoutNode());
+    for (auto _ : state) {
+        ReportGaps gaps;
+        gaps.note(QStringLiteral("The map picture (layout, drawing, JPEG)"));
+        const auto bytes = preview.pictureData(IXPictureExportOptionSet::options(IXPictureExportOptionSet::pictureExportOptions()), PLSize());
+        gaps.note(QString());
+        if (!bytes) state.SkipWithError("no picture");
+        gaps.report(state, "Picture");
+    }
+}
+BENCHMARK(BM_CancelLatencyPicture)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_CancelLatencyHTML(benchmark::State& state)
+{
+    LargeMapWindow::LargeWindow& window = largeWindow();
+    const auto record = IXHTMLTemplateLibrary::find(QStringLiteral("1"));
+    auto loaded = record ? IXHTMLTemplateLibrary::load(*record) : std::nullopt;
+    if (!loaded) {
+        state.SkipWithError("no template");
+        return;
+    }
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        IXHTMLSiteWriter writer(folder.filePath(QStringLiteral("site")));
+        IXHTMLExport site;
+        site.setPageGenerator(loaded->generator);
+        ReportGaps gaps;
+        PLError error;
+        if (!site.exportToHTML(window.controller, largeRoot(), writer, false, gaps.progress(), &error))
+            state.SkipWithError(qPrintable(error.localizedDescription()));
+        gaps.note(QString());
+        gaps.report(state, "HTML");
+    }
+}
+BENCHMARK(BM_CancelLatencyHTML)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return BenchSupport::runInApplication<IXApplication>(
+        argc, argv, [] { IXExportPanelController::install(); }, LargeMapWindow::closeAllDocuments);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "HTMLExport/IXHTMLTemplateLibrary.h"
+#include "Platform/Core/PLError.h"
+#include "Utilities/UTProgressReport.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class IXBranchNode;
+class IXDocumentNode;
+class IXHTMLSiteWriter;
+class IXWindowControlling;
+
+// One HTML export of the panel: the site of a root branch, written with its page template
+// into a hidden folder beside the site's folder (the chosen path without its extension)
+// together with the document's selected additional folders, and swapped in for that folder
+// only when all of it was written; a failure or a cancel leaves nothing and the old folder as
+// it was. Additional folders go to <site>/<key>: a key that is empty, absolute or has an
+// empty, "." or ".." part is refused before anything is written. A selected folder that
+// contains the site's folder is copied without entering it (nor the folder being built);
+// links are copied as links, never followed.
+class IXSiteExport {
+public:
+    static inline const QString OptionSet = QStringLiteral("export.html");
+    static inline const QString CustomizeOptionSet = QStringLiteral("export.html.customize");
+    static inline const QString TemplateFilePathKey = QStringLiteral("HTMLExportOption_TemplateFilePath");
+    static inline const QString IndexFileName = QStringLiteral("index.htm");
+
+    // The site's folder for a chosen path: the path without its extension.
+    static QString folderForPath(const QString& path);
+    // The keys of the selected folders of an additional-folders dictionary that cannot be
+    // used as a folder inside the site.
+    static QStringList refusedFolderKeys(const QVariantMap& folders);
+    // The predefined template named by the options' "HTMLExportOption_TemplateFilePath" (the
+    // first one when empty) with the document's stored customisation replayed onto it when
+    // there is one; nothing and the reason otherwise.
+    static std::optional<IXHTMLTemplateLibrary::Loaded> storedTemplate(IXDocumentNode& document,
+                                                                      const QVariantMap& options, PLError* error);
+
+    explicit IXSiteExport(QString folder);
+    ~IXSiteExport();
+
+    const QString& folder() const { return m_folder; }
+    QString indexPath() const;
+    // Builds the site and copies the folders into it; false with the error ("Cancelled by
+    // user" when the progress asked to stop).
+    bool build(IXWindowControlling* controller, const std::shared_ptr<IXBranchNode>& branch,
+               const IXHTMLTemplateLibrary::Loaded& pageTemplate, const QVariantMap& folders,
+               const UTProgress& progress, PLError* error);
+    // Puts the built site in the folder's place; false with the reason.
+    bool swapIn(QString* failure);
+
+private:
+    bool copyFolders(const QVariantMap& folders, const UTProgress& progress, PLError* error);
+    bool copyTree(const QString& source, const QString& destination, const UTProgress& progress, QString* problem,
+                  bool* cancelled) const;
+
+    QString m_folder;
+    std::unique_ptr<IXHTMLSiteWriter> m_writer;
+    // What a copy never enters: the site's folder and the one being built (canonical paths).
+    QStringList m_skipped;
+};
