@@ -37,6 +37,24 @@ PLError failure(const QString& reason)
     return UTErrors::errorWithFailureReason(ReasonStart + reason);
 }
 
+// The tool's own HTML configuration, less the number format of ordered lists: the tool
+// crashes expanding it for the lists most word processors write (every document with a
+// numbered list or a form field from one common office suite), and the import needs no list
+// numbering style. Written into the private folder and handed to the tool as its data folder;
+// empty (the tool's default) when the system has none.
+QString privateConfigurationFolder(const QDir& folder)
+{
+    const QString system = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("wv/wvHtml.xml"));
+    QFile source(system);
+    if (system.isEmpty() || !source.open(QIODevice::ReadOnly) || source.size() > (1 << 20)) return QString();
+    QByteArray configuration = source.readAll();
+    configuration.replace("<nfc/>", "");
+    if (!folder.mkpath(QStringLiteral("data/wv"))) return QString();
+    QFile copy(folder.filePath(QStringLiteral("data/wv/wvHtml.xml")));
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(configuration) != configuration.size()) return QString();
+    return folder.filePath(QStringLiteral("data"));
+}
+
 bool isCompoundFile(const QByteArray& data)
 {
     static const QByteArray signature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
@@ -120,7 +138,10 @@ std::unique_ptr<IXWordBinaryDocumentImporter> IXWordBinaryDocumentImporter::impo
         setrlimit(RLIMIT_AS, &memory);
         setrlimit(RLIMIT_FSIZE, &output);
     });
-    process.start(tool, {QStringLiteral("--targetdir=") + folder.path(), input, QStringLiteral("document.html")});
+    QStringList arguments {QStringLiteral("--targetdir=") + folder.path(), input, QStringLiteral("document.html")};
+    const QString configuration = privateConfigurationFolder(QDir(folder.path()));
+    if (!configuration.isEmpty()) arguments.prepend(QStringLiteral("--datadir=") + configuration);
+    process.start(tool, arguments);
     const bool finished = process.waitForFinished(ToolTimeoutMs);
     if (!finished) {
         process.kill();

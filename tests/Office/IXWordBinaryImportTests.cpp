@@ -1,5 +1,6 @@
 // The .doc import through wvHtml: the title rule on files made by another program, bold kept,
 // and hostile bytes refused with a reason.
+#include "OfficeFileTestSupport.h"
 #include "WordImportTestSupport.h"
 
 #include "Office/IXWordBinaryDocumentImporter.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,27 @@ TEST(IXWordBinaryDocumentImporter, TheRootIsTitledWithTheFirstWordsAndHoldsTheWh
     ASSERT_TRUE(text.attributesAt(at).font);
     EXPECT_TRUE(text.attributesAt(at).font->bold);
     EXPECT_FALSE(text.attributesAt(0).font && text.attributesAt(0).font->bold);
+}
+
+// Documents the other office suite saves as .doc from its own templates (tables in sections,
+// list and outline styles) crashed the reader's stock HTML configuration while it expanded the
+// number format of their lists: not one of its agenda templates opened.
+TEST(IXWordBinaryDocumentImporter, DocumentsSavedByTheOtherOfficeSuiteFromItsTemplatesOpen)
+{
+    const QString template_ = QStringLiteral("/usr/lib/libreoffice/share/template/common/wizard/agenda/1simple.ott");
+    if (!haveTool() || QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() || !QFile::exists(template_))
+        GTEST_SKIP() << "needs wvHtml, soffice and its agenda templates";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile made(OfficeFiles::convert(template_, QStringLiteral("doc:MS Word 97"), folder.path()));
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    const Imported imported = importDoc(made.readAll());
+    ASSERT_TRUE(imported.document) << imported.error.failureReason().toStdString();
+    const auto root = rootOf(*imported.document);
+    ASSERT_EQ(root->textnotes().size(), 1);
+    const QString text = root->textnotes().first()->text().string();
+    for (const char* field : {"<meeting-type>", "<attendees>", "<topic>", "<notes>"})
+        EXPECT_TRUE(text.contains(QLatin1String(field))) << field;
 }
 
 TEST(IXWordBinaryDocumentImporter, HostileBytesAndAMissingToolGiveAReason)
