@@ -5,6 +5,7 @@
 #include "Platform/Drawing/PLColor.h"
 #include "Platform/Text/PLAttributedString.h"
 
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -27,6 +28,8 @@ public:
     // else cut where the width less 10 points falls (at least 8 characters, never past the
     // text, on a boundary between characters as a reader sees them) and ended by "…".
     static QString getTextEllipsesForText(const QString& text, const IXTemplateFont& font, double maxWidth);
+    // The size of the lines the text takes in the font, laid out alone.
+    static QSizeF usedSizeOfText(const QString& text, const IXTemplateFont& font);
 
     // Every character that is not a letter, a digit or one of "!@#$^*()-+=_{}[];." becomes "_".
     static QString stringByReplacingInvalidCharacters(const QString& text);
@@ -48,4 +51,8 @@ public:
     // deprecated elements, with XHTML closing empty ones. Notes and comments are written with
     // strict rules and without XHTML.
     static QString htmlString(const PLAttributedString& text, bool useXHTML, bool useStrictRules);
+
+private:
+    // getTextEllipsesForText without the kept cuts.
+    static QString cutTitle(const QString& text, const IXTemplateFont& font, double maxWidth);
 };

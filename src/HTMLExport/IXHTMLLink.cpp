@@ -47,7 +47,6 @@ QString IXHTMLLink::getStyleBlocksAsString()
 
 QString IXHTMLLink::getHTMLAsString(IXHTMLExport& htmlExport)
 {
-    getStyleBlocksAsString();
     const QString address = IXHTMLHelper::escaped(htmlExport.pageAddress(linkId()));
     const PLRect& box = frame();
     const IXTemplateFont& itemFont = font();

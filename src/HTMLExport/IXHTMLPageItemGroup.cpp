@@ -46,6 +46,7 @@ QString IXHTMLPageItemGroup::getHTMLAsString(IXHTMLExport& htmlExport)
     QString html = QStringLiteral("<div style=\"display:block; clear:both; overflow:hidden; width:40px; height:%1px;\">"
                                   "&nbsp;</div>")
                        .arg(childItemGapY() + 6);
+    IXHTMLRendering* last = nullptr;
     for (qsizetype i = 0; i < childItemCount(); ++i) {
         const auto child = childItemAtIndex(i);
         IXHTMLRendering* renderer = nullptr;
@@ -63,8 +64,10 @@ QString IXHTMLPageItemGroup::getHTMLAsString(IXHTMLExport& htmlExport)
             continue;
         }
         html += renderer->getHTMLAsString(htmlExport);
-        m_styleBlocks = renderer->getStyleBlocksAsString();
+        last = renderer;
     }
+    // The group's rules are its last item's (they share the style name).
+    if (last) m_styleBlocks = last->getStyleBlocksAsString();
     return html
         + QStringLiteral("<div style=\"display:block; clear:both; overflow:hidden; width:40px; height:6px;\">&nbsp;</div>");
 }

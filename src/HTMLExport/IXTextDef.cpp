@@ -1,7 +1,7 @@
 #include "HTMLExport/IXTextDef.h"
 
+#include "HTMLExport/IXHTMLHelper.h"
 #include "HTMLExport/IXTemplateAttributes.h"
-#include "Platform/Text/PLTextLayout.h"
 #include "Utilities/UTXMLAttributes.h"
 
 #include <algorithm>
@@ -20,12 +20,7 @@ void IXTextDef::setText(const QString& text, bool extendToFit)
 
 PLSize IXTextDef::calculateTextExtent(const QString& text) const
 {
-    PLTextAttributes attributes;
-    attributes.font = m_font.toPLFont();
-    PLTextLayout layout;
-    layout.setForMeasuringOnly(true);
-    layout.setText(PLAttributedString(text, attributes));
-    const QRectF used = layout.usedRect();
+    const QSizeF used = IXHTMLHelper::usedSizeOfText(text, m_font);
     return PLSize(float(std::ceil(used.width())) + 2.0f * float(m_horizontalTextMargin) + 2.0f,
                   float(std::ceil(used.height())));
 }

@@ -182,6 +182,9 @@ void PLTextLayout::prepareParagraphs(const PLAttributedString& text) const
             // One font over the whole paragraph and nothing else that moves glyphs: no formats.
             auto layout = std::make_unique<QTextLayout>(string.mid(start, end - start), paragraphFont(attributes), layoutDevice());
             layout->setTextOption(paragraphTextOption(attributes.paragraphStyle));
+            // Measuring asks for points on the lines after laying out: keep the shaped glyphs
+            // rather than shape the text again for each question.
+            layout->setCacheEnabled(true);
             m_paragraphs.push_back({start, std::move(layout)});
             if (end >= text.length()) break;
             start = end + 1;

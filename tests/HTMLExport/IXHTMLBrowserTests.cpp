@@ -1,0 +1,139 @@
+// A written site in a real browser: headless Chromium loads a harness page from a local HTTP
+// server that drives the site's pages in a frame and writes what it found into its own page,
+// read back with --dump-dom.
+#include "SiteTestSupport.h"
+
+#include "TestSupport/QStringPrinter.h"
+
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace SiteTest;
+
+namespace {
+
+// The harness: on the root page it clicks the expand button of a closed tree block (the block
+// must show and the button take the collapse picture), then opens another page, where the
+// cookie must reopen that block; then, on the site-map picture, the middle of three pages'
+// areas must hit those areas, over drawn pixels. Results end up in <pre id="result">.
+const char* const kHarness = R"(<!DOCTYPE html>
+<html><body><pre id="result">running</pre>
+<iframe id="frame" width="6000" height="4000"></iframe>
+<script>
+var found = [];
+function finish() { document.getElementById('result').textContent = 'RESULT ' + found.join(' ') + ' END'; }
+function open(address, then) {
+  var frame = document.getElementById('frame');
+  frame.onload = function() { setTimeout(function() { then(frame.contentDocument); }, 100); };
+  frame.src = address;
+}
+function blockOf(button) { return button.ownerDocument.getElementById('block' + button.id.substring(6)); }
+function siteMap() {
+  open('_sitemap.htm', function(doc) {
+    var picture = doc.querySelector('img[usemap]');
+    if (!picture) { found.push('no-picture'); finish(); return; }
+    var canvas = document.createElement('canvas');
+    canvas.width = picture.naturalWidth;
+    canvas.height = picture.naturalHeight;
+    var context = canvas.getContext('2d');
+    context.drawImage(picture, 0, 0);
+    var background = context.getImageData(0, 0, 1, 1).data;
+    var box = picture.getBoundingClientRect();
+    ['Plan.htm', 'C%23.htm', 'Middle.htm'].forEach(function(page) {
+      var area = Array.prototype.find.call(doc.querySelectorAll('area'), function(a) { return a.getAttribute('href') == page; });
+      if (!area) { found.push(page + ':no-area'); return; }
+      var c = area.coords.split(',').map(Number);
+      var hit = doc.elementFromPoint(box.left + (c[0] + c[2]) / 2, box.top + (c[1] + c[3]) / 2);
+      var pixels = context.getImageData(c[0], c[1], Math.max(1, c[2] - c[0]), Math.max(1, c[3] - c[1])).data;
+      var drawn = 0;
+      for (var i = 0; i < pixels.length; i += 4)
+        if (Math.abs(pixels[i] - background[0]) + Math.abs(pixels[i + 1] - background[1]) + Math.abs(pixels[i + 2] - background[2]) > 60) ++drawn;
+      found.push(page + ':' + (hit === area ? 'hit' : 'missed-' + (hit ? hit.tagName : 'nothing')) + ':' + (drawn > 0 ? 'drawn' : 'blank'));
+    });
+    finish();
+  });
+}
+open('index.htm', function(doc) {
+  var closed = Array.prototype.filter.call(doc.querySelectorAll('img[id^=button]'), function(b) {
+    var block = blockOf(b);
+    return block && block.style.display == 'none';
+  });
+  if (!closed.length) { found.push('no-closed-block'); finish(); return; }
+  var button = closed[0];
+  button.click();
+  found.push('clicked=' + blockOf(button).style.display);
+  found.push('picture=' + button.getAttribute('src'));
+  open('C%23.htm', function(other) {
+    var again = other.getElementById(button.id);
+    found.push('elsewhere=' + (again ? blockOf(again).style.display : 'missing'));
+    siteMap();
+  });
+});
+</script></body></html>
+)";
+
+// Runs until finished or 120 s; its standard output.
+QString run(QProcess& process, const QString& program, const QStringList& arguments)
+{
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace
+
+TEST(IXHTMLExportInBrowser, TreeButtonsCookieAndSiteMapAreasWork)
+{
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty()) GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it)";
+    QTemporaryDir temporary;
+    const Map map = makeMap(QDir(temporary.path()).filePath(QStringLiteral("files")));
+    const LoadedTemplate pageTemplate = templateFixture(3);  // a tree list on the left
+    PLError error;
+    const QString site = exportSite(map, pageTemplate, temporary.path(), false, &error);
+    ASSERT_FALSE(site.isEmpty()) << error.failureReason().toStdString();
+    QFile harness(QDir(site).filePath(QStringLiteral("harness.htm")));
+    ASSERT_TRUE(harness.open(QIODevice::WriteOnly));
+    harness.write(kHarness);
+    harness.close();
+
+    // Cookies need a server: the site is served on a port the system picks.
+    QProcess server;
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
+                                             QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                                             QStringLiteral("--directory"), site});
+    ASSERT_TRUE(server.waitForStarted());
+    QString greeting;
+    static const QRegularExpression portPattern(QStringLiteral("port (\\d+)"));
+    for (int i = 0; i < 100 && !portPattern.match(greeting).hasMatch(); ++i) {
+        server.waitForReadyRead(100);
+        greeting += QString::fromUtf8(server.readAll());
+    }
+    const QString port = portPattern.match(greeting).captured(1);
+    ASSERT_FALSE(port.isEmpty()) << greeting.toStdString();
+
+    QProcess browser;
+    const QString dom = run(browser, chromium,
+                            {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                             QStringLiteral("--user-data-dir=") + QDir(temporary.path()).filePath(QStringLiteral("profile")),
+                             QStringLiteral("--virtual-time-budget=20000"), QStringLiteral("--dump-dom"),
+                             QStringLiteral("http://127.0.0.1:%1/harness.htm").arg(port)});
+    server.terminate();
+    server.waitForFinished();
+    static const QRegularExpression resultPattern(QStringLiteral("RESULT (.*) END"));
+    const QStringList found = resultPattern.match(dom).captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_FALSE(found.isEmpty()) << dom.left(2000).toStdString() << browser.readAllStandardError().left(2000).toStdString();
+
+    EXPECT_TRUE(found.contains(QStringLiteral("clicked=block"))) << found.join(' ').toStdString();
+    const auto picture = std::find_if(found.cbegin(), found.cend(), [](const QString& s) { return s.startsWith(QLatin1String("picture=")); });
+    ASSERT_NE(picture, found.cend());
+    EXPECT_TRUE(picture->endsWith(QLatin1String("collapsebutton.png"))) << picture->toStdString();
+    EXPECT_TRUE(found.contains(QStringLiteral("elsewhere=block"))) << found.join(' ').toStdString();
+    for (const char* page : {"Plan.htm", "C%23.htm", "Middle.htm"})
+        EXPECT_TRUE(found.contains(QString::fromLatin1(page) + QStringLiteral(":hit:drawn"))) << found.join(' ').toStdString();
+}
