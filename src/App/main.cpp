@@ -16,6 +16,9 @@
 #include "DocumentWindow/Templates/IXTemplateStorage.h"
 #include "DocumentWindow/Window/IXWindowController.h"
 #include "ExportPanels/IXExportPanelController.h"
+#if IX_WEB_PREVIEW
+#include "WebPreview/IXWebEnginePreviewView.h"
+#endif
 #include "MapLayout/IXInfoTagPresenting.h"
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXStartupServices.h"
@@ -109,6 +112,10 @@ int main(int argc, char** argv)
     UTStartupTrace::mark("main");
     QCoreApplication::setOrganizationName(QStringLiteral("Ideaflux"));
     QCoreApplication::setApplicationName(QStringLiteral("Ideaflux"));
+#if IX_WEB_PREVIEW
+    // The web engine's views share the application's graphics contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
     IXApplication application(argc, argv);
     StartupTrace trace;
     if (qEnvironmentVariableIsSet("IX_STARTUP_TRACE")) application.installEventFilter(&trace);
@@ -123,6 +130,9 @@ int main(int argc, char** argv)
     IXPPTDocumentImporter::install();
     IXPackAndGoCommand::installExporter(&IXPackAndGoConverter::savePackAndGoFile);
     IXExportPanelController::install();
+#if IX_WEB_PREVIEW
+    IXWebEnginePreviewView::install();
+#endif
     IXShellServices services;
     IXApplicationServices::install(&services);
     IXInfoTagPresenting::install(UTInfoTag::sharedInstance());

@@ -27,6 +27,7 @@ public:
     void setBranchNode(std::shared_ptr<IXBranchNode> branch);
     const std::shared_ptr<IXBranchNode>& branchNode() const { return m_placement.branchNode(); }
     const IXEHTPlacement& placement() const { return m_placement; }
+    void clearReview() { m_placement.clearReview(); }
     const QList<IXEHTPlacement::Record>& records() const { return m_records; }
 
     // The menu of the cell under the point (none elsewhere); its entries act on that cell.

@@ -172,6 +172,14 @@ void IXEHTPlacement::collect(bool onScreen, const FloatingIndex* floating)
     if (changed && !ids.isEmpty() && !onScreen) m_placement.insert(kReview, true);
 }
 
+void IXEHTPlacement::clearReview()
+{
+    if (m_placement.remove(kReview) == 0 || !m_branch || !m_branch->documentNode()) return;
+    QVariantMap& options = m_branch->documentNode()->packageParts().optionsForName(OptionSetName);
+    QVariantMap stored = options.value(m_branch->uniqueId()).toMap();
+    if (stored.remove(kReview) > 0) options.insert(m_branch->uniqueId(), stored);
+}
+
 void IXEHTPlacement::store()
 {
     if (!m_branch) return;

@@ -83,6 +83,9 @@ public:
     // share their sum T (nothing when T <= 10), neither below 5.
     bool dragWidth(const QList<Record>& records, int leftPosition, double x);
 
+    // Takes the mark for review off the branch's stored arrangement (the user has seen it).
+    void clearReview();
+
     // Whether the id has a cell in "index".
     bool hasCell(const QString& id) const;
 

@@ -1,0 +1,123 @@
+// The HTML pane's preview in the web engine's view, on the X display of the X11 tests (the
+// offscreen runs skip): each shipped template's page is shown, a colour set in the pane shows
+// in the page, and a saved user template's thumbnail is a picture of the preview. The
+// pictures are kept beside headless Chromium's screenshots of the same page (IX_SAVE_RENDERS).
+#include "ExportPanels/HTMLPaneFixture.h"
+
+#include "ExportPanels/IXHTMLOptionControls.h"
+#include "ExportPanels/IXHTMLPreviewView.h"
+#include "Platform/Drawing/PLColor.h"
+#include "TestSupport/IXSavedRenders.h"
+#include "WebPreview/IXWebEnginePreviewView.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace HTMLPaneTest;
+
+class X11HTMLPreview : public HTMLPane {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs the X display";
+        // No graphics processor on the test display; the sandbox refuses to run as root.
+        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        HTMLPane::SetUp();
+        IXWebEnginePreviewView::install();
+    }
+    void TearDown() override
+    {
+        HTMLPane::TearDown();
+        IXHTMLPreviewView::installFactory({});
+    }
+
+    // Shows the customise tab and waits for the next page to load.
+    bool showPreview(int loadedBefore)
+    {
+        pane->showTab(QStringLiteral("preview"));
+        return waitFor([this, loadedBefore] { return pane->loadedCount() > loadedBefore; }, 30000);
+    }
+    // The share of the picture's pixels within a little of the colour.
+    static double shareOf(const QImage& picture, const QColor& color)
+    {
+        if (picture.isNull()) return 0;
+        qint64 near = 0;
+        for (int y = 0; y < picture.height(); y += 2)
+            for (int x = 0; x < picture.width(); x += 2) {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue()) < 24)
+                    ++near;
+            }
+        return double(near) / (double((picture.height() + 1) / 2) * double((picture.width() + 1) / 2));
+    }
+    // Headless Chromium's screenshot of the page, kept to be looked at beside the view's.
+    static void keepChromiumScreenshot(const QString& page, const QSize& size, const QString& name)
+    {
+        const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        if (!IXSavedRenders::enabled() || chromium.isEmpty()) return;
+        QProcess process;
+        QStringList arguments {QStringLiteral("--headless"), QStringLiteral("--disable-gpu"),
+                               QStringLiteral("--screenshot=") + QDir(IXSavedRenders::folder()).filePath(name),
+                               QStringLiteral("--window-size=%1,%2").arg(size.width()).arg(size.height()),
+                               QUrl::fromLocalFile(page).toString()};
+        if (geteuid() == 0) arguments.prepend(QStringLiteral("--no-sandbox"));
+        process.start(chromium, arguments);
+        process.waitForFinished(60000);
+    }
+};
+
+}  // namespace
+
+TEST_F(X11HTMLPreview, EachTemplatesPageShowsAndAChosenColourShowsInIt)
+{
+    open();
+    for (int i = 0; i < kShipped.size(); ++i) {
+        SCOPED_TRACE(kShipped[i].toStdString());
+        pane->showTab(QStringLiteral("options"));
+        clickItem(i);
+        ASSERT_EQ(chosen(), kShipped[i]);
+        ASSERT_TRUE(showPreview(pane->loadedCount())) << "the page did not load";
+        EXPECT_TRUE(pane->previewError().isEmpty()) << pane->previewError().toStdString();
+        // Painted: give the view its frames.
+        QTest::qWait(500);
+        const QImage shown = pane->previewView().picture();
+        ASSERT_FALSE(shown.isNull());
+        IXSavedRenders::save(shown, QStringLiteral("html-preview-%1.png").arg(kShipped[i]));
+        keepChromiumScreenshot(folders().previewFolder() + QStringLiteral("/index.htm"), shown.size(),
+                               QStringLiteral("html-preview-%1-chromium.png").arg(kShipped[i]));
+
+        const QColor magenta(200, 0, 200);
+        const double before = shareOf(shown, magenta);
+        const int loaded = pane->loadedCount();
+        pane->optionControls().chooseColor(QStringLiteral("HTMLTemplateOption_ContentAreaBackgroundColor"),
+                                           PLColor::fromQColor(magenta));
+        ASSERT_TRUE(waitFor([this, loaded] { return pane->loadedCount() > loaded; }, 30000));
+        QTest::qWait(500);
+        const QImage recoloured = pane->previewView().picture();
+        EXPECT_GT(shareOf(recoloured, magenta), before + 0.1) << "the content area turned magenta";
+        IXSavedRenders::save(recoloured, QStringLiteral("html-preview-%1-magenta.png").arg(kShipped[i]));
+    }
+}
+
+TEST_F(X11HTMLPreview, ASavedUserTemplatesThumbnailIsAPictureOfThePreview)
+{
+    open();
+    pane->optionControls().chooseColor(QStringLiteral("HTMLTemplateOption_ContentAreaBackgroundColor"),
+                                       PLColor::rgb(0, 0.7f, 0));
+    ASSERT_TRUE(showPreview(0));
+    QTest::qWait(500);
+    saveAs(QStringLiteral("Green"));
+    const QImage thumbnail(folders().templatesFolder() + QStringLiteral("/Green_tn.jpg"));
+    ASSERT_FALSE(thumbnail.isNull());
+    EXPECT_EQ(thumbnail.size(), QSize(236, 178));
+    EXPECT_GT(shareOf(thumbnail, QColor(0, 179, 0)), 0.05);
+    IXSavedRenders::save(thumbnail, QStringLiteral("html-user-thumbnail.png"));
+}
