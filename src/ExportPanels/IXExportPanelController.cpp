@@ -106,7 +106,9 @@ void IXExportPanelController::updateRootBranch()
 
 bool IXExportPanelController::initDefaults()
 {
-    m_controller.shellDocument().commitAllEditing();
+    // The edits only (the open note's text too, its editor is registered): committing as a
+    // save would also draw the save's two pictures of the whole map, seconds on a large one.
+    m_controller.shellDocument().commitEditors();
     m_roots.reset();
     updateRootBranch();
     if (!m_branch) return false;
