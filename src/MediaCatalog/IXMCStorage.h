@@ -2,6 +2,7 @@
 
 #include "DocumentModel/IXMCStoring.h"
 #include "MediaCatalog/IXMCFolders.h"
+#include "MediaCatalog/IXMCItemTypes.h"
 #include "MediaCatalog/IXMCPlistFiles.h"
 
 #include <QHash>
@@ -24,14 +25,10 @@ class IXMCItem;
 class IXMCSmartFolder;
 
 // The multimedia catalog's store: the read-only packages merged with the user's items, the
-// Recent, Favorites and Search folders, look-ups by id, by parent and by search, the icons
-// and the thumbnail cache. The catalog loads on the first look-up. Items are kept in load
-// order, so walks and searches repeat; they are indexed by id, by parent and (links) by
-// target. The user's part is written about a second after the last change, at quit and by
-// flushStorage. Damaged files never reach an assertion: entries of the wrong type read as
-// missing, parent cycles and links to links or to themselves are left out.
-//
-// Main thread, except cache() and the items' picture operations.
+// smart folders, look-ups (by id, parent, link target, search; in load order), icons and the
+// thumbnail cache. Loads on the first look-up; writes the user's part a second after the last
+// change and at quit. Damaged entries read as missing; parent cycles and links to links are left
+// out. Main thread, except cache() and the items' picture operations.
 class IXMCStorage : public IXMCStoring {
 public:
     struct SearchContext {
@@ -50,21 +47,29 @@ public:
     // application is about to quit. The program, its tools and benchmarks call this once.
     static void install();
 
-    // A new id: a UUID's text in upper case, 36 characters.
-    static QString uniqueId();
-    // The item of a stored type ("Section", "Image", "Link", "SmartSection", "SystemFolder",
-    // "Media"); null for any other; the reverse by exact class.
+    // The catalog's names (IXMCItemTypes), here for the store's callers.
+    static QString uniqueId() { return IXMCItemTypes::uniqueId(); }
     static std::shared_ptr<IXMCItem> makeItemOfType(const QString& type, const QString& uniqueId,
                                                     const QVariantMap& attributes, const QString& parentId,
-                                                    std::shared_ptr<const IXMCBundle> bundle);
-    static QString itemTypeForItem(const IXMCItem& item);
+                                                    std::shared_ptr<const IXMCBundle> bundle)
+    {
+        return IXMCItemTypes::makeItemOfType(type, uniqueId, attributes, parentId, std::move(bundle));
+    }
+    static QString itemTypeForItem(const IXMCItem& item) { return IXMCItemTypes::itemTypeForItem(item); }
     // The extensions of a media type in "RefFileTypes.plist".
     QStringList fileTypesForMediaType(const QString& mediaType);
-    // The filter text of extensions ("*.png *.jpg ") and the extensions of a filter text.
-    static QString extensionsForFileTypes(const QStringList& types);
-    static QStringList fileTypesForExtensions(const QString& text);
-    // The catalog path that a Windows edition's path stands for, or nothing.
-    static std::optional<QString> mmcPathFromWindowsPath(const QString& path);
+    static QString extensionsForFileTypes(const QStringList& types)
+    {
+        return IXMCItemTypes::extensionsForFileTypes(types);
+    }
+    static QStringList fileTypesForExtensions(const QString& text)
+    {
+        return IXMCItemTypes::fileTypesForExtensions(text);
+    }
+    static std::optional<QString> mmcPathFromWindowsPath(const QString& path)
+    {
+        return IXMCItemTypes::mmcPathFromWindowsPath(path);
+    }
 
     const IXMCFolders& folders() const { return m_folders; }
     void loadData();

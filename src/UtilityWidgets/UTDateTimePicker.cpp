@@ -2,11 +2,11 @@
 
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLExceptionBoundary.h"
-#include "Platform/System/PLLocalizedStrings.h"
 #include "Utilities/UTDateTimeFormatter.h"
 #include "Utilities/UTDateTimeInvalid.h"
 #include "UtilityWidgets/UTDateTimeCell.h"
 #include "UtilityWidgets/UTDateTimePickerDelegate.h"
+#include "UtilityWidgets/UTDateTimePickerViewBuilder.h"
 #include "UtilityWidgets/UTDateTimePickerWindow.h"
 #include "UtilityWidgets/UTFlexibleSlider.h"
 #include "UtilityWidgets/UTViewAdditions.h"
@@ -17,124 +17,18 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
 #include <QTimeEdit>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
 
-QString tr(const char* key)
-{
-    return PLLocalizedStrings::string(QString::fromUtf8(key));
-}
-
-// Steps a year, week or day count by one unit up or down.
-class Stepper : public QWidget {
-public:
-    Stepper(const QString& name, QWidget* parent, std::function<void(int)> step) : QWidget(parent)
-    {
-        setObjectName(name);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        for (int direction : {1, -1}) {
-            auto* button = new QToolButton(this);
-            button->setObjectName(name + (direction > 0 ? QStringLiteral("Up") : QStringLiteral("Down")));
-            button->setArrowType(direction > 0 ? Qt::UpArrow : Qt::DownArrow);
-            button->setAutoRepeat(true);
-            button->setFocusPolicy(Qt::NoFocus);
-            button->setFixedSize(18, 11);
-            PLExceptionBoundary::connect(button, &QToolButton::clicked, this, [step, direction] { step(direction); });
-            layout->addWidget(button);
-        }
-    }
-};
-
-// A view of the picker: a grid whose first row is the preview field.
-struct ViewBuilder {
-    QWidget* view;
-    QGridLayout* grid;
-    int row = 1;
-
-    ViewBuilder(const QString& name, QLineEdit** preview, const char* placeholder)
-    {
-        view = new QWidget;
-        view->setObjectName(name);
-        grid = new QGridLayout(view);
-        grid->setContentsMargins(10, 10, 10, 8);
-        grid->setHorizontalSpacing(8);
-        grid->setVerticalSpacing(4);
-        *preview = new QLineEdit(view);
-        (*preview)->setObjectName(name.left(2) + QStringLiteral("PreviewField"));
-        (*preview)->setReadOnly(true);
-        (*preview)->setFocusPolicy(Qt::NoFocus);
-        (*preview)->setPlaceholderText(tr(placeholder));
-        (*preview)->setMinimumWidth(260);
-        grid->addWidget(*preview, 0, 0, 1, 3);
-    }
-
-    QSlider* slider(const QString& name, QWidget* label, int minimum, int maximum)
-    {
-        auto* slider = new QSlider(Qt::Horizontal, view);
-        slider->setObjectName(name);
-        slider->setRange(minimum, maximum);
-        slider->setFocusPolicy(Qt::NoFocus);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(slider, row++, 1, 1, 2);
-        return slider;
-    }
-    QSlider* slider(const QString& name, const char* label, int minimum, int maximum)
-    {
-        return slider(name, new QLabel(tr(label), view), minimum, maximum);
-    }
-    QCheckBox* checkBox(const QString& name, const char* title)
-    {
-        auto* box = new QCheckBox(tr(title), view);
-        box->setObjectName(name);
-        box->setFocusPolicy(Qt::NoFocus);
-        return box;
-    }
-    UTFlexibleSlider* countSlider(const QString& name, const char* label, double minimum, double maximum, std::function<void(int)> step)
-    {
-        auto* slider = new UTFlexibleSlider(view);
-        slider->setObjectName(name);
-        slider->setMinValue(minimum);
-        slider->setMaxValue(maximum);
-        slider->setFlexible(true);
-        grid->addWidget(new QLabel(tr(label), view), row, 0);
-        grid->addWidget(slider, row, 1);
-        grid->addWidget(new Stepper(name.left(2) + QString::fromUtf8(label) + QStringLiteral("Stepper"), view, std::move(step)), row++, 2);
-        return slider;
-    }
-    // The last row: an optional button that switches views, and the close button.
-    QPushButton* buttons(const char* switchTitle, std::function<void()> close)
-    {
-        auto* row = new QHBoxLayout;
-        QPushButton* switchButton = nullptr;
-        if (switchTitle) {
-            switchButton = new QPushButton(tr(switchTitle), view);
-            switchButton->setObjectName(view->objectName().left(2) + QStringLiteral("SwitchButton"));
-            switchButton->setFocusPolicy(Qt::NoFocus);
-            row->addWidget(switchButton);
-        }
-        row->addStretch();
-        auto* done = new QPushButton(tr("Done"), view);
-        done->setObjectName(view->objectName().left(2) + QStringLiteral("CloseButton"));
-        done->setFocusPolicy(Qt::NoFocus);
-        PLExceptionBoundary::connect(done, &QPushButton::clicked, view, std::move(close));
-        row->addWidget(done);
-        grid->addLayout(row, this->row++, 0, 1, 3);
-        return switchButton;
-    }
-};
+using ViewBuilder = UTDateTimePickerViewBuilder;
 
 qint64 powerOfTen(int exponent)
 {
@@ -195,31 +89,19 @@ void UTDateTimePicker::buildViews()
     const auto close = [this] { closeAction(); };
     const auto step = [this](int direction) { stepAction(direction); };
     const auto time = [this](ViewBuilder& b, const QString& prefix, TimeControls* controls) {
-        controls->checkBox = b.checkBox(prefix + QStringLiteral("TimeCheckBox"), "Time");
-        b.grid->addWidget(controls->checkBox, b.row++, 0, 1, 3);
-        controls->hour = b.slider(prefix + QStringLiteral("HourSlider"), "Hour", 0, 23);
-        controls->minute = b.slider(prefix + QStringLiteral("MinuteSlider"), "Minute", 0, 59);
-        controls->second = b.slider(prefix + QStringLiteral("SecondSlider"), "Second", 0, 59);
+        *controls = b.timeRows(prefix);
         PLExceptionBoundary::connect(controls->checkBox, &QCheckBox::clicked, this, [this] { timeCheckBoxAction(); });
         for (QSlider* slider : {controls->hour, controls->minute, controls->second})
             PLExceptionBoundary::connect(slider, &QSlider::valueChanged, this, [this] { timeSliderAction(); });
     };
     const auto yearMonthDay = [this, step](ViewBuilder& b, const QString& prefix, double minYear, double maxYear, UTFlexibleSlider** year,
                                           QCheckBox** monthBox, QSlider** month, QCheckBox** dayBox, QSlider** day, bool clearsTime) {
-        *year = b.countSlider(prefix + QStringLiteral("YearSlider"), "Year", minYear, maxYear, step);
-        *monthBox = b.checkBox(prefix + QStringLiteral("MonthCheckBox"), "Month");
-        *month = b.slider(prefix + QStringLiteral("MonthSlider"), *monthBox, 1, 12);
-        (*month)->setTickPosition(QSlider::TicksBelow);
-        (*month)->setTickInterval(1);
-        *dayBox = b.checkBox(prefix + QStringLiteral("DayCheckBox"), "Day");
-        *day = b.slider(prefix + QStringLiteral("DaySlider"), *dayBox, 1, 31);
-        (*day)->setTickPosition(QSlider::TicksBelow);
-        (*day)->setTickInterval(1);
-        UTFlexibleSlider* yearSlider = *year;
-        QCheckBox* monthCheck = *monthBox;
-        QSlider* monthSlider = *month;
-        QCheckBox* dayCheck = *dayBox;
-        QSlider* daySlider = *day;
+        const ViewBuilder::YearMonthDay made = b.yearMonthDayRows(prefix, minYear, maxYear, step);
+        UTFlexibleSlider* yearSlider = *year = made.year;
+        QCheckBox* monthCheck = *monthBox = made.monthCheckBox;
+        QSlider* monthSlider = *month = made.month;
+        QCheckBox* dayCheck = *dayBox = made.dayCheckBox;
+        QSlider* daySlider = *day = made.day;
         PLExceptionBoundary::connect(yearSlider, &UTFlexibleSlider::actionTriggered, this, [this, yearSlider] { yearSliderAction(yearSlider); });
         PLExceptionBoundary::connect(monthCheck, &QCheckBox::clicked, this, [=, this] { monthCheckBoxAction(monthCheck, monthSlider, clearsTime); });
         PLExceptionBoundary::connect(monthSlider, &QSlider::valueChanged, this, [=, this] { monthSliderAction(monthSlider); });
@@ -236,22 +118,8 @@ void UTDateTimePicker::buildViews()
     }
     {
         ViewBuilder b(QStringLiteral("nsPickerView"), &m_nsPreviewField, "Enter date/time or use calendar below");
-        m_nsDatePicker = new QCalendarWidget(b.view);
-        m_nsDatePicker->setObjectName(QStringLiteral("nsDatePicker"));
-        m_nsDatePicker->setFocusPolicy(Qt::NoFocus);
-        m_nsDatePicker->setGridVisible(false);
-        m_nsDatePicker->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        m_nsDatePicker->setMinimumDate(QDate(1, 1, 1));
-        m_nsDatePicker->setMaximumDate(QDate(3000, 12, 31));
-        // The calendar's own children would otherwise take the keyboard from the field.
-        for (QWidget* child : m_nsDatePicker->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
-        b.grid->addWidget(m_nsDatePicker, b.row++, 0, 1, 3);
-        m_nsTimeEdit = new QTimeEdit(b.view);
-        m_nsTimeEdit->setObjectName(QStringLiteral("nsTimeEdit"));
-        m_nsTimeEdit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        m_nsTimeEdit->setFocusPolicy(Qt::NoFocus);
-        b.grid->addWidget(new QLabel(tr("Time"), b.view), b.row, 0);
-        b.grid->addWidget(m_nsTimeEdit, b.row++, 1, 1, 2);
+        m_nsDatePicker = b.calendarRow(QStringLiteral("nsDatePicker"));
+        m_nsTimeEdit = b.timeEditRow(QStringLiteral("nsTimeEdit"));
         PLExceptionBoundary::connect(m_nsDatePicker, &QCalendarWidget::clicked, this, [this] { nsDatePickerAction(); });
         PLExceptionBoundary::connect(m_nsTimeEdit, &QTimeEdit::timeChanged, this, [this] { nsDatePickerAction(); });
         PLExceptionBoundary::connect(b.buttons("Sliders", close), &QPushButton::clicked, this, [this] { ceSetupView(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utilities/UTDateTime.h"
+#include "UtilityWidgets/UTDateTimePickerViewBuilder.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -23,14 +24,10 @@ class UTDateTimePickerDelegate;
 class UTDateTimePickerWindow;
 class UTFlexibleSlider;
 
-// The pop-up that helps to type a date: for the edited cell's style it shows a preview of
-// the parsed text (or the parse error) and sliders, steppers and check boxes that build the
-// value field by field. Every control rewrites the text in the edited field, so the text
-// stays the single source of the value. For end dates it can show an end-time option that
-// makes an end date include its whole last year, month, week or day.
-//
-// One shared instance serves one edit at a time; it owns its window and views. The edited
-// cell, field and view are not owned. Main thread only.
+// The pop-up that helps to type a date: for the edited cell's style, a preview of the parsed
+// text (or its error) and controls that build the value field by field, each rewriting the
+// field's text, which stays the value's one source; for end dates an end-time option. One shared
+// instance serves one edit at a time and owns its window and views, not the cell, field or view.
 class UTDateTimePicker : public QObject {
     Q_OBJECT
 
@@ -120,12 +117,7 @@ private:
     void etCheckBoxAction();
 
     // The controls of the shown view's time of day, or nulls.
-    struct TimeControls {
-        QCheckBox* checkBox = nullptr;
-        QSlider* hour = nullptr;
-        QSlider* minute = nullptr;
-        QSlider* second = nullptr;
-    };
+    using TimeControls = UTDateTimePickerViewBuilder::TimeControls;
     TimeControls currentTimeControls() const;
     void updateTimeControls(const TimeControls& controls, const std::optional<UTDateTime>& value);
 

@@ -114,11 +114,18 @@ void selectTarget(IXWindowControlling* controller, const std::shared_ptr<IXNode>
     if (controller) controller->setSelection(IXSelection::selectionWithNode(target));
 }
 
+// The window controller of a window, or null.
+IXWindowController* controllerForWindow(const QWidget* window)
+{
+    const auto* documentWindow = qobject_cast<const IXDocumentWindow*>(window);
+    return documentWindow ? qobject_cast<IXWindowController*>(documentWindow->windowController()) : nullptr;
+}
+
 class ShellControllerLookup : public IXWindowControllerLookup, public IXToolEnvironment {
 public:
     IXWindowControlling* windowControllerForWindow(const QWidget* window) override
     {
-        return IXWindowController::controllerForWindow(window);
+        return controllerForWindow(window);
     }
     // No inspector exists yet that could lend its context.
     IXLayoutContext* activeInspectorContext() override { return nullptr; }
@@ -217,12 +224,6 @@ IXWindowController::~IXWindowController()
     m_noteEditor.reset();
     m_overview.reset();
     delete m_window.data();
-}
-
-IXWindowController* IXWindowController::controllerForWindow(const QWidget* window)
-{
-    const auto* documentWindow = qobject_cast<const IXDocumentWindow*>(window);
-    return documentWindow ? qobject_cast<IXWindowController*>(documentWindow->windowController()) : nullptr;
 }
 
 void IXWindowController::installAsShellControllers()

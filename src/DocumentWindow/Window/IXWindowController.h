@@ -48,25 +48,11 @@ extern const QString IXSelectionChangedNotification;      // "IXSelectionChanged
 extern const QString IXDocumentWillChangeNotification;    // "IXDocumentWillChange"
 extern const QString IXDocumentDidChangeNotification;     // "IXDocumentDidChange"
 
-// The controller of one document window: it owns the window (an IXDocumentWindow, whose
-// delegate it is) and the window's map views, one per map layout, made on first use and kept
-// while the document lives. The view of the current layout sits in a zooming scroll view in the
-// window; the window's selection lives in that view's layout context, and every change of it
-// is announced once per turn of the event loop as "IXSelectionChanged" (object: the
-// controller) on the default notification centre. Before each save it stores the layout shown
-// ("view" in the document's "ui-state" options), the "preview" JPEG and "thumbnail" PNG and
-// the ignored words. It runs brainstorm mode (a run of new branches, each title typed in
-// place by the branch title tool) and is the target of the window's commands.
-//
-// Layouts: 0 mind map, 1 top-down, 2 left-right, 3 outline (the outline view alone), 4 timeline
-// (the timeline map above an outline 200 high, both showing the window's selection), 9 the print
-// layout (the printing view's spread, previewed by the print layout view); other values are
-// ignored. A document stored in a mode the window cannot show opens as the mind map and keeps
-// its stored mode when saved, until the user picks another. The printing view prints the
-// layout of the last mode below 9; the branch filter goes to the print layout and back.
-//
-// Ownership: the document owns the controller; the controller owns the window and the views
-// and detaches every view before they go. Main thread only.
+// The controller of one document window: it owns the window (an IXDocumentWindow, whose delegate
+// it is) and one map view per layout, made on first use and detached before they go; the
+// document owns the controller. The window's selection lives in the current view's layout
+// context; each change is announced once per event-loop turn as "IXSelectionChanged" (object:
+// the controller). Target of the window's commands (registered per context). Main thread only.
 class IXWindowController : public QObject,
                            public IXDocumentWindowControlling,
                            public IXWindowControlling,
@@ -85,8 +71,6 @@ public:
     explicit IXWindowController(IXDocument& document);
     ~IXWindowController() override;
 
-    // The window controller of a window, or null.
-    static IXWindowController* controllerForWindow(const QWidget* window);
     // Makes every document's window controller an IXWindowController and lets views and tools
     // find them (the lookup and the tool environment); done once at start-up.
     static void installAsShellControllers();
@@ -99,6 +83,9 @@ public:
     IXWindowToolbar& toolbar() const { return *m_toolbar; }
 
     // --- Layout ---
+    // 0 mind map, 1 top-down, 2 left-right, 3 outline, 4 timeline (above a 200-high outline),
+    // 9 print layout (prints the last mode below 9); other values are ignored. A stored mode
+    // the window cannot show opens as the mind map and is kept when saved until another is picked.
     void setDocumentLayout(int layout);
     // The map view of a layout name, made on first use.
     IXMapView* mapViewForLayout(int layout);
@@ -116,8 +103,6 @@ public:
 
     // Brainstorm mode (IXWindowBrainStorm).
     IXWindowBrainStorm& brainStorm() const { return *m_brainStorm; }
-    // Sent by the branch title tool when its edit ends: Return continues, Escape ends.
-    void currentToolDiscardedWithKeyCode(int keyCode) override;
 
     // Brings the object list to the front and opens it on the reference with its title being
     // edited. False where no object list is registered.
@@ -127,7 +112,6 @@ public:
 
     // The command groups, each registered in this controller's context (IXCommandRegistry).
     IXNodeCommands& nodeCommands() const { return *m_nodeCommands; }
-    IXClipboardCommands& clipboardCommands() const { return *m_clipboardCommands; }
     IXViewCommands& viewCommands() const { return *m_viewCommands; }
     // The text-note editor (IXWindowNoteEditor).
     IXWindowNoteEditor& noteEditor() const { return *m_noteEditor; }
@@ -137,9 +121,6 @@ public:
     // --- IXDocumentWindowControlling ---
     QWidget* window() const override;
     void showWindow() override;
-    void documentWillSave() override;
-    void documentNodeDidChange() override;
-    IXWindowControlling* modelController() override { return this; }
     // The notice is the window's status line, which exists only once a notice was shown.
     void showNotice(const QString& text) override;
     void hideNotice() override;
@@ -148,7 +129,6 @@ public:
 
     // --- IXWindowControlling ---
     void setSelection(const IXSelection& selection) override;
-    void openTextNoteEditorWithReference(const std::shared_ptr<IXReferenceNode>& reference) override;
     void openTextNoteEditorSelectingRange(const std::shared_ptr<IXReferenceNode>& reference, PLRange range) override;
     IXOpenDocument* document() const override;
     std::shared_ptr<IXDocumentNode> documentNode() const override;
@@ -157,34 +137,40 @@ public:
 
     // --- IXContextMenuProviding (the menus of IXContextMenus, made with the window) ---
     QMenu* contextMenu(Menu menu) override;
-    QAction* makeMenuItem(const QString& title, IXCommand command, QObject* target, QObject* parent) override;
-    void validateBeforeShowing(QMenu* menu) override;
 
     // --- IXDocumentViewOwning ---
     QWidget* documentView() const override;
 
-    IXDocumentPrinting* documentPrinting() override;
-
     // --- IXInspectedController (the rest is above) ---
-    bool canShowFontPanel() const override;
-    void showFontPanel() override;
     // The viewport of the document view's scroll view, or the document view.
     QWidget* workAreaWidget() const override;
-    IXTimelineCell* timelineCell() const override;
     IXPrintingViewing* printingView() const override;
-    // Always: the view is made when first asked for.
-    bool offersPrintingView() const override { return true; }
     IXPrintLayoutViewing* printLayoutView() const override;
-
-    // --- Layout context and document notices ---
-    bool respondsToSelector(std::string_view selector) const override;
-    void notifiedOfLayoutContextDidChangeSelection(IXLayoutContext* context, const IXSelection& selection) override;
-    void notifiedOfBranchNode(IXNode* branch, const QString& property) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Overrides called only through their interfaces (the document, tools, menus, inspectors,
+    // the model's notices).
+    // Sent by the branch title tool when its edit ends: Return continues, Escape ends.
+    void currentToolDiscardedWithKeyCode(int keyCode) override;
+    void documentWillSave() override;
+    void documentNodeDidChange() override;
+    IXWindowControlling* modelController() override { return this; }
+    void openTextNoteEditorWithReference(const std::shared_ptr<IXReferenceNode>& reference) override;
+    QAction* makeMenuItem(const QString& title, IXCommand command, QObject* target, QObject* parent) override;
+    void validateBeforeShowing(QMenu* menu) override;
+    IXDocumentPrinting* documentPrinting() override;
+    bool canShowFontPanel() const override;
+    void showFontPanel() override;
+    IXTimelineCell* timelineCell() const override;
+    // Always: the view is made when first asked for.
+    bool offersPrintingView() const override { return true; }
+    // --- Layout context and document notices ---
+    bool respondsToSelector(std::string_view selector) const override;
+    void notifiedOfLayoutContextDidChangeSelection(IXLayoutContext* context, const IXSelection& selection) override;
+    void notifiedOfBranchNode(IXNode* branch, const QString& property) override;
     // Re-titles the window from the document's display name (which an untitled document takes
     // from its first root branch, so the controller hears that branch's title change).
     void synchronizeWindowTitleWithDocumentName();
