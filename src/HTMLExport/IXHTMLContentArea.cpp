@@ -68,13 +68,18 @@ QString IXHTMLContentArea::getHTMLAsString(IXHTMLExport& htmlExport)
         if (linkFont.italic) html += QStringLiteral("; FONT-STYLE: italic");
         html += QStringLiteral("; COLOR: %1;\">").arg(IXHTMLHelper::getHTMLRepresentationForColor(link->textColor()));
         const auto& trail = getWhereAmILocatorLinks();
+        // One link definition draws every step of every page: each step starts from the
+        // template's frame, and the frame is given back afterwards, so a long title's grown
+        // height never reaches the steps or pages written after it.
+        const PLRect templateFrame = link->frame();
         for (qsizetype i = 0; i < trail.size(); ++i) {
-            link->setFrame(PLRect(0, link->frame().minY(), 1, link->frame().height()));
+            link->setFrame(PLRect(0, templateFrame.minY(), 1, templateFrame.height()));
             link->setText(trail[i].linkText, true);
             link->setLinkId(trail[i].linkId);
             html += link->getHTMLAsString(htmlExport);
             if (i + 1 < trail.size()) html += IXHTMLHelper::escaped(whereAmILocatorSeperatorText()) + QStringLiteral("&nbsp;\n");
         }
+        link->setFrame(templateFrame);
         html += QStringLiteral("&nbsp;</SPAN>\n");
     }
     html += QStringLiteral("</td></tr>\n<tr><td valign=\"top\" style=\"padding-top: %1px; padding-left: %2px;\">\n")

@@ -4,6 +4,9 @@
 #include "HTMLExport/IXHTMLSiteNames.h"
 #include "TestSupport/QStringPrinter.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 using namespace SiteTest;
@@ -103,6 +106,35 @@ TEST_P(IXHTMLExportSite, EveryTemplateWritesASoundSite)
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, IXHTMLExportSite, testing::Range(0, 5));
+
+// The trail's one link definition grew with the long titles and kept that height for the pages
+// written after them, in an order that changes from export to export.
+TEST(IXHTMLExport, TrailLinksOfShortTitlesHaveOneHeightWhateverThePageOrder)
+{
+    const QRegularExpression height(QStringLiteral("<A [^>]*(?:HEIGHT: |height:)(\\d+)px"));
+    for (int run = 0; run < 3; ++run) {
+        QTemporaryDir temporary;
+        const Map map = makeMap(QDir(temporary.path()).filePath(QStringLiteral("files")));
+        const QString site = exportSite(map, templateFixture(0), temporary.path());
+        ASSERT_FALSE(site.isEmpty());
+        QSet<int> heights;
+        for (const QString& page : pages(site)) {
+            const QString text = readText(page);
+            const qsizetype start = text.indexOf(QLatin1String("<!-- Start of ContentArea -->"));
+            const qsizetype end = text.indexOf(QLatin1String("</SPAN>"), start);
+            if (start < 0 || end < 0) continue;
+            const QString trail = text.mid(start, end - start);
+            // The two long titles wrap: their own pages' trails are taller.
+            if (trail.contains(QLatin1String("wwwwwwwwww")) || trail.contains(QString(10, QChar(0x00e9)))) continue;
+            for (auto found = height.globalMatch(trail); found.hasNext();) heights.insert(found.next().captured(1).toInt());
+        }
+        EXPECT_EQ(heights.size(), 1) << "run " << run << ": " << QStringList([&] {
+            QStringList list;
+            for (int h : heights) list.append(QString::number(h));
+            return list;
+        }()).join(QLatin1Char(' ')).toStdString();
+    }
+}
 
 TEST(IXHTMLExport, APreviewWritesTheRootPageOnlyWithAlertsForLinks)
 {
