@@ -7,7 +7,8 @@
 # "<Name>/<File>" names src/<Name>/ (a library) or tests/<Name>/ (test helpers); an include
 # found next to the including file belongs to the folder it lies in; <QClass> and
 # <QtModule/...> belong to a Qt module. Folders under src/ and tests/ that no target builds
-# are reported too.
+# are reported too. OPTIONAL names libraries this configuration leaves out (by an option):
+# their folders are not reported and includes of their headers are not checked.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -86,7 +87,7 @@ foreach(line IN LISTS graph)
           endif()
         elseif(name MATCHES "^([^/]+)/" AND EXISTS "${SOURCE_DIR}/src/${name}")
           set(library "${CMAKE_MATCH_1}")
-          if(NOT library IN_LIST libraries)
+          if(NOT library IN_LIST libraries AND NOT library IN_LIST OPTIONAL)
             set(problem "\"${name}\" belongs to ${library}, which ${folder} does not depend on")
           endif()
         elseif(name MATCHES "^([^/]+)/" AND EXISTS "${SOURCE_DIR}/tests/${name}")
@@ -126,6 +127,10 @@ foreach(path IN LISTS folders)
     continue()
   endif()
   file(RELATIVE_PATH folder "${SOURCE_DIR}" "${path}")
+  get_filename_component(leaf "${path}" NAME)
+  if(leaf IN_LIST OPTIONAL)
+    continue()
+  endif()
   file(GLOB sources "${path}/*.cpp" "${path}/*.h")
   if(sources AND NOT folder IN_LIST checked_folders)
     message("${folder}: no target builds this folder (a library missing from src/CMakeLists.txt?)")
