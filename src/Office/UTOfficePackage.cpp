@@ -154,15 +154,16 @@ QByteArray UTOfficePackage::getZipData(PLError* error)
     // Typed too, for templates without a Default for "rels".
     if (!madeRelationshipParts.isEmpty()) registerContentTypes(madeRelationshipParts);
 
-    // 3. Dirty parts into the archive.
+    // 3. Dirty parts into the archive, in list order (deflated on several threads).
     std::vector<UTOfficePackagePart*> written;
     for (const auto& part : m_parts) written.push_back(part.get());
     if (m_contentTypesPart) written.push_back(m_contentTypesPart.get());
+    std::vector<std::pair<QString, QByteArray>> entries;
     for (UTOfficePackagePart* part : written) {
         if (!part->isDirty()) continue;
-        const std::optional<QByteArray> bytes = part->data();
-        if (bytes && !m_zipArchive.setDataForFilePath(*bytes, part->partPath().mid(1), error)) return QByteArray();
+        if (std::optional<QByteArray> bytes = part->data()) entries.emplace_back(part->partPath().mid(1), std::move(*bytes));
     }
+    if (!m_zipArchive.setDataForFilePaths(entries, error)) return QByteArray();
     return m_zipArchive.getZipData(error);
 }
 

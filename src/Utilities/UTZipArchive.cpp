@@ -14,9 +14,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -45,6 +48,8 @@ constexpr uint32_t kDirectoryAttributes = 040755u << 16 | 0x10;
 // Deflate cannot expand more than about 1032:1 (one 258-byte match in two bits).
 constexpr quint64 kMaximumInflateRatio = 1032;
 constexpr quint64 kInflateSlack = 1024;
+// A batch starts one more deflating thread for each this many bytes of input.
+constexpr qint64 kBytesPerDeflateThread = qint64(1) << 20;
 
 // Entries that the archive adds: version 2.0, deflated, DOS time and date 0.
 constexpr SZipFileHeader sFileHeaderTemplate = [] {
@@ -639,22 +644,77 @@ std::optional<QByteArray> UTZipArchive::directoryData(const UTZipArchiveItem& di
 
 bool UTZipArchive::setDataForFilePath(const QByteArray& data, const QString& path, PLError* error)
 {
-    const auto found = m_pathIndex.constFind(foldedKey(path));
-    if (found != m_pathIndex.cend()) return deflateData(data, m_items[size_t(*found)], error);
-    return addItemForFilePath(path, data, error);
+    std::optional<Deflated> bytes = deflated(data, path, error);
+    if (!bytes) return false;
+    return storeForFilePath(path, std::move(*bytes));
 }
 
 bool UTZipArchive::setDataForFileName(const QByteArray& data, const QString& name, PLError* error)
 {
+    std::optional<Deflated> bytes = deflated(data, name, error);
+    if (!bytes) return false;
     const auto found = m_nameIndex.constFind(foldedKey(name));
-    if (found != m_nameIndex.cend()) return deflateData(data, m_items[size_t(*found)], error);
-    return addItemForFilePath(name, data, error);
+    if (found != m_nameIndex.cend()) {
+        store(std::move(*bytes), m_items[size_t(*found)]);
+        return true;
+    }
+    return addItemForFilePath(name, std::move(*bytes));
 }
 
-bool UTZipArchive::addItemForFilePath(const QString& path, const QByteArray& data, PLError* error)
+bool UTZipArchive::setDataForFilePaths(const std::vector<std::pair<QString, QByteArray>>& entries, PLError* error)
+{
+    // Entries are deflated apart from each other, so the bytes do not depend on which thread
+    // deflates which; they are stored in the given order afterwards.
+    std::vector<std::optional<Deflated>> results(entries.size());
+    std::atomic<size_t> next {0};
+    const auto work = [&entries, &results, &next] {
+        for (size_t i = next++; i < entries.size(); i = next++) {
+            try {
+                results[i] = deflated(entries[i].second, entries[i].first, nullptr);
+            } catch (const std::bad_alloc&) {
+                // Tried again below on the calling thread, which reports the failure.
+            }
+        }
+    };
+    qint64 total = 0;
+    for (const auto& entry : entries) total += entry.second.size();
+    // Threads only where there is enough to deflate to make up for starting them.
+    const size_t wanted = std::min<size_t>({size_t(std::max(1u, std::thread::hardware_concurrency())), entries.size(),
+                                            size_t(total / kBytesPerDeflateThread) + 1});
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < wanted; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer threads, same result
+        }
+    }
+    work();
+    for (std::thread& thread : threads) thread.join();
+
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!results[i]) results[i] = deflated(entries[i].second, entries[i].first, error);
+        if (!results[i]) return false;
+        storeForFilePath(entries[i].first, std::move(*results[i]));
+        results[i].reset();
+    }
+    return true;
+}
+
+bool UTZipArchive::storeForFilePath(const QString& path, Deflated deflated)
+{
+    const auto found = m_pathIndex.constFind(foldedKey(path));
+    if (found != m_pathIndex.cend()) {
+        store(std::move(deflated), m_items[size_t(*found)]);
+        return true;
+    }
+    return addItemForFilePath(path, std::move(deflated));
+}
+
+bool UTZipArchive::addItemForFilePath(const QString& path, Deflated deflated)
 {
     UTZipArchiveItem item(path, sFileHeaderTemplate);
-    if (!deflateData(data, item, error)) return false;
+    store(std::move(deflated), item);
 
     // Each parent folder, from the outside in, gets an entry of its own unless it has one.
     qsizetype end = path.size();
@@ -669,15 +729,20 @@ bool UTZipArchive::addItemForFilePath(const QString& path, const QByteArray& dat
     return true;
 }
 
-bool UTZipArchive::deflateData(const QByteArray& data, UTZipArchiveItem& item, PLError* error) const
+std::optional<UTZipArchive::Deflated> UTZipArchive::deflated(const QByteArray& data, const QString& name,
+                                                             PLError* error)
 {
-    if (quint64(data.size()) > quint64(kMaximumOffset))
-        return fail(error, QStringLiteral("Zip entry '%1' is too large for the zip format.").arg(item.name()));
-
+    if (quint64(data.size()) > quint64(kMaximumOffset)) {
+        fail(error, QStringLiteral("Zip entry '%1' is too large for the zip format.").arg(name));
+        return std::nullopt;
+    }
     int result = Z_OK;
     z_stream* stream = tDeflateStream.acquire(
         [](z_streamp fresh) { return deflateInit2(fresh, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY); }, &result);
-    if (!stream) return fail(error, zlibErrorText(result));
+    if (!stream) {
+        fail(error, zlibErrorText(result));
+        return std::nullopt;
+    }
     const uLong bound = std::min<uLong>(deflateBound(stream, uLong(data.size())), std::numeric_limits<uInt>::max());
     QByteArray output(qsizetype(bound), Qt::Uninitialized);
     stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
@@ -688,19 +753,23 @@ bool UTZipArchive::deflateData(const QByteArray& data, UTZipArchiveItem& item, P
     const uLong produced = stream->total_out;
     if (result != Z_STREAM_END) {
         tDeflateStream.discard();
-        return fail(error, zlibErrorText(result));
+        fail(error, zlibErrorText(result));
+        return std::nullopt;
     }
     output.resize(qsizetype(produced));
     output.squeeze();
+    return Deflated {std::move(output), crcOf(data.constData(), data.size()), uint32_t(data.size())};
+}
 
+void UTZipArchive::store(Deflated deflated, UTZipArchiveItem& item) const
+{
     SZipFileHeader& header = *item.fileHeader();
-    header.DataDescriptor.CompressedSize = uint32_t(produced);
-    header.DataDescriptor.UncompressedSize = uint32_t(data.size());
-    header.DataDescriptor.CRC32 = crcOf(data.constData(), data.size());
+    header.DataDescriptor.CompressedSize = uint32_t(deflated.bytes.size());
+    header.DataDescriptor.UncompressedSize = deflated.size;
+    header.DataDescriptor.CRC32 = deflated.crc;
     header.CompressionMethod = SZipFileHeader::MethodDeflated;
-    item.setData(std::move(output));
+    item.setData(std::move(deflated.bytes));
     if (m_entryDate.isValid()) item.setModificationDate(m_entryDate);
-    return true;
 }
 
 QByteArray UTZipArchive::getZipData(PLError* error)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // A zip archive held in memory as an ordered list of entries: read from a file or from bytes
@@ -69,6 +70,10 @@ public:
     bool setDataForFilePath(const QByteArray& data, const QString& path, PLError* error = nullptr);
     // Replace the bytes of the entry found as by dataByName, else add an entry under the name.
     bool setDataForFileName(const QByteArray& data, const QString& name, PLError* error = nullptr);
+    // setDataForFilePath for each (path, bytes) in order, the deflating spread over threads
+    // when there is enough of it: the archive ends as the calls one by one would leave it.
+    // On a failure the entries before the failing one are stored, the rest not.
+    bool setDataForFilePaths(const std::vector<std::pair<QString, QByteArray>>& entries, PLError* error = nullptr);
 
     // The whole archive as bytes with a central directory (and Zip64 end records when there
     // are more entries than the classic count holds); empty with an error when sizes or
@@ -97,9 +102,18 @@ private:
                                          const InflateProgress& progress = {}) const;
     std::optional<QByteArray> directoryData(const UTZipArchiveItem& directory, PLError* error) const;
     void appendItem(UTZipArchiveItem item);
-    bool addItemForFilePath(const QString& path, const QByteArray& data, PLError* error);
+    // An entry's bytes deflated, with what its header records of them.
+    struct Deflated {
+        QByteArray bytes;
+        uint32_t crc = 0;
+        uint32_t size = 0;
+    };
+    bool addItemForFilePath(const QString& path, Deflated deflated);
     static bool hasExpectedCrc(const UTZipArchiveItem& item, const QByteArray& bytes, PLError* error);
-    bool deflateData(const QByteArray& data, UTZipArchiveItem& item, PLError* error) const;
+    // Safe on any thread (each has its own stream).
+    static std::optional<Deflated> deflated(const QByteArray& data, const QString& name, PLError* error);
+    void store(Deflated deflated, UTZipArchiveItem& item) const;
+    bool storeForFilePath(const QString& path, Deflated deflated);
 
     QString m_path;
     QByteArray m_zipData;

@@ -450,6 +450,35 @@ TEST(UTZipArchive, ReplacingKeepsPlaceAndStoredName)
     EXPECT_EQ(names(*archive).size(), 5);
 }
 
+TEST(UTZipArchive, ABatchEndsAsTheEntriesOneByOne)
+{
+    // Enough bytes for several deflating threads; replaced entries (one under another case),
+    // new folders and a path given twice (the later bytes win) among them.
+    const QByteArray base = RawEntry{.name = "Keep/first.xml", .data = "old"}.bytes()
+        + RawEntry{.name = "kept.txt", .data = "kept"}.bytes();
+    std::vector<std::pair<QString, QByteArray>> entries;
+    for (int i = 0; i < 24; ++i)
+        entries.emplace_back(QStringLiteral("Parts/%1/part%2.xml").arg(i % 3).arg(i), sampleText(i, 150000 + 977 * i));
+    entries.emplace_back(QStringLiteral("keep/FIRST.xml"), sampleText(99, 5000));
+    entries.emplace_back(QStringLiteral("Parts/1/part4.xml"), QByteArray("again"));
+    entries.emplace_back(QStringLiteral("empty.txt"), QByteArray());
+
+    std::optional<UTZipArchive> oneByOne = UTZipArchive::fromData(base);
+    std::optional<UTZipArchive> batch = UTZipArchive::fromData(base);
+    ASSERT_TRUE(oneByOne && batch);
+    for (const auto& entry : entries) ASSERT_TRUE(oneByOne->setDataForFilePath(entry.second, entry.first));
+    ASSERT_TRUE(batch->setDataForFilePaths(entries));
+    EXPECT_EQ(names(*batch), names(*oneByOne));
+    EXPECT_EQ(batch->dataByPath(QStringLiteral("Parts/1/part4.xml")), std::optional(QByteArray("again")));
+    const QByteArray expected = oneByOne->getZipData();
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(batch->getZipData() == expected);
+
+    // An empty batch changes nothing.
+    ASSERT_TRUE(batch->setDataForFilePaths({}));
+    EXPECT_TRUE(batch->getZipData() == expected);
+}
+
 TEST(UTZipArchive, DataDescriptorsAreReadOrRefused)
 {
     // The stored bytes hold a descriptor signature whose size does not match; the true
