@@ -14,6 +14,7 @@
 #include <regex.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -477,6 +478,27 @@ TEST(UTZipArchive, ABatchEndsAsTheEntriesOneByOne)
     // An empty batch changes nothing.
     ASSERT_TRUE(batch->setDataForFilePaths({}));
     EXPECT_TRUE(batch->getZipData() == expected);
+
+    // Told the fraction deflated, up to 1, with the same result; a stop at the first report or
+    // at the last (all deflated) stores nothing of the batch.
+    QList<double> told;
+    std::optional<UTZipArchive> watched = UTZipArchive::fromData(base);
+    ASSERT_TRUE(watched->setDataForFilePaths(entries, nullptr, [&told](double fraction) {
+        told << fraction;
+        return true;
+    }));
+    EXPECT_TRUE(watched->getZipData() == expected);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.last(), 1.0);
+    const std::function<bool(double)> stops[] = {[](double) { return false; }, [](double f) { return f < 1.0; }};
+    for (const auto& stop : stops) {
+        std::optional<UTZipArchive> stopped = UTZipArchive::fromData(base);
+        PLError error;
+        EXPECT_FALSE(stopped->setDataForFilePaths(entries, &error, stop));
+        EXPECT_FALSE(error.failureReason().isEmpty());
+        EXPECT_EQ(names(*stopped), (QStringList{QStringLiteral("Keep/first.xml"), QStringLiteral("kept.txt")}));
+    }
 }
 
 TEST(UTZipArchive, DataDescriptorsAreReadOrRefused)
