@@ -47,3 +47,41 @@ QByteArray IXPSEValueText::point(PLPoint p)
 {
     return number(std::round(p.x)) + ", " + number(std::round(p.y));
 }
+
+int IXPSEValueText::alignment(int alignment)
+{
+    switch (alignment) {
+    case 1: return 2;
+    case 2:
+    case 3: return 1;
+    default: return 0;
+    }
+}
+
+const char* IXPSEValueText::frameName(int frameType, bool root)
+{
+    static const char* const roots[] = {"MapStyle1RootNodeMM", "MapStyle2RootNodeMM", "MapStyle3RootNodeMM",
+                                        "MapStyle4RootNodeMM", "MapStyle1RootNodeMM", "MapStyle5RootNodeMM",
+                                        "MapStyle6RootNodeMM", "MapStyle7RootNodeMM", "MapStyle8RootNodeMM",
+                                        "MapStyle9RootNodeMM", "MapStyle10RootNodeMM"};
+    static const char* const subs[] = {"SubNodeMM",       "CShapeSubSquare", "CMainNodeShapeEllipse",
+                                       "CShapeSubSquare", "CShapeSubSquare", "CShapeSubSquare",
+                                       "CShapeSubSquare", "CShapeSubSquare", "CShapeSubSquare",
+                                       "CShapeSubSquare", "CMainNodeShapeHandDrawn"};
+    if (frameType < 0 || frameType > 10) return root ? "MapStyle1RootNodeMM" : "SubNodeMM";
+    return root ? roots[frameType] : subs[frameType];
+}
+
+const char* IXPSEValueText::lineName(int lineType)
+{
+    switch (lineType) {
+    case 1: return "CMMVLineBranch";
+    case 2: return "CArrowBranchView";
+    case 3: return "CCrossCurvedBranchView";
+    case 4: return "CCurvedLineBranch";
+    case 5: return "CArrowBranchView1";
+    case 6: return "CArrowBranchView";
+    case 7: return "CMMVMainBranch2";
+    default: return nullptr;
+    }
+}
