@@ -35,6 +35,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -240,8 +241,9 @@ void BM_TimelineFixUp(benchmark::State& state)
 BENCHMARK(BM_TimelineFixUp)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Pack-and-go of the opened map into a temporary folder: the map's package, the project file,
-// the folders and the zip tool. Counters: the steps' times ("<step>_ms", the longest step is
-// the longest the panel waits between two chances to repaint and cancel) and the archive's size.
+// the folders and the zip tool. Counters: the steps' times ("<step>_ms"), the longest wait
+// within each step between two reports ("<step>_longest_ms": the longest the panel waits for a
+// chance to repaint and cancel) and the archive's size.
 void BM_PackAndGo(benchmark::State& state)
 {
     WrittenMap& map = writtenMap(int(state.range(0)));
@@ -249,9 +251,13 @@ void BM_PackAndGo(benchmark::State& state)
     QTemporaryDir folder;
     QElapsedTimer clock;
     QString lastLabel;
-    QMap<QString, double> steps;
+    QMap<QString, double> steps, longest;
     const UTProgress progress = [&](const QString& label, double) {
-        if (!lastLabel.isEmpty()) steps[lastLabel] += double(clock.nsecsElapsed()) / 1e6;
+        if (!lastLabel.isEmpty()) {
+            const double waited = double(clock.nsecsElapsed()) / 1e6;
+            steps[lastLabel] += waited;
+            longest[lastLabel] = std::max(longest.value(lastLabel), waited);
+        }
         lastLabel = label.startsWith(QLatin1String("Copying")) ? QStringLiteral("Copying") : label;
         clock.restart();
         return true;
@@ -270,6 +276,7 @@ void BM_PackAndGo(benchmark::State& state)
         QString name = it.key().toLower();
         name.replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("_"));
         state.counters[(name + QStringLiteral("_ms")).toStdString()] = it.value();
+        state.counters[(name + QStringLiteral("_longest_ms")).toStdString()] = longest.value(it.key());
     }
     state.counters["archive_mb"] = double(QFileInfo(folder.filePath(QStringLiteral("Big.zip"))).size()) / (1 << 20);
 }

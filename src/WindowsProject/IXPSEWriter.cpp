@@ -26,6 +26,7 @@
 #include "WindowsProject/IXPSEText.h"
 #include "WindowsProject/IXPSEValueText.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRandomGenerator>
 
@@ -44,11 +45,14 @@ QByteArray number(double value)
 
 class Writer {
 public:
-    Writer(IXLayoutContext& context, IXDocumentNode& document, IXPSEElement working, QVariantMap* folders)
+    Writer(IXLayoutContext& context, IXDocumentNode& document, IXPSEElement working, QVariantMap* folders,
+           const UTProgress& progress, const QString& label)
         : m_context(context)
         , m_document(document)
         , m_working(working)
         , m_files(folders)
+        , m_progress(progress)
+        , m_label(label)
     {
         const QRandomGenerator64 random = QRandomGenerator64::securelySeeded();
         m_guidBase = QByteArray::number(QRandomGenerator64(random).generate(), 16).rightJustified(16, '0').toUpper();
@@ -92,6 +96,18 @@ private:
         return PLRect(r.minX() - m_canvas.minX(), m_canvas.minY() + m_canvas.size.height - (r.minY() + r.size.height),
                       r.size.width, r.size.height);
     }
+    // Reports the branches written so far when the last report is ReportInterval old (or when
+    // asked to); false, with the cancelled error, when the callback says stop.
+    bool report(PLError* error, bool now = false)
+    {
+        if (!m_progress || (!now && m_sinceReport.isValid() && m_sinceReport.elapsed() < IXPSEWriter::ReportInterval))
+            return true;
+        m_sinceReport.start();
+        if (UTProgressReport::report(m_progress, m_label, m_branchCount ? double(m_branchesWritten) / m_branchCount : 0))
+            return true;
+        PLSetError(error, UTProgressReport::cancelledError());
+        return false;
+    }
     bool writeTree(const IXPSEElement& root, PLError* error);
     bool writeBranches(PLError* error);
     IXPSEElement::Tree branchElement(IXBranchNode& branch, const QByteArray& owner);
@@ -112,6 +128,11 @@ private:
     IXPSEElement::Tree m_commentTemplate, m_pictureTemplate, m_connectionTemplate, m_linkWebTemplate,
         m_linkMailTemplate, m_linkFileTemplate, m_linkFolderTemplate, m_attachmentTemplate, m_textNoteTemplate;
     IXPSEFileHandleWriter m_files;
+    const UTProgress& m_progress;
+    const QString m_label;
+    QElapsedTimer m_sinceReport;
+    qsizetype m_branchCount = 0;
+    qsizetype m_branchesWritten = 0;
     PLRect m_canvas;
     IXPSEStreamWriter m_stream;
     QByteArray m_guidBase;
@@ -132,7 +153,7 @@ bool Writer::writeTree(const IXPSEElement& root, PLError* error)
     if (!m_stream.writeObject(root, error)) return false;
     for (const IXPSEElement& object : Edits::objectsInside(root))
         if (!m_stream.writeObject(object, error)) return false;
-    return true;
+    return report(error);
 }
 
 void Writer::collect()
@@ -142,6 +163,7 @@ void Writer::collect()
     while (!pending.empty()) {
         IXBranchNode* branch = pending.back();
         pending.pop_back();
+        ++m_branchCount;
         for (const auto& connection : branch->connections()) {
             const std::shared_ptr<IXNode> target = connection->targetNode();
             if (!target || !m_document.branchForId(target->uniqueId())) continue;
@@ -470,6 +492,7 @@ bool Writer::writeBranches(PLError* error)
         const QByteArray owner = parent ? guidFor(parent->uniqueId()) : m_documentElement.attributeBytes("guid").value_or(QByteArray());
         {
             const IXPSEElement::Tree element = branchElement(branch, owner);
+            ++m_branchesWritten;
             if (!writeTree(IXPSEElement(element.get()), error)) return false;
         }
         pending.push_back({&branch, true});
@@ -529,6 +552,8 @@ bool Writer::write(PLError* error)
     Edits::setProperty(m_documentElement, "l_DocBGColor", IXPSEValueText::color(style ? style->value(IXStyle::DocumentPageColor) : PLColor()));
 
     collect();
+    // The layout is done: the first chance to repaint and cancel.
+    if (!report(error, true)) return false;
     for (const auto& root : m_document.rootBranches()) Edits::appendEntry(m_documentElement, "b_SubnodesBin", guidFor(root->uniqueId()));
     for (IXPictureNode* picture : m_freePictures)
         Edits::appendEntry(m_documentElement, "b_ExternalObjectsListBin", guidFor(picture->uniqueId()));
@@ -545,7 +570,7 @@ bool Writer::write(PLError* error)
 }  // namespace
 
 std::optional<QByteArray> IXPSEWriter::pseData(IXLayoutContext* callerContext, QVariantMap* foldersInfo,
-                                               PLError* error)
+                                               PLError* error, const UTProgress& progress, const QString& label)
 {
     PL_ASSERT_PARAM(callerContext, "layoutContext");
     IXDocumentNode* document = callerContext->documentNode();
@@ -558,7 +583,7 @@ std::optional<QByteArray> IXPSEWriter::pseData(IXLayoutContext* callerContext, Q
     IXLayoutContext context(callerContext->controller(), layout.get(), nullptr);
     context.setWindowsCompatibleLayout(true);
     context.performLayout();
-    Writer writer(context, *document, IXPSEElement(working.get()), foldersInfo);
+    Writer writer(context, *document, IXPSEElement(working.get()), foldersInfo, progress, label);
     bool written = false;
     try {
         written = writer.write(error);
