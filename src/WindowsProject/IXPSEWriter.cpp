@@ -108,6 +108,15 @@ private:
         PLSetError(error, UTProgressReport::cancelledError());
         return false;
     }
+    // Room for the stream as the branches written so far promise it (a large stream is then
+    // not copied as it grows); nothing past MaximumEstimate, where growing takes over.
+    static constexpr qsizetype EstimateAfter = 1000;
+    static constexpr qsizetype MaximumEstimate = qsizetype(1) << 30;
+    void reserveEstimate()
+    {
+        const double estimate = double(m_stream.size()) / double(m_branchesWritten) * double(m_branchCount) * 1.1;
+        if (estimate < double(MaximumEstimate)) m_stream.reserve(qsizetype(estimate));
+    }
     bool writeTree(const IXPSEElement& root, PLError* error);
     bool writeBranches(PLError* error);
     IXPSEElement::Tree branchElement(IXBranchNode& branch, const QByteArray& owner);
@@ -495,6 +504,7 @@ bool Writer::writeBranches(PLError* error)
             ++m_branchesWritten;
             if (!writeTree(IXPSEElement(element.get()), error)) return false;
         }
+        if (m_branchesWritten == EstimateAfter && m_branchCount > 2 * EstimateAfter) reserveEstimate();
         pending.push_back({&branch, true});
         const auto& subs = branch.branches();
         for (auto it = subs.rbegin(); it != subs.rend(); ++it) pending.push_back({it->get(), false});
