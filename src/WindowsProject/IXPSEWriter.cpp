@@ -31,6 +31,8 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include <cmath>
 
@@ -75,18 +77,60 @@ private:
         if (it == m_mappedIds.cend()) it = m_mappedIds.insert(id, freshGuid());
         return *it;
     }
-    // A copy of the template with fresh GUIDs inside, its own GUID given and its owner set.
+    // A copy of the template with fresh GUIDs inside (a GUID for each object inside it, taken
+    // in the objects' order), its own GUID given and its owner set. Every "guid" attribute that
+    // names the template or an object inside it is renamed, by the template's plan.
     IXPSEElement::Tree instance(const IXPSEElement& templateElement, const QByteArray& guid, const QByteArray& owner)
     {
-        IXPSEElement::Tree copy = templateElement.copy();
+        const GuidPlan& plan = guidPlan(templateElement);
+        std::vector<IXPSEElement::Node*> made;
+        made.reserve(plan.nodes);
+        IXPSEElement::Tree copy = templateElement.copy(&made);
+        std::vector<QByteArray> fresh(plan.objects);
+        for (QByteArray& object : fresh) object = freshGuid();
+        for (const GuidPlan::Rename& rename : plan.renames)
+            made[rename.node]->attributes[rename.attribute].second = rename.object < 0 ? guid : fresh[rename.object];
         IXPSEElement root(copy.get());
-        QHash<QByteArray, QByteArray> renamed;
-        renamed.insert(root.attributeBytes("guid").value_or(QByteArray()), guid);
-        for (const IXPSEElement& object : Edits::objectsInside(root))
-            renamed.insert(object.attributeBytes("guid").value_or(QByteArray()), freshGuid());
-        Edits::replaceGuids(root, renamed);
         if (IXPSEElement ownerProperty = root.firstChildElement("b_Owner")) ownerProperty.setAttribute("guid", owner);
         return copy;
+    }
+    // Where a template's copies take their GUIDs: by the place of each node in a copy.
+    struct GuidPlan {
+        struct Rename {
+            std::size_t node;
+            std::size_t attribute;
+            int object;  // the object's place inside the template, or -1 for the template itself
+        };
+        std::size_t nodes = 0;
+        std::size_t objects = 0;
+        std::vector<Rename> renames;
+    };
+    const GuidPlan& guidPlan(const IXPSEElement& templateElement)
+    {
+        auto it = m_guidPlans.find(templateElement.node());
+        if (it != m_guidPlans.end()) return it->second;
+        GuidPlan plan;
+        // The template itself, then the objects inside it; a later one of the same GUID wins.
+        QHash<QByteArray, int> places;
+        places.insert(templateElement.attributeBytes("guid").value_or(QByteArray()), -1);
+        const QList<IXPSEElement> objects = Edits::objectsInside(templateElement);
+        for (qsizetype i = 0; i < objects.size(); ++i)
+            places.insert(objects[i].attributeBytes("guid").value_or(QByteArray()), int(i));
+        plan.objects = std::size_t(objects.size());
+        std::vector<IXPSEElement::Node*> made;
+        const IXPSEElement::Tree sample = templateElement.copy(&made);
+        plan.nodes = made.size();
+        for (std::size_t n = 0; n < made.size(); ++n) {
+            const auto& attributes = made[n]->attributes;
+            // The first "guid" attribute, the one an element's GUID is read from.
+            for (std::size_t a = 0; a < attributes.size(); ++a) {
+                if (attributes[a].first != "guid") continue;
+                const auto place = places.constFind(attributes[a].second);
+                if (place != places.cend()) plan.renames.push_back({n, a, *place});
+                break;
+            }
+        }
+        return m_guidPlans.emplace(templateElement.node(), std::move(plan)).first->second;
     }
     // The cell's rectangle on the Windows page: y downwards from the canvas's top.
     PLRect windowsRect(IXLayoutCell* cell)
@@ -147,6 +191,7 @@ private:
     QByteArray m_guidBase;
     quint64 m_counter = 0;
     QHash<QString, QByteArray> m_mappedIds;
+    std::unordered_map<const IXPSEElement::Node*, GuidPlan> m_guidPlans;
     // Known up front: the CRelationLink of each connection with a target, the links that end
     // at each branch, and the floating comments tied to each branch.
     QHash<const IXNode*, QByteArray> m_relationOf;
