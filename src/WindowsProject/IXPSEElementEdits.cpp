@@ -31,7 +31,10 @@ void IXPSEElementEdits::setProperty(IXPSEElement element, QByteArrayView name, c
     }
     const QByteArray attribute = property.firstAttributeName();
     if (attribute.isEmpty()) PLAssertionFailed("[attrs count] > 0");
-    property.setAttribute(attribute, IXPSEText::escaped(QString::fromUtf8(value)).toLatin1());
+    // Most values (numbers, rectangles, colours, plain titles) are their own escaped form.
+    property.setAttribute(attribute, IXPSEText::isKeptAsIs(value)
+                                         ? value
+                                         : IXPSEText::escaped(QString::fromUtf8(value)).toLatin1());
 }
 
 void IXPSEElementEdits::setBytes(IXPSEElement element, QByteArrayView name, const QByteArray& bytes)
