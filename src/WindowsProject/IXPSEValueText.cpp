@@ -1,6 +1,8 @@
 #include "WindowsProject/IXPSEValueText.h"
 
+#include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 namespace {
@@ -8,6 +10,22 @@ namespace {
 QByteArray number(double value)
 {
     return QByteArray::number(IXPSEValueText::saturated(value));
+}
+
+// The numbers as 32-bit fields, ", " between them, made in one piece (the writer makes several
+// such texts for every branch).
+QByteArray joined(std::initializer_list<double> values)
+{
+    char text[4 * 13];
+    char* end = text;
+    for (const double value : values) {
+        if (end != text) {
+            *end++ = ',';
+            *end++ = ' ';
+        }
+        end = std::to_chars(end, text + sizeof text, IXPSEValueText::saturated(value)).ptr;
+    }
+    return QByteArray(text, end - text);
 }
 
 }  // namespace
@@ -24,9 +42,8 @@ QByteArray IXPSEValueText::color(const PLColor& color)
 {
     const PLColor rgb = color.toRGB();
     if (rgb.isNull()) return "0, 0, 0, 0";
-    const auto part = [](float component) { return number(std::ceil(double(component) * 255.0)); };
-    return part(rgb.component(2)) + ", " + part(rgb.component(1)) + ", " + part(rgb.component(0)) + ", "
-        + part(rgb.alpha());
+    const auto part = [](float component) { return std::ceil(double(component) * 255.0); };
+    return joined({part(rgb.component(2)), part(rgb.component(1)), part(rgb.component(0)), part(rgb.alpha())});
 }
 
 QByteArray IXPSEValueText::font(const std::optional<QFont>& font)
@@ -39,13 +56,12 @@ QByteArray IXPSEValueText::font(const std::optional<QFont>& font)
 
 QByteArray IXPSEValueText::rect(const PLRect& r)
 {
-    return number(std::round(r.minX())) + ", " + number(std::round(r.minY())) + ", " + number(std::round(r.maxX()))
-        + ", " + number(std::round(r.minY() + r.size.height));
+    return joined({std::round(r.minX()), std::round(r.minY()), std::round(r.maxX()), std::round(r.minY() + r.size.height)});
 }
 
 QByteArray IXPSEValueText::point(PLPoint p)
 {
-    return number(std::round(p.x)) + ", " + number(std::round(p.y));
+    return joined({std::round(p.x), std::round(p.y)});
 }
 
 int IXPSEValueText::alignment(int alignment)

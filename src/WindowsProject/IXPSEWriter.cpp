@@ -64,9 +64,15 @@ public:
     QByteArray stream() { return m_stream.finish(); }
 
 private:
+    // The base and the counter's 16 upper-case hexadecimal digits.
     QByteArray freshGuid()
     {
-        return m_guidBase + QByteArray::number(++m_counter, 16).rightJustified(16, '0').toUpper();
+        QByteArray guid(32, Qt::Uninitialized);
+        char* digits = guid.data();
+        std::copy_n(m_guidBase.constData(), 16, digits);
+        quint64 counter = ++m_counter;
+        for (int i = 31; i >= 16; --i, counter >>= 4) digits[i] = "0123456789ABCDEF"[counter & 0xF];
+        return guid;
     }
     // The node's id as a GUID text; an id that is not one gets a fresh GUID, kept for it.
     QByteArray guidFor(const QString& id)
