@@ -1,4 +1,5 @@
 #include "Platform/XML/PLXMLDocument.h"
+#include "Platform/XML/PLXMLNode.h"
 #include "Platform/XML/PLXSLTStyleSheet.h"
 
 #include <QDir>
@@ -93,4 +94,50 @@ TEST(PLXSLTStyleSheet, OtherWorkRunsOnTheCallingThreadDuringTheTransformAndMayTh
     EXPECT_EQ(ranOn, QThread::currentThread());
     // The transform's thread is waited for before the exception leaves.
     EXPECT_THROW(style->transform(input, {}, nullptr, [] { throw std::runtime_error("stop"); }), std::runtime_error);
+}
+
+TEST(PLXSLTStyleSheet, TheResultIsTheTreeItsBytesReadBackAs)
+{
+    const PLXMLDocument input = PLXMLDocument::fromData("<in a=\"x\"/>");
+    // Texts written one after another make one text node, empty ones none; the xml namespace
+    // stays usable once the transform's own document is gone.
+    auto style = PLXSLTStyleSheet::fromData(sheet(
+        "<xsl:template match=\"/\"><o xmlns:w=\"urn:w\"><t><xsl:value-of select=\"in/@a\"/>-<xsl:value-of "
+        "select=\"''\"/><xsl:text>y</xsl:text></t><e><xsl:value-of select=\"''\"/></e><w:n/>"
+        "<s xml:space=\"preserve\"> </s></o></xsl:template>"));
+    ASSERT_TRUE(style);
+    PLError error;
+    const PLXMLDocument out = style->transform(input, {}, &error);
+    ASSERT_TRUE(out) << error.failureReason().toStdString();
+    const PLXMLNode t = PLXMLNode(out.rootElement().firstChildElement("t"));
+    EXPECT_EQ(t.childCount(), 1);
+    EXPECT_EQ(t.firstChild().text(), QStringLiteral("x-y"));
+    EXPECT_EQ(PLXMLNode(out.rootElement().firstChildElement("e")).childCount(), 0);
+    EXPECT_EQ(PLXMLNode(out.rootElement().firstChildElement("w:n")).namespaceURI(), QStringLiteral("urn:w"));
+    EXPECT_TRUE(out.xmlData(PLXMLDocument::Format::Compact).contains("<s xml:space=\"preserve\"> </s>"));
+    // Text written unescaped is read as what it spells.
+    auto unescaped = PLXSLTStyleSheet::fromData(sheet(
+        "<xsl:template match=\"/\"><u><xsl:text disable-output-escaping=\"yes\">&lt;b/&gt;</xsl:text></u>"
+        "</xsl:template>"));
+    ASSERT_TRUE(unescaped);
+    EXPECT_TRUE(unescaped->transform(input, {}).rootElement().firstChildElement("b"));
+
+    // Results nested around the parser's depth limit are refused exactly where their bytes are.
+    auto nesting = PLXSLTStyleSheet::fromData(sheet(
+        "<xsl:param name=\"levels\"/><xsl:template match=\"/\"><xsl:call-template name=\"n\">"
+        "<xsl:with-param name=\"left\" select=\"number($levels)\"/></xsl:call-template></xsl:template>"
+        "<xsl:template name=\"n\"><xsl:param name=\"left\"/><a><xsl:if test=\"$left &gt; 1\">"
+        "<xsl:call-template name=\"n\"><xsl:with-param name=\"left\" select=\"$left - 1\"/></xsl:call-template>"
+        "</xsl:if></a></xsl:template>"));
+    ASSERT_TRUE(nesting);
+    for (int levels = PLXMLDocument::maximumDepth() - 1; levels <= PLXMLDocument::maximumDepth() + 2; ++levels) {
+        const QByteArray bytes = QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels);
+        PLError parseError;
+        const bool parsed = bool(PLXMLDocument::fromData(bytes, &parseError));
+        PLError transformError;
+        const PLXMLDocument nested
+            = nesting->transform(input, {{"levels", QString::number(levels)}}, &transformError);
+        EXPECT_EQ(bool(nested), parsed) << levels;
+        EXPECT_EQ(transformError.code(), parseError.code()) << levels;
+    }
 }

@@ -1,5 +1,6 @@
 #include "Platform/XML/PLXSLTStyleSheet.h"
 
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
@@ -75,6 +76,116 @@ private:
 PLError xsltError(const QString& reason)
 {
     return PLError(PLXSLTStyleSheet::ErrorDomain, 1, {{PLError::FailureReasonKey, reason}});
+}
+
+// What a transform's result tree is for the callers.
+enum class ResultCheck { Taken, Refused, ReadAgain };
+
+// The next node of a walk in document order that skips the children of node when told to;
+// depth counts the open elements above the node returned.
+xmlNode* nextInWalk(xmlNode* node, qint64& depth, bool intoChildren, const xmlDoc* doc)
+{
+    if (intoChildren && node->type == XML_ELEMENT_NODE && node->children) {
+        ++depth;
+        return node->children;
+    }
+    while (!node->next) {
+        node = node->parent;
+        --depth;
+        if (!node || node == reinterpret_cast<const xmlNode*>(doc)) return nullptr;
+    }
+    return node->next;
+}
+
+// The result tree made what our parser would make of its bytes, without writing and reading
+// them: the parser's element count and depth limits are applied (with its error codes),
+// adjacent text nodes merged and empty ones dropped. Trees whose bytes would read back as
+// another tree (text written unescaped, a document type, nodes beside the root element) are
+// left to be read again.
+ResultCheck checkResult(xmlDoc* doc, PLError* error)
+{
+    xmlNode* root = xmlDocGetRootElement(doc);
+    if (doc->intSubset || doc->extSubset || !root || root->prev || root->next) return ResultCheck::ReadAgain;
+    const auto refuse = [error](int code, const QString& reason) {
+        PLSetError(error, PLError(PLXMLDocument::ErrorDomain, code, {{PLError::FailureReasonKey, reason}}));
+        return ResultCheck::Refused;
+    };
+    // The parser refuses an element that opens while more than maximumDepth() are open.
+    const qint64 deepest = qint64(PLXMLDocument::maximumDepth()) + 1;
+    qint64 elements = 0;
+    qint64 depth = 0;
+    for (xmlNode* node = root; node;) {
+        if (node->type == XML_ELEMENT_NODE) {
+            if (++elements > PLXMLDocument::MaximumElementCount)
+                return refuse(PLXMLDocument::TooManyElementsError,
+                              QStringLiteral("the document holds more elements than any map"));
+            if (depth + 1 > deepest)
+                return refuse(PLXMLDocument::NestedTooDeeplyError,
+                              QStringLiteral("elements are nested more than %1 levels deep")
+                                  .arg(PLXMLDocument::maximumDepth()));
+        } else if (node->type == XML_TEXT_NODE) {
+            while (node->next && node->next->type == XML_TEXT_NODE) {
+                if (node->name == xmlStringTextNoenc || node->next->name == xmlStringTextNoenc)
+                    return ResultCheck::ReadAgain;
+                xmlTextMerge(node, node->next);
+            }
+            if (node->name == xmlStringTextNoenc) return ResultCheck::ReadAgain;
+            if (!node->content || !*node->content) {
+                xmlNode* empty = node;
+                node = nextInWalk(node, depth, false, doc);
+                xmlUnlinkNode(empty);
+                xmlFreeNode(empty);
+                continue;
+            }
+        }
+        node = nextInWalk(node, depth, true, doc);
+    }
+    return ResultCheck::Taken;
+}
+
+// The result's tree moved into a document of our own, as parsed documents are: names are
+// taken into its names table, texts out of the transform's (libxml2 leaves both to the caller
+// when a tree changes documents), and uses of the xml namespace, which libxslt declares on its
+// document itself, are pointed at the new document's.
+PLXMLDocument takenResult(xmlDoc* result)
+{
+    PLXMLDocument taken("taken");
+    xmlDoc* ours = const_cast<xmlDoc*>(taken.rawDocument());
+    xmlDict* theirNames = result->dict;
+    const auto isTheirs = [result](const xmlNs* ns) {
+        for (const xmlNs* declared = result->oldNs; ns && declared; declared = declared->next)
+            if (declared == ns) return true;
+        return false;
+    };
+    xmlNs* xmlNamespace = nullptr;
+    const auto ourXmlNamespace = [&xmlNamespace, ours] {
+        if (!xmlNamespace) xmlNamespace = xmlSearchNsByHref(ours, xmlDocGetRootElement(ours), XML_XML_NAMESPACE);
+        return xmlNamespace;
+    };
+    const auto rehome = [&](xmlNode* node) {
+        if (node->name && theirNames && xmlDictOwns(theirNames, node->name))
+            node->name = xmlDictLookup(ours->dict, node->name, -1);
+        if (node->type != XML_ELEMENT_NODE && node->content && theirNames && xmlDictOwns(theirNames, node->content))
+            node->content = xmlStrdup(node->content);
+        node->doc = ours;
+    };
+    qint64 depth = 0;
+    xmlNode* root = xmlDocGetRootElement(result);
+    for (xmlNode* node = root; node; node = nextInWalk(node, depth, true, result)) {
+        rehome(node);
+        if (node->type != XML_ELEMENT_NODE) continue;
+        if (isTheirs(node->ns)) node->ns = ourXmlNamespace();
+        for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
+            if (attribute->name && theirNames && xmlDictOwns(theirNames, attribute->name))
+                attribute->name = xmlDictLookup(ours->dict, attribute->name, -1);
+            attribute->doc = ours;
+            if (isTheirs(attribute->ns)) attribute->ns = ourXmlNamespace();
+            for (xmlNode* value = attribute->children; value; value = value->next) rehome(value);
+        }
+    }
+    xmlUnlinkNode(root);
+    xmlFreeNode(xmlDocSetRootElement(ours, root));
+    return taken;
 }
 
 // Far more than any libxslt recursion down to its limit needs; only the used part is committed.
@@ -161,7 +272,16 @@ PLXMLDocument PLXSLTStyleSheet::transform(const PLXMLDocument& input, const Para
         PLSetError(error, xsltError(failure));
         return PLXMLDocument();
     }
-    // The result is handed over as bytes, read again by our parser with its limits.
+    // The tree is taken as it is: writing it out and reading it again cost a third of the
+    // transform's time on a large map. Only where its bytes tell what it is, they are read.
+    switch (checkResult(result.get(), error)) {
+    case ResultCheck::Taken:
+        return takenResult(result.get());
+    case ResultCheck::Refused:
+        return PLXMLDocument();
+    case ResultCheck::ReadAgain:
+        break;
+    }
     xmlChar* bytes = nullptr;
     int size = 0;
     xmlDocDumpMemoryEnc(result.get(), &bytes, &size, "UTF-8");
