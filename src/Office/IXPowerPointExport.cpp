@@ -271,11 +271,14 @@ void SlideWriter::notes(UTOfficePackagePart& slide, const QString& text)
 {
     UTOfficePackagePart* notes
         = IXPowerPointPackage::relatedPartOfType(slide, UTOfficeConstants::RelationshipType_PPT_NotesSlide);
-    PLXMLDocument* xml = notes ? notes->XMLPartDocument() : nullptr;
+    const std::optional<QByteArray> bytes = notes ? notes->data() : std::nullopt;
+    // A tree of its own, gone once the part holds its bytes: kept in the part (as its XML
+    // document) for each slide with notes, the trees held hundreds of megabytes at the end.
+    const PLXMLDocument xml = bytes ? PLXMLDocument::fromData(*bytes) : PLXMLDocument();
     if (!xml) return;
     // The last run text of the notes' shapes takes the notes.
     PLXMLElement last;
-    const PLXMLElement tree = xml->rootElement().firstChildElement("p:cSld").firstChildElement("p:spTree");
+    const PLXMLElement tree = xml.rootElement().firstChildElement("p:cSld").firstChildElement("p:spTree");
     for (PLXMLElement shape = tree.firstChildElement("p:sp"); shape; shape = shape.nextSiblingElement("p:sp"))
         for (PLXMLElement paragraph = shape.firstChildElement("p:txBody").firstChildElement("a:p"); paragraph;
              paragraph = paragraph.nextSiblingElement("a:p"))
@@ -283,7 +286,7 @@ void SlideWriter::notes(UTOfficePackagePart& slide, const QString& text)
                 if (PLXMLElement t = run.lastChildElement("a:t")) last = t;
     if (!last) return;
     last.setText(text);
-    notes->storeXMLPartDocument();
+    notes->setData(xml.xmlData(PLXMLDocument::Format::Compact));
 }
 
 bool SlideWriter::writeSlide(PLXMLElement element, IXBranchNode* branch, UTOfficePackagePart& pictureLayout,
