@@ -13,7 +13,6 @@
 #include "DocumentModel/IXWarningsSolving.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/System/PLLocalizedStrings.h"
-#include "Utilities/UTXMLAttributes.h"
 
 #include <QSet>
 
@@ -34,59 +33,6 @@ bool sameDate(const std::optional<UTDateTime>& a, const std::optional<UTDateTime
     return a->isEqual(b);
 }
 
-// A date that cannot be read is left out, so the branch stays usable; its text is kept in
-// unread to be written back as it was. So is the text of a date read in part or repaired (a
-// tail past the grammar, a day past the month), which would not be written as it was read.
-std::optional<UTDateTime> dateAttribute(const PLXMLElement& element, QByteArrayView name, QString& unread)
-{
-    const QString text = element.attribute(name);
-    if (text.isEmpty()) return std::nullopt;
-    std::optional<UTDateTime> date = UTDateTime::fromString(text);
-    if (!date || date->stringRepresentation() != text) unread = text;
-    return date;
-}
-
-// The last "title", "comment" and "picture" elements of a branch element, found in one pass
-// over its children (which include every sub-branch) instead of one search each.
-struct LastChildren {
-    PLXMLElement title;
-    PLXMLElement comment;
-    PLXMLElement picture;
-};
-
-LastChildren lastChildren(const PLXMLElement& element)
-{
-    LastChildren last;
-    for (PLXMLElement child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
-        if (child.hasName("title")) {
-            last.title = child;
-        } else if (child.hasName("comment")) {
-            last.comment = child;
-        } else if (child.hasName("picture")) {
-            last.picture = child;
-        }
-    }
-    return last;
-}
-
-void writeDate(PLXMLElement& element, const char* name, const std::optional<UTDateTime>& date, const QString& unread)
-{
-    if (!unread.isEmpty()) {
-        element.setAttribute(name, unread);
-    } else if (date) {
-        element.setAttribute(name, date->stringRepresentation());
-    }
-}
-
-template <typename List>
-qsizetype indexOfNode(const List& list, const IXNode* node)
-{
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list[i].get() == node) return i;
-    }
-    return -1;
-}
-
 template <typename Node>
 QList<std::shared_ptr<Node>> copiesParentedTo(const QList<std::shared_ptr<Node>>& list, IXNode* parent)
 {
@@ -98,20 +44,6 @@ QList<std::shared_ptr<Node>> copiesParentedTo(const QList<std::shared_ptr<Node>>
         copies.append(std::move(copied));
     }
     return copies;
-}
-
-template <typename Node>
-bool readInto(IXNode* parent, const PLXMLElement& element, PLError* error, QList<std::shared_ptr<Node>>& list)
-{
-    std::shared_ptr<Node> node = IXReferenceNode::readNode<Node>(parent, element, error);
-    if (!node) return false;
-    list.append(std::move(node));
-    return true;
-}
-
-QString referenceActionName(const IXReferenceNode& reference)
-{
-    return reference.type() == IXReferenceNode::TypeComment ? localized("Text Note") : QStringLiteral("_reference");
 }
 
 }  // namespace
@@ -555,116 +487,6 @@ void IXBranchNode::removeComment()
     setComment(nullptr);
 }
 
-IXBranchNode::ReferenceList IXBranchNode::allReferences() const
-{
-    ReferenceList references;
-    references.reserve(referencesCount());
-    if (!m_extras) return references;
-    for (const auto& note : m_extras->textnotes) references.append(note);
-    for (const auto& connection : m_extras->connections) references.append(connection);
-    references.append(m_extras->attachments);
-    return references;
-}
-
-void IXBranchNode::addReference(const std::shared_ptr<IXReferenceNode>& reference)
-{
-    PL_ASSERT_PARAM(reference, "reference");
-    // Listed once: a reference listed twice would be written twice.
-    if (indexOfNode(textnotes(), reference.get()) >= 0 || indexOfNode(connections(), reference.get()) >= 0
-        || indexOfNode(attachments(), reference.get()) >= 0)
-        return;
-    const std::shared_ptr<IXReferenceNode> keep = reference;
-    registerUndo(this, referenceActionName(*keep), [keep](IXBranchNode& branch) { branch.removeReference(keep); });
-    insertReference(keep, -1);
-}
-
-void IXBranchNode::insertReference(const std::shared_ptr<IXReferenceNode>& reference, qsizetype index)
-{
-    const auto insertAt = [index](auto& list, auto node) {
-        list.insert((index < 0 || index > list.size()) ? list.size() : index, std::move(node));
-    };
-    bool connection = false;
-    Extras& extras = editExtras();
-    // By type; a node whose class does not match its type is kept as an attachment.
-    if (reference->type() == IXReferenceNode::TypeComment && std::dynamic_pointer_cast<IXCommentNode>(reference)) {
-        insertAt(extras.textnotes, std::static_pointer_cast<IXCommentNode>(reference));
-    } else if (reference->type() == IXReferenceNode::TypeConnection && reference->isConnection()) {
-        insertAt(extras.connections, std::static_pointer_cast<IXConnectionNode>(reference));
-        connection = true;
-    } else {
-        insertAt(extras.attachments, reference);
-    }
-    reference->setParentNode(this);
-    notifyPropertyChange(IXProperties::References);
-    if (connection) notifyPropertyChange(IXProperties::Connections);
-}
-
-void IXBranchNode::removeReference(const std::shared_ptr<IXReferenceNode>& reference)
-{
-    if (!reference || !m_extras) return;
-    Extras& extras = *m_extras;
-    const std::shared_ptr<IXReferenceNode> keep = reference;
-    qsizetype index = indexOfNode(extras.textnotes, keep.get());
-    bool connection = false;
-    if (index >= 0) {
-        extras.textnotes.removeAt(index);
-    } else if ((index = indexOfNode(extras.connections, keep.get())) >= 0) {
-        extras.connections.removeAt(index);
-        connection = true;
-    } else if ((index = indexOfNode(extras.attachments, keep.get())) >= 0) {
-        extras.attachments.removeAt(index);
-    } else {
-        return;
-    }
-    // The undo puts it back at its place, not at the end of the list.
-    registerUndo(this, referenceActionName(*keep),
-                 [keep, index](IXBranchNode& branch) { branch.reinsertReference(keep, index); });
-    if (keep->parentNode() == this) keep->setParentNode(nullptr);
-    notifyPropertyChange(IXProperties::References);
-    if (connection) notifyPropertyChange(IXProperties::Connections);
-}
-
-void IXBranchNode::reinsertReference(const std::shared_ptr<IXReferenceNode>& reference, qsizetype index)
-{
-    registerUndo(this, referenceActionName(*reference), [reference](IXBranchNode& branch) { branch.removeReference(reference); });
-    insertReference(reference, index);
-}
-
-std::shared_ptr<IXCommentNode> IXBranchNode::addTextnote()
-{
-    // Targeted while still outside the document, so the step is named after the note alone.
-    auto note = std::make_shared<IXCommentNode>();
-    note->setTargetRef(IXReferenceNode::targetRefWithLocation(IXReferenceNode::LocationLocal, note->uniqueId()));
-    note->setParentNode(this);
-    addReference(note);
-    return note;
-}
-
-std::shared_ptr<IXConnectionNode> IXBranchNode::addConnection()
-{
-    auto connection = std::make_shared<IXConnectionNode>();
-    connection->setParentNode(this);
-    addReference(connection);
-    return connection;
-}
-
-std::shared_ptr<IXReferenceNode> IXBranchNode::addAttachment()
-{
-    auto attachment = std::make_shared<IXReferenceNode>();
-    attachment->setParentNode(this);
-    addReference(attachment);
-    return attachment;
-}
-
-std::shared_ptr<IXReferenceNode> IXBranchNode::addAttachmentWithType(int subtype)
-{
-    auto attachment = std::make_shared<IXReferenceNode>();
-    attachment->setSubtype(subtype);
-    attachment->setParentNode(this);
-    addReference(attachment);
-    return attachment;
-}
-
 QString IXBranchNode::warningSolveTitle(const IXWarning& warning) const
 {
     return IXWarningsSolving::warningSolveTitle(warning, allReferences());
@@ -926,84 +748,4 @@ void IXBranchNode::detachFromDocumentNode()
     observeOwnedNodes(false);
     for (const auto& child : ownedChildren()) child->detachFromDocumentNode();
     IXNode::detachFromDocumentNode();
-}
-
-// --- XML ---
-
-bool IXBranchNode::initWithParent(IXNode* parent, const PLXMLElement& element, PLError* error)
-{
-    if (!IXNode::initWithParent(parent, element, error)) return false;
-    const LastChildren last = lastChildren(element);
-    m_title = last.title ? last.title.text() : element.attribute("title");
-    if (m_title.isEmpty()) m_title = defaultTitle();
-    m_includeInExport = UTXMLAttributes::boolValueForAttribute(element, "export", true);
-    std::array<QString, 3> unread;
-    std::optional<UTDateTime> begin = dateAttribute(element, "start", unread[BeginSlot]);
-    std::optional<UTDateTime> end = dateAttribute(element, "end", unread[EndSlot]);
-    std::optional<UTDateTime> end2 = dateAttribute(element, "end2", unread[End2Slot]);
-    if (begin || end || end2
-        || std::any_of(unread.begin(), unread.end(), [](const QString& text) { return !text.isEmpty(); })) {
-        Extras& extras = editExtras();
-        extras.beginDate = std::move(begin);
-        extras.endDate = std::move(end);
-        extras.endDate2 = std::move(end2);
-        extras.unreadDates = std::move(unread);
-    }
-    // Of the picture and the comment the last one counts.
-    if (const PLXMLElement comment = last.comment) {
-        std::shared_ptr<IXCommentNode> node = IXReferenceNode::readNode<IXCommentNode>(this, comment, error);
-        if (!node) return false;
-        node->addObserver(this);
-        editExtras().comment = std::move(node);
-    }
-    if (const PLXMLElement picture = last.picture) {
-        std::shared_ptr<IXPictureNode> node = IXReferenceNode::readNode<IXPictureNode>(this, picture, error);
-        if (!node) return false;
-        node->addObserver(this);
-        editExtras().picture = std::move(node);
-    }
-    for (PLXMLElement child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
-        bool read = true;
-        if (child.hasName("icon")) {
-            if (child.hasAttribute("name")) editExtras().icons.append(child.attribute("name"));
-        } else if (child.hasName("note")) {
-            read = readInto(this, child, error, editExtras().textnotes);
-        } else if (child.hasName("connection")) {
-            read = readInto(this, child, error, editExtras().connections);
-        } else if (child.hasName("reference")) {
-            read = readInto(this, child, error, editExtras().attachments);
-        } else if (child.hasName("branch")) {
-            auto branch = std::make_shared<IXBranchNode>();
-            read = branch->initWithParent(this, child, error);
-            if (read) {
-                m_branches.append(branch);
-            } else if (branch->parentNode()) {
-                branch->setParentNode(nullptr);  // never released while attached
-            }
-        }
-        if (!read) return false;
-    }
-    return true;
-}
-
-PLXMLElement IXBranchNode::XMLElement(PLXMLElement parent)
-{
-    PLXMLElement element = parent.addChildElement("branch");
-    writeBaseXMLAttributes(element);
-    UTXMLAttributes::setIntValue(element, m_level, "level");
-    UTXMLAttributes::setBoolValue(element, m_includeInExport, "export");
-    const Extras& extras = this->extras();
-    writeDate(element, "start", extras.beginDate, extras.unreadDates[BeginSlot]);
-    writeDate(element, "end", extras.endDate, extras.unreadDates[EndSlot]);
-    writeDate(element, "end2", extras.endDate2, extras.unreadDates[End2Slot]);
-    if (!m_title.isEmpty()) element.addChildElement("title").setText(m_title);
-    if (extras.comment) extras.comment->XMLElement(element);
-    for (const QString& icon : extras.icons) element.addChildElement("icon").setAttribute("name", icon);
-    if (extras.picture) extras.picture->XMLElement(element);
-    // Copies: writing may make ids, which must not disturb the iteration.
-    for (const auto& note : QList(extras.textnotes)) note->XMLElement(element);
-    for (const auto& connection : QList(extras.connections)) connection->XMLElement(element);
-    for (const auto& attachment : ReferenceList(extras.attachments)) attachment->XMLElement(element);
-    for (const auto& branch : BranchList(m_branches)) branch->XMLElement(element);
-    return element;
 }

@@ -175,6 +175,10 @@ private:
     void startTitleEditing(QKeyEvent* event);
     void showColumnMenu(const QPoint& globalPosition);
     void buildColumnMenu();
+    // The columns' starting widths; the indicator columns keep theirs.
+    void setupColumnWidths(QHeaderView* header);
+    // Whether the document's options ask for empty columns to be hidden.
+    static bool autoHidesEmptyColumns(const QVariantMap& options);
     void endDateRefused();
     IXOpenDocument* openDocument() const;
     QVariantMap* options() const;

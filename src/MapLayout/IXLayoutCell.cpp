@@ -195,11 +195,11 @@ void IXLayoutCell::calculateTransform()
             t.scaleXBy(m_frame.width() / m_bounds.width(), m_frame.height() / m_bounds.height());
         t.translateXBy(-m_bounds.minX(), -m_bounds.minY());
         m_transLocalToCanvas = t;
-        m_transCanvasToLocal = t.inverted();
+        m_transformHasParent = true;
         m_parentTransformStamp = m_parent->m_transformStamp;
     } else {
         m_transLocalToCanvas = PLAffineTransform();
-        m_transCanvasToLocal = PLAffineTransform();
+        m_transformHasParent = false;
         m_parentTransformStamp = 0;
     }
     m_transformStamp = ++lastTransformStamp;
@@ -212,10 +212,10 @@ const PLAffineTransform& IXLayoutCell::transLocalToCanvas()
     return m_transLocalToCanvas;
 }
 
-const PLAffineTransform& IXLayoutCell::transCanvasToLocal()
+PLAffineTransform IXLayoutCell::transCanvasToLocal()
 {
     validateTransform();
-    return m_transCanvasToLocal;
+    return m_transformHasParent ? m_transLocalToCanvas.inverted() : PLAffineTransform();
 }
 
 PLPoint IXLayoutCell::convertPointToCell(PLPoint point, IXLayoutCell* cell)

@@ -97,7 +97,9 @@ public:
     // (and, through it, those of the cells below it).
     void invalidateTransform();
     const PLAffineTransform& transLocalToCanvas();
-    const PLAffineTransform& transCanvasToLocal();
+    // Computed from transLocalToCanvas at each call: a map makes three cells per branch, and
+    // few of them are ever hit or drawn.
+    PLAffineTransform transCanvasToLocal();
     // Whether the cell's own transforms were computed since its frame or bounds last changed
     // (its ancestors may have moved since).
     bool hasValidTransform() const { return m_hasValidTransform; }
@@ -160,6 +162,8 @@ private:
     // Beside the layout flags, in the same word: a map makes three cells per branch.
     bool m_hasValidTransform = false;
     bool m_keptAside = false;
+    // The transform was computed under a parent (without one both transforms are the identity).
+    bool m_transformHasParent = false;
 
     // Brings the transforms of the cell and of its ancestors up to date.
     void validateTransform();
@@ -178,5 +182,4 @@ private:
     std::uint64_t m_parentTransformStamp = 0;
     std::uint64_t m_transformCheckedEpoch = 0;
     PLAffineTransform m_transLocalToCanvas;
-    PLAffineTransform m_transCanvasToLocal;
 };

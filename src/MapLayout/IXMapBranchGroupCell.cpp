@@ -247,7 +247,6 @@ void IXMapBranchGroupCell::rebuild()
     }
     for (auto& [node, cell] : kept) cell->invalidate();
 
-    m_subcellsCount = int(cells().size());
     m_needsReload = false;
     m_rebuiltSinceLayout = true;
 }

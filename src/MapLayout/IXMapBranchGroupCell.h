@@ -3,6 +3,7 @@
 #include "MapLayout/IXBranchGroupCell.h"
 #include "Platform/Drawing/PLBezierPath.h"
 
+#include <cstdint>
 #include <memory>
 
 class IXBranchBoundaryCell;
@@ -138,9 +139,10 @@ private:
     Rare& rare();
 
     std::unique_ptr<Rare> m_rare;
-    int m_layoutKind = -1;
     int m_layoutType = 0;
-    int m_subcellsCount = 0;
+    // One of the few kinds layoutKind() gives (-1: not found yet). Small, so that with its
+    // shared_ptr's count block the group fits the allocator's 224-byte class (one per branch).
+    std::int8_t m_layoutKind = -1;
     bool m_collapsed = false;
     bool m_needsReload = false;
     // Rebuilt since the last layout: the style was just read, no need to check it again.

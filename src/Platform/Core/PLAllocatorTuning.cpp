@@ -21,8 +21,12 @@ extern "C" const int ix_allocator_settings = 1;
 // bookkeeping once that grows. "narenas:1": the threads that inflate, validate and measure while
 // a map opens would each take an arena of their own, every one holding partly used huge pages
 // (some 50 MB more at the peak of a 100,000-branch open); their thread caches keep the one
-// arena's lock rare. (jemalloc.h declares it, with C linkage.)
-const char* malloc_conf = "thp:always,metadata_thp:auto,narenas:1";
+// arena's lock rare. "slab_sizes:224-224:1": the 224-byte class, which holds a map's group and
+// branch cells (one each per branch), takes one-page slabs as the 256-byte class does, not
+// seven-page ones, which could not reuse the one-page slabs a freed XML tree leaves behind
+// (a 100,000-branch open held 40 MB more; the page keeps 64 bytes unused). (jemalloc.h
+// declares it, with C linkage.)
+const char* malloc_conf = "thp:always,metadata_thp:auto,narenas:1,slab_sizes:224-224:1";
 #elif defined(IX_ALLOCATOR_MIMALLOC)
 namespace {
 // Set while the program starts, before main: mimalloc then advises huge pages for every segment
