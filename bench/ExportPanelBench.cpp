@@ -56,11 +56,15 @@ public:
         const qint64 now = m_clock.nsecsElapsed();
         const qint64 gap = now - m_last;
         if (gap > m_longest.value(m_step)) m_longest[m_step] = gap;
+        if (m_first.size() < 6) m_first.append(gap);
         m_last = now;
         if (!label.isEmpty()) m_step = label;
     }
     void report(benchmark::State& state, const char* exportName) const
     {
+        // The first steps one by one: a long first step is told apart from the ones after it.
+        for (qsizetype i = 0; i < m_first.size(); ++i)
+            QTextStream(stderr) << exportName << ": step " << i + 1 << ": " << double(m_first[i]) / 1e6 << " ms\n";
         QString longestStep;
         qint64 longest = 0;
         for (auto it = m_longest.begin(); it != m_longest.end(); ++it) {
@@ -80,6 +84,7 @@ private:
     qint64 m_last = 0;
     QString m_step = QStringLiteral("(start)");
     QMap<QString, qint64> m_longest;
+    QList<qint64> m_first;
 };
 
 std::shared_ptr<IXBranchNode> largeRoot()

@@ -13,8 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -146,32 +149,21 @@ bool IXSiteExport::removeFolder(const QString& path, const UTProgress& progress)
 {
     namespace fs = std::filesystem;
     const fs::path root(QFile::encodeName(path).toStdString());
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(root, error);
-    if (!fs::exists(status)) return true;
-    if (!fs::is_directory(status)) return fs::remove(root, error);
+    // A worker removes (links as links); meanwhile the window repaints between reports, however
+    // long one file takes on a busy disk. The worker touches the files only.
+    std::atomic<bool> finished {false};
+    std::thread worker([&root, &finished] {
+        std::error_code error;
+        fs::remove_all(root, error);
+        finished = true;
+    });
     const QString label = localized(QStringLiteral("Removing the old site"));
-    qsizetype entries = 0;
-    const auto counted = [&] {
-        if (++entries % RemovalReportEntries == 0) UTProgressReport::report(progress, label, 1);
-    };
-    // Files and links first (the iterator does not enter linked folders), then the folders,
-    // each after those inside it.
-    std::vector<fs::path> folders {root};
-    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-        std::error_code entryError;
-        if (it->is_directory(entryError) && !it->is_symlink(entryError)) {
-            folders.push_back(it->path());
-        } else {
-            fs::remove(it->path(), entryError);
-        }
-        counted();
-    }
-    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
-        std::error_code entryError;
-        fs::remove_all(*folder, entryError);
-        counted();
-    }
+    do {
+        UTProgressReport::report(progress, label, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(RemovalReportMilliseconds));
+    } while (!finished);
+    worker.join();
+    std::error_code error;
     return !fs::exists(fs::symlink_status(root, error));
 }
 

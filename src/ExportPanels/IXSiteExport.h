@@ -58,11 +58,12 @@ public:
     bool swapIn(const UTProgress& progress, QString* failure);
     // Removes the built site (an export given up after it was built).
     void discard(const UTProgress& progress);
-    // Removes the folder and all inside it, links as links (never followed), reporting
-    // every RemovalReportEntries entries so that the window repaints meanwhile (a site holds
-    // a page per branch). What the reports answer is not asked: once the new site is in
-    // place, or the export has ended, there is nothing left to cancel. True when it is gone.
-    static constexpr int RemovalReportEntries = 200;
+    // Removes the folder and all inside it, links as links (never followed), on a worker
+    // thread, reporting every RemovalReportMilliseconds (at least once) so that the window
+    // repaints meanwhile (a site holds a page per branch). What the reports answer is not
+    // asked: once the new site is in place, or the export has ended, there is nothing left
+    // to cancel. True when it is gone.
+    static constexpr int RemovalReportMilliseconds = 20;
     static bool removeFolder(const QString& path, const UTProgress& progress);
 
 private:

@@ -700,7 +700,7 @@ TEST(SiteFolderRemoval, ASiteIsRemovedWithReportsAndItsLinksAreNotFollowed)
     };
     EXPECT_TRUE(IXSiteExport::removeFolder(site, cancelling));
     EXPECT_FALSE(QFileInfo::exists(site));
-    EXPECT_GE(reports, 450 / IXSiteExport::RemovalReportEntries);
+    EXPECT_GE(reports, 1);
     EXPECT_EQ(entries(outside), QStringList {QStringLiteral("kept.txt")});
     EXPECT_TRUE(IXSiteExport::removeFolder(site, cancelling));
     // A link in the site's place is removed as a link.
