@@ -23,11 +23,24 @@ const QList<QByteArrayView> kString = {"string"};
 const QList<QByteArrayView> kBlock
     = {"guid", "rect", "point", "size", "timedefs", "NSRect", "NSPoint", "NSSize", "length", "count"};
 
+// Room for n more bytes at the end, grown by at least half (so that appending stays linear),
+// without the checks of a general insertion: the stream takes many small pieces.
+char* extend(QByteArray& out, qsizetype n)
+{
+    const qsizetype at = out.size();
+    if (out.capacity() < at + n) out.reserve(std::max(at + n, at + at / 2));
+    out.resize(at + n);
+    return out.data() + at;
+}
+
 template <typename T> void append(QByteArray& out, T value)
 {
-    char bytes[sizeof(T)];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, sizeof(T));
+    qToLittleEndian(value, extend(out, sizeof(T)));
+}
+
+void appendBytes(QByteArray& out, QByteArrayView bytes)
+{
+    if (!bytes.isEmpty()) std::memcpy(extend(out, bytes.size()), bytes.data(), std::size_t(bytes.size()));
 }
 
 // A component of the platform's rectangle, point or size text as an unsigned 32-bit field.
@@ -116,7 +129,7 @@ bool IXPSEStreamWriter::writeName(QByteArrayView name, PLError* error)
         if (uchar(c) >= 0x80 || c == '\\')
             return IXPSEError::fail(error, QStringLiteral("Failed to convert string to ASCII encoding"));
     appendU32(quint32(name.size()));
-    m_stream.append(name.data(), name.size());
+    appendBytes(m_stream, name);
     return true;
 }
 
@@ -126,7 +139,7 @@ bool IXPSEStreamWriter::writeHeader(QByteArrayView label, const std::optional<QB
     if (!writeName(label, error)) return false;
     const std::optional<QByteArray> record = IXPSEText::guidRecord(guid.value_or(QByteArray()));
     if (!record) return IXPSEError::fail(error, QStringLiteral("Invalid GUID %1").arg(QString::fromUtf8(*guid)));
-    m_stream.append(*record);
+    appendBytes(m_stream, *record);
     appendU32(propertyCount);
     return true;
 }
@@ -146,7 +159,7 @@ bool IXPSEStreamWriter::writeProperty(const Property& property, PLError* error)
         if (value(0)) {
             QByteArray bytes = IXPSEText::int8Array(*value(0)).left(4);
             bytes.append(QByteArray(4 - bytes.size(), '\0'));
-            m_stream.append(bytes);
+            appendBytes(m_stream, bytes);
         } else if (value(1)) {
             append(m_stream, IXPSEText::scanInt32(*value(1)));
         } else {
@@ -175,7 +188,7 @@ bool IXPSEStreamWriter::writeProperty(const Property& property, PLError* error)
     }
     case 2:
         if (!value(0)) return IXPSEError::fail(error, QStringLiteral("No value for PT_BOOL"));
-        m_stream.append(char(IXPSEText::scanInt32(*value(0))));
+        *extend(m_stream, 1) = char(IXPSEText::scanInt32(*value(0)));
         return true;
     case 3:
     case 6: {
@@ -187,11 +200,7 @@ bool IXPSEStreamWriter::writeProperty(const Property& property, PLError* error)
         const QString text = plain ? QString() : IXPSEText::unescaped(escaped);
         const qsizetype units = plain ? escaped.size() : text.size();
         appendU32(quint32(units + 1));
-        const qsizetype at = m_stream.size();
-        // Grown by at least half, as appending grows it, so that many strings stay linear.
-        if (m_stream.capacity() < at + 2 * (units + 1)) m_stream.reserve(std::max(at + 2 * (units + 1), at + at / 2));
-        m_stream.resize(at + 2 * (units + 1));
-        char* out = m_stream.data() + at;
+        char* out = extend(m_stream, 2 * (units + 1));
         if (plain) {
             for (qsizetype i = 0; i < units; ++i) qToLittleEndian(quint16(uchar(escaped[i])), out + 2 * i);
         } else {
@@ -209,14 +218,14 @@ bool IXPSEStreamWriter::writeProperty(const Property& property, PLError* error)
         const std::optional<QByteArray> record = IXPSEText::guidRecord(*value(0));
         if (!record) return IXPSEError::fail(error, QStringLiteral("Invalid GUID %1").arg(QString::fromUtf8(*value(0))));
         appendU32(16);
-        m_stream.append(*record);
+        appendBytes(m_stream, *record);
         return true;
     }
     for (int i = 1; i <= 4; ++i) {
         if (!value(i)) continue;
         const QByteArray bytes = i == 4 ? IXPSEText::int8Array(*value(i)) : IXPSEText::int32Array(*value(i));
         appendU32(quint32(bytes.size()));
-        m_stream.append(bytes);
+        appendBytes(m_stream, bytes);
         return true;
     }
     for (int i = 5; i <= 7; ++i) {
@@ -236,7 +245,7 @@ bool IXPSEStreamWriter::writeProperty(const Property& property, PLError* error)
         if (bytes.size() != IXPSEText::scanInt64(*value(8)))
             return IXPSEError::fail(error, QStringLiteral("Invalid length of binary property"));
         appendU32(quint32(bytes.size()));
-        m_stream.append(bytes);
+        appendBytes(m_stream, bytes);
         return true;
     }
     if (value(9)) {
@@ -244,7 +253,7 @@ bool IXPSEStreamWriter::writeProperty(const Property& property, PLError* error)
         for (const std::optional<QByteArray>& guid : property.guids) {
             const std::optional<QByteArray> record = guid ? IXPSEText::guidRecord(*guid) : std::nullopt;
             if (!record) return IXPSEError::fail(error, QStringLiteral("Invalid ref tag binary property type"));
-            m_stream.append(*record);
+            appendBytes(m_stream, *record);
         }
         return true;
     }
