@@ -1,5 +1,6 @@
 // The HTML site of a generated map (one root; 10 main branches of 100 sub-branches of N
-// leaves: 100,000 branches for N = 99, 10,000 for N = 9) with each shipped template, the site
+// leaves: 100,000 branches for N = 99, 30,000 for N = 29, 10,000 for N = 9; the middle size
+// shows how the time grows) with each shipped template, the site
 // map included, written into a temporary folder that is deleted afterwards. Reported: the
 // pages, the largest page in KB, the site in MB and the resident size the export adds
 // ("added_rss_mb", from /proc: the peak over the run less the size before it).
@@ -82,10 +83,14 @@ void BM_HTMLSite(benchmark::State& state)
         state.PauseTiming();
         auto loaded = IXHTMLTemplateLibrary::load(records[state.range(0)]);
         QTemporaryDir folder;
+        // IX_KEEP_SITES names a folder where the site is left for a comparison or a look.
+        const QString keep = qEnvironmentVariable("IX_KEEP_SITES");
+        const QString target = keep.isEmpty() ? folder.filePath(QStringLiteral("site"))
+                                              : QDir(keep).filePath(QStringLiteral("site-%1-%2").arg(state.range(0)).arg(state.range(1)));
         state.ResumeTiming();
         IXHTMLExport htmlExport;
         htmlExport.setPageGenerator(loaded->generator);
-        IXHTMLSiteWriter writer(folder.filePath(QStringLiteral("site")));
+        IXHTMLSiteWriter writer(target);
         PLError error;
         if (!htmlExport.exportToHTML(&controller, root, writer, false, {}, &error))
             state.SkipWithError(qPrintable(error.failureReason()));
@@ -99,6 +104,8 @@ void BM_HTMLSite(benchmark::State& state)
                 largest = std::max(largest, it.fileInfo().size());
             }
         }
+        QString problem;
+        if (!keep.isEmpty() && !writer.moveTo(target, &problem)) state.SkipWithError(qPrintable(problem));
         state.ResumeTiming();
     }
     state.counters["pages"] = double(pages);
@@ -106,9 +113,9 @@ void BM_HTMLSite(benchmark::State& state)
     state.counters["site_mb"] = double(total) / (1 << 20);
     state.counters["added_rss_mb"] = residentMegabytes("VmHWM:") - before;
 }
-// Template (0-4) by leaves under each sub-branch (9: 10,000 branches; 99: 100,000).
+// Template (0-4) by leaves under each sub-branch (9: 10,000 branches; 29: 30,000; 99: 100,000).
 BENCHMARK(BM_HTMLSite)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {9, 99}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {9, 29, 99}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
