@@ -7,12 +7,14 @@
 // (the map picture, the RTF text's serialisation) are timed whole.
 #include "BenchSupport.h"
 #include "LargeMapWindow.h"
+#include "TemporaryHome.h"
 
 #include "DocumentWindow/Application/IXApplication.h"
 #include "ExportPanels/IXExportPanel.h"
 #include "ExportPanels/IXExportPanelController.h"
-#include "HTMLExport/IXHTMLExport.h"
-#include "HTMLExport/IXHTMLSiteWriter.h"
+#include "ExportPanels/IXExportTypes.h"
+#include "ExportPanels/IXHTMLExportViewController.h"
+#include "ExportPanels/IXSiteExport.h"
 #include "HTMLExport/IXHTMLTemplateLibrary.h"
 #include "MapLayout/IXMapPreview.h"
 #include "Office/IXOfficeExportSupport.h"
@@ -22,6 +24,7 @@
 #include "Office/IXWordExport.h"
 #include "Office/IXWordExportOptions.h"
 #include "Platform/Text/PLRTFDArchive.h"
+#include "Utilities/UTFileOperations.h"
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -85,25 +88,40 @@ std::shared_ptr<IXBranchNode> largeRoot()
     return largeWindow().root(0);
 }
 
+// The sheet on the stored type: Word (its pane is the sheet's own) or HTML (its pane is made
+// at the opening, on a stored template, so the customise tab and its preview come with it).
+// Timed to the painted sheet; the preview, written on the next turn, is counted apart.
 void BM_ExportSheetOpening(benchmark::State& state)
 {
     LargeMapWindow::LargeWindow& window = largeWindow();
     IXExportPanelController& panels = IXExportPanelController::forController(*window.controller);
+    auto& packageParts = window.document->documentNode()->packageParts();
+    packageParts.optionsForName(IXExportPanelController::ExportOptionSet)
+        .insert(IXExportPanelController::LastViewKey, int(state.range(0)));
+    packageParts.optionsForName(IXSiteExport::OptionSet).insert(IXSiteExport::TemplateFilePathKey, QStringLiteral("Slate"));
+    double previewMs = 0;
     for (auto _ : state) {
         panels.beginSheet();
-        if (!panels.panel()) {
-            state.SkipWithError("no sheet");
+        if (!panels.panel() || panels.panel()->selectedType() != state.range(0)) {
+            state.SkipWithError("no sheet on the type");
             return;
         }
         panels.panel()->repaint();
-        QCoreApplication::processEvents();
         state.PauseTiming();
+        QElapsedTimer preview;
+        preview.start();
+        if (IXHTMLExportViewController* pane = panels.htmlPane()) {
+            while (pane->previewCount() == 0 && preview.elapsed() < 10000) QCoreApplication::processEvents();
+            previewMs = double(preview.nsecsElapsed()) / 1e6;
+        }
+        QCoreApplication::processEvents();
         panels.panel()->reject();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    state.counters["then_preview_ms"] = previewMs;
 }
-BENCHMARK(BM_ExportSheetOpening)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExportSheetOpening)->Arg(IXExportTypes::Word)->Arg(IXExportTypes::HTML)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The Word and PowerPoint exporters take the same arguments but their options.
 using OfficeExporter = std::optional<QByteArray> (*)(IXDocumentNode&, const std::shared_ptr<IXBranchNode>&,
@@ -178,6 +196,9 @@ void BM_CancelLatencyPicture(benchmark::State& state)
 }
 BENCHMARK(BM_CancelLatencyPicture)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The site as the panel writes it (IXSiteExport: the pages, then the swap into place), then
+// the removal of that folder timed whole: what replacing an existing site of this size costs
+// after the swap, and what a cancelled export costs to clear its half-built folder.
 void BM_CancelLatencyHTML(benchmark::State& state)
 {
     LargeMapWindow::LargeWindow& window = largeWindow();
@@ -189,13 +210,16 @@ void BM_CancelLatencyHTML(benchmark::State& state)
     }
     for (auto _ : state) {
         QTemporaryDir folder;
-        IXHTMLSiteWriter writer(folder.filePath(QStringLiteral("site")));
-        IXHTMLExport site;
-        site.setPageGenerator(loaded->generator);
+        IXSiteExport site(folder.filePath(QStringLiteral("site")));
         ReportGaps gaps;
         PLError error;
-        if (!site.exportToHTML(window.controller, largeRoot(), writer, false, gaps.progress(), &error))
+        if (!site.build(window.controller, largeRoot(), *loaded, {}, gaps.progress(), &error))
             state.SkipWithError(qPrintable(error.localizedDescription()));
+        gaps.note(QStringLiteral("Swapping the site into place"));
+        QString failure;
+        if (!site.swapIn(&failure)) state.SkipWithError(qPrintable(failure));
+        gaps.note(QStringLiteral("Removing a site of this size (an old one replaced, a cancelled one)"));
+        UTFileOperations::recursiveRemoveFileAtPath(site.folder());
         gaps.note(QString());
         gaps.report(state, "HTML");
     }
@@ -206,6 +230,7 @@ BENCHMARK(BM_CancelLatencyHTML)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
+    TemporaryHome::use();
     return BenchSupport::runInApplication<IXApplication>(
         argc, argv, [] { IXExportPanelController::install(); }, LargeMapWindow::closeAllDocuments);
 }

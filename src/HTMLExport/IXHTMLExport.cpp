@@ -181,7 +181,7 @@ bool IXHTMLExport::exportToHTML(IXWindowControlling* controller, const std::shar
         if (error) *error = PLError(kErrorDomain, 2, {{PLError::FailureReasonKey, QStringLiteral("no page template")}});
         return finish(false);
     }
-    m_navigation->build(root.get());
+    m_navigation->build(root.get(), preview);
     m_floatingIndex = documentNode() ? IXEHTPlacement::floatingIndex(*documentNode()) : IXEHTPlacement::FloatingIndex();
     nameBranches();
 
