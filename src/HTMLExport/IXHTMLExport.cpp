@@ -66,6 +66,7 @@ void IXHTMLExport::reset()
 {
     m_resources.clear();
     m_pageNames.clear();
+    m_pageAddresses.clear();
     m_names.clear();
     m_siteMapId.clear();
     m_siteMapImageWidth = 0;
@@ -104,8 +105,10 @@ QString IXHTMLExport::pageAddress(const QString& linkId) const
         text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
         return QStringLiteral("javascript:alert('") + text + QStringLiteral("');");
     }
+    if (const auto kept = m_pageAddresses.constFind(linkId); kept != m_pageAddresses.cend()) return *kept;
     const QString name = m_pageNames.value(linkId);
-    return name.isEmpty() ? QString() : IXHTMLHelper::localAddress(name);
+    if (name.isEmpty()) return QString();
+    return *m_pageAddresses.insert(linkId, IXHTMLHelper::localAddress(name));
 }
 
 QString IXHTMLExport::resourceAddress(const QString& key) const
