@@ -24,7 +24,6 @@
 #include "Office/IXWordExport.h"
 #include "Office/IXWordExportOptions.h"
 #include "Platform/Text/PLRTFDArchive.h"
-#include "Utilities/UTFileOperations.h"
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -197,8 +196,8 @@ void BM_CancelLatencyPicture(benchmark::State& state)
 BENCHMARK(BM_CancelLatencyPicture)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The site as the panel writes it (IXSiteExport: the pages, then the swap into place), then
-// the removal of that folder timed whole: what replacing an existing site of this size costs
-// after the swap, and what a cancelled export costs to clear its half-built folder.
+// the removal of that folder as the panel removes an old site it replaced, or a cancelled
+// export its half-built one.
 void BM_CancelLatencyHTML(benchmark::State& state)
 {
     LargeMapWindow::LargeWindow& window = largeWindow();
@@ -217,9 +216,9 @@ void BM_CancelLatencyHTML(benchmark::State& state)
             state.SkipWithError(qPrintable(error.localizedDescription()));
         gaps.note(QStringLiteral("Swapping the site into place"));
         QString failure;
-        if (!site.swapIn(&failure)) state.SkipWithError(qPrintable(failure));
+        if (!site.swapIn(gaps.progress(), &failure)) state.SkipWithError(qPrintable(failure));
         gaps.note(QStringLiteral("Removing a site of this size (an old one replaced, a cancelled one)"));
-        UTFileOperations::recursiveRemoveFileAtPath(site.folder());
+        IXSiteExport::removeFolder(site.folder(), gaps.progress());
         gaps.note(QString());
         gaps.report(state, "HTML");
     }
