@@ -66,6 +66,7 @@ void IXHTMLExport::reset()
 {
     m_resources.clear();
     m_pageNames.clear();
+    m_pageAddresses.clear();
     m_names.clear();
     m_siteMapId.clear();
     m_siteMapImageWidth = 0;
@@ -104,8 +105,10 @@ QString IXHTMLExport::pageAddress(const QString& linkId) const
         text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
         return QStringLiteral("javascript:alert('") + text + QStringLiteral("');");
     }
+    if (const auto kept = m_pageAddresses.constFind(linkId); kept != m_pageAddresses.cend()) return *kept;
     const QString name = m_pageNames.value(linkId);
-    return name.isEmpty() ? QString() : IXHTMLHelper::localAddress(name);
+    if (name.isEmpty()) return QString();
+    return *m_pageAddresses.insert(linkId, IXHTMLHelper::localAddress(name));
 }
 
 QString IXHTMLExport::resourceAddress(const QString& key) const
@@ -197,7 +200,7 @@ bool IXHTMLExport::exportToHTML(IXWindowControlling* controller, const std::shar
     writer.copyFile(QStringLiteral("ixfiles/blank.png"), PLResources::pathFor(QStringLiteral("blank.png"), QStringLiteral("Html/img")));
     if (writeFailed(error)) return finish(false);
 
-    const QStringList pages = m_pageNames.keys();
+    const qsizetype pageCount = m_pageNames.size();
     const bool siteMap = !m_preview && m_includeMapOptionEnabled && m_navigation->root()
         && m_templateOptions->valueForKey(QString::fromLatin1(kHTMLTemplateOption_IncludeSiteMapButton)).toBool();
     if (siteMap) {
@@ -209,13 +212,17 @@ bool IXHTMLExport::exportToHTML(IXWindowControlling* controller, const std::shar
     }
     const QString label = localized("HTML_EXPORT_PROGRESS");
     qsizetype done = 0;
-    for (const QString& id : pages) {
-        IXBranchNode* branch = m_navigation->branchForId(id);
-        if (!branch) continue;
-        write(m_pageNames.value(id), getHtmlPageAsStringForNode(branch, false).toUtf8());
+    // Depth first, as named: neighbouring pages list the same titles, whose measures are kept
+    // for a while, and the site is written in the same order every time.
+    for (IXBranchNode* branch : m_navigation->branches()) {
+        // One page per id (a file may repeat one): the last branch indexed under it.
+        const QString id = branch->uniqueId();
+        const auto name = m_pageNames.constFind(id);
+        if (name == m_pageNames.cend() || m_navigation->branchForId(id) != branch) continue;
+        write(*name, getHtmlPageAsStringForNode(branch, false).toUtf8());
         if (writeFailed(error)) return finish(false);
         ++done;
-        if (!UTProgressReport::report(progress, label, double(done) / double(pages.size()))) {
+        if (!UTProgressReport::report(progress, label, double(done) / double(pageCount))) {
             if (error) *error = UTProgressReport::cancelledError();
             return finish(false);
         }

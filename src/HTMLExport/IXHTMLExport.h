@@ -115,6 +115,8 @@ private:
     bool m_includeMapOptionEnabled = true;
     QHash<QString, QString> m_resources;
     QHash<QString, QString> m_pageNames;
+    // The encoded address of each page named, made on first use: pages link the same pages.
+    mutable QHash<QString, QString> m_pageAddresses;
     IXHTMLSiteNames m_names;
     std::shared_ptr<IXBranchNode> m_rootNode;
     IXHTMLSiteWriter* m_writer = nullptr;

@@ -49,6 +49,20 @@ size_t qHash(const TextKey& key, size_t seed = 0)
                       std::bit_cast<quint64>(key.width));
 }
 
+// Printable ASCII with single spaces between words, which the cleaning of line ends and blanks
+// would give back unchanged (other texts are cleaned to be sure).
+bool spacedAlready(const QString& text)
+{
+    if (text.isEmpty() || text.front() == QLatin1Char(' ') || text.back() == QLatin1Char(' ')) return text.isEmpty();
+    char16_t previous = 0;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code > 0x7e || code < 0x20 || (code == u' ' && previous == u' ')) return false;
+        previous = code;
+    }
+    return true;
+}
+
 // The first line of a text laid out alone in a 10,000-point square: its used width (0 without a
 // line) and the index of the character under x on it.
 struct FirstLine {
@@ -173,7 +187,11 @@ QString IXHTMLHelper::getTextEllipsesForText(const QString& text, const IXTempla
     thread_local QHash<TextKey, QString> cuts;
     TextKey key {text, font, maxWidth};
     if (const auto found = cuts.constFind(key); found != cuts.cend()) return *found;
-    if (cuts.size() >= kKeptCuts) cuts.clear();
+    // Sized once: growing the table step by step was a tenth of the cuts' time.
+    if (cuts.size() >= kKeptCuts || cuts.capacity() == 0) {
+        cuts.clear();
+        cuts.reserve(kKeptCuts);
+    }
     return *cuts.insert(key, cutTitle(text, font, maxWidth));
 }
 
@@ -185,7 +203,10 @@ QSizeF IXHTMLHelper::usedSizeOfText(const QString& text, const IXTemplateFont& f
     thread_local QHash<TextKey, QSizeF> sizes;
     TextKey key {text, font, 0};
     if (const auto found = sizes.constFind(key); found != sizes.cend()) return *found;
-    if (sizes.size() >= kKeptSizes) sizes.clear();
+    if (sizes.size() >= kKeptSizes || sizes.capacity() == 0) {
+        sizes.clear();
+        sizes.reserve(kKeptSizes);
+    }
     PLTextAttributes attributes;
     attributes.font = font.toPLFont();
     PLTextLayout layout;
@@ -196,7 +217,7 @@ QSizeF IXHTMLHelper::usedSizeOfText(const QString& text, const IXTemplateFont& f
 
 QString IXHTMLHelper::cutTitle(const QString& text, const IXTemplateFont& font, double maxWidth)
 {
-    const QString cleaned = UTStrings::stringByReplacingLineEndingsWithSpace(text);
+    const QString cleaned = spacedAlready(text) ? text : UTStrings::stringByReplacingLineEndingsWithSpace(text);
     PLTextAttributes attributes;
     attributes.font = font.toPLFont();
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, cleaned);

@@ -52,36 +52,34 @@ QString IXHTMLLink::getHTMLAsString(IXHTMLExport& htmlExport)
     const IXTemplateFont& itemFont = font();
     const QString shown = IXHTMLHelper::getTextEllipsesForText(text(), itemFont, box.width());
     const QString tooltip = shown != text() ? IXHTMLHelper::escaped(text()) : QString();
+    // Appended piece by piece: pages write many links, and a chain of arg() copies each time.
     QString html;
+    html.reserve(400 + address.size() + tooltip.size() + shown.size());
     if (m_styleId.isEmpty()) {
-        html = QStringLiteral("<A style=\"WIDTH: %1px; HEIGHT: %2px; FONT-SIZE: %3px; FONT-FAMILY: %4; FLOAT: left; "
-                              "DISPLAY: block;  MARGIN-TOP: %5px;  TEXT-ALIGN: %6;")
-                   .arg(qRound(box.width() + 1))
-                   .arg(qRound((box.height() + itemFont.pointSize) / 2))
-                   .arg(itemFont.pointSize)
-                   .arg(IXHTMLHelper::cssFontFamily(itemFont.family))
-                   .arg(qRound((box.height() - itemFont.pointSize) / 2))
-                   .arg(IXHTMLText::alignmentName(textAlignment()));
-        if (m_leftMargin > 0) html += QStringLiteral(" DISPLAY: inline;");
-        html += QStringLiteral(" MARGIN-LEFT: %1px; MARGIN-RIGHT: %2px; PADDING-LEFT: 0px; PADDING-RIGHT: 0px; COLOR: %3;")
-                    .arg(m_leftMargin)
-                    .arg(m_xGap)
-                    .arg(IXHTMLHelper::getHTMLRepresentationForColor(textColor()));
-        if (itemFont.italic) html += QStringLiteral(" FONT-STYLE: italic;");
-        html += fontUnderline() ? QStringLiteral(" TEXT-DECORATION: underline;") : QStringLiteral(" TEXT-DECORATION: none;");
-        html += QStringLiteral(" font-weight: %1;\" href=\"%2\" title=\"%3\">").arg(itemFont.cssWeight()).arg(address, tooltip);
+        html += QLatin1String("<A style=\"WIDTH: ") + QString::number(qRound(box.width() + 1))
+            + QLatin1String("px; HEIGHT: ") + QString::number(qRound((box.height() + itemFont.pointSize) / 2))
+            + QLatin1String("px; FONT-SIZE: ") + QString::number(itemFont.pointSize) + QLatin1String("px; FONT-FAMILY: ")
+            + IXHTMLHelper::cssFontFamily(itemFont.family) + QLatin1String("; FLOAT: left; DISPLAY: block;  MARGIN-TOP: ")
+            + QString::number(qRound((box.height() - itemFont.pointSize) / 2)) + QLatin1String("px;  TEXT-ALIGN: ")
+            + IXHTMLText::alignmentName(textAlignment()) + QLatin1Char(';');
+        if (m_leftMargin > 0) html += QLatin1String(" DISPLAY: inline;");
+        html += QLatin1String(" MARGIN-LEFT: ") + QString::number(m_leftMargin) + QLatin1String("px; MARGIN-RIGHT: ")
+            + QString::number(m_xGap) + QLatin1String("px; PADDING-LEFT: 0px; PADDING-RIGHT: 0px; COLOR: ")
+            + IXHTMLHelper::getHTMLRepresentationForColor(textColor()) + QLatin1Char(';');
+        if (itemFont.italic) html += QLatin1String(" FONT-STYLE: italic;");
+        html += fontUnderline() ? QLatin1String(" TEXT-DECORATION: underline;") : QLatin1String(" TEXT-DECORATION: none;");
+        html += QLatin1String(" font-weight: ") + QString::number(itemFont.cssWeight()) + QLatin1String(";\" href=\"") + address
+            + QLatin1String("\" title=\"") + tooltip + QLatin1String("\">");
         const QString margin = horizontalTextMargin() > 0
             ? QStringLiteral("<SPAN style=\"WIDTH: %1px; FLOAT: left; FONT-SIZE: 1px;\">&nbsp;</SPAN>\n").arg(horizontalTextMargin())
             : QString();
         html += margin + IXHTMLHelper::escaped(shown) + margin;
     } else {
-        html = QStringLiteral("<A CLASS=\"%1\" style=\"width:%2px;height:%3px;overflow:hidden;white-space:nowrap; "
-                              "padding-top: 0px; vertical-align: middle;\" href=\"%4\" title=\"%5\">")
-                   .arg(m_styleId)
-                   .arg(int(box.width()))
-                   .arg(int(box.height()))
-                   .arg(address, tooltip)
-            + IXHTMLHelper::escaped(shown);
+        html += QLatin1String("<A CLASS=\"") + m_styleId + QLatin1String("\" style=\"width:") + QString::number(int(box.width()))
+            + QLatin1String("px;height:") + QString::number(int(box.height()))
+            + QLatin1String("px;overflow:hidden;white-space:nowrap; padding-top: 0px; vertical-align: middle;\" href=\"")
+            + address + QLatin1String("\" title=\"") + tooltip + QLatin1String("\">") + IXHTMLHelper::escaped(shown);
     }
-    return html + QStringLiteral("</A>");
+    html += QLatin1String("</A>");
+    return html;
 }

@@ -91,11 +91,12 @@ void IXHTMLTreeList::writeEntries(QString& html, const IXStringTree& node, IXHTM
     const int P = X - 19;
     if (level == 0) m_pageMet = false;
     const QString S = m_styleId;
-    const auto picture = [&S](const char* kind, const QString& address, int left) {
-        if (address.isEmpty()) return QString();
-        return QStringLiteral("<IMG CLASS=\"%1_%2\" alt=\"\" src=\"").arg(QLatin1String(kind), S) + IXHTMLHelper::escaped(address)
-            + QStringLiteral("\" style=\"LEFT:%1px\" >").arg(left);
+    const auto picture = [](const QString& head, int left) {
+        if (head.isEmpty()) return QString();
+        return head + QString::number(left) + QLatin1String("px\" >");
     };
+    const QString lineHead = QStringLiteral("<DIV CLASS=\"folderline_%1\">").arg(S);
+    const QString textClass = QStringLiteral("\" CLASS=\"foldertext_%1\" style=\"LEFT:").arg(S);
     const qsizetype count = node.childCount();
     for (qsizetype i = 0; i < count; ++i) {
         const IXStringTree& child = node.childAtIndex(i);
@@ -104,17 +105,17 @@ void IXHTMLTreeList::writeEntries(QString& html, const IXStringTree& node, IXHTM
             m_pageMet = true;
             m_blockOfPage = id;
         }
-        html += QStringLiteral("<DIV CLASS=\"folderline_%1\">").arg(S) + prefix;
+        html += lineHead + prefix;
         if (count == 1) {
-            if (level != 0) html += picture("vline", m_pictures.vlineEnd, P);
+            if (level != 0) html += picture(m_heads.vlineEnd, P);
         } else if (i == 0) {
-            html += level == 0 ? picture("vline", m_pictures.vlineStart, 0) : picture("vline", m_pictures.vline, P);
+            html += level == 0 ? picture(m_heads.vlineStart, 0) : picture(m_heads.vline, P);
         } else if (i == count - 1) {
-            html += picture("vline", m_pictures.vlineEnd, P);
+            html += picture(m_heads.vlineEnd, P);
         } else {
-            html += picture("vline", m_pictures.vline, P);
+            html += picture(m_heads.vline, P);
         }
-        html += picture("hline", m_pictures.hline, X - 17) + picture("folder", m_pictures.icon, X - 9);
+        html += picture(m_heads.hline, X - 17) + picture(m_heads.icon, X - 9);
         const bool hasBlock = child.childCount() > 0;
         if (hasBlock && !m_pictures.expand.isEmpty()) {
             html += QStringLiteral("<IMG id=\"button%1\" CLASS=\"expandbutton_%2\" alt=\"\" src=\"").arg(id, S)
@@ -127,11 +128,11 @@ void IXHTMLTreeList::writeEntries(QString& html, const IXStringTree& node, IXHTM
         QString text = IXHTMLHelper::escaped(child.string());
         text.replace(QLatin1Char(' '), QLatin1String("&nbsp;"));
         html += QStringLiteral("<A href=\"") + IXHTMLHelper::escaped(htmlExport.pageAddress(child.linkId()))
-            + QStringLiteral("\" CLASS=\"foldertext_%1\" style=\"LEFT:%2px\" >").arg(S).arg(X + 17) + text
+            + textClass + QString::number(X + 17) + QLatin1String("px\" >") + text
             + QStringLiteral("</A></DIV>\n");
         if (hasBlock) {
             if (!m_pageMet) m_blocksOnPath.append(id);
-            const QString below = prefix + (i + 1 < count ? picture("vline", m_pictures.vline, P) : QString());
+            const QString below = prefix + (i + 1 < count ? picture(m_heads.vline, P) : QString());
             html += QStringLiteral("<DIV id=\"block%1\" style=\"DISPLAY: none;\">").arg(id);
             writeEntries(html, child, htmlExport, below, level + 2);
             html += QStringLiteral("</DIV>\n");
@@ -150,6 +151,13 @@ QString IXHTMLTreeList::getHTMLAsString(IXHTMLExport& htmlExport)
     m_pageMet = false;
     getStyleBlocksAsString();
     createImages(htmlExport);
+    const auto head = [this](const char* kind, const QString& address) {
+        if (address.isEmpty()) return QString();
+        return QStringLiteral("<IMG CLASS=\"%1_%2\" alt=\"\" src=\"").arg(QLatin1String(kind), m_styleId)
+            + IXHTMLHelper::escaped(address) + QLatin1String("\" style=\"LEFT:");
+    };
+    m_heads = {head("vline", m_pictures.vline), head("vline", m_pictures.vlineStart), head("vline", m_pictures.vlineEnd),
+               head("hline", m_pictures.hline), head("folder", m_pictures.icon)};
     const QString expand = IXHTMLHelper::escaped(m_pictures.expand);
     const QString collapse = IXHTMLHelper::escaped(m_pictures.collapse);
     QString html = QStringLiteral(

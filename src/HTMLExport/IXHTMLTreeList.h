@@ -29,6 +29,10 @@ private:
     struct Pictures {
         QString vline, vlineStart, vlineEnd, hline, icon, expand, collapse;
     };
+    // The markup of each connector picture up to its left edge (none without a picture).
+    struct PictureHeads {
+        QString vline, vlineStart, vlineEnd, hline, icon;
+    };
     void createImages(IXHTMLExport& htmlExport);
     void writeEntries(QString& html, const IXStringTree& node, IXHTMLExport& htmlExport, const QString& prefix, int level);
 
@@ -36,6 +40,7 @@ private:
     QString m_styleBlocks;
     QString m_pageId;
     Pictures m_pictures;
+    PictureHeads m_heads;
     QStringList m_blocks;
     QStringList m_blocksOnPath;
     QString m_blockOfPage;

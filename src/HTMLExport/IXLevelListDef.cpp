@@ -71,7 +71,7 @@ bool IXLevelListDef::createNewChildItemWithLevel(int level, const QString& linkI
     const int listed = std::clamp(level, 0, LevelCount - 1);
     const auto& definition = m_childItemDefs[size_t(listed)];
     if (!definition) PLAssertionFailed("No definition item exists.");
-    auto item = std::dynamic_pointer_cast<IXLinkDef>(definition->copy());
+    auto item = std::dynamic_pointer_cast<IXLinkDef>(definition->generatedCopy());
     if (!item) return false;
     item->setLinkId(linkId);
     item->setText(text, true);

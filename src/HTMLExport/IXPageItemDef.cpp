@@ -3,6 +3,7 @@
 #include "HTMLExport/IXPageDef.h"
 #include "HTMLExport/IXTemplateAttributes.h"
 #include "Utilities/UTXMLAttributes.h"
+#include "WindowsProject/IXPersistentObjectManager.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,4 +66,19 @@ void IXPageItemDef::copyFieldsTo(IXPersistentObject& copy) const
     item.m_frame = m_frame;
     item.m_isVisible = m_isVisible;
     item.m_linkId = m_linkId;
+}
+
+std::shared_ptr<IXPageItemDef> IXPageItemDef::generatedCopy() const
+{
+    if (!pom()) return nullptr;
+    thread_local std::array<unsigned char, IXWinGuid::Size> next = IXObjectKey::fresh().bytes();
+    // The last eight bytes count; the first eight keep the random start's version and variant.
+    for (size_t i = next.size() - 1; i >= 8 && ++next[i] == 0; --i) {
+    }
+    const QString id = IXObjectKey::fromBytes(next, IXObjectKey::Braced).toString();
+    auto result = std::dynamic_pointer_cast<IXPageItemDef>(pom()->createObjectWithType(className(), id));
+    if (!result) return nullptr;
+    result->setDirty(true);
+    copyFieldsTo(*result);
+    return result;
 }

@@ -32,6 +32,11 @@ public:
     const QString& linkId() const { return m_linkId; }
     void setLinkId(const QString& linkId) { m_linkId = linkId; }
 
+    // A copy for the items a page generates (as copy(): registered, no owner, dirty), whose
+    // identifier counts up from one random start per thread: pages make millions of them and the
+    // system's random source is slow. None without a manager.
+    std::shared_ptr<IXPageItemDef> generatedCopy() const;
+
     bool saveToXMLElement(PLXMLElement element, IXXMLObjectStorage& storage, bool recursive) override;
     bool loadFromXMLElement(const PLXMLElement& element, IXXMLObjectStorage& storage) override;
 

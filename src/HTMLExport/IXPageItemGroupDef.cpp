@@ -36,7 +36,8 @@ bool IXPageItemGroupDef::setChildItemDefinitionObject(const std::shared_ptr<IXPa
 bool IXPageItemGroupDef::createNewChildItem(const QString& linkId, const QString& text)
 {
     if (!m_childItemDef) return false;
-    auto item = std::static_pointer_cast<IXPageItemDef>(m_childItemDef->copy());
+    auto item = m_childItemDef->generatedCopy();
+    if (!item) return false;
     item->setLinkId(linkId);
     if (auto* textItem = dynamic_cast<IXTextDef*>(item.get())) textItem->setText(text, true);
     item->setOwner(shared_from_this());

@@ -1,4 +1,5 @@
-// The shipped templates, and the site export through the MapConvert tool.
+// The shipped templates and the tool that writes them, and the site export through the
+// MapConvert tool.
 #include "SiteTestSupport.h"
 
 #include "HTMLExport/IXHTMLTemplateLibrary.h"
@@ -12,9 +13,14 @@ using namespace SiteTest;
 
 namespace {
 
+QString tool(const char* name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/") + QString::fromLatin1(name));
+}
+
 QString mapConvert()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/MapConvert"));
+    return tool("MapConvert");
 }
 
 struct ToolRun {
@@ -22,10 +28,10 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun run(const QStringList& arguments)
+ToolRun run(const QStringList& arguments, const QString& program = mapConvert())
 {
     QProcess process;
-    process.start(mapConvert(), arguments);
+    process.start(program, arguments);
     process.waitForFinished(300000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAllStandardError())};
@@ -49,6 +55,33 @@ TEST(IXHTMLTemplateLibrary, FiveShippedTemplatesOneOfEachTypeLoadWithTheirCustom
     EXPECT_EQ(IXHTMLTemplateLibrary::find(records[3].name)->name, records[3].name);
     EXPECT_FALSE(IXHTMLTemplateLibrary::find(QStringLiteral("6"), &error));
     EXPECT_FALSE(IXHTMLTemplateLibrary::find(QStringLiteral("../../etc/passwd"), &error));
+}
+
+// The shipped ".tdf" files are written by tools/HTMLTemplates through the template model;
+// a file edited by hand, or a layout or palette changed without running the tool, fails here.
+TEST(IXHTMLTemplateLibrary, ShippedTemplateFilesAreWhatTheirToolWrites)
+{
+    const QString writer = tool("HTMLTemplates");
+    ASSERT_TRUE(QFile::exists(writer)) << "build HTMLTemplates with the project";
+    QTemporaryDir temporary;
+    const QString layouts = QStringLiteral(IX_SOURCE_DIR "/tests/HTMLExport/Fixtures");
+    const ToolRun written = run({layouts, temporary.path()}, writer);
+    ASSERT_EQ(written.status, 0) << written.err.toStdString();
+    const QDir shipped(QStringLiteral(IX_SOURCE_DIR "/resources/Html/TGTemplates/Layouts"));
+    const QStringList files = shipped.entryList({QStringLiteral("*.tdf")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(files.size(), 5);
+    EXPECT_EQ(QDir(temporary.path()).entryList({QStringLiteral("*.tdf")}, QDir::Files, QDir::Name), files);
+    for (const QString& name : files) {
+        QFile ours(shipped.filePath(name));
+        QFile theirs(QDir(temporary.path()).filePath(name));
+        ASSERT_TRUE(ours.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(ours.readAll(), theirs.readAll()) << name.toStdString() << ": run the tool and commit what it writes";
+    }
+    // A layout missing: an error naming it, exit 1.
+    QTemporaryDir empty;
+    const ToolRun missing = run({empty.path(), QDir(temporary.path()).filePath(QStringLiteral("again"))}, writer);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains(QLatin1String("template-type0.tdf"))) << missing.err.toStdString();
 }
 
 TEST(IXHTMLSiteTool, MapConvertWritesASiteWithEachTemplateAndRefusesWhatItCannotDo)
