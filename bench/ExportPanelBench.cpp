@@ -7,10 +7,14 @@
 // (the map picture, the RTF text's serialisation) are timed whole.
 #include "BenchSupport.h"
 #include "LargeMapWindow.h"
+#include "TemporaryHome.h"
 
 #include "DocumentWindow/Application/IXApplication.h"
 #include "ExportPanels/IXExportPanel.h"
 #include "ExportPanels/IXExportPanelController.h"
+#include "ExportPanels/IXExportTypes.h"
+#include "ExportPanels/IXHTMLExportViewController.h"
+#include "ExportPanels/IXSiteExport.h"
 #include "HTMLExport/IXHTMLExport.h"
 #include "HTMLExport/IXHTMLSiteWriter.h"
 #include "HTMLExport/IXHTMLTemplateLibrary.h"
@@ -85,25 +89,40 @@ std::shared_ptr<IXBranchNode> largeRoot()
     return largeWindow().root(0);
 }
 
+// The sheet on the stored type: Word (its pane is the sheet's own) or HTML (its pane is made
+// at the opening, on a stored template, so the customise tab and its preview come with it).
+// Timed to the painted sheet; the preview, written on the next turn, is counted apart.
 void BM_ExportSheetOpening(benchmark::State& state)
 {
     LargeMapWindow::LargeWindow& window = largeWindow();
     IXExportPanelController& panels = IXExportPanelController::forController(*window.controller);
+    auto& packageParts = window.document->documentNode()->packageParts();
+    packageParts.optionsForName(IXExportPanelController::ExportOptionSet)
+        .insert(IXExportPanelController::LastViewKey, int(state.range(0)));
+    packageParts.optionsForName(IXSiteExport::OptionSet).insert(IXSiteExport::TemplateFilePathKey, QStringLiteral("Slate"));
+    double previewMs = 0;
     for (auto _ : state) {
         panels.beginSheet();
-        if (!panels.panel()) {
-            state.SkipWithError("no sheet");
+        if (!panels.panel() || panels.panel()->selectedType() != state.range(0)) {
+            state.SkipWithError("no sheet on the type");
             return;
         }
         panels.panel()->repaint();
-        QCoreApplication::processEvents();
         state.PauseTiming();
+        QElapsedTimer preview;
+        preview.start();
+        if (IXHTMLExportViewController* pane = panels.htmlPane()) {
+            while (pane->previewCount() == 0 && preview.elapsed() < 10000) QCoreApplication::processEvents();
+            previewMs = double(preview.nsecsElapsed()) / 1e6;
+        }
+        QCoreApplication::processEvents();
         panels.panel()->reject();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    state.counters["then_preview_ms"] = previewMs;
 }
-BENCHMARK(BM_ExportSheetOpening)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExportSheetOpening)->Arg(IXExportTypes::Word)->Arg(IXExportTypes::HTML)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The Word and PowerPoint exporters take the same arguments but their options.
 using OfficeExporter = std::optional<QByteArray> (*)(IXDocumentNode&, const std::shared_ptr<IXBranchNode>&,
@@ -206,6 +225,7 @@ BENCHMARK(BM_CancelLatencyHTML)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
+    TemporaryHome::use();
     return BenchSupport::runInApplication<IXApplication>(
         argc, argv, [] { IXExportPanelController::install(); }, LargeMapWindow::closeAllDocuments);
 }

@@ -4,6 +4,7 @@
 // preview view (offscreen there is no web engine: the page written and handed to the view).
 #include "BenchSupport.h"
 #include "LargeExportMap.h"
+#include "TemporaryHome.h"
 
 #include "ExportPanels/IXHTMLExportViewController.h"
 #include "ExportPanels/IXHTMLOptionControls.h"
@@ -13,27 +14,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// The user's folders in a temporary folder for the whole run.
-QTemporaryDir& home()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
-
-void useTemporaryHome()
-{
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
-        const QString path = home().filePath(QString::fromLatin1(name));
-        QDir().mkpath(path);
-        qputenv(name, path.toUtf8());
-    }
-}
 
 void BM_OpenPane(benchmark::State& state)
 {
@@ -84,7 +68,7 @@ BENCHMARK(BM_PreviewRefresh)->Arg(9)->Arg(99)->Unit(benchmark::kMillisecond)->It
 
 int main(int argc, char** argv)
 {
-    useTemporaryHome();
+    TemporaryHome::use();
     return BenchSupport::runInApplication<QApplication>(
         argc, argv, [] { IXStartupServices::install(); }, [] {});
 }

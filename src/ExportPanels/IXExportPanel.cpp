@@ -104,6 +104,22 @@ void IXExportPanel::selectType(int type)
 {
     if (QAbstractButton* button = m_types->button(type)) button->setChecked(true);
     showPane(paneForType(type));
+    updateNextButton();
+}
+
+void IXExportPanel::setTypeExportable(int type, bool exportable)
+{
+    if (exportable) {
+        m_unexportable.remove(type);
+    } else {
+        m_unexportable.insert(type);
+    }
+    updateNextButton();
+}
+
+void IXExportPanel::updateNextButton()
+{
+    m_next->setEnabled(!m_unexportable.contains(selectedType()));
 }
 
 void IXExportPanel::setRootBranches(const QStringList& titles, int selected)
@@ -142,6 +158,8 @@ void IXExportPanel::forgetMadePanes()
         delete pane.data();
     }
     m_madePanes.clear();
+    m_unexportable.clear();
+    updateNextButton();
 }
 
 void IXExportPanel::showPane(QWidget* pane)
@@ -168,7 +186,7 @@ void IXExportPanel::showPane(QWidget* pane)
 void IXExportPanel::next()
 {
     const int type = selectedType();
-    if (type < 0) return;
+    if (type < 0 || m_unexportable.contains(type)) return;
     if (m_validator && !m_validator(type)) return;
     accept();
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 
@@ -20,6 +21,7 @@ class QVBoxLayout;
 // root branch to export, the option pane of the chosen type and Next and Cancel. Choosing a
 // type shows its pane and resizes the sheet by the pane's height, its top edge kept. Next
 // asks the validator (the sheet stays open when it refuses) and then accepts; Cancel rejects.
+// Next is disabled while the chosen type's pane says it cannot export.
 // The Word and PowerPoint panes are the sheet's own; the panes of the other types are asked
 // of the pane maker on their first showing and kept (owned by the sheet) until forgotten.
 class IXExportPanel : public QDialog {
@@ -51,13 +53,17 @@ public:
     // Makes the view of a type's pane (null: none); the sheet takes it.
     using PaneMaker = std::function<QWidget*(int type)>;
     void setPaneMaker(PaneMaker maker) { m_paneMaker = std::move(maker); }
-    // Deletes the panes made so far (each opening makes them anew).
+    // Deletes the panes made so far (each opening makes them anew), and what they said about
+    // being able to export.
     void forgetMadePanes();
+    // Whether the type's pane can export now (all can until told otherwise).
+    void setTypeExportable(int type, bool exportable);
 
 private:
     QWidget* paneForType(int type);
     void showPane(QWidget* pane);
     void next();
+    void updateNextButton();
 
     QHBoxLayout* m_typeRow;
     QButtonGroup* m_types;
@@ -71,4 +77,5 @@ private:
     Validator m_validator;
     PaneMaker m_paneMaker;
     QMap<int, QPointer<QWidget>> m_madePanes;
+    QSet<int> m_unexportable;
 };

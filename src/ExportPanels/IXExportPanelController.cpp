@@ -11,6 +11,7 @@
 #include "ExportPanels/IXExportPanel.h"
 #include "ExportPanels/IXExportRunner.h"
 #include "ExportPanels/IXExportTypes.h"
+#include "ExportPanels/IXHTMLExportViewController.h"
 #include "ExportPanels/IXPictureExportViewController.h"
 #include "ExportPanels/IXPowerPointExportPane.h"
 #include "ExportPanels/IXRTFExportViewController.h"
@@ -23,6 +24,7 @@
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -80,6 +82,14 @@ QWidget* IXExportPanelController::makePane(int type)
         m_picturePane = IXPictureExportViewController::make(storedOptions(type), &m_controller, m_controller.layoutNode());
         return m_picturePane->exportView();
     }
+    if (type == IXExportTypes::HTML) {
+        m_htmlPane = IXHTMLExportViewController::make(storedOptions(type), &m_controller);
+        m_htmlPane->setBranchToExport(m_branch);
+        m_panel->setTypeExportable(type, m_htmlPane->canExport());
+        PLExceptionBoundary::connect(m_htmlPane.get(), &IXHTMLExportViewController::exportabilityChanged, m_panel.data(),
+                                     [this](bool canExport) { m_panel->setTypeExportable(IXExportTypes::HTML, canExport); });
+        return m_htmlPane->exportView();
+    }
     return nullptr;
 }
 
@@ -134,11 +144,19 @@ void IXExportPanelController::beginSheet()
         m_panel->setValidator([this](int type) { return validateNext(type); });
         m_panel->setPaneMaker([this](int type) { return makePane(type); });
         PLExceptionBoundary::connect(m_panel.data(), &QDialog::finished, this, [this](int code) { didEndSheet(code); });
+        // The HTML preview shows the root branch chosen.
+        PLExceptionBoundary::connect(m_panel->rootChooser(), &QComboBox::activated, this, [this](int index) {
+            const auto& roots = m_controller.documentNode()->rootBranches();
+            if (!m_htmlPane || index < 0 || index >= roots.size()) return;
+            m_htmlPane->setBranchToExport(std::dynamic_pointer_cast<IXBranchNode>(roots[index]));
+            m_htmlPane->schedulePreview();
+        });
     }
     // The panes over working copies start again from the stored sets.
     m_panel->forgetMadePanes();
     m_rtfPane.reset();
     m_picturePane.reset();
+    m_htmlPane.reset();
     m_panel->setTypes(IXExportTypes::offeredTypes(m_controller.documentLayout()));
     QStringList titles;
     for (const std::shared_ptr<IXNode>& root : m_controller.documentNode()->rootBranches()) titles += root->title();
@@ -201,6 +219,10 @@ try {
         IXRTFExportOptions::optionsForDocument(*m_controller.documentNode()) = options;
     } else if (type == IXExportTypes::Picture) {
         options = m_picturePane ? m_picturePane->exportOptions() : storedOptions(type);
+    } else if (type == IXExportTypes::HTML) {
+        // The template chosen is the document's from now on; the run loads it from there.
+        options = m_htmlPane ? m_htmlPane->exportOptions() : storedOptions(type);
+        optionSet(IXSiteExport::OptionSet) = options;
     } else {
         options = storedOptions(type);
     }

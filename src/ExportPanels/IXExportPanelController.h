@@ -10,6 +10,7 @@
 #include <memory>
 
 class IXBranchNode;
+class IXHTMLExportViewController;
 class IXPictureExportViewController;
 class IXRTFExportViewController;
 
@@ -20,10 +21,11 @@ class IXWindowController;
 // the option sheet, Quick Export... the save panel at once. Either remembers the type chosen
 // ("lastView") and the root branch ("selectedRootBranch") in the document's "export" option
 // set, and a confirmed save runs the export (IXExportRunner). While one sequence runs, a
-// second opening on the same window is ignored. The RTF and picture panes edit copies of
-// "export.rtf" and "export.picture", made at their first showing in each opening: a confirmed
-// sheet stores the RTF copy (the RTF exporter reads the document's set), a confirmed save the
-// Word and picture options of the run.
+// second opening on the same window is ignored. The RTF, picture and HTML panes edit copies
+// of "export.rtf", "export.picture" and "export.html", made at their first showing in each
+// opening: a confirmed sheet stores the RTF and HTML copies (their runs read the document's
+// sets), a confirmed save the Word and picture options of the run. Next waits while the HTML
+// pane's template cannot be exported.
 class IXExportPanelController : public QObject {
     Q_OBJECT
 public:
@@ -44,9 +46,10 @@ public:
     bool isExporting() const { return m_exporting; }
     // The sheet, once it was shown.
     IXExportPanel* panel() const { return m_panel; }
-    // The RTF and picture panes of this opening, once shown.
+    // The RTF, picture and HTML panes of this opening, once shown.
     IXRTFExportViewController* rtfPane() const { return m_rtfPane.get(); }
     IXPictureExportViewController* picturePane() const { return m_picturePane.get(); }
+    IXHTMLExportViewController* htmlPane() const { return m_htmlPane.get(); }
 
 private:
     // Commits pending edits, picks the root branch and fills the stored option sets; false
@@ -73,6 +76,7 @@ private:
     // The panes over working copies, made anew at each opening.
     std::unique_ptr<IXRTFExportViewController> m_rtfPane;
     std::unique_ptr<IXPictureExportViewController> m_picturePane;
+    std::unique_ptr<IXHTMLExportViewController> m_htmlPane;
     int m_type = 0;
     bool m_exporting = false;
 };

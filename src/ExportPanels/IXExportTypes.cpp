@@ -27,8 +27,7 @@ constexpr std::array<TypeRecord, IXExportTypes::Count> records {{
     {"Keynote", "IXExportPanelKeynote", "key", false, false, false, false},
     {"RTF", "IXExportPanelRTF", "rtfd", true, true, true, false},
     {"Picture", "IXExportPanelPicture", "jpg", true, true, false, true},
-    // The HTML run is built; its pane (the template choice) is not yet.
-    {"HTML", "IXExportPanelHTML", "html", true, false, true, true},
+    {"HTML", "IXExportPanelHTML", "html", true, true, true, true},
 }};
 
 bool valid(int type)

@@ -271,7 +271,9 @@ void IXHTMLOptionControls::browseForImagePath(const QString& key)
     panel.allowedExtensions
         = IXReferenceTypeManager::fileTypesForReferenceType(IXReferenceNode::SubtypePicture).value_or(QStringList());
     const QString current = m_options->valueForKey(key).toString();
-    panel.directory = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+    // A picture's folder; a value without a file name reads as the template's folder itself.
+    const QFileInfo currentInfo(current);
+    panel.directory = current.isEmpty() ? QString() : currentInfo.isDir() ? currentInfo.absoluteFilePath() : currentInfo.absolutePath();
     const auto chosen = IXDialogs::shared().runOpenPanel(panel, m_pages->window());
     if (chosen && !chosen->isEmpty()) set(chosen->first(), key);
 }

@@ -2,6 +2,7 @@
 
 #include "DocumentModel/IXAdditionalFolders.h"
 #include "DocumentModel/IXDocumentNode.h"
+#include "ExportPanels/IXHTMLTemplateFolders.h"
 #include "HTMLExport/IXHTMLExport.h"
 #include "HTMLExport/IXHTMLSiteWriter.h"
 #include "HTMLExport/IXHTMLTemplateOptions.h"
@@ -43,6 +44,15 @@ bool isSelected(const QVariantMap& record)
     return record.value(QStringLiteral("selected")).toInt() != 0;
 }
 
+// The user's template of the name, when its template file lies inside the templates folder.
+std::optional<IXHTMLTemplateLibrary::Record> userTemplate(const QString& name)
+{
+    const std::optional<QString> base = IXHTMLTemplateFolders().userTemplateBase(name);
+    if (!base || !QFileInfo(*base + QStringLiteral(".tdf")).isFile()) return std::nullopt;
+    return IXHTMLTemplateLibrary::Record {name, name, QString::fromLatin1(IXHTMLTemplateLibrary::UserTemplatesCategory),
+                                          QFileInfo(*base).absolutePath()};
+}
+
 }  // namespace
 
 QString IXSiteExport::folderForPath(const QString& path)
@@ -65,7 +75,17 @@ std::optional<IXHTMLTemplateLibrary::Loaded> IXSiteExport::storedTemplate(IXDocu
                                                                          const QVariantMap& options, PLError* error)
 {
     const QString name = options.value(TemplateFilePathKey).toString();
-    const auto record = IXHTMLTemplateLibrary::find(name.isEmpty() ? QStringLiteral("1") : name, error);
+    // By name as the pane chooses: a predefined template first, then one of the user's.
+    std::optional<IXHTMLTemplateLibrary::Record> record;
+    if (!name.isEmpty()) {
+        for (const IXHTMLTemplateLibrary::Record& predefined : IXHTMLTemplateLibrary::predefinedTemplates())
+            if (predefined.name == name) {
+                record = predefined;
+                break;
+            }
+    }
+    if (!record && !name.isEmpty()) record = userTemplate(name);
+    if (!record) record = IXHTMLTemplateLibrary::find(name.isEmpty() ? QStringLiteral("1") : name, error);
     if (!record) return std::nullopt;
     auto loaded = IXHTMLTemplateLibrary::load(*record, error);
     if (!loaded) return std::nullopt;

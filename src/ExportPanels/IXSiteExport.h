@@ -36,9 +36,10 @@ public:
     // The keys of the selected folders of an additional-folders dictionary that cannot be
     // used as a folder inside the site.
     static QStringList refusedFolderKeys(const QVariantMap& folders);
-    // The predefined template named by the options' "HTMLExportOption_TemplateFilePath" (the
-    // first one when empty) with the document's stored customisation replayed onto it when
-    // there is one; nothing and the reason otherwise.
+    // The template named by the options' "HTMLExportOption_TemplateFilePath": a predefined
+    // one of the name, else the user's template of the name in the templates folder (the
+    // first predefined one when empty), with the document's stored customisation replayed
+    // onto it when there is one; nothing and the reason otherwise.
     static std::optional<IXHTMLTemplateLibrary::Loaded> storedTemplate(IXDocumentNode& document,
                                                                       const QVariantMap& options, PLError* error);
 

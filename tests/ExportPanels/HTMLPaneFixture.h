@@ -26,10 +26,13 @@
 
 namespace HTMLPaneTest {
 
-// Answers every alert with its first button and records it.
+// Answers every alert with its first button and records it; open panels are recorded and
+// answered from the queue (cancelled when it is empty).
 class AnsweringDialogs : public IXDialogs {
 public:
     QList<Alert> alerts;
+    QList<OpenPanel> openPanels;
+    QList<std::optional<QStringList>> openPanelAnswers;
     AnsweringDialogs() { install(this); }
     ~AnsweringDialogs() override { install(nullptr); }
     int runAlert(const Alert& alert, QWidget*) override
@@ -37,7 +40,11 @@ public:
         alerts += alert;
         return 0;
     }
-    std::optional<QStringList> runOpenPanel(const OpenPanel&, QWidget*) override { return std::nullopt; }
+    std::optional<QStringList> runOpenPanel(const OpenPanel& panel, QWidget*) override
+    {
+        openPanels += panel;
+        return openPanelAnswers.isEmpty() ? std::nullopt : openPanelAnswers.takeFirst();
+    }
     std::optional<QString> runSavePanel(const SavePanel&, QWidget*) override { return std::nullopt; }
     void presentError(const PLError&, QWidget*) override {}
 };

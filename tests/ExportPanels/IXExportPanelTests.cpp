@@ -16,12 +16,15 @@
 #include "ExportPanels/IXExportPanel.h"
 #include "ExportPanels/IXExportPanelController.h"
 #include "ExportPanels/IXExportTypes.h"
+#include "ExportPanels/IXHTMLExportViewController.h"
+#include "ExportPanels/IXHTMLTemplateFolders.h"
 #include "ExportPanels/IXPictureExportViewController.h"
 #include "ExportPanels/IXPowerPointExportPane.h"
 #include "ExportPanels/IXExportRunner.h"
 #include "ExportPanels/IXRTFExportViewController.h"
 #include "ExportPanels/IXSiteExport.h"
 #include "DocumentModel/IXAdditionalFolders.h"
+#include "ExportPanels/IXUserTemplatesDialog.h"
 #include "ExportPanels/IXWordExportPane.h"
 #include "Office/IXPictureExportOptionSet.h"
 #include "Office/IXPowerPointExportOptions.h"
@@ -42,6 +45,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -67,6 +72,9 @@ protected:
     {
         WindowShellTest::SetUp();
         IXExportPanelController::install();
+        // The HTML pane writes its previews among the user's caches.
+        ASSERT_TRUE(m_caches.isValid());
+        qputenv("XDG_CACHE_HOME", m_caches.path().toUtf8());
         IXApplicationServices::install(&services);
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
         document = open(copyFixture(QStringLiteral("tree.ixd"), QStringLiteral("tree.ixd")));
@@ -132,6 +140,7 @@ protected:
         return shown;
     }
 
+    QTemporaryDir m_caches;
     FakeDialogs dialogs;
     IXShellServices services;
     RecordingOpener opener;
@@ -150,16 +159,21 @@ TEST(ExportTypesTest, TheViewsOfferTheBuiltTypesAndTheStoredTypeIsClampedThenMov
     const struct {
         int view;
         QList<int> offered;
-    } views[] = {{0, {T::Word, T::PowerPoint, T::RTF, T::Picture}}, {1, {T::Word, T::PowerPoint, T::RTF, T::Picture}},
-                 {2, {T::Word, T::PowerPoint, T::RTF, T::Picture}},  {3, {T::Word, T::PowerPoint, T::RTF}},
-                 {4, {T::Picture}}, {9, {T::Word, T::PowerPoint, T::RTF, T::Picture}}};
+    } views[] = {{0, {T::Word, T::PowerPoint, T::RTF, T::Picture, T::HTML}},
+                 {1, {T::Word, T::PowerPoint, T::RTF, T::Picture, T::HTML}},
+                 {2, {T::Word, T::PowerPoint, T::RTF, T::Picture, T::HTML}},
+                 {3, {T::Word, T::PowerPoint, T::RTF, T::HTML}},
+                 {4, {T::Picture, T::HTML}},
+                 {9, {T::Word, T::PowerPoint, T::RTF, T::Picture, T::HTML}}};
     for (const auto& view : views) EXPECT_EQ(T::offeredTypes(view.view), view.offered) << view.view;
     const struct {
         QVariant lastView;
         int view;
         int initial;
-    } stored[] = {{QVariant(), 0, T::Word}, {9, 0, T::Word},     {-3, 0, T::Word},    {1, 0, T::PowerPoint},
-                  {2, 0, T::RTF},         {5, 3, T::Word},     {1, 3, T::PowerPoint}, {0, 4, T::Picture}};
+    } stored[] = {{QVariant(), 0, T::Word}, {9, 0, T::HTML},      {9, 3, T::HTML},       {9, 4, T::HTML},
+                  {-3, 0, T::Word},         {1, 0, T::PowerPoint}, {2, 0, T::RTF},        {5, 3, T::HTML},
+                  {1, 3, T::PowerPoint},    {0, 4, T::Picture},    {3, 4, T::Picture},    {6, 4, T::HTML},
+                  {QStringLiteral("x"), 4, T::Picture}};
     for (const auto& row : stored)
         EXPECT_EQ(T::initialType(row.lastView, row.view), row.initial) << row.lastView.toString().toStdString();
     // Extensions from the option sets; values outside the tables read as RTFD and JPEG.
@@ -178,6 +192,7 @@ TEST(ExportTypesTest, TheViewsOfferTheBuiltTypesAndTheStoredTypeIsClampedThenMov
         {T::Picture, {{P::PictureFormat, 7}}, QStringLiteral("jpg")},
         {T::Picture, {{P::PictureFormat, -1}}, QStringLiteral("jpg")},
         {T::Word, {{P::PictureFormat, 2}}, QStringLiteral("docx")},
+        {T::HTML, {{P::PictureFormat, 2}}, QStringLiteral("html")},
     };
     for (const auto& row : extensions) EXPECT_EQ(T::extension(row.type, row.options), row.extension) << row.type;
 }
@@ -432,8 +447,9 @@ TEST_F(ExportPanelTest, QuickExportOffersTheTypesAsFileTypesAndRunsTheStoredOpti
     ASSERT_EQ(dialogs.savePanels.size(), 1);
     const IXDialogs::SavePanel& panel = dialogs.savePanels[0];
     EXPECT_EQ(panel.fileName, rootTitle + QStringLiteral(".docx"));
-    ASSERT_EQ(panel.fileTypes.size(), 4);
+    ASSERT_EQ(panel.fileTypes.size(), 5);
     EXPECT_EQ(panel.fileTypes[1].name, QStringLiteral("PowerPoint"));
+    EXPECT_EQ(panel.fileTypes[4].extension, QStringLiteral("html"));
     EXPECT_EQ(panel.fileTypes[1].extension, QStringLiteral("pptx"));
     EXPECT_EQ(panel.selectedFileType, 0);
     ASSERT_EQ(dialogs.alerts.size(), 1);
@@ -561,7 +577,7 @@ TEST_F(ExportPanelTest, ACancelledPicturePaneLeavesTheStoredSetAndQuickExportKee
     spin(10);
     ASSERT_EQ(dialogs.savePanels.size(), 1);
     EXPECT_EQ(dialogs.savePanels[0].fileName, rootTitle + QStringLiteral(".jpg"));
-    ASSERT_EQ(dialogs.savePanels[0].fileTypes.size(), 4);
+    ASSERT_EQ(dialogs.savePanels[0].fileTypes.size(), 5);
     EXPECT_EQ(dialogs.savePanels[0].selectedFileType, 3);
     EXPECT_TRUE(zipIsSound(target));
     EXPECT_EQ(options(QStringLiteral("export.picture")), stored);
@@ -664,6 +680,124 @@ TEST_F(ExportPanelTest, ASiteWithBadFolderKeysOrAMissingSourceEndsWithItsErrorAn
         for (const QString& name : entries(filePath(QString()))) EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
     }
     EXPECT_TRUE(opener.opened.isEmpty());
+}
+
+TEST_F(ExportPanelTest, CommandEExportsAnHTMLSiteWithTheTemplateChosenInItsPane)
+{
+    // A user template that does not load, beside the ones the user saves.
+    const QString templates = IXHTMLTemplateFolders().templatesFolder();
+    writeFile(templates + QStringLiteral("/Broken.tdf"), "not a template");
+    const QString chosen = filePath(QStringLiteral("site.html"));
+    const QString site = filePath(QStringLiteral("site"));
+
+    IXExportPanel* panel = pressCommandE();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->typeButton(IXExportTypes::HTML)->text(), QStringLiteral("&HTML"));
+    QApplication::setActiveWindow(panel);
+    QTest::keyClick(panel, Qt::Key_H, Qt::AltModifier);
+    spin(300);
+    ASSERT_EQ(panel->selectedType(), IXExportTypes::HTML);
+    IXHTMLExportViewController* pane = IXExportPanelController::forController(*controller).htmlPane();
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(panel->currentPane(), pane->exportView());
+    // With no template stored, the pane opens on the outline's second row, the user's
+    // templates, here only one that cannot load: Next is disabled and does nothing.
+    ASSERT_TRUE(pane->currentTemplate());
+    EXPECT_EQ(pane->currentTemplate()->templateName, QStringLiteral("Broken"));
+    EXPECT_FALSE(panel->nextButton()->isEnabled());
+    panel->nextButton()->click();
+    QTest::keyClick(panel, Qt::Key_Return);
+    spin(10);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(dialogs.savePanels.isEmpty());
+    // Another type is not held back by it.
+    panel->typeButton(IXExportTypes::Word)->click();
+    EXPECT_TRUE(panel->nextButton()->isEnabled());
+    panel->typeButton(IXExportTypes::HTML)->click();
+    EXPECT_FALSE(panel->nextButton()->isEnabled());
+    ASSERT_TRUE(pane->selectTemplateWithName(QStringLiteral("Meadow")));
+    EXPECT_TRUE(panel->nextButton()->isEnabled());
+    spin(10);
+    writeRenders(panel, QStringLiteral("exportpanel-html"));
+
+    // The window's additional folders are a tab of the pane: a folder added there is copied
+    // into the site.
+    const QString media = filePath(QStringLiteral("media"));
+    writeFile(media + QStringLiteral("/clip.txt"), "clip");
+    pane->showTab(QStringLiteral("folders"));
+    ASSERT_EQ(pane->mainTabs()->currentWidget()->objectName(), QStringLiteral("folders"));
+    QPushButton* add = nullptr;
+    for (QPushButton* button : pane->mainTabs()->currentWidget()->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Add...")) add = button;
+        if (button->text() == QStringLiteral("Done")) EXPECT_TRUE(button->isHidden());
+    }
+    ASSERT_TRUE(add);
+    dialogs.openPanelAnswers.push_back(QStringList {media});
+    add->click();
+    ASSERT_EQ(dialogs.openPanels.size(), 1);
+    EXPECT_TRUE(dialogs.openPanels[0].canChooseDirectories);
+    const QStringList keys = node->additionalFolders().info().value(IXAdditionalFolders::FoldersKey).toStringList();
+    ASSERT_EQ(keys.size(), 1);
+
+    // Next: the site's folder holds index.htm, which Yes hands to the opener.
+    dialogs.savePanelAnswers.push_back(chosen);
+    dialogs.alertAnswers.push_back(0);  // Yes
+    panel->nextButton()->click();
+    spin(10);
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_EQ(dialogs.savePanels.size(), 1);
+    EXPECT_EQ(dialogs.savePanels[0].fileName, rootTitle + QStringLiteral(".html"));
+    ASSERT_EQ(dialogs.alerts.size(), 1);
+    EXPECT_EQ(dialogs.alerts[0].title, QStringLiteral("HTML Export has completed successfully"));
+    EXPECT_TRUE(QFileInfo(site + QStringLiteral("/index.htm")).isFile());
+    EXPECT_EQ(readFile(site + QLatin1Char('/') + keys[0] + QStringLiteral("/clip.txt")), QByteArray("clip"));
+    EXPECT_EQ(opener.opened, QList<QUrl> {QUrl::fromLocalFile(site + QStringLiteral("/index.htm"))});
+    EXPECT_EQ(options(QStringLiteral("export")).value(QStringLiteral("lastView")).toInt(), IXExportTypes::HTML);
+    EXPECT_EQ(options(QStringLiteral("export.html")).value(IXSiteExport::TemplateFilePathKey).toString(),
+              QStringLiteral("Meadow"));
+    writeFile(site + QStringLiteral("/old.txt"), "old");
+
+    // The sheet opens on HTML and Meadow; the chosen template saved as the user's own is the
+    // one exported (the shipped library does not know it). The existing folder is replaced
+    // only once confirmed by its name: keeping it runs nothing.
+    panel = pressCommandE();
+    ASSERT_EQ(panel->selectedType(), IXExportTypes::HTML);
+    pane = IXExportPanelController::forController(*controller).htmlPane();
+    ASSERT_TRUE(pane && pane->currentTemplate());
+    EXPECT_EQ(pane->currentTemplate()->templateName, QStringLiteral("Meadow"));
+    pane->showTab(QStringLiteral("preview"));
+    QTest::mouseClick(pane->saveTemplateButton(), Qt::LeftButton);
+    ASSERT_TRUE(pane->userTemplatesDialog());
+    pane->userTemplatesDialog()->nameField()->setText(QStringLiteral("Mine"));
+    QTest::mouseClick(pane->userTemplatesDialog()->saveButton(), Qt::LeftButton);
+    spin(10);
+    ASSERT_TRUE(pane->currentTemplate());
+    EXPECT_EQ(pane->currentTemplate()->templateName, QStringLiteral("Mine"));
+    dialogs.savePanelAnswers.push_back(chosen);
+    dialogs.alertAnswers.push_back(1);  // Cancel: keep the old folder
+    panel->nextButton()->click();
+    spin(10);
+    ASSERT_EQ(dialogs.alerts.size(), 2);
+    EXPECT_EQ(dialogs.alerts[1].title, QStringLiteral("\u201csite\u201d already exists. Do you want to replace it?"));
+    EXPECT_TRUE(QFileInfo(site + QStringLiteral("/old.txt")).isFile());
+    EXPECT_EQ(options(QStringLiteral("export.html")).value(IXSiteExport::TemplateFilePathKey).toString(),
+              QStringLiteral("Mine"));
+
+    // Replace, then No: the site is written and nothing is opened.
+    panel = pressCommandE();
+    EXPECT_EQ(IXExportPanelController::forController(*controller).htmlPane()->currentTemplate()->templateName,
+              QStringLiteral("Mine"));
+    dialogs.savePanelAnswers.push_back(chosen);
+    dialogs.alertAnswers.push_back(0);  // Replace
+    dialogs.alertAnswers.push_back(1);  // No
+    panel->nextButton()->click();
+    spin(10);
+    ASSERT_EQ(dialogs.alerts.size(), 4);
+    EXPECT_EQ(dialogs.alerts[3].title, QStringLiteral("HTML Export has completed successfully"));
+    EXPECT_TRUE(QFileInfo(site + QStringLiteral("/index.htm")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(site + QStringLiteral("/old.txt")));
+    EXPECT_EQ(opener.opened.size(), 1);
+    for (const QString& name : entries(filePath(QString()))) EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
 }
 
 #include "IXExportPanelTests.moc"

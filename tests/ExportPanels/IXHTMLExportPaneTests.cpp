@@ -27,7 +27,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -413,4 +416,87 @@ TEST_F(HTMLPane, ThePlacementTabShowsTheChosenBranchAndAWidthDragRefreshesThePre
     QTest::mouseRelease(view, Qt::LeftButton, {}, to);
     ASSERT_TRUE(waitFor([this, before] { return pane->previewCount() == before + 1; }));
     EXPECT_LT(view->placement().info(notes[0]).value(QStringLiteral("width")).toInt(), 40);
+}
+
+TEST_F(HTMLPane, BrowseStartsInThePicturesFolderAndTheFontPanelSetsTheFont)
+{
+    const QString pathKey = QStringLiteral("HTMLTemplateOption_ContentAreaBackgroundImagePath");
+    const QString fontKey = QStringLiteral("HTMLTemplateOption_ContentAreaLinkStyleHypertextFont");
+    open();
+    // A shipped template with both options.
+    QString name;
+    for (const QString& shipped : kShipped) {
+        ASSERT_TRUE(pane->selectTemplateWithName(shipped));
+        if (pane->optionControls().controlForKey(pathKey)->isEnabled()
+            && pane->optionControls().controlForKey(fontKey)->isEnabled()) {
+            name = shipped;
+            break;
+        }
+    }
+    ASSERT_FALSE(name.isEmpty());
+    QWidget* pathRow = pane->optionControls().controlForKey(pathKey);
+    auto* field = pathRow->findChild<QLineEdit*>(QStringLiteral("path"));
+    auto* browse = pathRow->findChild<QPushButton*>();
+    ASSERT_TRUE(field && browse);
+    const QString pictures = m_map.filePath(QStringLiteral("pictures"));
+    const QString other = m_map.filePath(QStringLiteral("other/b.jpg"));
+    // An empty value reads as the template's own folder, where the panel then starts.
+    field->setText(QString());
+    emit field->editingFinished();
+    const QString templateFolder = pane->htmlTemplateOptions()->valueForKey(pathKey).toString();
+    ASSERT_TRUE(QFileInfo(templateFolder).isDir()) << templateFolder.toStdString();
+    // The current value (typed into the field), the panel's answer, where the panel starts
+    // and the value after it.
+    const struct {
+        QString current;
+        std::optional<QStringList> answer;
+        QString directory;
+        QString value;
+    } cases[] = {
+        {QString(), QStringList {other}, templateFolder, other},
+        {pictures + QStringLiteral("/a.png"), std::nullopt, pictures, pictures + QStringLiteral("/a.png")},
+        {pictures + QStringLiteral("/a.png"), QStringList {other}, pictures, other},
+    };
+    for (const auto& row : cases) {
+        field->setText(row.current);
+        emit field->editingFinished();
+        if (!row.current.isEmpty()) ASSERT_EQ(pane->htmlTemplateOptions()->valueForKey(pathKey).toString(), row.current);
+        dialogs.openPanelAnswers = {row.answer};
+        browse->click();
+        ASSERT_FALSE(dialogs.openPanels.isEmpty());
+        const IXDialogs::OpenPanel& panel = dialogs.openPanels.last();
+        EXPECT_EQ(panel.directory, row.directory) << row.current.toStdString();
+        EXPECT_FALSE(panel.canChooseDirectories);
+        EXPECT_TRUE(panel.allowedExtensions.contains(QStringLiteral("png"))) << panel.allowedExtensions.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(pane->htmlTemplateOptions()->valueForKey(pathKey).toString(), row.value);
+        EXPECT_EQ(field->text(), row.value);
+    }
+    EXPECT_EQ(dialogs.openPanels.size(), 3);
+
+    // The font button opens the font panel on the option's font, window-modal; OK sets the
+    // font chosen there, Cancel nothing.
+    auto* fontButton = qobject_cast<QPushButton*>(pane->optionControls().controlForKey(fontKey));
+    ASSERT_TRUE(fontButton);
+    const QFont before = IXHTMLOptionControls::fontFromValue(pane->htmlTemplateOptions()->valueForKey(fontKey));
+    for (const bool accept : {true, false}) {
+        fontButton->click();
+        QCoreApplication::processEvents();
+        auto* panel = pane->exportView()->window()->findChild<QFontDialog*>();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+        // The family as this system shows it (a missing one by a substitute).
+        const QString family = panel->currentFont().family();
+        EXPECT_EQ(panel->currentFont().pointSizeF(), accept ? before.pointSizeF() : 31.0);
+        QFont chosen = panel->currentFont();
+        chosen.setPointSizeF(accept ? 31 : 40);
+        panel->setCurrentFont(chosen);
+        auto* buttons = panel->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons);
+        buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        waitFor([&] { return !pane->exportView()->window()->findChild<QFontDialog*>(); });
+        const QFont after = IXHTMLOptionControls::fontFromValue(pane->htmlTemplateOptions()->valueForKey(fontKey));
+        EXPECT_EQ(after.family(), family);
+        EXPECT_EQ(after.pointSizeF(), 31.0) << accept;
+        EXPECT_TRUE(fontButton->text().contains(QStringLiteral("31"))) << fontButton->text().toStdString();
+    }
 }
