@@ -15,8 +15,6 @@
 #include "ExportPanels/IXExportTypes.h"
 #include "ExportPanels/IXHTMLExportViewController.h"
 #include "ExportPanels/IXSiteExport.h"
-#include "HTMLExport/IXHTMLExport.h"
-#include "HTMLExport/IXHTMLSiteWriter.h"
 #include "HTMLExport/IXHTMLTemplateLibrary.h"
 #include "MapLayout/IXMapPreview.h"
 #include "Office/IXOfficeExportSupport.h"
@@ -197,6 +195,9 @@ void BM_CancelLatencyPicture(benchmark::State& state)
 }
 BENCHMARK(BM_CancelLatencyPicture)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The site as the panel writes it (IXSiteExport: the pages, then the swap into place), then
+// the removal of that folder as the panel removes an old site it replaced, or a cancelled
+// export its half-built one.
 void BM_CancelLatencyHTML(benchmark::State& state)
 {
     LargeMapWindow::LargeWindow& window = largeWindow();
@@ -208,13 +209,16 @@ void BM_CancelLatencyHTML(benchmark::State& state)
     }
     for (auto _ : state) {
         QTemporaryDir folder;
-        IXHTMLSiteWriter writer(folder.filePath(QStringLiteral("site")));
-        IXHTMLExport site;
-        site.setPageGenerator(loaded->generator);
+        IXSiteExport site(folder.filePath(QStringLiteral("site")));
         ReportGaps gaps;
         PLError error;
-        if (!site.exportToHTML(window.controller, largeRoot(), writer, false, gaps.progress(), &error))
+        if (!site.build(window.controller, largeRoot(), *loaded, {}, gaps.progress(), &error))
             state.SkipWithError(qPrintable(error.localizedDescription()));
+        gaps.note(QStringLiteral("Swapping the site into place"));
+        QString failure;
+        if (!site.swapIn(gaps.progress(), &failure)) state.SkipWithError(qPrintable(failure));
+        gaps.note(QStringLiteral("Removing a site of this size (an old one replaced, a cancelled one)"));
+        IXSiteExport::removeFolder(site.folder(), gaps.progress());
         gaps.note(QString());
         gaps.report(state, "HTML");
     }

@@ -72,10 +72,11 @@ struct Output {
     std::unique_ptr<IXSiteExport> site;
 
     bool isMade() const { return bytes || folder || site; }
-    bool write(const QString& path, QString* failure) const
+    bool write(const QString& path, const UTProgress& progress, QString* failure) const
     {
         if (bytes) return IXSafeSave::write(path, *bytes, failure);
-        if (site) return site->swapIn(failure);
+        // Removing the old site reports, so that the window repaints meanwhile.
+        if (site) return site->swapIn(progress, failure);
         PLError error;
         if (IXExportFileWriter::writeFolder(path, *folder, &error)) return true;
         *failure = error.localizedDescription();
@@ -189,11 +190,12 @@ bool IXExportRunner::run(IXWindowController& controller, int type, const std::sh
         error = UTProgressReport::cancelledError();
     // A Cancel pressed during the last step still counts: nothing is written then.
     if (output.isMade() && !UTProgressReport::report(report, {}, 1)) {
+        if (output.site) output.site->discard(report);
         output = Output();
         error = UTProgressReport::cancelledError();
     }
     QString failure;
-    const bool written = output.isMade() && output.write(path, &failure);
+    const bool written = output.isMade() && output.write(path, report, &failure);
     progress.hide();
 
     if (!output.isMade()) {

@@ -6,7 +6,6 @@
 #include "HTMLExport/IXHTMLExport.h"
 #include "HTMLExport/IXHTMLSiteWriter.h"
 #include "HTMLExport/IXHTMLTemplateOptions.h"
-#include "Office/IXExportFileWriter.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Utilities/UTFileOperations.h"
 
@@ -14,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -128,8 +129,50 @@ bool IXSiteExport::build(IXWindowControlling* controller, const std::shared_ptr<
     if (QFileInfo(m_folder).isDir()) m_skipped += QFileInfo(m_folder).canonicalFilePath();
     IXHTMLExport site;
     site.setPageGenerator(pageTemplate.generator);
-    if (!site.exportToHTML(controller, branch, *m_writer, false, progress, error)) return false;
-    return copyFolders(folders, progress, error);
+    const bool built = site.exportToHTML(controller, branch, *m_writer, false, progress, error)
+        && copyFolders(folders, progress, error);
+    if (!built) discard(progress);
+    return built;
+}
+
+void IXSiteExport::discard(const UTProgress& progress)
+{
+    if (!m_writer || !m_writer->isValid()) return;
+    removeFolder(m_writer->keep(), progress);
+    m_writer.reset();
+}
+
+bool IXSiteExport::removeFolder(const QString& path, const UTProgress& progress)
+{
+    namespace fs = std::filesystem;
+    const fs::path root(QFile::encodeName(path).toStdString());
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(root, error);
+    if (!fs::exists(status)) return true;
+    if (!fs::is_directory(status)) return fs::remove(root, error);
+    const QString label = localized(QStringLiteral("Removing the old site"));
+    qsizetype entries = 0;
+    const auto counted = [&] {
+        if (++entries % RemovalReportEntries == 0) UTProgressReport::report(progress, label, 1);
+    };
+    // Files and links first (the iterator does not enter linked folders), then the folders,
+    // each after those inside it.
+    std::vector<fs::path> folders {root};
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        std::error_code entryError;
+        if (it->is_directory(entryError) && !it->is_symlink(entryError)) {
+            folders.push_back(it->path());
+        } else {
+            fs::remove(it->path(), entryError);
+        }
+        counted();
+    }
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+        std::error_code entryError;
+        fs::remove_all(*folder, entryError);
+        counted();
+    }
+    return !fs::exists(fs::symlink_status(root, error));
 }
 
 bool IXSiteExport::copyFolders(const QVariantMap& folders, const UTProgress& progress, PLError* error)
@@ -208,16 +251,32 @@ bool IXSiteExport::copyTree(const QString& source, const QString& destination, c
     return true;
 }
 
-bool IXSiteExport::swapIn(QString* failure)
+bool IXSiteExport::swapIn(const UTProgress& progress, QString* failure)
 {
     if (!m_writer || !m_writer->isValid()) {
         *failure = m_writer ? m_writer->errorString() : QString();
         return false;
     }
     const QString built = m_writer->keep();
-    PLError error;
-    if (IXExportFileWriter::swapInFolder(built, m_folder, &error)) return true;
-    UTFileOperations::recursiveRemoveFileAtPath(built);
-    *failure = error.localizedDescription();
-    return false;
+    m_writer.reset();
+    // The old folder goes aside (hidden, beside the built one) until the new one is in place.
+    const QFileInfo target(m_folder);
+    QDir dir(target.absolutePath());
+    QString aside;
+    if (target.exists() || target.isSymLink()) {
+        aside = built + QStringLiteral("-old");
+        if (!dir.rename(target.fileName(), QFileInfo(aside).fileName())) {
+            removeFolder(built, progress);
+            *failure = localized(QStringLiteral("The old \u201c%1\u201d could not be replaced.")).arg(target.fileName());
+            return false;
+        }
+    }
+    if (!dir.rename(QFileInfo(built).fileName(), target.fileName())) {
+        if (!aside.isEmpty()) dir.rename(QFileInfo(aside).fileName(), target.fileName());
+        removeFolder(built, progress);
+        *failure = localized(QStringLiteral("The folder \u201c%1\u201d could not be written.")).arg(target.fileName());
+        return false;
+    }
+    if (!aside.isEmpty()) removeFolder(aside, progress);
+    return true;
 }

@@ -49,12 +49,21 @@ public:
     const QString& folder() const { return m_folder; }
     QString indexPath() const;
     // Builds the site and copies the folders into it; false with the error ("Cancelled by
-    // user" when the progress asked to stop).
+    // user" when the progress asked to stop), the unfinished site removed then.
     bool build(IXWindowControlling* controller, const std::shared_ptr<IXBranchNode>& branch,
                const IXHTMLTemplateLibrary::Loaded& pageTemplate, const QVariantMap& folders,
                const UTProgress& progress, PLError* error);
-    // Puts the built site in the folder's place; false with the reason.
-    bool swapIn(QString* failure);
+    // Puts the built site in the folder's place, then removes the old folder; false with
+    // the reason (the old folder kept, the built one removed).
+    bool swapIn(const UTProgress& progress, QString* failure);
+    // Removes the built site (an export given up after it was built).
+    void discard(const UTProgress& progress);
+    // Removes the folder and all inside it, links as links (never followed), reporting
+    // every RemovalReportEntries entries so that the window repaints meanwhile (a site holds
+    // a page per branch). What the reports answer is not asked: once the new site is in
+    // place, or the export has ended, there is nothing left to cancel. True when it is gone.
+    static constexpr int RemovalReportEntries = 200;
+    static bool removeFolder(const QString& path, const UTProgress& progress);
 
 private:
     bool copyFolders(const QVariantMap& folders, const UTProgress& progress, PLError* error);

@@ -181,9 +181,16 @@ bool IXHTMLExport::exportToHTML(IXWindowControlling* controller, const std::shar
         if (error) *error = PLError(kErrorDomain, 2, {{PLError::FailureReasonKey, QStringLiteral("no page template")}});
         return finish(false);
     }
-    m_navigation->build(root.get());
+    m_navigation->build(root.get(), preview);
     m_floatingIndex = documentNode() ? IXEHTPlacement::floatingIndex(*documentNode()) : IXEHTPlacement::FloatingIndex();
     nameBranches();
+    // The indexes and names of a large map take a while; the site map's picture as long.
+    const auto goOn = [&progress, error] {
+        if (UTProgressReport::report(progress, QString(), 0)) return true;
+        if (error) *error = UTProgressReport::cancelledError();
+        return false;
+    };
+    if (!goOn()) return finish(false);
 
     writer.copyFile(QStringLiteral("obj_embed_functions.js"),
                     PLResources::pathFor(QStringLiteral("obj_embed_functions.js"), QStringLiteral("Html")));
@@ -198,7 +205,7 @@ bool IXHTMLExport::exportToHTML(IXWindowControlling* controller, const std::shar
         m_pageNames.insert(m_siteMapId, m_names.take(QStringLiteral("sitemap.htm")));
         write(QStringLiteral("_sitemap.htm"), getHtmlSiteMapPageAsString().toUtf8());
         write(m_pageNames.value(m_siteMapId), getHtmlPageAsStringForNode(root.get(), true).toUtf8());
-        if (writeFailed(error)) return finish(false);
+        if (writeFailed(error) || !goOn()) return finish(false);
     }
     const QString label = localized("HTML_EXPORT_PROGRESS");
     qsizetype done = 0;

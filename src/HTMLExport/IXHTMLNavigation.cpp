@@ -4,12 +4,28 @@
 #include "WindowsProject/IXStringTree.h"
 
 #include <algorithm>
+#include <vector>
 
 const QString IXHTMLNavigation::Ellipsis = QStringLiteral("\u2026");
 
-void IXHTMLNavigation::build(IXBranchNode* root)
+bool IXHTMLNavigation::exceedsLimit(IXBranchNode* root)
+{
+    qsizetype count = 0;
+    std::vector<IXBranchNode*> pending {root};
+    while (!pending.empty()) {
+        IXBranchNode* branch = pending.back();
+        pending.pop_back();
+        if (++count > FullNavigationLimit) return true;
+        for (const auto& sub : branch->branches())
+            if (sub->includeInExport()) pending.push_back(sub.get());
+    }
+    return false;
+}
+
+void IXHTMLNavigation::build(IXBranchNode* root, bool rootPageOnly)
 {
     m_root = nullptr;
+    m_bounded = false;
     m_order.clear();
     m_byId.clear();
     m_children.clear();
@@ -18,6 +34,8 @@ void IXHTMLNavigation::build(IXBranchNode* root)
     m_top.clear();
     if (!root || !root->includeInExport()) return;
     m_root = root;
+    // The root's page of a bounded export shows its sub-branches and nothing deeper.
+    const bool rootAndSubbranches = rootPageOnly && exceedsLimit(root);
     std::vector<IXBranchNode*> pending {root};
     m_depth.insert(root, 0);
     while (!pending.empty()) {
@@ -25,8 +43,9 @@ void IXHTMLNavigation::build(IXBranchNode* root)
         pending.pop_back();
         m_order.append(branch);
         m_byId.insert(branch->uniqueId(), branch);
-        QList<IXBranchNode*>& children = m_children[branch];
         const int depth = m_depth.value(branch) + 1;
+        if (rootAndSubbranches && depth > 1) continue;
+        QList<IXBranchNode*>& children = m_children[branch];
         for (const auto& sub : branch->branches()) {
             if (!sub->includeInExport()) continue;
             m_place.insert(sub.get(), children.size());
@@ -36,6 +55,7 @@ void IXHTMLNavigation::build(IXBranchNode* root)
         }
         for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
     }
+    m_bounded = rootAndSubbranches || m_order.size() > FullNavigationLimit;
 }
 
 const QList<IXBranchNode*>& IXHTMLNavigation::subbranches(IXBranchNode* branch) const

@@ -27,11 +27,14 @@ public:
         QString linkId;
     };
 
-    // Indexes the branch and its exported subtree (an excluded branch: nothing).
-    void build(IXBranchNode* root);
+    // Indexes the branch and its exported subtree (an excluded branch: nothing). For the
+    // root's page alone (a preview), a bounded export indexes only the root and its
+    // sub-branches, all that page shows: then only the root's page may be asked for.
+    void build(IXBranchNode* root, bool rootPageOnly = false);
     IXBranchNode* root() const { return m_root; }
+    // The branches indexed.
     qsizetype branchCount() const { return m_order.size(); }
-    bool isBounded() const { return branchCount() > FullNavigationLimit; }
+    bool isBounded() const { return m_bounded; }
     // Exported branches, depth first, the root first.
     const QList<IXBranchNode*>& branches() const { return m_order; }
     IXBranchNode* branchForId(const QString& uniqueId) const { return m_byId.value(uniqueId); }
@@ -54,8 +57,11 @@ private:
     // Adds the window of the branch's sub-branches around the one on the path; the tree of that one.
     IXStringTree* addWindow(IXStringTree& tree, IXBranchNode* branch, IXBranchNode* onPath) const;
     static QString title(IXBranchNode* branch);
+    // Whether more than FullNavigationLimit branches are exported (counted up to one more).
+    static bool exceedsLimit(IXBranchNode* root);
 
     IXBranchNode* m_root = nullptr;
+    bool m_bounded = false;
     QList<IXBranchNode*> m_order;
     QHash<QString, IXBranchNode*> m_byId;
     QHash<const IXBranchNode*, QList<IXBranchNode*>> m_children;

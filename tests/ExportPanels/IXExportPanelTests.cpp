@@ -682,6 +682,34 @@ TEST_F(ExportPanelTest, ASiteWithBadFolderKeysOrAMissingSourceEndsWithItsErrorAn
     EXPECT_TRUE(opener.opened.isEmpty());
 }
 
+TEST(SiteFolderRemoval, ASiteIsRemovedWithReportsAndItsLinksAreNotFollowed)
+{
+    QTemporaryDir temporary;
+    const QString site = temporary.filePath(QStringLiteral("site"));
+    const QString outside = temporary.filePath(QStringLiteral("outside"));
+    writeFile(outside + QStringLiteral("/kept.txt"), "kept");
+    for (int i = 0; i < 450; ++i)
+        writeFile(site + QStringLiteral("/pages/%1/page%2.htm").arg(i % 7).arg(i), "<html>");
+    ASSERT_TRUE(QFile::link(outside, site + QStringLiteral("/pages/folder-link")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/kept.txt"), site + QStringLiteral("/file-link")));
+    // Every report answers Cancel: the removal goes on all the same.
+    int reports = 0;
+    const UTProgress cancelling = [&reports](const QString&, double) {
+        ++reports;
+        return false;
+    };
+    EXPECT_TRUE(IXSiteExport::removeFolder(site, cancelling));
+    EXPECT_FALSE(QFileInfo::exists(site));
+    EXPECT_GE(reports, 450 / IXSiteExport::RemovalReportEntries);
+    EXPECT_EQ(entries(outside), QStringList {QStringLiteral("kept.txt")});
+    EXPECT_TRUE(IXSiteExport::removeFolder(site, cancelling));
+    // A link in the site's place is removed as a link.
+    ASSERT_TRUE(QFile::link(outside, site));
+    EXPECT_TRUE(IXSiteExport::removeFolder(site, {}));
+    EXPECT_FALSE(QFileInfo(site).isSymLink());
+    EXPECT_EQ(entries(outside), QStringList {QStringLiteral("kept.txt")});
+}
+
 TEST_F(ExportPanelTest, CommandEExportsAnHTMLSiteWithTheTemplateChosenInItsPane)
 {
     // A user template that does not load, beside the ones the user saves.

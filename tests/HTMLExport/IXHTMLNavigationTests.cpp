@@ -135,3 +135,57 @@ TEST(IXHTMLNavigation, ABoundedSiteStaysSmallAndWhole)
     EXPECT_TRUE(deep.contains(QStringLiteral(">s300</A>"))) << deep.left(2000).toStdString();
     EXPECT_EQ(unresolved(site), QStringList());
 }
+
+namespace {
+
+// The tree's entries, one line each: depth, text and link.
+QStringList flattened(const IXStringTree* tree, int level = 0)
+{
+    QStringList lines;
+    if (!tree) return lines;
+    for (const auto& child : tree->children()) {
+        lines.append(QStringLiteral("%1 %2 %3").arg(level).arg(child->string(), child->linkId()));
+        lines += flattened(child.get(), level + 1);
+    }
+    return lines;
+}
+
+QStringList entryLines(const QList<IXHTMLNavigation::Entry>& entries)
+{
+    QStringList lines;
+    for (const auto& entry : entries) lines.append(entry.title + QLatin1Char(' ') + entry.linkId);
+    return lines;
+}
+
+}  // namespace
+
+TEST(IXHTMLNavigation, TheRootPageAloneGetsTheSameListsFromFewerBranches)
+{
+    WideMap wide;
+    Map small;
+    small.root = branch(QStringLiteral("root"), nullptr);
+    small.document->addRootBranch(small.root);
+    auto last = small.root;
+    for (int i = 0; i < 30; ++i) last = branch(QStringLiteral("d%1").arg(i), last);
+    for (int i = 0; i < 60; ++i) branch(QStringLiteral("w%1").arg(i), small.root);
+    // A bounded export (701 branches) indexes the root and its 600 sub-branches; one of 91, all.
+    const struct {
+        IXBranchNode* root;
+        qsizetype indexed;
+    } maps[] = {{wide.map.root.get(), 601}, {small.root.get(), 91}};
+    for (const auto& map : maps) {
+        IXHTMLNavigation site;
+        site.build(map.root);
+        IXHTMLNavigation page;
+        page.build(map.root, true);
+        EXPECT_EQ(page.branchCount(), map.indexed);
+        EXPECT_EQ(page.isBounded(), site.isBounded());
+        EXPECT_EQ(page.branches().first(), map.root);
+        EXPECT_EQ(entryLines(page.subbranchEntries(map.root, map.root)), entryLines(site.subbranchEntries(map.root, map.root)));
+        EXPECT_EQ(entryLines(page.trail(map.root)), entryLines(site.trail(map.root)));
+        const QStringList tree = flattened(site.treeStrings(map.root).get());
+        EXPECT_GT(tree.size(), 50);
+        EXPECT_EQ(flattened(page.treeStrings(map.root).get()), tree);
+        EXPECT_EQ(flattened(page.levelListStrings(map.root).get()), flattened(site.levelListStrings(map.root).get()));
+    }
+}
