@@ -5,7 +5,10 @@
 // "peak_rss_mb", the process's peak resident size after the run.
 // The same map written back as a project file, read back, and scanned by the timeline fix-up.
 // "WindowsImportBench --write-ixp <file> [branches]" writes that map as a compressed
-// container instead, for the first frame of the editor ("IX_STARTUP_TRACE=1 ideaflux <file>").
+// container instead, for the first frame of the editor ("IX_STARTUP_TRACE=1 ideaflux <file>");
+// "--write-project <file> [branches | project.ixp [folders]]" writes the stream the project-file
+// writer makes of that map or of an opened project (to compare the writer's output before and
+// after a change).
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentReading.h"
 #include "DocumentModel/IXDocumentTypes.h"
@@ -32,6 +35,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -184,11 +188,12 @@ WrittenMap& writtenMap(int branches)
     return map;
 }
 
-std::optional<QByteArray> writeProject(const std::shared_ptr<IXDocumentNode>& document, PLError* error)
+std::optional<QByteArray> writeProject(const std::shared_ptr<IXDocumentNode>& document, PLError* error,
+                                       QVariantMap* folders = nullptr)
 {
     IXDocumentOnlyController controller(document);
     IXLayoutContext context(&controller, document->layoutForName(IXLayoutMindMapName).get());
-    std::optional<QByteArray> bytes = IXPSEWriter::pseData(&context, nullptr, error);
+    std::optional<QByteArray> bytes = IXPSEWriter::pseData(&context, folders, error);
     context.invalidate();
     return bytes;
 }
@@ -236,8 +241,9 @@ void BM_TimelineFixUp(benchmark::State& state)
 BENCHMARK(BM_TimelineFixUp)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Pack-and-go of the opened map into a temporary folder: the map's package, the project file,
-// the folders and the zip tool. Counters: the steps' times ("<step>_ms", the longest step is
-// the longest the panel waits between two chances to repaint and cancel) and the archive's size.
+// the folders and the zip tool. Counters: the steps' times ("<step>_ms"), the longest wait
+// within each step between two reports ("<step>_longest_ms": the longest the panel waits for a
+// chance to repaint and cancel) and the archive's size.
 void BM_PackAndGo(benchmark::State& state)
 {
     WrittenMap& map = writtenMap(int(state.range(0)));
@@ -245,9 +251,13 @@ void BM_PackAndGo(benchmark::State& state)
     QTemporaryDir folder;
     QElapsedTimer clock;
     QString lastLabel;
-    QMap<QString, double> steps;
+    QMap<QString, double> steps, longest;
     const UTProgress progress = [&](const QString& label, double) {
-        if (!lastLabel.isEmpty()) steps[lastLabel] += double(clock.nsecsElapsed()) / 1e6;
+        if (!lastLabel.isEmpty()) {
+            const double waited = double(clock.nsecsElapsed()) / 1e6;
+            steps[lastLabel] += waited;
+            longest[lastLabel] = std::max(longest.value(lastLabel), waited);
+        }
         lastLabel = label.startsWith(QLatin1String("Copying")) ? QStringLiteral("Copying") : label;
         clock.restart();
         return true;
@@ -266,6 +276,7 @@ void BM_PackAndGo(benchmark::State& state)
         QString name = it.key().toLower();
         name.replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("_"));
         state.counters[(name + QStringLiteral("_ms")).toStdString()] = it.value();
+        state.counters[(name + QStringLiteral("_longest_ms")).toStdString()] = longest.value(it.key());
     }
     state.counters["archive_mb"] = double(QFileInfo(folder.filePath(QStringLiteral("Big.zip"))).size()) / (1 << 20);
 }
@@ -281,6 +292,34 @@ int main(int argc, char** argv)
         const QByteArray bytes = B::container(B::dataSection(largeMap(branches)));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return 1;
         std::printf("%s: %d branches, %lld bytes\n", argv[2], branches, static_cast<long long>(bytes.size()));
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--write-project") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        int one = 1;
+        QGuiApplication application(one, argv);
+        PLFontSubstitutions::install();
+        BenchSupport::useSourceResources();
+        IXStartupServices::install();
+        IXWINDocumentImporter::install();
+        PLError error;
+        // A project file given instead of a number of branches is opened and written back;
+        // "folders" writes it as pack-and-go does, its files registered in folders.
+        std::shared_ptr<IXDocumentNode> document;
+        QFile input(argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString());
+        if (input.exists() && input.open(QIODevice::ReadOnly))
+            document = IXDocumentReading::documentNodeFromData(input.readAll(), IXDocumentTypes::WindowsProject,
+                                                               QString(), &error);
+        else
+            document = writtenMap(argc >= 4 ? std::atoi(argv[3]) : 100000).document;
+        if (!document) return 1;
+        QVariantMap folders;
+        const bool withFolders = argc >= 5 && std::strcmp(argv[4], "folders") == 0;
+        const std::optional<QByteArray> bytes = writeProject(document, &error, withFolders ? &folders : nullptr);
+        QFile file(QString::fromLocal8Bit(argv[2]));
+        if (!bytes || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size()) return 1;
+        std::printf("%s: %lld bytes, %lld folder entries\n", argv[2], static_cast<long long>(bytes->size()),
+                    static_cast<long long>(folders.size()));
         return 0;
     }
     return BenchSupport::runInApplication<QGuiApplication>(

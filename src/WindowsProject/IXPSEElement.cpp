@@ -145,10 +145,11 @@ IXPSEElement::Tree IXPSEElement::take()
     return taken;
 }
 
-IXPSEElement::Tree IXPSEElement::copy() const
+IXPSEElement::Tree IXPSEElement::copy(std::vector<Node*>* made) const
 {
     PL_ASSERT(m_node);
     Tree root = std::make_unique<Node>();
+    if (made) made->push_back(root.get());
     // Without recursion: a pending list of (source, copy) pairs.
     std::vector<std::pair<const Node*, Node*>> pending {{m_node, root.get()}};
     while (!pending.empty()) {
@@ -159,11 +160,12 @@ IXPSEElement::Tree IXPSEElement::copy() const
         to->text = from->text;
         to->children.reserve(from->children.size());
         for (const Tree& child : from->children) {
-            auto made = std::make_unique<Node>();
-            made->parent = to;
-            made->index = to->children.size();
-            pending.emplace_back(child.get(), made.get());
-            to->children.push_back(std::move(made));
+            auto node = std::make_unique<Node>();
+            node->parent = to;
+            node->index = to->children.size();
+            pending.emplace_back(child.get(), node.get());
+            if (made) made->push_back(node.get());
+            to->children.push_back(std::move(node));
         }
     }
     return root;

@@ -52,8 +52,10 @@ public:
     IXPSEElement appendChild(Tree child);
     // Takes the element out of its parent; the caller owns it.
     Tree take();
-    // A deep copy, owned by the caller.
-    Tree copy() const;
+    // A deep copy, owned by the caller. With a list, each node of the copy is appended to it
+    // as it is made: in an order that depends only on the tree's shape, so the copies of one
+    // tree list their nodes alike.
+    Tree copy(std::vector<Node*>* made = nullptr) const;
 
     struct Node {
         QByteArray name;

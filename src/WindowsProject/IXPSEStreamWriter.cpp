@@ -6,6 +6,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -76,8 +78,9 @@ int IXPSEStreamWriter::codeOf(char letter)
     return IXPSEValueKind::code(letter);
 }
 
-QList<QByteArrayView> IXPSEStreamWriter::valueAttributes(int code)
+const QList<QByteArrayView>& IXPSEStreamWriter::valueAttributes(int code)
 {
+    static const QList<QByteArrayView> none;
     switch (code) {
     case 0: return kLong;
     case 8: return kInt64;
@@ -87,7 +90,7 @@ QList<QByteArrayView> IXPSEStreamWriter::valueAttributes(int code)
     case 3:
     case 6: return kString;
     case 5: return kBlock;
-    default: return {};
+    default: return none;
     }
 }
 
@@ -177,10 +180,24 @@ bool IXPSEStreamWriter::writeProperty(const Property& property, PLError* error)
     case 3:
     case 6: {
         if (!value(0)) return IXPSEError::fail(error, QStringLiteral("No value for PT_STRING"));
-        const QString text = IXPSEText::unescaped(*value(0));
-        appendU32(quint32(text.size() + 1));
-        for (const QChar c : text) append(m_stream, quint16(c.unicode()));
-        append(m_stream, quint16(0));
+        // UTF-16 units and a terminating 0, written in one piece; text without escapes is
+        // ASCII, a unit a byte.
+        const QByteArray& escaped = *value(0);
+        const bool plain = IXPSEText::isKeptAsIs(escaped);
+        const QString text = plain ? QString() : IXPSEText::unescaped(escaped);
+        const qsizetype units = plain ? escaped.size() : text.size();
+        appendU32(quint32(units + 1));
+        const qsizetype at = m_stream.size();
+        // Grown by at least half, as appending grows it, so that many strings stay linear.
+        if (m_stream.capacity() < at + 2 * (units + 1)) m_stream.reserve(std::max(at + 2 * (units + 1), at + at / 2));
+        m_stream.resize(at + 2 * (units + 1));
+        char* out = m_stream.data() + at;
+        if (plain) {
+            for (qsizetype i = 0; i < units; ++i) qToLittleEndian(quint16(uchar(escaped[i])), out + 2 * i);
+        } else {
+            qToLittleEndian<quint16>(text.utf16(), units, out);
+        }
+        qToLittleEndian(quint16(0), out + 2 * units);
         return true;
     }
     case 5: break;

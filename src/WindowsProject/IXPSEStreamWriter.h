@@ -25,6 +25,10 @@ public:
     template <typename Element> bool writeObject(const Element& object, PLError* error);
 
     quint32 objectCount() const { return m_count; }
+    // The bytes written so far, and room for a stream expected to grow to the given size (so
+    // that a large stream is not copied as it grows).
+    qsizetype size() const { return m_stream.size(); }
+    void reserve(qsizetype bytes) { m_stream.reserve(bytes); }
     // The stream: the object count, then the objects written. The writer is empty afterwards.
     QByteArray finish();
 
@@ -32,7 +36,7 @@ public:
     static bool isPropertyName(QByteArrayView name) { return name.size() > 1 && name[1] == '_'; }
 
     // The value attributes a type code is written from, in the order they are looked for.
-    static QList<QByteArrayView> valueAttributes(int code);
+    static const QList<QByteArrayView>& valueAttributes(int code);
 
 private:
     // The most value attributes a type code has (the byte blocks').

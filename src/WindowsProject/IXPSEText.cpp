@@ -137,6 +137,11 @@ QString IXPSEText::escaped(QStringView text)
     return out;
 }
 
+bool IXPSEText::isKeptAsIs(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return keptInUrl(uchar(c)); });
+}
+
 QString IXPSEText::unescaped(QByteArrayView text)
 {
     QByteArray bytes;

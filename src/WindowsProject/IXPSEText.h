@@ -27,6 +27,9 @@ public:
     static QString escaped(QStringView text);
     // The escapes decoded as UTF-8; an empty text when one cannot be decoded.
     static QString unescaped(QByteArrayView text);
+    // Whether the bytes are ASCII that escaping keeps as it is (so the text is its own escaped
+    // form and reads back as itself): the writer's fast path for most values.
+    static bool isKeptAsIs(QByteArrayView bytes);
 
     // Bytes as unsigned decimals and little-endian i32 values as signed decimals, ", " between.
     static QString int8ArrayText(QByteArrayView bytes);

@@ -21,4 +21,11 @@ public:
     // Left, top, right, bottom, rounded.
     static QByteArray rect(const PLRect& rect);
     static QByteArray point(PLPoint point);
+    // A stored alignment (0 left, 1 right, 2 centre, 3 justified, 4 natural) as the Windows
+    // edition numbers it.
+    static int alignment(int alignment);
+    // The view class of a branch frame type (0-10, else the first) for a root or a sub-branch.
+    static const char* frameName(int frameType, bool root);
+    // The view class of a branch line type; null for a type that keeps the template's.
+    static const char* lineName(int lineType);
 };

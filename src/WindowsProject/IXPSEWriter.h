@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Core/PLError.h"
+#include "Utilities/UTProgressReport.h"
 
 #include <QByteArray>
 #include <QVariantMap>
@@ -25,7 +26,12 @@ class IXPSEWriter {
 public:
     // The context is the calling window's (required); its controller lays the map out anew.
     // With folders information the template for files in folders is used, and the files the
-    // project names are added to it.
+    // project names are added to it. The progress callback hears the label once the map is
+    // laid out and then at least every ReportInterval milliseconds of writing, with the
+    // fraction of branches written; answering false ends the write with cancelledError().
     static std::optional<QByteArray> pseData(IXLayoutContext* layoutContext, QVariantMap* foldersInfo,
-                                             PLError* error);
+                                             PLError* error, const UTProgress& progress = {},
+                                             const QString& label = QString());
+
+    static constexpr int ReportInterval = 100;
 };

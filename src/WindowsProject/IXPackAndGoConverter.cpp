@@ -304,17 +304,26 @@ void Export::run()
     }
     writeAtomically(into.filePath(stem + QStringLiteral(".ixd")), package, text("Failed to write IXD file"));
 
-    step(text("Creating Ideaflux 2 Pro for Windows project file"));
+    const QString projectLabel = text("Creating Ideaflux 2 Pro for Windows project file");
+    step(projectLabel);
     IXAdditionalFolders::optimize(&folders);
     PLError error;
     std::optional<QByteArray> project;
+    // The writer reports in parts (the layout, then branches): the panel repaints and answers
+    // Cancel between them, within this step's share of the bar.
+    bool cancelled = false;
+    const UTProgress writing = [this, &cancelled](const QString& label, double fraction) {
+        cancelled = !UTProgressReport::report(m_progress, label, std::min(1.0, (m_step + fraction) / 6.0));
+        return !cancelled;
+    };
     try {
-        project = IXPSEWriter::pseData(m_context, &folders, &error);
+        project = IXPSEWriter::pseData(m_context, &folders, &error, m_progress ? writing : UTProgress(), projectLabel);
     } catch (const PLAssertionFailure& failure) {
         // The writer's missing template content or a picture that gives no image: the
         // export fails with its words, shown by the caller, rather than ending unreported.
         fail(text("Failed to create IXP file"), QString::fromStdString(failure.condition()));
     }
+    if (cancelled) throw Failure{UTProgressReport::cancelledError()};
     IXAdditionalFolders::optimize(&folders);
     if (!project || project->isEmpty()) fail(text("Failed to create IXP file"), error.localizedDescription());
     writeAtomically(into.filePath(stem + QStringLiteral(" (for Windows).ixp")), *project, text("Failed to write IXP file"));

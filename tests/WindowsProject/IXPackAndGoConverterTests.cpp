@@ -347,17 +347,25 @@ TEST_F(PackAndGoTest, ACancelAtAnyStepEndsAsCancelledAndLeavesTheOldArchive)
     ASSERT_TRUE(writeFile(slowZip, "#!/bin/sh\necho $$ > '" + pidFile.toUtf8() + "'\nexec sleep 30\n"));
     QFile::setPermissions(slowZip, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     labels << QStringLiteral("while compressing");
+    // And the project file stopped between its parts (its first report inside the writer,
+    // once the map is laid out).
+    const QString projectStep = labels.at(2);
+    labels << QStringLiteral("while writing the project file");
 
     for (const QString& stopAt : labels) {
         SCOPED_TRACE(stopAt.toStdString());
         const bool whileCompressing = stopAt == QLatin1String("while compressing");
+        const bool whileWriting = stopAt == QLatin1String("while writing the project file");
         if (whileCompressing) IXPackAndGoConverter::setZipProgram(slowZip);
         int compressReports = 0;
+        int projectReports = 0;
         PLError cancelled;
         EXPECT_FALSE(packAndGo(&cancelled, [&](const QString& label, double) {
-            if (whileCompressing) return label != labels.at(labels.size() - 2) || ++compressReports < 3;
+            if (whileCompressing) return label != labels.at(labels.size() - 3) || ++compressReports < 3;
+            if (whileWriting) return label != projectStep || ++projectReports < 2;
             return label != stopAt;
         }));
+        if (whileWriting) EXPECT_EQ(projectReports, 2);
         EXPECT_EQ(cancelled.failureReason(), QStringLiteral("Cancelled by user"));
         expectUntouched();
         EXPECT_EQ(document->saveOptions(), 0u);
