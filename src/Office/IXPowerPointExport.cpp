@@ -616,7 +616,10 @@ std::optional<QByteArray> IXPowerPointExport::exportToPowerPoint(IXDocumentNode&
     // 6. Properties and bytes.
     run->finish();
     UTOfficeUtility::updateDocPropsWithDocument(*package, document);
-    QByteArray bytes = package->getZipData(error);
+    if (!UTProgressReport::report(progress, QStringLiteral("Writing the presentation"), 0.9)) return cancelled();
+    QByteArray bytes = package->getZipData(error, [&progress](double fraction) {
+        return UTProgressReport::report(progress, QStringLiteral("Writing the presentation"), 0.9 + 0.1 * fraction);
+    });
     if (bytes.isEmpty()) {
         if (error && error->localizedDescription().isEmpty())
             PLSetError(error, exportError(QStringLiteral("The presentation could not be written.")));

@@ -480,7 +480,9 @@ std::optional<QByteArray> IXWordExport::exportToWord(IXDocumentNode& document,
     documentPart->storeXMLPartDocument();
     stylesPart->storeXMLPartDocument();
     UTOfficeUtility::updateDocPropsWithDocument(*package, document);
-    QByteArray bytes = package->getZipData(error);
+    QByteArray bytes = package->getZipData(error, [&progress](double fraction) {
+        return UTProgressReport::report(progress, QStringLiteral("Writing the document"), 0.9 + 0.1 * fraction);
+    });
     if (bytes.isEmpty()) return std::nullopt;
     UTProgressReport::report(progress, QStringLiteral("Done"), 1.0);
     return bytes;

@@ -2,6 +2,7 @@
 
 #include "Office/UTOfficeConstants.h"
 #include "Platform/Core/PLAssert.h"
+#include "Utilities/UTProgressReport.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -127,8 +128,19 @@ void UTOfficePackage::loadParts()
     for (const auto& [place, name] : names) createPart(name, loaded.value(name).type);
 }
 
-QByteArray UTOfficePackage::getZipData(PLError* error)
+QByteArray UTOfficePackage::getZipData(PLError* error, const UTZipDeflateBatch::Progress& progress)
 {
+    // The relationships take the first tenth of the progress, deflating the rest.
+    bool stopped = false;
+    const auto goOn = [&progress, &stopped](double fraction) {
+        if (!stopped && progress && !progress(fraction)) stopped = true;
+        return !stopped;
+    };
+    const auto cancelled = [error] {
+        PLSetError(error, UTProgressReport::cancelledError());
+        return QByteArray();
+    };
+
     // 1. Content types, in one batch over a snapshot of the list.
     QList<QPair<QString, QString>> typesAndNames;
     typesAndNames.reserve(qsizetype(m_parts.size()));
@@ -140,7 +152,9 @@ QByteArray UTOfficePackage::getZipData(PLError* error)
     std::vector<UTOfficePackagePart*> snapshot;
     for (const auto& part : m_parts) snapshot.push_back(part.get());
     QList<QPair<QString, QString>> madeRelationshipParts;
-    for (UTOfficePackagePart* part : snapshot) {
+    for (size_t i = 0; i < snapshot.size(); ++i) {
+        UTOfficePackagePart* part = snapshot[i];
+        if (i % 1024 == 1023 && !goOn(0.1 * double(i) / double(snapshot.size()))) return cancelled();
         if (!part->relationshipsLoaded() || part->relationships().isEmpty()) continue;
         const QByteArray bytes = part->relationshipsXmlData();
         const QString name = part->relationshipsPartPath();
@@ -154,15 +168,20 @@ QByteArray UTOfficePackage::getZipData(PLError* error)
     // Typed too, for templates without a Default for "rels".
     if (!madeRelationshipParts.isEmpty()) registerContentTypes(madeRelationshipParts);
 
-    // 3. Dirty parts into the archive.
+    // 3. Dirty parts into the archive, in list order (deflated on several threads).
     std::vector<UTOfficePackagePart*> written;
     for (const auto& part : m_parts) written.push_back(part.get());
     if (m_contentTypesPart) written.push_back(m_contentTypesPart.get());
+    UTZipDeflateBatch::Entries entries;
     for (UTOfficePackagePart* part : written) {
         if (!part->isDirty()) continue;
-        const std::optional<QByteArray> bytes = part->data();
-        if (bytes && !m_zipArchive.setDataForFilePath(*bytes, part->partPath().mid(1), error)) return QByteArray();
+        if (std::optional<QByteArray> bytes = part->data()) entries.emplace_back(part->partPath().mid(1), std::move(*bytes));
     }
+    if (!goOn(0.1)) return cancelled();
+    const bool stored = m_zipArchive.setDataForFilePaths(
+        entries, error, [&goOn](double fraction) { return goOn(0.1 + 0.9 * fraction); });
+    if (stopped) return cancelled();
+    if (!stored) return QByteArray();
     return m_zipArchive.getZipData(error);
 }
 

@@ -34,7 +34,9 @@ public:
 
     // Brings the archive up to date: every part's content type registered (one batch), the
     // loaded, non-empty relationship lists written, dirty parts stored; then its bytes.
-    QByteArray getZipData(PLError* error = nullptr);
+    // progress is told the fraction done between parts and about every 0.1 s while they are
+    // deflated; when it says stop, the result is empty with UTProgressReport's cancelled error.
+    QByteArray getZipData(PLError* error = nullptr, const UTZipDeflateBatch::Progress& progress = {});
     UTZipArchive& zipArchive() { return m_zipArchive; }
 
     // Records the content type of the part name in "[Content_Types].xml": nothing when a

@@ -2,6 +2,9 @@
 
 #include "Platform/Core/PLError.h"
 #include "Utilities/UTZipArchiveItem.h"
+#include "Utilities/UTZipCodec.h"
+#include "Utilities/UTZipDeflateBatch.h"
+#include "Utilities/UTZipFormat.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -9,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,13 +25,14 @@
 // list, which only ever grows or has entries replaced in place.
 //
 // Failures that the bytes can cause come back as an empty result and a PLError (domain
-// "Ideaflux", code 1) in the optional out-parameter.
+// "Ideaflux", code 1) in the optional out-parameter. Reading (UTZipEntryScanner), writing
+// (UTZipArchiveWriter) and the codec (UTZipCodec, UTZipDeflateBatch) are classes of their own.
 class UTZipArchive {
 public:
     // Entries that would inflate beyond this are refused before anything is allocated (by
     // their stated size, which also bounds the inflating): far beyond any part of a real
     // map, and small enough that reading one as XML still fits in memory.
-    static constexpr qint64 MaximumUncompressedSize = qint64(256) << 20;
+    static constexpr qint64 MaximumUncompressedSize = UTZipFormat::MaximumUncompressedSize;
 
     // An empty archive that parts can be added to.
     UTZipArchive();
@@ -52,10 +55,8 @@ public:
     // The uncompressed bytes of the first entry whose last path component equals the name;
     // folder entries are not found by name.
     std::optional<QByteArray> dataByName(const QString& name, PLError* error = nullptr) const;
-    // Called while an entry is inflated in steps: the first `ready` bytes of `bytes` (already
-    // as long as the whole entry, and never moved) are final; the rest is being written.
-    // Returning false stops inflating: the look-up then fails with an error.
-    using InflateProgress = std::function<bool(const QByteArray& bytes, qsizetype ready)>;
+    // Told the bytes as they are inflated (UTZipCodec); false makes the look-up fail.
+    using InflateProgress = UTZipCodec::InflateProgress;
     // dataByName, telling the bytes as they are inflated, so that a reader on another thread
     // can start on them; the checks (checksum included) and the result are dataByName's.
     std::optional<QByteArray> dataByName(const QString& name, PLError* error, const InflateProgress& progress) const;
@@ -69,6 +70,12 @@ public:
     bool setDataForFilePath(const QByteArray& data, const QString& path, PLError* error = nullptr);
     // Replace the bytes of the entry found as by dataByName, else add an entry under the name.
     bool setDataForFileName(const QByteArray& data, const QString& name, PLError* error = nullptr);
+    // setDataForFilePath for each (path, bytes) in order, the deflating spread over threads
+    // when there is enough of it: the archive ends as the calls one by one would leave it.
+    // progress is told the fraction deflated about every 0.1 s; when it says stop, or an
+    // entry cannot be stored, nothing of the batch is stored and the result is false.
+    bool setDataForFilePaths(const UTZipDeflateBatch::Entries& entries, PLError* error = nullptr,
+                             const UTZipDeflateBatch::Progress& progress = {});
 
     // The whole archive as bytes with a central directory (and Zip64 end records when there
     // are more entries than the classic count holds); empty with an error when sizes or
@@ -97,9 +104,9 @@ private:
                                          const InflateProgress& progress = {}) const;
     std::optional<QByteArray> directoryData(const UTZipArchiveItem& directory, PLError* error) const;
     void appendItem(UTZipArchiveItem item);
-    bool addItemForFilePath(const QString& path, const QByteArray& data, PLError* error);
-    static bool hasExpectedCrc(const UTZipArchiveItem& item, const QByteArray& bytes, PLError* error);
-    bool deflateData(const QByteArray& data, UTZipArchiveItem& item, PLError* error) const;
+    bool addItemForFilePath(const QString& path, UTZipCodec::Deflated deflated);
+    void store(UTZipCodec::Deflated deflated, UTZipArchiveItem& item) const;
+    void storeForFilePath(const QString& path, UTZipCodec::Deflated deflated);
 
     QString m_path;
     QByteArray m_zipData;

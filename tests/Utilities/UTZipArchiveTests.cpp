@@ -14,6 +14,7 @@
 #include <regex.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -448,6 +449,56 @@ TEST(UTZipArchive, ReplacingKeepsPlaceAndStoredName)
     ASSERT_TRUE(archive->setDataForFilePath("x", QStringLiteral("sub/other.txt")));
     EXPECT_EQ(names(*archive).last(), QStringLiteral("sub/other.txt"));
     EXPECT_EQ(names(*archive).size(), 5);
+}
+
+TEST(UTZipArchive, ABatchEndsAsTheEntriesOneByOne)
+{
+    // Enough bytes for several deflating threads; replaced entries (one under another case),
+    // new folders and a path given twice (the later bytes win) among them.
+    const QByteArray base = RawEntry{.name = "Keep/first.xml", .data = "old"}.bytes()
+        + RawEntry{.name = "kept.txt", .data = "kept"}.bytes();
+    std::vector<std::pair<QString, QByteArray>> entries;
+    for (int i = 0; i < 24; ++i)
+        entries.emplace_back(QStringLiteral("Parts/%1/part%2.xml").arg(i % 3).arg(i), sampleText(i, 150000 + 977 * i));
+    entries.emplace_back(QStringLiteral("keep/FIRST.xml"), sampleText(99, 5000));
+    entries.emplace_back(QStringLiteral("Parts/1/part4.xml"), QByteArray("again"));
+    entries.emplace_back(QStringLiteral("empty.txt"), QByteArray());
+
+    std::optional<UTZipArchive> oneByOne = UTZipArchive::fromData(base);
+    std::optional<UTZipArchive> batch = UTZipArchive::fromData(base);
+    ASSERT_TRUE(oneByOne && batch);
+    for (const auto& entry : entries) ASSERT_TRUE(oneByOne->setDataForFilePath(entry.second, entry.first));
+    ASSERT_TRUE(batch->setDataForFilePaths(entries));
+    EXPECT_EQ(names(*batch), names(*oneByOne));
+    EXPECT_EQ(batch->dataByPath(QStringLiteral("Parts/1/part4.xml")), std::optional(QByteArray("again")));
+    const QByteArray expected = oneByOne->getZipData();
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(batch->getZipData() == expected);
+
+    // An empty batch changes nothing.
+    ASSERT_TRUE(batch->setDataForFilePaths({}));
+    EXPECT_TRUE(batch->getZipData() == expected);
+
+    // Told the fraction deflated, up to 1, with the same result; a stop at the first report or
+    // at the last (all deflated) stores nothing of the batch.
+    QList<double> told;
+    std::optional<UTZipArchive> watched = UTZipArchive::fromData(base);
+    ASSERT_TRUE(watched->setDataForFilePaths(entries, nullptr, [&told](double fraction) {
+        told << fraction;
+        return true;
+    }));
+    EXPECT_TRUE(watched->getZipData() == expected);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.last(), 1.0);
+    const std::function<bool(double)> stops[] = {[](double) { return false; }, [](double f) { return f < 1.0; }};
+    for (const auto& stop : stops) {
+        std::optional<UTZipArchive> stopped = UTZipArchive::fromData(base);
+        PLError error;
+        EXPECT_FALSE(stopped->setDataForFilePaths(entries, &error, stop));
+        EXPECT_FALSE(error.failureReason().isEmpty());
+        EXPECT_EQ(names(*stopped), (QStringList{QStringLiteral("Keep/first.xml"), QStringLiteral("kept.txt")}));
+    }
 }
 
 TEST(UTZipArchive, DataDescriptorsAreReadOrRefused)

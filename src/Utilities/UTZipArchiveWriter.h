@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Platform/Core/PLError.h"
+#include "Utilities/UTZipArchiveItem.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+#include <vector>
+
+// Writes entries as a whole zip archive: local headers and data in order, the central
+// directory, and Zip64 end records when there are more entries than the classic count holds.
+class UTZipArchiveWriter {
+public:
+    // The archive's bytes, or empty with an error when a name, the sizes or the offsets do
+    // not fit the format (nothing is changed then). Brings each entry's header in line with
+    // what is written and records its offset; entries without a date get entryDate when it is
+    // valid.
+    static QByteArray archiveData(std::vector<UTZipArchiveItem>& items, const QDateTime& entryDate, PLError* error);
+};

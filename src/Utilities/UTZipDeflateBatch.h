@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Platform/Core/PLError.h"
+#include "Utilities/UTZipCodec.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Deflates many entries at once, spread over threads when there is enough to deflate. Entries
+// are deflated apart from each other, so the bytes do not depend on which thread takes which.
+class UTZipDeflateBatch {
+public:
+    using Entries = std::vector<std::pair<QString, QByteArray>>;
+    // Told the fraction of the input deflated, on the calling thread, about every 0.1 s and
+    // between entries; false stops the batch.
+    using Progress = std::function<bool(double fraction)>;
+
+    // Each entry's bytes deflated, in the entries' order; nothing with an error when one
+    // cannot be deflated (the first such in order) or when progress said stop.
+    static std::optional<std::vector<UTZipCodec::Deflated>> deflated(const Entries& entries, PLError* error,
+                                                                    const Progress& progress = {});
+};
