@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace {
 
@@ -120,6 +121,20 @@ QImage IXMapPreview::exportPicture(const IXPictureExportOptions& options, PLSize
     return image;
 }
 
+QByteArray IXMapPreview::encodedPicture(const IXPictureExportOptions& options, PLSize maxImageSize,
+                                        const std::function<QByteArray(const QImage&)>& encoder) const
+{
+    auto context = makeContext(options.drawMask());
+    const PLRect bounds = context->cellsBounds();
+    const QImage image = drawContext(*context, bounds, fittedSize(bounds.size, maxImageSize));
+    // A large map's cells take about as long to take down as its picture to encode: the
+    // picture, which shares nothing with the cells, is encoded on a thread meanwhile.
+    std::future<QByteArray> bytes = std::async(std::launch::async, [&encoder, &image] { return encoder(image); });
+    context->invalidate();
+    context.reset();
+    return bytes.get();
+}
+
 QByteArray IXMapPreview::jpegData(const QImage& image, double compressionFactor, bool progressive)
 {
     if (image.isNull()) return {};
@@ -138,13 +153,15 @@ std::optional<QByteArray> IXMapPreview::pictureData(const IXPictureExportOptions
     QByteArray bytes;
     switch (options.format) {
     case IXPictureExportOptions::TIFF:
-        bytes = encode(exportPicture(options, maxImageSize), "tiff");
+        bytes = encodedPicture(options, maxImageSize, [](const QImage& image) { return encode(image, "tiff"); });
         break;
     case IXPictureExportOptions::JPEG:
-        bytes = jpegData(exportPicture(options, maxImageSize), options.quality * 0.01, false);
+        bytes = encodedPicture(options, maxImageSize, [factor = options.quality * 0.01](const QImage& image) {
+            return jpegData(image, factor, false);
+        });
         break;
     case IXPictureExportOptions::PNG:
-        bytes = encode(exportPicture(options, maxImageSize), "png");
+        bytes = encodedPicture(options, maxImageSize, [](const QImage& image) { return encode(image, "png"); });
         break;
     case IXPictureExportOptions::PDF:
         bytes = pdfPreview(options);
@@ -195,8 +212,8 @@ QByteArray IXMapPreview::pdfPreview() const
 
 QByteArray IXMapPreview::jpgPreview(PLSize maxImageSize) const
 {
-    return jpegData(exportPicture(IXPictureExportOptions::everything(IXPictureExportOptions::JPEG), maxImageSize),
-                    PreviewJPEGFactor, true);
+    return encodedPicture(IXPictureExportOptions::everything(IXPictureExportOptions::JPEG), maxImageSize,
+                          [](const QImage& image) { return jpegData(image, PreviewJPEGFactor, true); });
 }
 
 QByteArray IXMapPreview::jpgPreview() const
@@ -206,7 +223,8 @@ QByteArray IXMapPreview::jpgPreview() const
 
 QByteArray IXMapPreview::pngPreview(PLSize maxImageSize) const
 {
-    return encode(exportPicture(IXPictureExportOptions::everything(IXPictureExportOptions::PNG), maxImageSize), "png");
+    return encodedPicture(IXPictureExportOptions::everything(IXPictureExportOptions::PNG), maxImageSize,
+                          [](const QImage& image) { return encode(image, "png"); });
 }
 
 QImage IXMapPreview::mapImageForRootBranch(const std::shared_ptr<IXBranchNode>& branch, PLSize maxImageSize) const

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -68,6 +69,9 @@ public:
 
 private:
     std::unique_ptr<IXLayoutContext> makeContext(std::int32_t drawMask) const;
+    // The bytes the encoder makes of the picture exportPicture draws.
+    QByteArray encodedPicture(const IXPictureExportOptions& options, PLSize maxImageSize,
+                              const std::function<QByteArray(const QImage&)>& encoder) const;
 
     IXWindowControlling* m_controller;
     std::shared_ptr<IXLayoutNode> m_currentLayout;

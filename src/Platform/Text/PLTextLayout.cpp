@@ -210,6 +210,9 @@ void PLTextLayout::prepareParagraphs(const PLAttributedString& text) const
         layout->setFormats(formats);
         // As in the document, a paragraph takes the style of its first character.
         layout->setTextOption(paragraphTextOption(start < text.length() ? text.attributesAt(start).paragraphStyle : std::nullopt));
+        // Without the cache the layout drops its shaped glyphs once the lines are made, and
+        // every drawing shapes the text again (a third of a map picture's titles time).
+        layout->setCacheEnabled(true);
         m_paragraphs.push_back({start, std::move(layout)});
         if (end >= text.length()) break;
         start = end + 1;
