@@ -4,6 +4,7 @@
 // reported as "added_rss_mb" (the peak over the run less the size before it).
 #include "BenchSupport.h"
 #include "LargeExportMap.h"
+#include "ProgressGaps.h"
 
 #include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXMapPreview.h"
@@ -34,10 +35,14 @@ std::optional<QByteArray> exported(int leaves, benchmark::State* state)
     if (!state) return IXPowerPointExport::exportToPowerPoint(*document, root, options, picture, {}, &error);
     LargeExportMap::resetPeakResident();
     const double before = LargeExportMap::residentMegabytes("VmRSS:");
+    ProgressGaps gaps;
     for (auto _ : *state) {
-        bytes = IXPowerPointExport::exportToPowerPoint(*document, root, options, picture, {}, &error);
+        gaps.start();
+        bytes = IXPowerPointExport::exportToPowerPoint(*document, root, options, picture, gaps.callback(), &error);
+        gaps.finish();
         if (!bytes) state->SkipWithError(qPrintable(error.failureReason()));
     }
+    gaps.report(*state);
     state->counters["added_rss_mb"] = LargeExportMap::residentMegabytes("VmHWM:") - before;
     state->counters["pptx_mb"] = bytes ? double(bytes->size()) / (1 << 20) : 0;
     return bytes;

@@ -5,6 +5,7 @@
 // "added_rss_mb" (from /proc: the peak over the run less the size before it).
 #include "BenchSupport.h"
 #include "LargeExportMap.h"
+#include "ProgressGaps.h"
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXCommentNode.h"
@@ -40,13 +41,17 @@ void exportMap(benchmark::State& state, bool decorated)
         return image;
     };
     qsizetype bytes = 0;
+    ProgressGaps gaps;
     for (auto _ : state) {
         PLError error;
+        gaps.start();
         const auto word = IXWordExport::exportToWord(*document, root, IXWordExportOptions::wordExportOptions(), picture,
-                                                     {}, &error);
+                                                     gaps.callback(), &error);
+        gaps.finish();
         if (!word) state.SkipWithError(qPrintable(error.failureReason()));
         bytes = word ? word->size() : 0;
     }
+    gaps.report(state);
     state.counters["picture_width"] = drawn.width();
     state.counters["picture_height"] = drawn.height();
     state.counters["docx_mb"] = double(bytes) / (1 << 20);
