@@ -6,6 +6,7 @@
 #include "HTMLExport/IXHTMLExport.h"
 #include "HTMLExport/IXHTMLSiteWriter.h"
 #include "HTMLExport/IXHTMLTemplateOptions.h"
+#include "Office/IXExportFileWriter.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Utilities/UTFileOperations.h"
 
@@ -251,24 +252,12 @@ bool IXSiteExport::swapIn(const UTProgress& progress, QString* failure)
     }
     const QString built = m_writer->keep();
     m_writer.reset();
-    // The old folder goes aside (hidden, beside the built one) until the new one is in place.
-    const QFileInfo target(m_folder);
-    QDir dir(target.absolutePath());
-    QString aside;
-    if (target.exists() || target.isSymLink()) {
-        aside = built + QStringLiteral("-old");
-        if (!dir.rename(target.fileName(), QFileInfo(aside).fileName())) {
-            removeFolder(built, progress);
-            *failure = localized(QStringLiteral("The old \u201c%1\u201d could not be replaced.")).arg(target.fileName());
-            return false;
-        }
-    }
-    if (!dir.rename(QFileInfo(built).fileName(), target.fileName())) {
-        if (!aside.isEmpty()) dir.rename(QFileInfo(aside).fileName(), target.fileName());
-        removeFolder(built, progress);
-        *failure = localized(QStringLiteral("The folder \u201c%1\u201d could not be written.")).arg(target.fileName());
-        return false;
-    }
-    if (!aside.isEmpty()) removeFolder(aside, progress);
-    return true;
+    // The old folder, set aside until the new one is in place, goes in steps like a failed build.
+    PLError error;
+    if (IXExportFileWriter::swapInFolder(built, m_folder, &error,
+                                         [&progress](const QString& aside) { removeFolder(aside, progress); }))
+        return true;
+    removeFolder(built, progress);
+    *failure = error.localizedDescription();
+    return false;
 }

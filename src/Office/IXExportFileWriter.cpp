@@ -49,7 +49,8 @@ bool IXExportFileWriter::writeFolder(const QString& path, const PLRTFDArchive& f
     return true;
 }
 
-bool IXExportFileWriter::swapInFolder(const QString& built, const QString& path, PLError* error)
+bool IXExportFileWriter::swapInFolder(const QString& built, const QString& path, PLError* error,
+                                      const std::function<void(const QString&)>& removeOld)
 {
     const QFileInfo target(path);
     QDir dir(target.absolutePath());
@@ -63,7 +64,11 @@ bool IXExportFileWriter::swapInFolder(const QString& built, const QString& path,
         if (!aside.isEmpty()) dir.rename(QFileInfo(aside).fileName(), target.fileName());
         return fail(error, QStringLiteral("The folder \u201c%1\u201d could not be written.").arg(target.fileName()));
     }
-    if (!aside.isEmpty()) UTFileOperations::recursiveRemoveFileAtPath(aside);
+    if (aside.isEmpty()) return true;
+    if (removeOld)
+        removeOld(aside);
+    else
+        UTFileOperations::recursiveRemoveFileAtPath(aside);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class IXBranchNode;
@@ -35,6 +36,7 @@ public:
     static bool writeFolder(const QString& path, const PLRTFDArchive& folder, PLError* error);
     // Renames the folder built beside the path (in the same parent) to the path; an old folder
     // (or file) at the path is moved aside first and removed only after the swap, and put back
-    // when the swap fails.
-    static bool swapInFolder(const QString& built, const QString& path, PLError* error);
+    // when the swap fails. removeOld removes it (by default at once, in this thread).
+    static bool swapInFolder(const QString& built, const QString& path, PLError* error,
+                             const std::function<void(const QString&)>& removeOld = {});
 };
