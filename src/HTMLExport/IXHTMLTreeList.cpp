@@ -13,18 +13,14 @@
 void IXHTMLTreeList::usePredefinedStyle(const QString& styleId)
 {
     m_styleId = IXHTMLHelper::safeIdentifier(styleId);
-    m_styleBlocks.clear();
 }
 
 QString IXHTMLTreeList::getStyleBlocksAsString()
 {
-    if (!m_styleBlocks.isEmpty()) return m_styleBlocks;
     const QString reset = QStringLiteral("  MARGIN: 0px;\n  PADDING: 0px;\n  BORDER-STYLE: none;\n");
     const QString S = m_styleId;
     const IXTemplateFont& listFont = font();
-    QString css = QStringLiteral("\nDIV.folderline_%1 {\n").arg(S) + reset
-        + QStringLiteral("  MARGIN-LEFT: 10px;\n  HEIGHT: 16px;\n  CLEAR: none;\n  DISPLAY: BLOCK;\n  POSITION: relative;\n}\n");
-    css += QStringLiteral("\nA.foldertext_%1 {\n").arg(S) + reset
+    QString css = QStringLiteral("\nA.foldertext_%1 {\n").arg(S) + reset
         + QStringLiteral("  PADDING-LEFT: 1px;\n  FONT-SIZE: %1px;\n  FONT-WEIGHT: %2;\n  FONT-FAMILY: %3;\n")
               .arg(listFont.pointSize)
               .arg(listFont.cssWeight())
@@ -36,12 +32,59 @@ QString IXHTMLTreeList::getStyleBlocksAsString()
     css += QStringLiteral("\nA.foldertext_%1:VISITED {\n  COLOR: %2;\n}\n").arg(S, IXHTMLHelper::getHTMLRepresentationForColor(textColor()));
     css += QStringLiteral("\nA.foldertext_%1:HOVER {\n  COLOR: %2;\n}\n").arg(S, IXHTMLHelper::getHTMLRepresentationForColor(hoveredTextColor()));
     css += QStringLiteral("\nA.foldertext_%1:ACTIVE {\n  COLOR: %2;\n}\n").arg(S, IXHTMLHelper::getHTMLRepresentationForColor(pressedTextColor()));
-    for (const char* kind : {"vline", "hline", "folder"})
-        css += QStringLiteral("\nIMG.%1_%2 {\n").arg(QLatin1String(kind), S) + reset + QStringLiteral("  POSITION: absolute;\n}\n");
+    css += QStringLiteral("\nIMG.folder_%1 {\n").arg(S) + reset + QStringLiteral("  POSITION: absolute;\n}\n");
     css += QStringLiteral("\nIMG.expandbutton_%1 {\n").arg(S) + reset
         + QStringLiteral("  POSITION: absolute;\n  LEFT: -4px;\n  TOP: 4px;\n}\n");
-    m_styleBlocks = css;
-    return m_styleBlocks;
+    return css + lineStyleBlocks();
+}
+
+QString IXHTMLTreeList::lineStyleBlocks() const
+{
+    if (m_lineClasses.isEmpty()) return QString();
+    QStringList selectors;
+    for (qsizetype n = 0; n < m_lineClasses.size(); ++n) selectors += QStringLiteral("DIV.%1_%2").arg(m_styleId).arg(n);
+    return QLatin1Char('\n') + selectors.join(QLatin1String(", "))
+        + QStringLiteral(" {\n  MARGIN: 0px;\n  PADDING: 0px;\n  BORDER-STYLE: none;\n"
+                         "  MARGIN-LEFT: 10px;\n  HEIGHT: 16px;\n  CLEAR: none;\n  DISPLAY: BLOCK;\n  POSITION: relative;\n}\n")
+        + m_lineStyles;
+}
+
+const QString& IXHTMLTreeList::lineClass(const QList<int>& prefix, Connector own, int level)
+{
+    m_key = QString::number(level) + QLatin1Char(':') + QString::number(int(own));
+    for (const int left : prefix) m_key += QLatin1Char(',') + QString::number(left);
+    const auto found = m_lineClasses.constFind(m_key);
+    if (found != m_lineClasses.cend()) return *found;
+    const QString name = QStringLiteral("%1_%2").arg(m_styleId).arg(m_lineClasses.size());
+    const int X = (level + 1) * 19;
+    const int P = X - 19;
+    // CSS paints its first layer on top: the connectors in the reverse of the order in which
+    // pictures placed over one another would be drawn.
+    QStringList layers;
+    const auto layer = [&layers](const QString& address, int left) {
+        if (!address.isEmpty())
+            layers += QStringLiteral("url('%1') no-repeat %2px 0px").arg(address).arg(left);
+    };
+    layer(m_pictures.hline, X - 17);
+    switch (own) {
+    case Connector::Line: layer(m_pictures.vline, P); break;
+    case Connector::Start: layer(m_pictures.vlineStart, P); break;
+    case Connector::End: layer(m_pictures.vlineEnd, P); break;
+    case Connector::None: break;
+    }
+    for (qsizetype i = prefix.size() - 1; i >= 0; --i) layer(m_pictures.vline, prefix[i]);
+    QString css = QStringLiteral("\nDIV.%1 {\n").arg(name);
+    // The line is at least as wide as its pictures reached, so none is cut off in a narrow bar.
+    if (!layers.isEmpty())
+        css += QStringLiteral("  BACKGROUND: %1;\n  MIN-WIDTH: %2px;\n").arg(layers.join(QLatin1String(", "))).arg(X - 1);
+    css += QStringLiteral("}\nDIV.%1 A {\n  LEFT: %2px;\n}\nDIV.%1 IMG.expandbutton_%3 {\n  LEFT: %4px;\n}\n")
+               .arg(name)
+               .arg(X + 17)
+               .arg(m_styleId)
+               .arg(X - 23);
+    if (!m_iconHead.isEmpty()) css += QStringLiteral("DIV.%1 IMG.folder_%2 {\n  LEFT: %3px;\n}\n").arg(name, m_styleId).arg(X - 9);
+    m_lineStyles += css;
+    return *m_lineClasses.insert(m_key, name);
 }
 
 QImage IXHTMLTreeList::connectorPicture(int kind, const PLColor& color)
@@ -85,18 +128,11 @@ void IXHTMLTreeList::createImages(IXHTMLExport& htmlExport)
 }
 
 void IXHTMLTreeList::writeEntries(QString& html, const IXStringTree& node, IXHTMLExport& htmlExport,
-                                  const QString& prefix, int level)
+                                  QList<int>& prefix, int level)
 {
-    const int X = (level + 1) * 19;
-    const int P = X - 19;
+    const int P = level * 19;
     if (level == 0) m_pageMet = false;
-    const QString S = m_styleId;
-    const auto picture = [](const QString& head, int left) {
-        if (head.isEmpty()) return QString();
-        return head + QString::number(left) + QLatin1String("px\" >");
-    };
-    const QString lineHead = QStringLiteral("<DIV CLASS=\"folderline_%1\">").arg(S);
-    const QString textClass = QStringLiteral("\" CLASS=\"foldertext_%1\" style=\"LEFT:").arg(S);
+    const QString textHead = QStringLiteral("<A CLASS=\"foldertext_%1\" href=\"").arg(m_styleId);
     const qsizetype count = node.childCount();
     for (qsizetype i = 0; i < count; ++i) {
         const IXStringTree& child = node.childAtIndex(i);
@@ -105,37 +141,31 @@ void IXHTMLTreeList::writeEntries(QString& html, const IXStringTree& node, IXHTM
             m_pageMet = true;
             m_blockOfPage = id;
         }
-        html += lineHead + prefix;
-        if (count == 1) {
-            if (level != 0) html += picture(m_heads.vlineEnd, P);
-        } else if (i == 0) {
-            html += level == 0 ? picture(m_heads.vlineStart, 0) : picture(m_heads.vline, P);
-        } else if (i == count - 1) {
-            html += picture(m_heads.vlineEnd, P);
-        } else {
-            html += picture(m_heads.vline, P);
-        }
-        html += picture(m_heads.hline, X - 17) + picture(m_heads.icon, X - 9);
+        Connector own = Connector::Line;
+        if (count == 1)
+            own = level != 0 ? Connector::End : Connector::None;
+        else if (i == 0)
+            own = level == 0 ? Connector::Start : Connector::Line;
+        else if (i == count - 1)
+            own = Connector::End;
+        html += QLatin1String("<DIV CLASS=\"") + lineClass(prefix, own, level) + QLatin1String("\">") + m_iconHead;
         const bool hasBlock = child.childCount() > 0;
-        if (hasBlock && !m_pictures.expand.isEmpty()) {
-            html += QStringLiteral("<IMG id=\"button%1\" CLASS=\"expandbutton_%2\" alt=\"\" src=\"").arg(id, S)
-                + IXHTMLHelper::escaped(m_pictures.expand)
-                + QStringLiteral("\" style=\"LEFT:%1px\" onClick=\" ExpandCollapseBlock('button%2', 'block%2') \">")
-                      .arg(X - 23)
-                      .arg(id);
+        if (hasBlock && !m_expandHead.isEmpty()) {
+            html += m_expandHead + id + QLatin1String("\" onClick=\"ExpandCollapse(this)\">");
             m_blocks.append(id);
         }
         QString text = IXHTMLHelper::escaped(child.string());
         text.replace(QLatin1Char(' '), QLatin1String("&nbsp;"));
-        html += QStringLiteral("<A href=\"") + IXHTMLHelper::escaped(htmlExport.pageAddress(child.linkId()))
-            + textClass + QString::number(X + 17) + QLatin1String("px\" >") + text
-            + QStringLiteral("</A></DIV>\n");
+        html += textHead + IXHTMLHelper::escaped(htmlExport.pageAddress(child.linkId())) + QLatin1String("\">") + text
+            + QLatin1String("</A></DIV>\n");
         if (hasBlock) {
             if (!m_pageMet) m_blocksOnPath.append(id);
-            const QString below = prefix + (i + 1 < count ? picture(m_heads.vline, P) : QString());
-            html += QStringLiteral("<DIV id=\"block%1\" style=\"DISPLAY: none;\">").arg(id);
-            writeEntries(html, child, htmlExport, below, level + 2);
-            html += QStringLiteral("</DIV>\n");
+            const bool goesOn = i + 1 < count && !m_pictures.vline.isEmpty();
+            if (goesOn) prefix.append(P);
+            html += QLatin1String("<DIV id=\"block") + id + QLatin1String("\" style=\"DISPLAY: none;\">");
+            writeEntries(html, child, htmlExport, prefix, level + 2);
+            html += QLatin1String("</DIV>\n");
+            if (goesOn) prefix.removeLast();
             if (!m_pageMet) m_blocksOnPath.removeLast();
         }
     }
@@ -149,15 +179,17 @@ QString IXHTMLTreeList::getHTMLAsString(IXHTMLExport& htmlExport)
     m_blocksOnPath.clear();
     m_blockOfPage.clear();
     m_pageMet = false;
-    getStyleBlocksAsString();
+    m_lineClasses.clear();
+    m_lineStyles.clear();
     createImages(htmlExport);
-    const auto head = [this](const char* kind, const QString& address) {
-        if (address.isEmpty()) return QString();
-        return QStringLiteral("<IMG CLASS=\"%1_%2\" alt=\"\" src=\"").arg(QLatin1String(kind), m_styleId)
-            + IXHTMLHelper::escaped(address) + QLatin1String("\" style=\"LEFT:");
-    };
-    m_heads = {head("vline", m_pictures.vline), head("vline", m_pictures.vlineStart), head("vline", m_pictures.vlineEnd),
-               head("hline", m_pictures.hline), head("folder", m_pictures.icon)};
+    m_iconHead = m_pictures.icon.isEmpty()
+        ? QString()
+        : QStringLiteral("<IMG CLASS=\"folder_%1\" alt=\"\" src=\"").arg(m_styleId) + IXHTMLHelper::escaped(m_pictures.icon)
+            + QLatin1String("\">");
+    m_expandHead = m_pictures.expand.isEmpty()
+        ? QString()
+        : QStringLiteral("<IMG CLASS=\"expandbutton_%1\" alt=\"\" src=\"").arg(m_styleId)
+            + IXHTMLHelper::escaped(m_pictures.expand) + QLatin1String("\" id=\"button");
     const QString expand = IXHTMLHelper::escaped(m_pictures.expand);
     const QString collapse = IXHTMLHelper::escaped(m_pictures.collapse);
     QString html = QStringLiteral(
@@ -189,17 +221,27 @@ QString IXHTMLTreeList::getHTMLAsString(IXHTMLExport& htmlExport)
         "  expires.setTime(expires.getTime() + %4 * 86400000);\n"
         "  Set_Cookie('%3', state, expires, '/');\n"
         "}\n"
+        "function ExpandCollapse(button) {\n"
+        "  ExpandCollapseBlock(button.id, 'block' + button.id.substring(6));\n"
+        "}\n"
+        "function OpenTreeBlocks(state, ids) {\n"
+        "  for (var i = 0; i < ids.length; ++i) {\n"
+        "    var id = ids[i].replace(/^\\+/, '');\n"
+        "    if (id != ids[i] || state.indexOf('button' + id + '_1') >= 0) ExpandCollapseBlock('button' + id, 'block' + id);\n"
+        "  }\n"
+        "}\n"
         "</script>\n")
                        .arg(collapse, expand, cookie, QString::number(CookieDays));
-    if (treeStrings()) writeEntries(html, *treeStrings(), htmlExport, QString(), 0);
-    html += QStringLiteral("<BR>\n<script type=\"text/javascript\">\n  var state = Get_Cookie('%1') || '';\n").arg(cookie);
+    QList<int> prefix;
+    if (treeStrings()) writeEntries(html, *treeStrings(), htmlExport, prefix, 0);
+    // The blocks opened on load, in the order they are written: those on the way to the page
+    // (marked "+") always, the others when the cookie holds them open.
+    html += QStringLiteral("<BR>\n<script type=\"text/javascript\">\nOpenTreeBlocks(Get_Cookie('%1') || '', [").arg(cookie);
     const QSet<QString> onPath(m_blocksOnPath.cbegin(), m_blocksOnPath.cend());
-    for (const QString& id : std::as_const(m_blocks)) {
-        const QString call = QStringLiteral("  ExpandCollapseBlock(\"button%1\",\"block%1\");\n").arg(id);
-        if (onPath.contains(id) || id == m_blockOfPage)
-            html += call;
-        else
-            html += QStringLiteral("  if (state.indexOf(\"button%1_1\") >= 0)").arg(id) + call;
+    for (qsizetype i = 0; i < m_blocks.size(); ++i) {
+        const QString& id = m_blocks[i];
+        html += (i == 0 ? QLatin1String("\n\"") : QLatin1String(",\n\""))
+            + (onPath.contains(id) || id == m_blockOfPage ? QLatin1String("+") : QLatin1String("")) + id + QLatin1Char('"');
     }
-    return html + QStringLiteral("</script>\n");
+    return html + QStringLiteral("]);\n</script>\n");
 }

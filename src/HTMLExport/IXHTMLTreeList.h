@@ -3,6 +3,8 @@
 #include "HTMLExport/IXHTMLRendering.h"
 #include "HTMLExport/IXTreeListDef.h"
 
+#include <QHash>
+#include <QList>
 #include <QStringList>
 
 class IXStringTree;
@@ -10,7 +12,8 @@ class IXStringTree;
 // The renderer of a tree list: a line per entry with dashed connectors, an icon, an expand
 // button and a link; sub-trees are hidden blocks a script opens and closes, remembering open
 // ones in the export's cookie (56 days), and the blocks on the way to the page are opened on
-// load. Ids in markup and scripts are safe identifiers of the link ids.
+// load. Ids in markup and scripts are safe identifiers of the link ids. The connectors are
+// backgrounds of a class per kind of line, so a page of a large map stays small.
 class IXHTMLTreeList : public IXTreeListDef, public IXHTMLRendering {
 public:
     static constexpr const char* ClassName = "IXHTMLTreeList";
@@ -29,18 +32,25 @@ private:
     struct Pictures {
         QString vline, vlineStart, vlineEnd, hline, icon, expand, collapse;
     };
-    // The markup of each connector picture up to its left edge (none without a picture).
-    struct PictureHeads {
-        QString vline, vlineStart, vlineEnd, hline, icon;
-    };
+    // A line's connectors: its own (none, vline, vlineStart, vlineEnd) and the vertical lines of
+    // the levels above it that go on below it.
+    enum class Connector { None, Line, Start, End };
     void createImages(IXHTMLExport& htmlExport);
-    void writeEntries(QString& html, const IXStringTree& node, IXHTMLExport& htmlExport, const QString& prefix, int level);
+    void writeEntries(QString& html, const IXStringTree& node, IXHTMLExport& htmlExport, QList<int>& prefix, int level);
+    // The class of a line at the level with these connectors, made on first use: its
+    // connectors are the line's backgrounds and its link and pictures are placed by it, so each
+    // line of a page writes only its class, its link and its button.
+    const QString& lineClass(const QList<int>& prefix, Connector own, int level);
+    QString lineStyleBlocks() const;
 
     QString m_styleId;
-    QString m_styleBlocks;
     QString m_pageId;
     Pictures m_pictures;
-    PictureHeads m_heads;
+    QString m_iconHead;
+    QString m_expandHead;
+    QHash<QString, QString> m_lineClasses;
+    QString m_lineStyles;
+    QString m_key;
     QStringList m_blocks;
     QStringList m_blocksOnPath;
     QString m_blockOfPage;
