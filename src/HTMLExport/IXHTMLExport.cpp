@@ -23,6 +23,10 @@
 #include <QBuffer>
 #include <QFileInfo>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace {
 
 const QString kErrorDomain = QStringLiteral("IXHTMLExport");
@@ -40,6 +44,24 @@ QByteArray pngBytes(const QImage& image)
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG")) return QByteArray();
     return bytes;
+}
+
+// The picture encoded on a worker thread while goOn is asked every tenth of a second (the
+// window repaints meanwhile). Once stopped the encoding is waited for, still asking, and
+// its bytes dropped.
+QByteArray pngBytesAsking(const QImage& image, const std::function<bool()>& goOn, bool* stopped)
+{
+    if (!goOn) return pngBytes(image);
+    std::packaged_task<QByteArray()> task([image] { return pngBytes(image); });
+    std::future<QByteArray> bytes = task.get_future();
+    std::thread worker(std::move(task));
+    bool goingOn = true;
+    while (bytes.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        if (!goOn()) goingOn = false;
+    worker.join();
+    if (goingOn) return bytes.get();
+    if (stopped) *stopped = true;
+    return QByteArray();
 }
 
 }  // namespace
@@ -119,12 +141,16 @@ QString IXHTMLExport::resourceAddress(const QString& key) const
 
 QString IXHTMLExport::addImage(const QImage& image, const QString& name, const QString& key, int folder)
 {
+    return addEncodedImage(pngBytes(image), name, key, folder);
+}
+
+QString IXHTMLExport::addEncodedImage(const QByteArray& bytes, const QString& name, const QString& key, int folder)
+{
     QString cleaned;
     for (const QChar c : name)
         if (!(c.unicode() < 128 && c.isPunct()) && !(c.unicode() < 128 && c.isSymbol())) cleaned += c;
     const QString resourceKey = key.isEmpty() ? QStringLiteral("!@#$%_____image_____key_____") + cleaned : key;
     if (m_resources.contains(resourceKey)) return resourceAddress(resourceKey);
-    const QByteArray bytes = pngBytes(image);
     // A picture that cannot be encoded is not stored, and gives no address.
     if (bytes.isEmpty()) return QString();
     const QString path = folderPrefix(folder) + m_names.take(cleaned + QStringLiteral(".png"));
@@ -184,15 +210,16 @@ bool IXHTMLExport::exportToHTML(IXWindowControlling* controller, const std::shar
         if (error) *error = PLError(kErrorDomain, 2, {{PLError::FailureReasonKey, QStringLiteral("no page template")}});
         return finish(false);
     }
-    m_navigation->build(root.get(), preview);
-    m_floatingIndex = documentNode() ? IXEHTPlacement::floatingIndex(*documentNode()) : IXEHTPlacement::FloatingIndex();
-    nameBranches();
-    // The indexes and names of a large map take a while; the site map's picture as long.
+    // The indexes, the names and the site map of a large map take a while: reports between.
     const auto goOn = [&progress, error] {
         if (UTProgressReport::report(progress, QString(), 0)) return true;
         if (error) *error = UTProgressReport::cancelledError();
         return false;
     };
+    m_navigation->build(root.get(), preview);
+    m_floatingIndex = documentNode() ? IXEHTPlacement::floatingIndex(*documentNode()) : IXEHTPlacement::FloatingIndex();
+    if (!goOn()) return finish(false);
+    nameBranches();
     if (!goOn()) return finish(false);
 
     writer.copyFile(QStringLiteral("obj_embed_functions.js"),
@@ -206,7 +233,15 @@ bool IXHTMLExport::exportToHTML(IXWindowControlling* controller, const std::shar
     if (siteMap) {
         m_siteMapId = IXDocumentNode::newUniqueId();
         m_pageNames.insert(m_siteMapId, m_names.take(QStringLiteral("sitemap.htm")));
-        write(QStringLiteral("_sitemap.htm"), getHtmlSiteMapPageAsString().toUtf8());
+        bool stopped = false;
+        const QString page = getHtmlSiteMapPageAsString([&progress] { return UTProgressReport::report(progress, QString(), 0); },
+                                                        &stopped);
+        if (stopped) {
+            if (error) *error = UTProgressReport::cancelledError();
+            return finish(false);
+        }
+        write(QStringLiteral("_sitemap.htm"), page.toUtf8());
+        if (writeFailed(error) || !goOn()) return finish(false);
         write(m_pageNames.value(m_siteMapId), getHtmlPageAsStringForNode(root.get(), true).toUtf8());
         if (writeFailed(error) || !goOn()) return finish(false);
     }
@@ -325,12 +360,19 @@ void IXHTMLExport::fillBars(IXBranchNode& branch, bool siteMap)
     }
 }
 
-QString IXHTMLExport::getHtmlSiteMapPageAsString()
+QString IXHTMLExport::getHtmlSiteMapPageAsString(const std::function<bool()>& goOn, bool* stopped)
 {
-    const IXHTMLSiteMap::Picture picture = IXHTMLSiteMap::draw(*this);
+    const IXHTMLSiteMap::Picture picture = IXHTMLSiteMap::draw(*this, goOn);
+    bool encodingStopped = false;
+    const bool goingOn = !picture.stopped && (!goOn || goOn());
+    const QByteArray bytes = goingOn ? pngBytesAsking(picture.image, goOn, &encodingStopped) : QByteArray();
+    if (!goingOn || encodingStopped) {
+        if (stopped) *stopped = true;
+        return QString();
+    }
     m_siteMapImageWidth = picture.image.width();
     m_siteMapImageHeight = picture.image.height();
-    const QString address = addImage(picture.image, QStringLiteral("sitemap.jpg"), QString(), FilesFolder);
+    const QString address = addEncodedImage(bytes, QStringLiteral("sitemap.jpg"), QString(), FilesFolder);
     QString html = QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<HTML>\n"
                                   "<head><title></title>\n"
                                   "<META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\n</head>\n"

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class IXBranchNode;
@@ -61,7 +62,9 @@ public:
 
     // One page's text; "" without a branch or template.
     QString getHtmlPageAsStringForNode(IXBranchNode* branch, bool thisPageIsTheSiteMap);
-    QString getHtmlSiteMapPageAsString();
+    // The site map's own page (its picture stored); goOn is asked between the parts of a
+    // large picture and while it is encoded: a false answer stops it, sets *stopped and gives "".
+    QString getHtmlSiteMapPageAsString(const std::function<bool()>& goOn = {}, bool* stopped = nullptr);
 
     // --- For the renderers ---
     const QString& getCookieName() const { return m_cookieName; }
@@ -90,6 +93,8 @@ public:
     // The picture stored once per key (the cleaned name's key without one) as PNG; its
     // address, or empty (nothing stored) when it cannot be encoded.
     QString addImage(const QImage& image, const QString& name, const QString& key, int folder);
+    // The same with the picture's PNG bytes (empty: nothing stored).
+    QString addEncodedImage(const QByteArray& bytes, const QString& name, const QString& key, int folder);
     // The file copied once per source (a bmp re-encoded as PNG); its address, or empty when it
     // cannot be read (a picture expected: only when it reads as one).
     QString addResourceToCopyToResourceFolder(int folder, const QString& sourcePath, bool mustBePicture = false);

@@ -12,6 +12,8 @@
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapPicture.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,7 +26,7 @@ QString IXHTMLSiteMap::layoutName(int documentLayout)
     }
 }
 
-IXHTMLSiteMap::Picture IXHTMLSiteMap::draw(const IXHTMLExport& htmlExport)
+IXHTMLSiteMap::Picture IXHTMLSiteMap::draw(const IXHTMLExport& htmlExport, const GoOn& goOn)
 {
     Picture picture;
     IXWindowControlling* controller = htmlExport.windowController();
@@ -33,6 +35,13 @@ IXHTMLSiteMap::Picture IXHTMLSiteMap::draw(const IXHTMLExport& htmlExport)
     const auto layout = document->layoutForName(layoutName(controller->documentLayout()));
     IXLayoutContext context(controller, layout.get());
     context.performLayout();
+    const auto stop = [&context, &picture] {
+        context.invalidate();
+        picture = Picture();
+        picture.stopped = true;
+        return picture;
+    };
+    if (goOn && !goOn()) return stop();
     const PLRect area = IXMapPicture::wholeMapArea(context);
     const double width = area.width();
     const double height = area.height();
@@ -43,7 +52,19 @@ IXHTMLSiteMap::Picture IXHTMLSiteMap::draw(const IXHTMLExport& htmlExport)
     const double scale = std::min({1.0, (IXHTMLExport::MaximumSiteMapSide - 1) / width,
                                    (IXHTMLExport::MaximumSiteMapSide - 1) / height,
                                    std::sqrt(IXHTMLExport::MaximumSiteMapPixels / width / height)});
-    picture.image = IXMapPicture::draw(context, area, float(scale));
+    // The cells are drawn in the one call's order; goOn is asked when a tenth of a second has
+    // gone by since it last answered.
+    bool stopped = false;
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
+    const GoOn between = !goOn ? GoOn() : GoOn([&goOn, &stopped, &sinceAsked] {
+        if (sinceAsked.elapsed() < AskEveryMilliseconds) return true;
+        stopped = !goOn();
+        sinceAsked.restart();
+        return !stopped;
+    });
+    picture.image = IXMapPicture::draw(context, area, float(scale), between);
+    if (stopped) return stop();
     if (picture.image.isNull()) {
         context.invalidate();
         return picture;
@@ -51,7 +72,12 @@ IXHTMLSiteMap::Picture IXHTMLSiteMap::draw(const IXHTMLExport& htmlExport)
     const double H = picture.image.height();
     const auto& pages = htmlExport.getFileNameDictionary();
     const IXHTMLNavigation& navigation = htmlExport.navigation();
+    int areas = 0;
     for (IXBranchNode* branch : navigation.branches()) {
+        if (++areas == AreasPerPart) {
+            areas = 0;
+            if (goOn && !goOn()) return stop();
+        }
         const auto page = pages.constFind(branch->uniqueId());
         if (page == pages.cend()) continue;
         IXBranchCell* cell = context.cells().branchCellForNode(branch);
@@ -69,6 +95,8 @@ IXHTMLSiteMap::Picture IXHTMLSiteMap::draw(const IXHTMLExport& htmlExport)
                              .arg(qRound(bottom))
             + IXHTMLHelper::escaped(IXHTMLHelper::localAddress(*page)) + QStringLiteral("\" alt=\"\">");
     }
+    // Freeing the cells of a large map takes a while too.
+    if (goOn && !goOn()) return stop();
     context.invalidate();
     return picture;
 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -158,6 +159,9 @@ public:
     void reloadStacks();
     // Off-screen drawing of the canvas rectangle (canvas and view space coincide).
     void drawRect(PLGraphicsContext& graphics, const PLRect& rect);
+    // The same, asking goOn after each cell (a long drawing can let the window answer in
+    // between); false when goOn stopped it.
+    bool drawRect(PLGraphicsContext& graphics, const PLRect& rect, const std::function<bool()>& goOn);
     // On-screen drawing from the hosting view's paint, of the cells the view needs drawn.
     void display(PLGraphicsContext& graphics);
     void drawBackgroundInRect(PLGraphicsContext& graphics, const PLRect& rect);

@@ -611,6 +611,11 @@ std::vector<IXLayoutCell*> IXLayoutContext::drawCandidates(const StacksHold& hel
 
 void IXLayoutContext::drawRect(PLGraphicsContext& graphics, const PLRect& rect)
 {
+    drawRect(graphics, rect, {});
+}
+
+bool IXLayoutContext::drawRect(PLGraphicsContext& graphics, const PLRect& rect, const std::function<bool()>& goOn)
+{
     PL_ASSERT_PARAM(m_layoutNode, "_layoutNode");
     if (!m_view) performLayoutIfNeeded();
     if (m_stacks && m_stacks->tree
@@ -621,8 +626,11 @@ void IXLayoutContext::drawRect(PLGraphicsContext& graphics, const PLRect& rect)
     if (m_drawMask & IXDrawMaskBackground) drawBackgroundInRect(graphics, rect);
     const std::vector<IXLayoutCell*> cells = drawCandidates(held, UTGeometry::normalized(rect));
     const IXCellList kept = keptAlive(cells);
-    for (IXLayoutCell* cell : cells)
+    for (IXLayoutCell* cell : cells) {
         if (cell->context()) cell->display(graphics);
+        if (goOn && !goOn()) return false;
+    }
+    return true;
 }
 
 void IXLayoutContext::display(PLGraphicsContext& graphics)

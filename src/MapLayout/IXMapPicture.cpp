@@ -10,7 +10,7 @@ PLRect IXMapPicture::wholeMapArea(IXLayoutContext& context)
     return context.cellsBounds().insetBy(-20, -20).integral();
 }
 
-QImage IXMapPicture::draw(IXLayoutContext& context, const PLRect& area, float scale)
+QImage IXMapPicture::draw(IXLayoutContext& context, const PLRect& area, float scale, const std::function<bool()>& goOn)
 {
     const double width = std::ceil(double(area.width()) * scale);
     const double height = std::ceil(double(area.height()) * scale);
@@ -21,6 +21,6 @@ QImage IXMapPicture::draw(IXLayoutContext& context, const PLRect& area, float sc
     PLGraphicsContext graphics(image);
     graphics.concat(PLAffineTransform(scale, 0, 0, scale, 0, 0));
     graphics.concat(PLAffineTransform(1, 0, 0, 1, -area.minX(), -area.minY()));
-    context.drawRect(graphics, area);
+    if (!context.drawRect(graphics, area, goOn)) return QImage();
     return image;
 }

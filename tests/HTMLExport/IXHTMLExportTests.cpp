@@ -1,7 +1,10 @@
 #include "SiteTestSupport.h"
 
 #include "HTMLExport/IXHTMLHelper.h"
+#include "HTMLExport/IXHTMLSiteMap.h"
 #include "HTMLExport/IXHTMLSiteNames.h"
+#include "MapLayout/IXLayoutContext.h"
+#include "MapLayout/IXMapPicture.h"
 #include "TestSupport/QStringPrinter.h"
 
 #include <QRegularExpression>
@@ -183,4 +186,35 @@ TEST(IXHTMLExport, ACancelledOrFailedExportLeavesNoFolder)
     }
     EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
     EXPECT_FALSE(QFileInfo::exists(QDir(temporary.path()).filePath(QStringLiteral("escape.htm"))));
+}
+
+// The whole-map picture drawn with a pause after each cell, in which another picture of the
+// map is drawn (as the window repaints while a site map is drawn), is the one-call picture
+// pixel for pixel, at full size and scaled down; a stop gives no picture.
+TEST(IXHTMLSiteMap, APictureDrawnWithPausesIsTheOneCallPicture)
+{
+    IXStartupServices::install();
+    QTemporaryDir temporary;
+    const Map map = makeMap(QDir(temporary.path()).filePath(QStringLiteral("files")));
+    for (int i = 0; i < 40; ++i) branch(QStringLiteral("Branch %1").arg(i), i % 2 ? map.deep : map.root);
+    IXDocumentOnlyController controller(map.document);
+    const auto layout = map.document->layoutForName(IXHTMLSiteMap::layoutName(0));
+    IXLayoutContext context(&controller, layout.get());
+    IXLayoutContext window(&controller, layout.get());
+    context.performLayout();
+    const PLRect area = IXMapPicture::wholeMapArea(context);
+    for (const float scale : {1.0f, 0.37f}) {
+        const QImage whole = IXMapPicture::draw(context, area, scale);
+        ASSERT_FALSE(whole.isNull());
+        int asked = 0;
+        const QImage paused = IXMapPicture::draw(context, area, scale, [&] {
+            if (++asked % 10 == 1) EXPECT_FALSE(IXMapPicture::draw(window, area, 0.5f).isNull());
+            return true;
+        });
+        EXPECT_GT(asked, 40);
+        EXPECT_EQ(paused, whole) << "scale " << scale;
+    }
+    int asked = 0;
+    EXPECT_TRUE(IXMapPicture::draw(context, area, 1.0f, [&asked] { return ++asked < 5; }).isNull());
+    EXPECT_EQ(asked, 5);
 }
