@@ -27,6 +27,8 @@ function(ix_warnings target)
   target_compile_options(${target} PRIVATE ${IX_WARNINGS})
 endfunction()
 
+include("${CMAKE_CURRENT_LIST_DIR}/UnityBuild.cmake")
+
 # Each folder's headers are published through an include root of its own holding one link,
 # <root>/<Name> -> <folder>, so a target finds "<Name>/<Class>.h" only for the folders it
 # links and the folder's siblings stay invisible.
@@ -164,6 +166,7 @@ function(ix_library name)
     target_include_directories(${name} PUBLIC "${root}")
     target_link_libraries(${name} PUBLIC ${deps} PRIVATE ${ARG_PACKAGES})
     ix_warnings(${name})
+    ix_unity(${name} ${sources})
     ix_precompile(${name} library "${modules}")
   else()
     add_library(${name} INTERFACE ${headers})
@@ -227,6 +230,7 @@ function(ix_tests name)
   ix_use_test_helpers(${name}Tests test_folders ${closure})
   ix_record_folder("tests/${name}" "${closure}" "${test_folders}" "${modules}")
   ix_warnings(${name}Tests)
+  ix_unity(${name}Tests ${sources})
   # "if (c) EXPECT_...;" reads plainly, but GoogleTest's macros end in an if-else of their own.
   target_compile_options(${name}Tests PRIVATE -Wno-dangling-else)
   target_compile_definitions(${name}Tests PRIVATE ${IX_TEST_DEFINITIONS})
