@@ -204,6 +204,10 @@ function(ix_use_test_helpers target folders)
   set(${folders} ${found} PARENT_SCOPE)
 endfunction()
 
+# Options for the test programs' own sources only (CI: -O1, for quicker compiles; the
+# libraries they test keep the build type's optimisation).
+set(IX_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options of the test programs' own sources")
+
 # Where the test executables find their fixtures, also when run outside CTest.
 set(IX_TEST_DEFINITIONS "IX_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")
 
@@ -232,7 +236,7 @@ function(ix_tests name)
   ix_warnings(${name}Tests)
   ix_unity(${name}Tests ${sources})
   # "if (c) EXPECT_...;" reads plainly, but GoogleTest's macros end in an if-else of their own.
-  target_compile_options(${name}Tests PRIVATE -Wno-dangling-else)
+  target_compile_options(${name}Tests PRIVATE -Wno-dangling-else ${IX_TEST_COMPILE_OPTIONS})
   target_compile_definitions(${name}Tests PRIVATE ${IX_TEST_DEFINITIONS})
   get_property(packages GLOBAL PROPERTY IX_PACKAGES_${name})
   target_link_libraries(${name}Tests PRIVATE ${main} ${name} ${packages} GTest::gtest GTest::gmock)

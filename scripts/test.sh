@@ -26,9 +26,10 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 # What makes both builds quick on a small machine: sources compiled in batches (unity build),
 # line tables only as debug information (enough for the sanitizers' stacks and a debugger's
-# backtrace; half the compile and link time of full -g), and lld as the linker when installed.
-# The optimisation level and the warnings are those of every build.
-fast=(-DIX_UNITY_BUILD=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+# backtrace), the test programs' own sources at -O1 (the libraries they test stay at -O2), and
+# lld as the linker when installed. The warnings are those of every build.
+fast=(-DIX_UNITY_BUILD=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+  -DIX_TEST_COMPILE_OPTIONS=-O1)
 if command -v ld.lld >/dev/null 2>&1; then
   fast+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 fi
