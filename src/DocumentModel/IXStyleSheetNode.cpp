@@ -480,6 +480,12 @@ void IXStyleSheetNode::postUpdateAllCustomStyles()
         std::chrono::milliseconds(0), PLRunLoop::commonModes());
 }
 
+void IXStyleSheetNode::setLoading(bool loading)
+{
+    m_loading = loading;
+    if (!loading) PLRunLoop::cancel(this, UpdateKey);
+}
+
 void IXStyleSheetNode::updateAllCustomStyles()
 {
     const StyleList styles = m_styles.nodeStyles().values();

@@ -27,11 +27,14 @@
 #include "WindowsProject/IXWINStdTime.h"
 #include "WindowsProject/IXWINStyleImporter.h"
 
+#include "DocumentModel/IXStyleTestNodes.h"
 #include "IXWINImportFixture.h"
 #include "TestSupport/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -274,6 +277,25 @@ TEST(WindowsImportTest, DocumentAndBranchStylesFollowTheViewsAndTheLevelMaps)
         {"level 3: collapser untouched", master(5)->ownAttribute(IXStyleKey::BranchCollapserType).isNull(), true},
     };
     for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
+}
+
+// A view lays out an imported map as soon as it is shown; a notice of the import's styles on a
+// later turn (the levels' masters changed: every branch's style) would make it lay out again.
+TEST(WindowsImportTest, AnImportedMapAnnouncesNoStyleChangeOnALaterTurn)
+{
+    const Imported imported = import(IXWINImportFixture::make().stream);
+    ASSERT_TRUE(imported.document);
+    StyleNoticeRecorder notices;
+    imported.document->addToObservers(&notices);
+    const QDeadlineTimer deadline(50);
+    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    imported.document->removeFromObservers(&notices);
+    EXPECT_EQ(notices.notices, QStringList());
+    // Changes after the import are announced as ever.
+    imported.document->addToObservers(&notices);
+    branchAt(*imported.document, 0)->style()->setValue(IXStyle::BranchFrameLineRoundness, 3.0f);
+    imported.document->removeFromObservers(&notices);
+    EXPECT_EQ(notices.notices.size(), 1);
 }
 
 TEST(WindowsImportTest, RootsAndFloatingObjectsArePlacedWithYTurned)
