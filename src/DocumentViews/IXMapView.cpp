@@ -31,6 +31,7 @@
 #include "Platform/Drawing/PLPixels.h"
 #include "Platform/System/PLKeyboard.h"
 #include "Platform/System/PLMouseTracking.h"
+#include "Platform/XML/PLXMLDocument.h"
 #include "Utilities/UTStartupTrace.h"
 
 #include <QAction>
@@ -105,6 +106,9 @@ void IXMapView::attachToController(IXWindowControlling* controller)
     PL_ASSERT_PARAM(layout, "layout");
     PL_ASSERT_PARAM(!m_context, "Cannot switch layout contexts");
     UTStartupTrace::mark("view-attaching");
+    // The document's parsed XML may still be being freed: the first layout, which allocates
+    // about as much, then reuses its memory instead of taking more (and faulting it in).
+    PLXMLDocument::waitForBackgroundRelease();
     m_pageScale = 1.0f;
     m_context = std::make_unique<IXLayoutContext>(controller, layout.get(), this);
     m_context->setFixAntialiasing(true);

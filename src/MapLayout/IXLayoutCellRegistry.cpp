@@ -11,6 +11,12 @@ void IXLayoutCellRegistry::setCellForNode(const std::shared_ptr<IXLayoutCell>& c
     m_namedCells.insert(node, cell);
 }
 
+void IXLayoutCellRegistry::reserveMore(qsizetype count)
+{
+    const qsizetype wanted = m_namedCells.size() + count;
+    if (wanted > m_namedCells.capacity()) m_namedCells.reserve(wanted);
+}
+
 IXLayoutCell* IXLayoutCellRegistry::namedCell(const IXNode* node) const
 {
     if (!node) return nullptr;

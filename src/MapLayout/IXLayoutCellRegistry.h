@@ -29,6 +29,9 @@ public:
     // Forgets the cell as it is invalidated (by the node it was made for, which may be gone).
     void forgetCell(const IXLayoutCell* cell);
     void clear() { m_namedCells.clear(); }
+    // Makes room for that many more cells at once (a full layout names one per branch), so
+    // that a large map's registry is not rehashed step by step as it grows.
+    void reserveMore(qsizetype count);
 
 private:
     // By node address: no id is made or hashed for a look-up, and two nodes of a damaged

@@ -67,7 +67,7 @@ void IXStackedTree::dropExtents(IXLayoutCell* cell)
 // as unbounded this time.
 IXStackedTree::Extent IXStackedTree::extentOf(IXBranchGroupCell* top)
 {
-    if (const auto found = m_extents.find(top); found != m_extents.end()) return found->second;
+    if (const auto found = m_extents.constFind(top); found != m_extents.cend()) return *found;
     std::vector<std::pair<IXBranchGroupCell*, bool>> pending {{top, false}};
     bool unsettled = false;
     while (!pending.empty()) {
@@ -75,7 +75,7 @@ IXStackedTree::Extent IXStackedTree::extentOf(IXBranchGroupCell* top)
         if (!pending.back().second) {
             pending.back().second = true;
             for (const auto& cell : group->cells())
-                if (auto* child = dynamic_cast<IXBranchGroupCell*>(cell.get()); child && !m_extents.count(child))
+                if (auto* child = dynamic_cast<IXBranchGroupCell*>(cell.get()); child && !m_extents.contains(child))
                     pending.emplace_back(child, false);
             continue;
         }
@@ -97,27 +97,27 @@ IXStackedTree::Extent IXStackedTree::extentOf(IXBranchGroupCell* top)
         for (const auto& cell : IXCellList(group->cells())) {
             auto* child = dynamic_cast<IXBranchGroupCell*>(cell.get());
             if (!child) continue;
-            const auto found = m_extents.find(child);
-            if (found == m_extents.end()) {
+            const auto found = m_extents.constFind(child);
+            if (found == m_extents.cend()) {
                 complete = false;
                 continue;
             }
-            const Extent below = found->second;
+            const Extent below = *found;
             if (!below.bounded)
                 extent.bounded = false;
             else if (!below.rect.isEmpty())
                 add(UTGeometry::normalized(child->convertRectToCell(below.rect, group)));
         }
         if (complete && m_knownGeneration == generation) {
-            m_extents[group] = extent;
+            m_extents.insert(group, extent);
         } else {
             unsettled = true;
-            m_extents.erase(group);
+            m_extents.remove(group);
         }
     }
-    const auto found = m_extents.find(top);
-    if (unsettled || found == m_extents.end()) return Extent {PLRect(), false};
-    return found->second;
+    const auto found = m_extents.constFind(top);
+    if (unsettled || found == m_extents.cend()) return Extent {PLRect(), false};
+    return *found;
 }
 
 bool IXStackedTree::mayMeet(IXBranchGroupCell* group, const PLRect& area)

@@ -2,9 +2,10 @@
 
 #include "Platform/Drawing/PLRect.h"
 
+#include <QHash>
+
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -67,7 +68,8 @@ private:
     // Whether the group's subtree may hold a cell meeting the area (canvas space).
     bool mayMeet(IXBranchGroupCell* group, const PLRect& area);
 
-    std::unordered_map<const IXLayoutCell*, Extent> m_extents;
+    // One per group of a map once it is drawn: kept in the table's entries, not in a node each.
+    QHash<const IXLayoutCell*, Extent> m_extents;
     std::uint64_t m_knownGeneration = 0;
     bool m_outlinesOnDemand = false;
     std::unordered_set<const IXNode*> m_outlinedBranches;

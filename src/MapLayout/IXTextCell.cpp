@@ -42,6 +42,9 @@ constexpr float SmallestVisibleTextHeight = 1.0f / 50;
 
 IXTextCell::IXTextCell(IXLayoutContext* context, IXLayoutCell* parent, IXNode* node) : IXLayoutCell(context, parent, node) {}
 
+// With make_shared's count block, the allocator's 256-byte class (see the fields).
+static_assert(sizeof(IXTextCell) <= 240);
+
 namespace {
 
 // The first of the cells that observe spelling, and whether the one registration is made.
@@ -59,7 +62,7 @@ void IXTextCell::wordWasIgnored()
 {
     // A snapshot: checking again may stop a cell's observing.
     std::vector<IXTextCell*> cells;
-    for (IXTextCell* cell = s_firstObserving; cell; cell = cell->m_spelling->nextObserving) cells.push_back(cell);
+    for (IXTextCell* cell = s_firstObserving; cell; cell = cell->m_drawing->nextObserving) cells.push_back(cell);
     for (IXTextCell* cell : cells)
         if (cell->m_observingSpelling) cell->spellingChanged();
 }
@@ -142,11 +145,13 @@ void IXTextCell::calcLayout()
         m_text = std::move(text);
         m_layoutStale = true;
     }
-    m_containerSize = PLSize(MeasuringWidth, MeasuringHeight);
+    m_inMeasuringContainer = true;
     const IXTextMeasurement natural =
-        premeasured ? premeasured->natural : IXTextMeasurements::shared().measure(m_text, m_containerSize);
+        premeasured ? premeasured->natural
+                    : IXTextMeasurements::shared().measure(m_text, PLSize(MeasuringWidth, MeasuringHeight));
     m_textSize = natural.usedSize;
-    m_naturalFullSize = natural.fullSize;
+    m_naturalFullHeight = natural.fullSize.height;
+    m_hasNaturalFullWidth = natural.fullSize.width > 0;
 
     const bool wrap = isFloating() || !style || style->value(IXStyle::DocumentWordWrap);
     m_lineBreak = (context() && context()->isWindowsCompatibleLayout()) || !wrap ? LineBreakNone : LineBreakWrap;
@@ -162,11 +167,10 @@ void IXTextCell::checkSpelling()
         IXDocumentNode* document = ctx->documentNode();
         const int tag = document ? document->spellDocumentTag() : 0;
         const PLSpellChecker& checker = PLSpellChecker::sharedChecker();
-        if (!m_spelling) m_spelling = std::make_unique<Spelling>();
-        m_spelling->misspellRanges.clear();
+        drawing().misspellRanges.clear();
         for (PLRange range = checker.checkSpelling(string, 0, tag); !range.isEmpty();
              range = checker.checkSpelling(string, range.end(), tag))
-            m_spelling->misspellRanges.push_back(range);
+            m_drawing->misspellRanges.push_back(range);
         if (!m_observingSpelling) {
             if (!s_observingRegistered) {
                 PLNotificationCenter::defaultCenter().addObserver(&s_firstObserving, IXSpellCheckingNotices::IgnoreWord,
@@ -174,8 +178,8 @@ void IXTextCell::checkSpelling()
                                                                   [](const PLNotification&) { wordWasIgnored(); });
                 s_observingRegistered = true;
             }
-            m_spelling->nextObserving = s_firstObserving;
-            if (s_firstObserving) s_firstObserving->m_spelling->previousObserving = this;
+            m_drawing->nextObserving = s_firstObserving;
+            if (s_firstObserving) s_firstObserving->m_drawing->previousObserving = this;
             s_firstObserving = this;
             m_observingSpelling = true;
         }
@@ -189,12 +193,12 @@ void IXTextCell::checkSpelling()
 const std::vector<PLRange>& IXTextCell::misspellRangesKept() const
 {
     static const std::vector<PLRange> none;
-    return m_spelling ? m_spelling->misspellRanges : none;
+    return m_drawing ? m_drawing->misspellRanges : none;
 }
 
 void IXTextCell::clearMisspellRanges()
 {
-    if (m_spelling) m_spelling->misspellRanges.clear();
+    if (m_drawing) m_drawing->misspellRanges.clear();
 }
 
 const std::vector<PLRange>& IXTextCell::misspelledRanges()
@@ -206,12 +210,12 @@ const std::vector<PLRange>& IXTextCell::misspelledRanges()
 void IXTextCell::stopObservingSpelling()
 {
     if (!m_observingSpelling) return;
-    Spelling& spelling = *m_spelling;
+    Drawing& spelling = *m_drawing;
     if (spelling.previousObserving)
-        spelling.previousObserving->m_spelling->nextObserving = spelling.nextObserving;
+        spelling.previousObserving->m_drawing->nextObserving = spelling.nextObserving;
     else
         s_firstObserving = spelling.nextObserving;
-    if (spelling.nextObserving) spelling.nextObserving->m_spelling->previousObserving = spelling.previousObserving;
+    if (spelling.nextObserving) spelling.nextObserving->m_drawing->previousObserving = spelling.previousObserving;
     spelling.previousObserving = spelling.nextObserving = nullptr;
     m_observingSpelling = false;
 }
@@ -248,22 +252,15 @@ PLSize IXTextCell::cellSize()
 {
     calcLayoutIfNeeded();
     std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
-    const PLSize box = cellBoxSize();
-    const float minLength = style ? IXGeometryLimits::branchMinLength(*style) : 0;
-    float width = std::min(std::max(minLength, box.width), MeasuringWidth);
-    if (m_lineBreak != LineBreakWrap) width = std::max(m_textSize.width, minLength);
-    const PLSize container(width, box.height);
-    if (m_containerSize != container) {
-        m_containerSize = container;
-        m_layoutStale = true;
-    }
+    m_inMeasuringContainer = false;
+    const PLSize container = containerSize(cellBoxSize(), style ? IXGeometryLimits::branchMinLength(*style) : 0);
     // Lines no wider than the container break as in the measuring container, and line heights
     // do not depend on the container: only a text that must wrap is laid out again.
     PLSize size;
     if (m_textSize.width <= container.width)
-        size = m_naturalFullSize.width > 0 ? PLSize(std::ceil(container.width), m_naturalFullSize.height) : PLSize();
+        size = m_hasNaturalFullWidth ? PLSize(std::ceil(container.width), m_naturalFullHeight) : PLSize();
     else
-        size = IXTextMeasurements::shared().measure(m_text, m_containerSize).fullSize;
+        size = IXTextMeasurements::shared().measure(m_text, container).fullSize;
     if (isFloating() && style) {
         const float frameWidth = IXGeometryLimits::floatingFrameWidth(*style);
         size.width = std::max(IXGeometryLimits::commentTextWidth(*style), size.width + 4 * frameWidth);
@@ -310,15 +307,32 @@ bool IXTextCell::hitTest(PLPoint point)
     return isFloating() && bounds().containsPoint(point);
 }
 
+PLSize IXTextCell::containerSize(PLSize box, float minLength) const
+{
+    if (m_inMeasuringContainer) return PLSize(MeasuringWidth, MeasuringHeight);
+    float width = std::min(std::max(minLength, box.width), MeasuringWidth);
+    if (m_lineBreak != LineBreakWrap) width = std::max(m_textSize.width, minLength);
+    return PLSize(width, box.height);
+}
+
+IXTextCell::Drawing& IXTextCell::drawing()
+{
+    if (!m_drawing) m_drawing = std::make_unique<Drawing>();
+    return *m_drawing;
+}
+
 const PLTextLayout& IXTextCell::textLayout()
 {
-    if (!m_layout) m_layout = std::make_unique<PLTextLayout>();
-    if (m_layoutStale) {
-        m_layout->setText(m_text);
-        m_layout->setContainerSize(m_containerSize);
+    Drawing& kept = drawing();
+    std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
+    const PLSize container = containerSize(cellBoxSize(), style ? IXGeometryLimits::branchMinLength(*style) : 0);
+    if (!kept.layout) kept.layout = std::make_unique<PLTextLayout>();
+    if (m_layoutStale || kept.layout->containerSize() != container) {
+        kept.layout->setText(m_text);
+        kept.layout->setContainerSize(container);
         m_layoutStale = false;
     }
-    return *m_layout;
+    return *kept.layout;
 }
 
 std::optional<int> IXTextCell::misspelledCharacterAtPoint(PLPoint point, PLRange* range)
@@ -432,7 +446,7 @@ void IXTextCell::draw(PLGraphicsContext& graphics)
     // A picture draws each cell once: the next title reuses the memory instead of every
     // title of a large map keeping its layout until the picture is done.
     if (context() && context()->drawsEachCellOnce()) {
-        m_layout.reset();
+        if (m_drawing) m_drawing->layout.reset();
         m_layoutStale = true;
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -98,12 +99,16 @@ private:
     static void wordWasIgnored();
     // The text layout for drawing and point queries, in the current container.
     const PLTextLayout& textLayout();
+    // The container the text is laid out in, in the cell's box: the measuring one until the
+    // cell is sized after measuring.
+    PLSize containerSize(PLSize box, float minLength) const;
     // The character under the point, when spelling questions can be answered there.
     std::optional<int> misspelledCharacterAtPoint(PLPoint point, PLRange* range);
 
-    // What a cell needs only once its spelling was checked (drawn or asked for): most cells of
-    // a large map never are.
-    struct Spelling {
+    // What a cell needs only once it is drawn, asked about a point or its spelling checked:
+    // most cells of a large map never are.
+    struct Drawing {
+        std::unique_ptr<PLTextLayout> layout;
         std::vector<PLRange> misspellRanges;
         // The observing cells are linked through these: one registration with the notification
         // centre serves them all, as a large map has a cell per title.
@@ -113,22 +118,26 @@ private:
     const std::vector<PLRange>& misspellRangesKept() const;
     void clearMisspellRanges();
 
-    std::unique_ptr<PLTextLayout> m_layout;
+    Drawing& drawing();
+
+    // A map makes a text cell per branch: the fields are packed so that a cell, with the count
+    // block of make_shared, fits the allocator's 256-byte class.
+    std::unique_ptr<Drawing> m_drawing;
     PLAttributedString m_text;
-    std::unique_ptr<Spelling> m_spelling;
     PLSize m_textSize;
-    // The full lines' size in the measuring container.
-    PLSize m_naturalFullSize;
     PLSize m_boxSize;
-    PLSize m_containerSize{MeasuringWidth, MeasuringHeight};
-    int m_lineBreak = LineBreakWrap;
-    // The flags together, in one word: a map makes a text cell per branch.
-    bool m_layoutStale = true;
-    bool m_hasTextStack = false;
-    bool m_disableDrawing = false;
-    bool m_validTextLayout = false;
-    bool m_observingSpelling = false;
-    bool m_reloadSpelling = false;
+    // The full lines' height in the measuring container, and whether they have any width.
+    float m_naturalFullHeight = 0;
+    std::uint8_t m_lineBreak = LineBreakWrap;
+    bool m_hasNaturalFullWidth : 1 = false;
+    // Measured since the cell was last sized: the text is laid out in the measuring container.
+    bool m_inMeasuringContainer : 1 = true;
+    bool m_layoutStale : 1 = true;
+    bool m_hasTextStack : 1 = false;
+    bool m_disableDrawing : 1 = false;
+    bool m_validTextLayout : 1 = false;
+    bool m_observingSpelling : 1 = false;
+    bool m_reloadSpelling : 1 = false;
     // The text changed (or spelling came on) since the last check.
-    bool m_spellingStale = false;
+    bool m_spellingStale : 1 = false;
 };

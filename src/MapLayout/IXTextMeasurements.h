@@ -41,6 +41,8 @@ public:
     std::optional<IXTextMeasurement> cached(const PLAttributedString& text, PLSize container) const;
     // Keeps a measurement made elsewhere (by `layOut`, on any thread) as if measure() had made it.
     void insertMeasured(const PLAttributedString& text, PLSize container, const IXTextMeasurement& measurement);
+    // Counts measurements made elsewhere that are not kept, as misses.
+    void countMeasured(qsizetype count) { m_layouts += std::uint64_t(count); }
     // Makes room for that many more measurements at once (within the capacity).
     void reserveMore(qsizetype count);
 

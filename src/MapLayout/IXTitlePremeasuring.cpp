@@ -110,7 +110,10 @@ void IXTitlePremeasuring::measure(Roots roots)
     // The text last handed over with each string, to find repeats (the same title in the same
     // style) without measuring them again.
     QHash<QString, size_t> handedOver;
+    handedOver.reserve(qsizetype(m_nodes.size()));
     m_entries.reserve(m_nodes.size());
+    // Each of these branches gets its cells while the premeasuring lives.
+    m_context->cells().reserveMore(qsizetype(m_nodes.size()));
     for (const IXNode* node : m_nodes) {
         auto* branch = const_cast<IXNode*>(node);
         const std::shared_ptr<const IXStyleNode> style = m_context->styleForReading(branch);
@@ -138,11 +141,17 @@ void IXTitlePremeasuring::finishMeasuring()
     const std::vector<IXTextMeasurement> results = batch->finish();
     const PLSize container(IXTextCell::MeasuringWidth, IXTextCell::MeasuringHeight);
     IXTextMeasurements& measurements = IXTextMeasurements::shared();
-    measurements.reserveMore(qsizetype(m_measured.size()));
+    // Kept in map order, where the cache would start over every capacity() measurements: only
+    // the last capacity() of them would stay, so only those are kept.
+    const size_t capacity = size_t(IXTextMeasurements::capacity());
+    const size_t unkept = m_measured.size() > capacity ? m_measured.size() - capacity : 0;
+    if (unkept > 0) measurements.clear();
+    measurements.countMeasured(qsizetype(unkept));
+    measurements.reserveMore(qsizetype(m_measured.size() - unkept));
     for (size_t i = 0; i < m_measured.size(); ++i) {
         Entry& entry = m_entries[m_measured[i]];
         entry.natural = results[i];
-        measurements.insertMeasured(*entry.text, container, entry.natural);
+        if (i >= unkept) measurements.insertMeasured(*entry.text, container, entry.natural);
     }
     for (const auto& [entry, result] : m_repeats) m_entries[entry].natural = results[result];
 }

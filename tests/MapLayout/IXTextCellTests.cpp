@@ -494,6 +494,37 @@ TEST(IXTextCellTests, ASelectedTitleIsFilledWithTheSelectionColourAndHiddenTextD
     EXPECT_EQ(countPixels(image, PLRect(0, 0, 120, 40), [](const QColor& c) { return c.alpha() > 0; }), 0);
 }
 
+// A title is drawn in the box it was sized for: wrapped within a narrow one, on one line once
+// the box is widened (the layout kept from the first drawing follows the new box).
+TEST(IXTextCellTests, AWrappingTitleIsDrawnInItsBoxAndFollowsANewOne)
+{
+    CellFixture f;
+    auto branch = f.map.addRoot(QStringLiteral("A title long enough to wrap in a narrow box"));
+    IXStyleTextAttributes attributes;
+    attributes.foregroundColor = PLColor::black();  // roots are white by default
+    f.styleOf(branch)->setTextAttributes(IXStyle::BranchText, attributes);
+    auto cell = f.make<IXTextCell>(branch);
+    cell->setOrigin(PLPoint(5, 5));
+    struct Case {
+        float box;
+        bool wraps;
+    };
+    for (const Case& c : {Case{90, true}, Case{500, false}, Case{90, true}}) {
+        SCOPED_TRACE(c.box);
+        cell->setBoxSize(PLSize(c.box, 700));
+        const PLRect frame = cell->frame();
+        const QImage image = renderCells({cell.get()}, 520, 300, QStringLiteral("IXTextCellTests.Box"));
+        EXPECT_GT(countPixels(image, frame, isDark), 30);
+        // Nothing is drawn beside the box, as a text laid out in a wider container would be.
+        EXPECT_EQ(countPixels(image, PLRect(frame.maxX() + 2, 0, 518 - frame.maxX(), 300), isDark), 0);
+        // The natural size is the text's on one line.
+        EXPECT_EQ(frame.height() > 1.5f * cell->cellTextSize().height, c.wraps);
+        // On one line, the text reaches the far part of the wide box.
+        if (!c.wraps)
+            EXPECT_GT(countPixels(image, PLRect(frame.minX() + 150, frame.minY(), frame.width() - 150, frame.height()), isDark), 10);
+    }
+}
+
 TEST(IXTextCellTests, APictureContextFreesEachLayoutOnceDrawnAndDrawsTheSameTextAgain)
 {
     CellFixture f;

@@ -196,6 +196,9 @@ TEST(PLXMLDocument, ReleasedInTheBackgroundWhileOthersAreParsed)
         // Parsing goes on while trees are freed.
         EXPECT_EQ(PLXMLDocument::fromData("<x y=\"2\"/>").rootElement().attribute("y"), QStringLiteral("2"));
     }
+    // Returns once they are all freed, and at once when nothing is pending.
+    PLXMLDocument::waitForBackgroundRelease();
+    PLXMLDocument::waitForBackgroundRelease();
 }
 
 // The reader gives the bytes a few at a time: the parse must end as fromData's does, with

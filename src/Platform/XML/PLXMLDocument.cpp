@@ -170,6 +170,12 @@ namespace {
 // after freeing what is left, when the process exits.
 class BackgroundRelease {
 public:
+    static BackgroundRelease& shared()
+    {
+        static BackgroundRelease background;
+        return background;
+    }
+
     ~BackgroundRelease()
     {
         {
@@ -190,6 +196,12 @@ public:
         m_wake.notify_one();
     }
 
+    void waitUntilIdle()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_pending.empty() && !m_freeing; });
+    }
+
 private:
     void run()
     {
@@ -199,15 +211,20 @@ private:
             if (m_pending.empty()) return;  // stopping, nothing left
             xmlDoc* doc = m_pending.front();
             m_pending.pop_front();
+            m_freeing = true;
             lock.unlock();
             xmlFreeDoc(doc);
             lock.lock();
+            m_freeing = false;
+            if (m_pending.empty()) m_idle.notify_all();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle;
     std::deque<xmlDoc*> m_pending;
+    bool m_freeing = false;
     bool m_stopping = false;
     std::thread m_thread;
 };
@@ -215,9 +232,13 @@ private:
 
 void PLXMLDocument::releaseInBackground(PLXMLDocument&& document)
 {
-    static BackgroundRelease background;
     xmlDoc* doc = std::exchange(document.m_doc, nullptr);
-    if (doc) background.release(doc);
+    if (doc) BackgroundRelease::shared().release(doc);
+}
+
+void PLXMLDocument::waitForBackgroundRelease()
+{
+    BackgroundRelease::shared().waitUntilIdle();
 }
 
 PLXMLDocument::PLXMLDocument(QByteArrayView rootName)

@@ -60,6 +60,9 @@ public:
     // tree need not wait for it; the document becomes null. Trees still pending when the
     // process exits are freed then.
     static void releaseInBackground(PLXMLDocument&& document);
+    // Returns once every tree handed to releaseInBackground so far has been freed: a caller
+    // about to allocate much lets the allocator reuse their memory instead of taking more.
+    static void waitForBackgroundRelease();
 
     bool isNull() const { return m_doc == nullptr; }
     // Whether the tree was read from bytes (fromData, fromReader) rather than built.
