@@ -27,6 +27,8 @@ function(ix_warnings target)
   target_compile_options(${target} PRIVATE ${IX_WARNINGS})
 endfunction()
 
+include("${CMAKE_CURRENT_LIST_DIR}/UnityBuild.cmake")
+
 # Each folder's headers are published through an include root of its own holding one link,
 # <root>/<Name> -> <folder>, so a target finds "<Name>/<Class>.h" only for the folders it
 # links and the folder's siblings stay invisible.
@@ -164,6 +166,7 @@ function(ix_library name)
     target_include_directories(${name} PUBLIC "${root}")
     target_link_libraries(${name} PUBLIC ${deps} PRIVATE ${ARG_PACKAGES})
     ix_warnings(${name})
+    ix_unity(${name} ${sources})
     ix_precompile(${name} library "${modules}")
   else()
     add_library(${name} INTERFACE ${headers})
@@ -201,6 +204,10 @@ function(ix_use_test_helpers target folders)
   set(${folders} ${found} PARENT_SCOPE)
 endfunction()
 
+# Options for the test programs' own sources only (CI: -O1, for quicker compiles; the
+# libraries they test keep the build type's optimisation).
+set(IX_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options of the test programs' own sources")
+
 # Where the test executables find their fixtures, also when run outside CTest.
 set(IX_TEST_DEFINITIONS "IX_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")
 
@@ -227,8 +234,9 @@ function(ix_tests name)
   ix_use_test_helpers(${name}Tests test_folders ${closure})
   ix_record_folder("tests/${name}" "${closure}" "${test_folders}" "${modules}")
   ix_warnings(${name}Tests)
+  ix_unity(${name}Tests ${sources})
   # "if (c) EXPECT_...;" reads plainly, but GoogleTest's macros end in an if-else of their own.
-  target_compile_options(${name}Tests PRIVATE -Wno-dangling-else)
+  target_compile_options(${name}Tests PRIVATE -Wno-dangling-else ${IX_TEST_COMPILE_OPTIONS})
   target_compile_definitions(${name}Tests PRIVATE ${IX_TEST_DEFINITIONS})
   get_property(packages GLOBAL PROPERTY IX_PACKAGES_${name})
   target_link_libraries(${name}Tests PRIVATE ${main} ${name} ${packages} GTest::gtest GTest::gmock)

@@ -15,14 +15,14 @@ packages=(
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
   xvfb xauth xdotool xclip x11-utils x11-apps
   libjemalloc-dev libmimalloc-dev
-  clang libclang-rt-14-dev llvm-14 clang-format
+  clang libclang-rt-14-dev llvm-14 lld clang-format
 )
 
+# One query for all of them: a package missing from dpkg's database is not listed at all.
+installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null | awk '/ install ok installed$/ { print $1 }' || true)"
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 
 if [ "${#missing[@]}" -gt 0 ]; then

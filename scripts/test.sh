@@ -17,9 +17,21 @@ wants() { [[ " ${stages[*]} " == *" $1 "* ]]; }
 
 bash "$root/scripts/install-deps.sh"
 jobs="$(nproc)"
+# Many tests spend their time waiting (a converter's start, a virtual X display, an event
+# loop's timer), so the suite runs more tests than there are cores.
+test_jobs="${IX_TEST_JOBS:-$((jobs * 2))}"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+# What makes both builds quick on a small machine: sources compiled in batches (unity build),
+# line tables only as debug information (enough for the sanitizers' stacks and a debugger's
+# backtrace), the test programs' own sources at -O1 (the libraries they test stay at -O2), and
+# lld as the linker when installed. The warnings are those of every build.
+fast=(-DIX_UNITY_BUILD=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+  -DIX_TEST_COMPILE_OPTIONS=-O1)
+if command -v ld.lld >/dev/null 2>&1; then
+  fast+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 fi
 times=()
 results=()
@@ -38,7 +50,7 @@ run_suite() {
   local name="$1" build="$2" log
   log="$build/ctest.log"
   local status=0
-  (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs") 2>&1 | tee "$log" || status=$?
+  (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$test_jobs") 2>&1 | tee "$log" || status=$?
   results+=("-- $name" "$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)")
   [ "$status" -eq 0 ] || { report; exit "$status"; }
 }
@@ -46,7 +58,8 @@ run_suite() {
 if wants gcc; then
   t=$SECONDS
   build="${IX_BUILD_DIR:-$root/build}"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" -DIX_WARNINGS_AS_ERRORS=ON
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${fast[@]}" \
+    -DIX_WARNINGS_AS_ERRORS=ON
   cmake --build "$build" --parallel "$jobs"
   stage_time "gcc build" "$t"
   t=$SECONDS
@@ -61,7 +74,7 @@ sanitize_build="${IX_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 if wants sanitize || wants fuzz; then
   t=$SECONDS
   # The fuzzers are built in the same tree: their instrumentation is in every library anyway.
-  cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+  cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${fast[@]}" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DIX_WARNINGS_AS_ERRORS=ON -DIX_BUILD_FUZZERS=ON
   cmake --build "$sanitize_build" --parallel "$jobs"
   stage_time "clang sanitizer build" "$t"

@@ -61,7 +61,10 @@ struct IXLayoutContext::Stacks {
     std::shared_ptr<IXStackedTree> tree;
     std::optional<LooseStack> loose;
     IXCellList draw;
-    IXCellList hit;
+    // The hit stack is the draw stack's last hitCount cells; as a list of its own only when
+    // asked for (hitStack): a large map's would repeat two entries per branch.
+    std::size_t hitCount = 0;
+    std::optional<IXCellList> hit;
     // The canvas rectangles of the stacks' cells, for finding cells by rectangle or point;
     // made on first use and again after any cell moved.
     std::optional<IXLayoutCellIndex> drawIndex;
@@ -388,10 +391,12 @@ const IXCellList& IXLayoutContext::hitStack()
 {
     if (m_stacks && m_stacks->tree && m_stacks->tree->makeAllOutlines(*this) && m_selectionStack)
         reloadSelectionStack();
-    const Stacks& below = stacks();
+    stacks();
+    Stacks& below = *m_stacks;
+    if (!below.hit) below.hit.emplace(below.draw.end() - std::ptrdiff_t(below.hitCount), below.draw.end());
     SelectionStack& selection = *m_selectionStack;
-    if (selection.cells.empty()) return below.hit;
-    if (!selection.hit) selection.hit = joined(below.hit, selection.cells);
+    if (selection.cells.empty()) return *below.hit;
+    if (!selection.hit) selection.hit = joined(*below.hit, selection.cells);
     return *selection.hit;
 }
 
@@ -519,15 +524,14 @@ void IXLayoutContext::reloadStacks()
         for (int index : order) size += buckets.bucket[index].size();
         return size;
     };
-    stacks->hit.reserve(sizeOf(hitOrder));
-    for (int index : hitOrder) stacks->hit.insert(stacks->hit.end(), buckets.bucket[index].begin(), buckets.bucket[index].end());
+    stacks->hitCount = sizeOf(hitOrder);
     stacks->draw.reserve(sizeOf(drawOrder));
     for (int index : drawOrder) {
         IXCellList& cells = buckets.bucket[index];
         stacks->draw.insert(stacks->draw.end(), std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
     }
-    // The hit order is the draw order's end (hitCandidates takes its rectangles from there).
-    PL_ASSERT(stacks->hit.size() <= stacks->draw.size());
+    // The hit order is the draw order's end (hitCandidates takes its cells and rectangles from there).
+    PL_ASSERT(stacks->hitCount <= stacks->draw.size());
     m_stacks = std::move(stacks);
     // The selection outlines go on top (reloadSelectionStack).
     reloadSelectionStack();
@@ -777,10 +781,11 @@ IXLayoutContext::HitCandidates IXLayoutContext::hitCandidatesAt(PLPoint pointInV
         // The hit stack is the draw stack's top part: its rectangles are the draw index's last.
         indexDrawStack(below);
         const std::vector<PLRect>& drawn = below.drawIndex->rects();
-        below.hitIndex.emplace(std::vector<PLRect>(drawn.end() - std::ptrdiff_t(below.hit.size()), drawn.end()));
+        below.hitIndex.emplace(std::vector<PLRect>(drawn.end() - std::ptrdiff_t(below.hitCount), drawn.end()));
         below.hitIndexGeneration = m_geometryGeneration;
     }
     const std::vector<std::uint32_t> positions = below.hitIndex->positionsNear(p, slack);
-    for (auto it = positions.rbegin(); it != positions.rend(); ++it) found.push_back(below.hit[*it].get());
+    const std::size_t firstHit = below.draw.size() - below.hitCount;
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it) found.push_back(below.draw[firstHit + *it].get());
     return {std::move(found), held.below, held.selection};
 }

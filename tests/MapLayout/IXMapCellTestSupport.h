@@ -7,6 +7,7 @@
 #include "DocumentModel/IXCommentNode.h"
 #include "DocumentModel/IXFakeServices.h"
 #include "DocumentModel/IXIconsStorage.h"
+#include "IXDrawingTestSupport.h"
 #include "IXLayoutTestSupport.h"
 #include "MapLayout/IXLayoutCell.h"
 #include "MapLayout/IXQuickViewControlling.h"
@@ -118,12 +119,6 @@ inline QImage renderCells(const std::vector<IXLayoutCell*>& cells, int width, in
     }
     IXSavedRenders::save(image, name + QStringLiteral(".png"));
     return image;
-}
-
-// The pixel at (x, y) of a y-up picture.
-inline QColor pixelAt(const QImage& image, int x, int y)
-{
-    return image.pixelColor(x, image.height() - 1 - y);
 }
 
 // Pixels in the y-up rectangle for which the predicate holds.
