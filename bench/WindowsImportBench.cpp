@@ -8,7 +8,8 @@
 // container instead, for the first frame of the editor ("IX_STARTUP_TRACE=1 ideaflux <file>");
 // "--write-project <file> [branches | project.ixp [folders]]" writes the stream the project-file
 // writer makes of that map or of an opened project (to compare the writer's output before and
-// after a change).
+// after a change); "--write-ixd <file> [branches | project.ixp]" writes the map the import makes
+// as a package (to compare the import's result before and after a change, part by part).
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentReading.h"
 #include "DocumentModel/IXDocumentTypes.h"
@@ -294,7 +295,7 @@ int main(int argc, char** argv)
         std::printf("%s: %d branches, %lld bytes\n", argv[2], branches, static_cast<long long>(bytes.size()));
         return 0;
     }
-    if (argc >= 3 && std::strcmp(argv[1], "--write-project") == 0) {
+    if (argc >= 3 && (std::strcmp(argv[1], "--write-project") == 0 || std::strcmp(argv[1], "--write-ixd") == 0)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         int one = 1;
         QGuiApplication application(one, argv);
@@ -313,6 +314,13 @@ int main(int argc, char** argv)
         else
             document = writtenMap(argc >= 4 ? std::atoi(argv[3]) : 100000).document;
         if (!document) return 1;
+        if (std::strcmp(argv[1], "--write-ixd") == 0) {
+            const std::optional<QByteArray> package = document->zipData(&error);
+            QFile file(QString::fromLocal8Bit(argv[2]));
+            if (!package || !file.open(QIODevice::WriteOnly) || file.write(*package) != package->size()) return 1;
+            std::printf("%s: %lld bytes\n", argv[2], static_cast<long long>(package->size()));
+            return 0;
+        }
         QVariantMap folders;
         const bool withFolders = argc >= 5 && std::strcmp(argv[4], "folders") == 0;
         const std::optional<QByteArray> bytes = writeProject(document, &error, withFolders ? &folders : nullptr);

@@ -480,6 +480,21 @@ void IXStyleSheetNode::postUpdateAllCustomStyles()
         std::chrono::milliseconds(0), PLRunLoop::commonModes());
 }
 
+void IXStyleSheetNode::setLoading(bool loading)
+{
+    m_loading = loading;
+    if (!loading) PLRunLoop::cancel(this, UpdateKey);
+}
+
+void IXStyleSheetNode::shareAttributes(IXStyleNode& style, const IXStyleNode& from)
+{
+    PL_ASSERT(style.styleSheet() == this);
+    style.m_attributes = from.m_attributes;
+    style.m_keyedAttributes = from.m_keyedAttributes;
+    style.noteOwnChange();
+    styleDidChange();
+}
+
 void IXStyleSheetNode::updateAllCustomStyles()
 {
     const StyleList styles = m_styles.nodeStyles().values();

@@ -99,6 +99,13 @@ public:
     IXStyleValue attribute(IXStyleName name, const IXStyleNode* style) const;
     IXStyleSheetNode* masterStyleSheet() const { return m_styles.masterSheet(); }
     bool isLoading() const { return m_loading; }
+    // For an importer that fills a new document's sheet as reading a part does: while set, the
+    // styles' changes are not announced; clearing it drops the deferred update the fill asked
+    // for (nothing observes a document that is still being made).
+    void setLoading(bool loading);
+    // For such an importer styling many nodes alike: the style (one of this sheet's) takes the
+    // other's own attributes, values shared, in place of its own; no undo, no notice.
+    void shareAttributes(IXStyleNode& style, const IXStyleNode& from);
     // The nine master styles (index = type), or none before first use.
     const StyleList& masters() const { return m_styles.masters(); }
     // The node styles, in no particular order.

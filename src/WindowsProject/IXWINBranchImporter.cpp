@@ -137,7 +137,6 @@ QStringList IXWINBranchImporter::libraryIconNames(const QStringList& names) cons
 void IXWINBranchImporter::applyProperties(IXBranchNode& branch, const IXWINNode& node)
 {
     branch.setIncludeInExport(node.includeInExport());
-    branch.setCollapsed(node.collapsed(), false);
 
     if (const IXWINImageView* view = node.objectForType<IXWINImageView>()) {
         const std::shared_ptr<IXPictureNode> picture = branch.addPicture();
@@ -289,47 +288,111 @@ void IXWINBranchImporter::addReference(IXBranchNode& branch, IXWINObjectRes& res
     attachment->setTitle(resource.text());
 }
 
-void IXWINBranchImporter::applyStyles(IXBranchNode& branch, const IXWINNode& node)
+IXWINBranchImporter::OwnStyle IXWINBranchImporter::ownStyleOf(const IXWINNode& node) const
 {
-    const std::shared_ptr<IXStyleNode> own = branch.style();
-    const int level = branch.level();
-    const std::shared_ptr<IXStyleNode> levelStyle
-        = level <= 3 ? m_context.document->styleSheet()->styleForMaster(IXStyleTypeRootBranch + level) : nullptr;
+    OwnStyle own;
+    own.collapsed = node.collapsed();
     const IXWINBaseView* shape = node.baseView();
-    const IXWINBranchView* line = node.branchView();
     const auto* square = dynamic_cast<const IXWINMainNodeShapeSquare*>(shape);
     const auto* main = dynamic_cast<const IXWINMainNode*>(shape);
     const auto* sub = dynamic_cast<const IXWINSubNode*>(shape);
+    own.frameType = IXWINConvertingUtility::convertWinStorageLabelToBranchStyleFrameType(
+        shape ? shape->originalStorageLabel() : QString());
+    own.square = square != nullptr;
+    if (square) {
+        own.fillAngle = square->gradientIsHrz() ? 90 : 0;
+        own.roundness = float(square->borderRoundness());
+        own.altFill = square->rootColor1();
+    }
+    own.fillType = square ? 2 : (main || sub) ? 1 : 0;
+    if (main)
+        own.fill = main->bgColor().resolved(m_context.colorList);
+    else if (sub)
+        own.fill = sub->bgColor().resolved(m_context.colorList);
+    if (const IXWINTextView* text = node.objectForType<IXWINTextView>()) {
+        own.textColor = text->textColor().resolved(m_context.colorList);
+        own.textBackground = text->bgColor().resolved(m_context.colorList);
+        if (text->font()) own.font = text->font()->toQFont();
+    }
+    return own;
+}
 
-    own->setValue(IXStyle::BranchFrameType, IXWINConvertingUtility::convertWinStorageLabelToBranchStyleFrameType(
-        shape ? shape->originalStorageLabel() : QString()));
-    if (levelStyle)
+void IXWINBranchImporter::setOwnStyle(IXBranchNode& branch, const OwnStyle& wanted)
+{
+    branch.setCollapsed(wanted.collapsed, false);
+    const std::shared_ptr<IXStyleNode> own = branch.style();
+    own->setValue(IXStyle::BranchFrameType, wanted.frameType);
+    if (wanted.square) own->setValue(IXStyle::BranchFrameFillAngle, wanted.fillAngle);
+    if (wanted.square) own->setValue(IXStyle::BranchFrameLineRoundness, wanted.roundness);
+    own->setValue(IXStyle::BranchFillType, wanted.fillType);
+    if (wanted.fill) {
+        own->setValue(IXStyle::BranchFrameFillColor, *wanted.fill);
+        if (wanted.altFill) own->setValue(IXStyle::BranchFrameFillAltColor, *wanted.altFill);
+    }
+    if (wanted.textColor) own->setValue(IXStyle::BranchTextColor, *wanted.textColor);
+    if (wanted.textBackground) own->setValue(IXStyle::BranchTextBackgroundColor, *wanted.textBackground);
+    if (wanted.font) own->setFont(IXStyle::BranchText, *wanted.font);
+}
+
+void IXWINBranchImporter::applyStyles(IXBranchNode& branch, const IXWINNode& node)
+{
+    const int level = branch.level();
+    const std::shared_ptr<IXStyleNode> levelStyle
+        = level <= 3 ? m_context.document->styleSheet()->styleForMaster(IXStyleTypeRootBranch + level) : nullptr;
+    // The level's values first: the branch's own values never read them (line, collapser).
+    if (levelStyle) {
+        const IXWINBranchView* line = node.branchView();
         levelStyle->setValue(IXStyle::BranchLineType, IXWINConvertingUtility::convertWinStorageLabelToBranchStyleLineType(
             line ? line->originalStorageLabel() : QString()));
-    if (square) own->setValue(IXStyle::BranchFrameFillAngle, square->gradientIsHrz() ? 90 : 0);
-    if (levelStyle)
-        if (const auto* mmvSub = dynamic_cast<const IXWINMMVSubNode*>(shape))
+        if (const auto* mmvSub = dynamic_cast<const IXWINMMVSubNode*>(node.baseView()))
             levelStyle->setValue(IXStyle::BranchLineWidth, float(mmvSub->lineWidth()));
-    if (levelStyle && line)
-        if (const auto color = line->branchColor().resolved(m_context.colorList))
-            levelStyle->setValue(IXStyle::BranchLineColor, *color);
-    if (square) own->setValue(IXStyle::BranchFrameLineRoundness, float(square->borderRoundness()));
-    own->setValue(IXStyle::BranchFillType, square ? 2 : (main || sub) ? 1 : 0);
-    std::optional<PLColor> fill;
-    if (main)
-        fill = main->bgColor().resolved(m_context.colorList);
-    else if (sub)
-        fill = sub->bgColor().resolved(m_context.colorList);
-    if (fill) {
-        own->setValue(IXStyle::BranchFrameFillColor, *fill);
-        if (square && square->rootColor1()) own->setValue(IXStyle::BranchFrameFillAltColor, *square->rootColor1());
+        if (line)
+            if (const auto color = line->branchColor().resolved(m_context.colorList))
+                levelStyle->setValue(IXStyle::BranchLineColor, *color);
+        if (node.collapsedView())
+            levelStyle->setValue(IXStyle::BranchCollapserType, IXWINConvertingUtility::convertWinStorageLabelToBranchCollapserType(
+                node.collapsedView()->originalStorageLabel()));
     }
-    if (const IXWINTextView* text = node.objectForType<IXWINTextView>()) {
-        if (const auto color = text->textColor().resolved(m_context.colorList)) own->setValue(IXStyle::BranchTextColor, *color);
-        if (const auto color = text->bgColor().resolved(m_context.colorList)) own->setValue(IXStyle::BranchTextBackgroundColor, *color);
-        if (text->font()) own->setFont(IXStyle::BranchText, text->font()->toQFont());
+    const OwnStyle wanted = ownStyleOf(node);
+    const std::shared_ptr<IXStyleNode> own = branch.style();
+    // Branches styled alike (most of a map) share the values of the first one so styled, for
+    // as long as nothing they inherit from has changed: the same values, made and kept once.
+    // Roots hold their place besides, and a sheet with a master sheet gives each node more.
+    const bool alike = level > 0 && own->attributes().isEmpty() && own->styleSheet()
+                       && !own->styleSheet()->masterStyleSheet();
+    std::vector<IXStyleAttributes> inherited;
+    if (alike) {
+        inherited = inheritedValues();
+        if (!sameValues(inherited, m_sharedStylesInherited)) m_sharedStyles.clear();
+        for (const auto& [style, values] : m_sharedStyles) {
+            if (style == wanted && values->master() == own->master()) {
+                own->styleSheet()->shareAttributes(*own, *values);
+                return;
+            }
+        }
     }
-    if (levelStyle && node.collapsedView())
-        levelStyle->setValue(IXStyle::BranchCollapserType, IXWINConvertingUtility::convertWinStorageLabelToBranchCollapserType(
-            node.collapsedView()->originalStorageLabel()));
+    setOwnStyle(branch, wanted);
+    if (alike && sameValues(inherited, inheritedValues())) {
+        if (m_sharedStyles.size() >= SharedStyleCount) m_sharedStyles.erase(m_sharedStyles.begin());
+        m_sharedStyles.emplace_back(wanted, own);
+        m_sharedStylesInherited = std::move(inherited);
+    }
+}
+
+std::vector<IXStyleAttributes> IXWINBranchImporter::inheritedValues() const
+{
+    std::vector<IXStyleAttributes> values;
+    const std::shared_ptr<IXStyleSheetNode> sheet = m_context.document->styleSheet();
+    values.reserve(std::size_t(sheet->masters().size()) + 1);
+    for (const auto& master : sheet->masters()) values.push_back(master->attributes());
+    values.push_back(m_context.document->style()->attributes());
+    return values;
+}
+
+bool IXWINBranchImporter::sameValues(const std::vector<IXStyleAttributes>& a, const std::vector<IXStyleAttributes>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!a[i].isSharedWith(b[i])) return false;
+    return true;
 }

@@ -1,14 +1,21 @@
 #pragma once
 
+#include "DocumentModel/IXStyleValue.h"
+#include "Platform/Drawing/PLColor.h"
 #include "Platform/XML/PLXMLDocument.h"
 
+#include <QFont>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class IXBranchNode;
+class IXStyleNode;
 class IXWINDocumentNode;
 class IXWINNode;
 class IXWINObjectLink;
@@ -40,7 +47,32 @@ public:
     static int attachmentTypeForWindowsObjectRes(const IXWINObjectRes& resource);
 
 private:
+    // What a Windows node gives its branch's own style (the collapsed flag, shape, fill and
+    // title text); equal ones give equal styles where the inherited values are the same.
+    struct OwnStyle {
+        bool collapsed = false;
+        int frameType = 0;
+        bool square = false;
+        int fillAngle = 0;
+        float roundness = 0;
+        std::optional<PLColor> altFill;
+        int fillType = 0;
+        std::optional<PLColor> fill;
+        std::optional<PLColor> textColor;
+        std::optional<PLColor> textBackground;
+        std::optional<QFont> font;
+        bool operator==(const OwnStyle&) const = default;
+    };
+    // Styles kept for sharing: a map's few kinds of branch.
+    static constexpr std::size_t SharedStyleCount = 8;
+
     std::shared_ptr<IXBranchNode> branchWithWindowsNode(const IXWINNode& node);
+    OwnStyle ownStyleOf(const IXWINNode& node) const;
+    static void setOwnStyle(IXBranchNode& branch, const OwnStyle& wanted);
+    // The values every branch's style inherits: the sheet's masters and the document's style,
+    // as they are now (their maps, shared: a change shows as a map no longer shared).
+    std::vector<IXStyleAttributes> inheritedValues() const;
+    static bool sameValues(const std::vector<IXStyleAttributes>& a, const std::vector<IXStyleAttributes>& b);
     void applyProperties(IXBranchNode& branch, const IXWINNode& node);
     void applyStyles(IXBranchNode& branch, const IXWINNode& node);
     void addReference(IXBranchNode& branch, IXWINObjectRes& resource);
@@ -53,4 +85,8 @@ private:
     QSet<const IXWINNode*> m_taken;
     // An element that carries a Windows id into a new branch.
     PLXMLDocument m_idCarrier {"branch"};
+    // Branch styles made through setOwnStyle, while the inherited values are still
+    // m_sharedStylesInherited.
+    std::vector<std::pair<OwnStyle, std::shared_ptr<IXStyleNode>>> m_sharedStyles;
+    std::vector<IXStyleAttributes> m_sharedStylesInherited;
 };

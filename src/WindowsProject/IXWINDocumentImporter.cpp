@@ -4,6 +4,7 @@
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentTypes.h"
 #include "DocumentModel/IXIconsStorage.h"
+#include "DocumentModel/IXStyleSheetNode.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLError.h"
 #include "WindowsProject/IXWINBranchImporter.h"
@@ -105,6 +106,13 @@ std::shared_ptr<IXDocumentNode> IXWINDocumentImporter::getMacDocumentNode(PLErro
 
     auto document = std::make_shared<IXDocumentNode>();
     context.document = document.get();
+    // Filled as a read package is: no notice of each style value to a document that nothing
+    // observes yet, nor a later one for every branch's style.
+    struct Loading {
+        std::shared_ptr<IXStyleSheetNode> sheet;
+        ~Loading() { sheet->setLoading(false); }
+    } loading{document->styleSheet()};
+    loading.sheet->setLoading(true);
     IXWINFloatingImporter floating(context);
     IXWINBranchImporter branches(context, floating);
     branches.setDocumentPropertiesFromWinDocumentNode(winDocument);

@@ -27,11 +27,14 @@
 #include "WindowsProject/IXWINStdTime.h"
 #include "WindowsProject/IXWINStyleImporter.h"
 
+#include "DocumentModel/IXStyleTestNodes.h"
 #include "IXWINImportFixture.h"
 #include "TestSupport/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -274,6 +277,78 @@ TEST(WindowsImportTest, DocumentAndBranchStylesFollowTheViewsAndTheLevelMaps)
         {"level 3: collapser untouched", master(5)->ownAttribute(IXStyleKey::BranchCollapserType).isNull(), true},
     };
     for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
+}
+
+// Branches of one look take the same values where they inherit alike, and only there: the
+// level whose style holds the text colour (and the levels below it) store none of their own,
+// the level above stores it, and collapsed branches keep their flag among expanded ones.
+TEST(WindowsImportTest, BranchesOfOneLookGetTheirOwnValuesByLevel)
+{
+    using F = IXWINImportFixture;
+    constexpr quint32 Teal = 0xFF008080;
+    IXWinMapBuilder m;
+    const QList<QByteArray> levels {F::propertyMap(m, {}), F::propertyMap(m, {}),
+                                    F::propertyMap(m, {F::longProperty(m, "FontColor", qint32(Teal))})};
+    const QByteArray styles
+        = m.object("CStyleGroup", [&](IXWinStreamBuilder& s) { s.references("LevelStyles", levels); });
+    const auto look = [](IXWinStreamBuilder& s) {
+        s.longValue("TextColorValue", qint32(Teal)).text("FontInfo", QStringLiteral("Helvetica\t12\t0"));
+    };
+    const auto node = [&](const char* title, const QList<QByteArray>& subs, bool collapsed) {
+        return m.node(
+            QString::fromLatin1(title), subs, [collapsed](IXWinStreamBuilder& s) { s.boolValue("Collapsed", collapsed); },
+            {}, {}, look);
+    };
+    const QByteArray s1 = node("S1", {}, false), s2 = node("S2", {}, false), s3 = node("S3", {}, true);
+    const QByteArray m1 = node("M1", {s1, s2}, false), m2 = node("M2", {s3}, true), m3 = node("M3", {}, false);
+    m.document({node("R", {m1, m2, m3}, false)}, [&](IXWinStreamBuilder& s) { s.reference("Style", styles); });
+    const Imported imported = import(m.bytes());
+    ASSERT_TRUE(imported.document) << qPrintable(imported.words());
+    const auto root = branchAt(*imported.document, 0);
+    const auto mains = root->branches();
+    ASSERT_EQ(mains.size(), 3);
+    struct Case {
+        std::shared_ptr<IXBranchNode> branch;
+        bool ownTextColor;
+        bool collapsed;
+    };
+    const Case cases[] = {{mains[0], true, false},
+                          {mains[1], true, true},
+                          {mains[2], true, false},
+                          {mains[0]->branches()[0], false, false},
+                          {mains[0]->branches()[1], false, false},
+                          {mains[1]->branches()[0], false, true}};
+    for (const Case& c : cases) {
+        const auto style = c.branch->style();
+        EXPECT_EQ(!style->ownAttribute(IXStyleKey::BranchTextColor).isNull(), c.ownTextColor) << qPrintable(c.branch->storedTitle());
+        EXPECT_EQ(style->value(IXStyle::BranchTextColor), UTConversions::colorWithRawARGB(Teal)) << qPrintable(c.branch->storedTitle());
+        EXPECT_EQ(style->value(IXStyle::BranchCollapsed), c.collapsed) << qPrintable(c.branch->storedTitle());
+        EXPECT_EQ(style->value(IXStyle::BranchFillType), 0) << qPrintable(c.branch->storedTitle());
+        EXPECT_EQ(style->font(IXStyle::BranchText)->pointSizeF(), 12) << qPrintable(c.branch->storedTitle());
+    }
+    // A change to one branch's values leaves the others of its look as they were.
+    mains[0]->style()->setValue(IXStyle::BranchFillType, 2);
+    EXPECT_EQ(mains[2]->style()->value(IXStyle::BranchFillType), 0);
+    EXPECT_EQ(mains[0]->style()->value(IXStyle::BranchFillType), 2);
+}
+
+// A view lays out an imported map as soon as it is shown; a notice of the import's styles on a
+// later turn (the levels' masters changed: every branch's style) would make it lay out again.
+TEST(WindowsImportTest, AnImportedMapAnnouncesNoStyleChangeOnALaterTurn)
+{
+    const Imported imported = import(IXWINImportFixture::make().stream);
+    ASSERT_TRUE(imported.document);
+    StyleNoticeRecorder notices;
+    imported.document->addToObservers(&notices);
+    const QDeadlineTimer deadline(50);
+    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    imported.document->removeFromObservers(&notices);
+    EXPECT_EQ(notices.notices, QStringList());
+    // Changes after the import are announced as ever.
+    imported.document->addToObservers(&notices);
+    branchAt(*imported.document, 0)->style()->setValue(IXStyle::BranchFrameLineRoundness, 3.0f);
+    imported.document->removeFromObservers(&notices);
+    EXPECT_EQ(notices.notices.size(), 1);
 }
 
 TEST(WindowsImportTest, RootsAndFloatingObjectsArePlacedWithYTurned)
