@@ -490,6 +490,18 @@ std::optional<QByteArray> IXPowerPointExport::exportToPowerPoint(IXDocumentNode&
                                                                  const MapPicture& mapPicture,
                                                                  const UTProgress& progress, PLError* error)
 {
+    // Done only once the work's trees and parts are freed: with a large map that takes a while.
+    std::optional<QByteArray> bytes = writePresentation(document, branch, dictionary, mapPicture, progress, error);
+    if (bytes) UTProgressReport::report(progress, QStringLiteral("Done"), 1.0);
+    return bytes;
+}
+
+std::optional<QByteArray> IXPowerPointExport::writePresentation(IXDocumentNode& document,
+                                                                const std::shared_ptr<IXBranchNode>& branch,
+                                                                const QVariantMap& dictionary,
+                                                                const MapPicture& mapPicture,
+                                                                const UTProgress& progress, PLError* error)
+{
     const IXPowerPointExportOptions options(dictionary);
     const auto cancelled = [&] {
         PLSetError(error, UTProgressReport::cancelledError());
@@ -628,6 +640,5 @@ std::optional<QByteArray> IXPowerPointExport::exportToPowerPoint(IXDocumentNode&
             PLSetError(error, exportError(QStringLiteral("The presentation could not be written.")));
         return std::nullopt;
     }
-    UTProgressReport::report(progress, QStringLiteral("Done"), 1.0);
     return bytes;
 }

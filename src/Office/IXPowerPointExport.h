@@ -55,4 +55,11 @@ public:
                                                         const std::shared_ptr<IXBranchNode>& branch,
                                                         const QVariantMap& options, const MapPicture& mapPicture,
                                                         const UTProgress& progress = {}, PLError* error = nullptr);
+
+private:
+    // The export without its last report ("Done").
+    static std::optional<QByteArray> writePresentation(IXDocumentNode& document,
+                                                       const std::shared_ptr<IXBranchNode>& branch,
+                                                       const QVariantMap& options, const MapPicture& mapPicture,
+                                                       const UTProgress& progress, PLError* error);
 };

@@ -385,6 +385,17 @@ std::optional<QByteArray> IXWordExport::exportToWord(IXDocumentNode& document,
                                                      const QVariantMap& dictionary, const MapPicture& mapPicture,
                                                      const UTProgress& progress, PLError* error)
 {
+    // Done only once the work's trees and parts are freed: with a large map that takes a while.
+    std::optional<QByteArray> bytes = writeDocument(document, branch, dictionary, mapPicture, progress, error);
+    if (bytes) UTProgressReport::report(progress, QStringLiteral("Done"), 1.0);
+    return bytes;
+}
+
+std::optional<QByteArray> IXWordExport::writeDocument(IXDocumentNode& document,
+                                                      const std::shared_ptr<IXBranchNode>& branch,
+                                                      const QVariantMap& dictionary, const MapPicture& mapPicture,
+                                                      const UTProgress& progress, PLError* error)
+{
     const IXWordExportOptions options(dictionary);
     const auto cancelled = [&] {
         PLSetError(error, UTProgressReport::cancelledError());
@@ -484,6 +495,5 @@ std::optional<QByteArray> IXWordExport::exportToWord(IXDocumentNode& document,
         return UTProgressReport::report(progress, QStringLiteral("Writing the document"), 0.9 + 0.1 * fraction);
     });
     if (bytes.isEmpty()) return std::nullopt;
-    UTProgressReport::report(progress, QStringLiteral("Done"), 1.0);
     return bytes;
 }

@@ -36,4 +36,10 @@ public:
     static std::optional<QByteArray> exportToWord(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch,
                                                   const QVariantMap& options, const MapPicture& mapPicture,
                                                   const UTProgress& progress = {}, PLError* error = nullptr);
+
+private:
+    // The export without its last report ("Done").
+    static std::optional<QByteArray> writeDocument(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch,
+                                                   const QVariantMap& options, const MapPicture& mapPicture,
+                                                   const UTProgress& progress, PLError* error);
 };

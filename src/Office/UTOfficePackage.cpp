@@ -130,7 +130,8 @@ void UTOfficePackage::loadParts()
 
 QByteArray UTOfficePackage::getZipData(PLError* error, const UTZipDeflateBatch::Progress& progress)
 {
-    // The relationships take the first tenth of the progress, deflating the rest.
+    // The content types and relationships take the first tenth of the progress, deflating
+    // and storing the entries the next eight, the archive's bytes the last.
     bool stopped = false;
     const auto goOn = [&progress, &stopped](double fraction) {
         if (!stopped && progress && !progress(fraction)) stopped = true;
@@ -145,7 +146,8 @@ QByteArray UTOfficePackage::getZipData(PLError* error, const UTZipDeflateBatch::
     QList<QPair<QString, QString>> typesAndNames;
     typesAndNames.reserve(qsizetype(m_parts.size()));
     for (const auto& part : m_parts) typesAndNames.append({part->contentType(), part->partPath()});
-    registerContentTypes(typesAndNames);
+    if (!registerContentTypes(typesAndNames, [&goOn](double fraction) { return goOn(0.05 * fraction); }))
+        return cancelled();
 
     // 2. The relationships of every part that has loaded, non-empty ones. Their own content
     // type is not registered in this save: the package's Default for "rels" covers them.
@@ -154,7 +156,7 @@ QByteArray UTOfficePackage::getZipData(PLError* error, const UTZipDeflateBatch::
     QList<QPair<QString, QString>> madeRelationshipParts;
     for (size_t i = 0; i < snapshot.size(); ++i) {
         UTOfficePackagePart* part = snapshot[i];
-        if (i % 1024 == 1023 && !goOn(0.1 * double(i) / double(snapshot.size()))) return cancelled();
+        if (i % 1024 == 1023 && !goOn(0.05 + 0.05 * double(i) / double(snapshot.size()))) return cancelled();
         if (!part->relationshipsLoaded() || part->relationships().isEmpty()) continue;
         const QByteArray bytes = part->relationshipsXmlData();
         const QString name = part->relationshipsPartPath();
@@ -167,6 +169,11 @@ QByteArray UTOfficePackage::getZipData(PLError* error, const UTZipDeflateBatch::
     }
     // Typed too, for templates without a Default for "rels".
     if (!madeRelationshipParts.isEmpty()) registerContentTypes(madeRelationshipParts);
+    // Its tree (an element for each part) is not kept while the archive is written.
+    if (UTOfficePackagePart* contentTypes = partForPath(ContentTypesPartName))
+        contentTypes->releaseXMLPartDocument();
+    else if (m_contentTypesPart)
+        m_contentTypesPart->releaseXMLPartDocument();
 
     // 3. Dirty parts into the archive, in list order (deflated on several threads).
     std::vector<UTOfficePackagePart*> written;
@@ -179,10 +186,14 @@ QByteArray UTOfficePackage::getZipData(PLError* error, const UTZipDeflateBatch::
     }
     if (!goOn(0.1)) return cancelled();
     const bool stored = m_zipArchive.setDataForFilePaths(
-        entries, error, [&goOn](double fraction) { return goOn(0.1 + 0.9 * fraction); });
+        entries, error, [&goOn](double fraction) { return goOn(0.1 + 0.8 * fraction); });
     if (stopped) return cancelled();
     if (!stored) return QByteArray();
-    return m_zipArchive.getZipData(error);
+
+    // 4. The archive's bytes.
+    QByteArray bytes = m_zipArchive.getZipData(error, [&goOn](double fraction) { return goOn(0.9 + 0.1 * fraction); });
+    if (stopped) return cancelled();
+    return bytes;
 }
 
 void UTOfficePackage::registerContentType(const QString& contentType, const QString& partName)
@@ -190,7 +201,8 @@ void UTOfficePackage::registerContentType(const QString& contentType, const QStr
     registerContentTypes({{contentType, partName}});
 }
 
-void UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>& typesAndNames)
+bool UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>& typesAndNames,
+                                           const UTZipDeflateBatch::Progress& progress)
 {
     // The content types are kept even where no Default makes their file a part.
     UTOfficePackagePart* part = partForPath(ContentTypesPartName);
@@ -223,10 +235,15 @@ void UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
         }
     }
     bool changed = false;
-    for (const auto& typeAndName : typesAndNames) {
+    bool stopped = false;
+    for (qsizetype i = 0; i < typesAndNames.size(); ++i) {
+        if (progress && i % 1024 == 1023 && !progress(double(i) / double(typesAndNames.size()))) {
+            stopped = true;
+            break;
+        }
         // Named, not bound: clang 14 lets no lambda capture a structured binding.
-        const QString& type = typeAndName.first;
-        const QString& name = typeAndName.second;
+        const QString& type = typesAndNames[i].first;
+        const QString& name = typesAndNames[i].second;
         const QString extension = extensionOf(name);
         // A Default of the extension with this type covers the part.
         if (defaults.value(extension).contains(type)) continue;
@@ -257,6 +274,7 @@ void UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
         changed = true;
     }
     if (changed) part->storeXMLPartDocument();
+    return !stopped;
 }
 
 UTOfficePackagePart* UTOfficePackage::partForPath(const QString& path) const

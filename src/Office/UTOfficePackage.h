@@ -34,8 +34,9 @@ public:
 
     // Brings the archive up to date: every part's content type registered (one batch), the
     // loaded, non-empty relationship lists written, dirty parts stored; then its bytes.
-    // progress is told the fraction done between parts and about every 0.1 s while they are
-    // deflated; when it says stop, the result is empty with UTProgressReport's cancelled error.
+    // progress is told the fraction done between parts, about every 0.1 s while they are
+    // deflated and every 1,024 entries while they are stored and the bytes written; when it
+    // says stop, the result is empty with UTProgressReport's cancelled error.
     QByteArray getZipData(PLError* error = nullptr, const UTZipDeflateBatch::Progress& progress = {});
     UTZipArchive& zipArchive() { return m_zipArchive; }
 
@@ -43,7 +44,10 @@ public:
     // Default of its extension has the type; else an Override of the name replaced, then an
     // Override when a Default of the extension has another type, else a Default.
     void registerContentType(const QString& contentType, const QString& partName);
-    void registerContentTypes(const QList<QPair<QString, QString>>& typesAndNames);
+    // progress is told the fraction done every 1,024 names; when it says stop, the names
+    // before are registered and the result is false.
+    bool registerContentTypes(const QList<QPair<QString, QString>>& typesAndNames,
+                              const UTZipDeflateBatch::Progress& progress = {});
 
     const std::vector<std::unique_ptr<UTOfficePackagePart>>& parts() const { return m_parts; }
     UTOfficePackagePart* partForPath(const QString& path) const;

@@ -35,6 +35,8 @@ public:
     PLXMLDocument* XMLPartDocument();
     // Stores the cached document's bytes (compact) as the part's data, keeping the cache.
     void storeXMLPartDocument();
+    // Drops the cached document (changes not stored are lost); parsed again when asked for.
+    void releaseXMLPartDocument() { m_partXML.reset(); }
 
     const QList<UTOfficePackageRelationship>& relationships();
     std::optional<UTOfficePackageRelationship> relationshipForID(const QString& id);

@@ -18,6 +18,9 @@ namespace {
 
 using F = UTZipFormat;
 
+// Entries stored between two reports of a batch's progress.
+constexpr size_t kEntriesPerReport = 1024;
+
 // Entries that the archive adds: version 2.0, deflated, DOS time and date 0.
 constexpr SZipFileHeader sFileHeaderTemplate = [] {
     SZipFileHeader header;
@@ -250,16 +253,44 @@ bool UTZipArchive::setDataForFileName(const QByteArray& data, const QString& nam
 bool UTZipArchive::setDataForFilePaths(const UTZipDeflateBatch::Entries& entries, PLError* error,
                                        const UTZipDeflateBatch::Progress& progress)
 {
-    std::optional<std::vector<UTZipCodec::Deflated>> deflated = UTZipDeflateBatch::deflated(entries, error, progress);
+    // Deflating 0.9 of the progress, storing the rest.
+    UTZipDeflateBatch::Progress deflating;
+    if (progress) deflating = [&progress](double fraction) { return progress(0.9 * fraction); };
+    std::optional<std::vector<UTZipCodec::Deflated>> deflated = UTZipDeflateBatch::deflated(entries, error, deflating);
     if (!deflated) return false;
-    for (size_t i = 0; i < entries.size(); ++i) storeForFilePath(entries[i].first, std::move((*deflated)[i]));
+
+    // Stored one by one with reports; a stop puts back the entries replaced and drops those
+    // added, with their index keys, so that the archive is as it was.
+    const size_t itemCount = m_items.size();
+    std::vector<std::pair<size_t, UTZipArchiveItem>> replaced;
+    const auto undone = [&] {
+        for (size_t i = itemCount; i < m_items.size(); ++i) {
+            const QString pathKey = foldedKey(m_items[i].name());
+            if (m_pathIndex.value(pathKey, -1) >= qsizetype(itemCount)) m_pathIndex.remove(pathKey);
+            const QString nameKey = foldedKey(lastPathComponent(m_items[i].name()));
+            if (m_nameIndex.value(nameKey, -1) >= qsizetype(itemCount)) m_nameIndex.remove(nameKey);
+        }
+        m_items.erase(m_items.begin() + qsizetype(itemCount), m_items.end());
+        for (auto at = replaced.rbegin(); at != replaced.rend(); ++at) m_items[at->first] = std::move(at->second);
+        UTZipFormat::fail(error, QStringLiteral("Storing the zip entries was stopped."));
+        return false;
+    };
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (progress && i % kEntriesPerReport == kEntriesPerReport - 1
+            && !progress(0.9 + 0.1 * double(i) / double(entries.size())))
+            return undone();
+        storeForFilePath(entries[i].first, std::move((*deflated)[i]), &replaced);
+    }
+    if (progress && !progress(1.0)) return undone();
     return true;
 }
 
-void UTZipArchive::storeForFilePath(const QString& path, UTZipCodec::Deflated deflated)
+void UTZipArchive::storeForFilePath(const QString& path, UTZipCodec::Deflated deflated,
+                                   std::vector<std::pair<size_t, UTZipArchiveItem>>* replaced)
 {
     const auto found = m_pathIndex.constFind(foldedKey(path));
     if (found != m_pathIndex.cend()) {
+        if (replaced) replaced->emplace_back(size_t(*found), m_items[size_t(*found)]);
         store(std::move(deflated), m_items[size_t(*found)]);
         return;
     }
@@ -295,9 +326,9 @@ void UTZipArchive::store(UTZipCodec::Deflated deflated, UTZipArchiveItem& item) 
     if (m_entryDate.isValid()) item.setModificationDate(m_entryDate);
 }
 
-QByteArray UTZipArchive::getZipData(PLError* error)
+QByteArray UTZipArchive::getZipData(PLError* error, const UTZipDeflateBatch::Progress& progress)
 {
-    return UTZipArchiveWriter::archiveData(m_items, m_entryDate, error);
+    return UTZipArchiveWriter::archiveData(m_items, m_entryDate, error, progress);
 }
 
 bool UTZipArchive::copyFilesToFolder(const QString& folder, PLError* error) const

@@ -72,8 +72,9 @@ public:
     bool setDataForFileName(const QByteArray& data, const QString& name, PLError* error = nullptr);
     // setDataForFilePath for each (path, bytes) in order, the deflating spread over threads
     // when there is enough of it: the archive ends as the calls one by one would leave it.
-    // progress is told the fraction deflated about every 0.1 s; when it says stop, or an
-    // entry cannot be stored, nothing of the batch is stored and the result is false.
+    // progress is told the fraction done about every 0.1 s while deflating (up to 0.9), every
+    // 1,024 entries while storing and at the end (1); when it says stop, or an entry cannot
+    // be stored, nothing of the batch is stored and the result is false with an error.
     bool setDataForFilePaths(const UTZipDeflateBatch::Entries& entries, PLError* error = nullptr,
                              const UTZipDeflateBatch::Progress& progress = {});
 
@@ -81,7 +82,9 @@ public:
     // are more entries than the classic count holds); empty with an error when sizes or
     // offsets pass 4 GiB.
     // Records each entry's header offset and brings its header in line with what is written.
-    QByteArray getZipData(PLError* error = nullptr);
+    // progress is told the fraction written every 1,024 entries and at the end; when it says
+    // stop, the result is empty with an error and the entries are unchanged.
+    QByteArray getZipData(PLError* error = nullptr, const UTZipDeflateBatch::Progress& progress = {});
 
     // Writes the entries below the folder, creating the folders they need. Entries whose name
     // is absolute or has a ".." component, or whose path inside the folder would pass through
@@ -106,7 +109,9 @@ private:
     void appendItem(UTZipArchiveItem item);
     bool addItemForFilePath(const QString& path, UTZipCodec::Deflated deflated);
     void store(UTZipCodec::Deflated deflated, UTZipArchiveItem& item) const;
-    void storeForFilePath(const QString& path, UTZipCodec::Deflated deflated);
+    // Records the entry it replaces (place, old value) in replaced when given.
+    void storeForFilePath(const QString& path, UTZipCodec::Deflated deflated,
+                          std::vector<std::pair<size_t, UTZipArchiveItem>>* replaced = nullptr);
 
     QString m_path;
     QByteArray m_zipData;

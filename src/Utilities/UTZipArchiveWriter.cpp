@@ -3,6 +3,7 @@
 #include "Platform/Core/PLAssert.h"
 #include "Utilities/UTZipFormat.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -10,17 +11,31 @@ using F = UTZipFormat;
 constexpr uint16_t kHostUnix = 3;
 constexpr uint32_t kFileAttributes = 0100644u << 16;
 constexpr uint32_t kDirectoryAttributes = 040755u << 16 | 0x10;
+// Entries between two reports of the progress.
+constexpr size_t kEntriesPerReport = 1024;
 }  // namespace
 
 QByteArray UTZipArchiveWriter::archiveData(std::vector<UTZipArchiveItem>& items, const QDateTime& entryDate,
-                                           PLError* error)
+                                           PLError* error, const Progress& progress)
 {
+    // Sizing 0.1 of the progress, the entries 0.8, the central directory 0.1.
+    const double count = double(std::max<size_t>(items.size(), 1));
+    const auto goOn = [&progress, count](size_t i, double from, double part) {
+        return !progress || i % kEntriesPerReport != kEntriesPerReport - 1 || progress(from + part * double(i) / count);
+    };
+    const auto stopped = [error] {
+        F::fail(error, QStringLiteral("Writing the zip archive was stopped."));
+        return QByteArray();
+    };
+
     // Everything is sized and checked before anything is changed or written.
     std::vector<QByteArray> names;
     names.reserve(items.size());
     qint64 localSize = 0;
     qint64 centralSize = 0;
-    for (const UTZipArchiveItem& item : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const UTZipArchiveItem& item = items[i];
+        if (!goOn(i, 0, 0.1)) return stopped();
         PL_ASSERT(quint64(item.data().size()) == item.fileHeader()->DataDescriptor.CompressedSize);
         QByteArray name = item.encodedName();
         if (name.size() > std::numeric_limits<uint16_t>::max()) {
@@ -36,14 +51,27 @@ QByteArray UTZipArchiveWriter::archiveData(std::vector<UTZipArchiveItem>& items,
         return QByteArray();
     }
 
+    // The entries' headers as written, put into the entries only once the whole archive is.
+    // The date is worked out once: a time zone conversion per entry added up.
+    UTZipArchiveItem dated{QString()};
+    if (entryDate.isValid()) dated.setModificationDate(entryDate);
+    std::vector<SZipFileHeader> headers;
+    headers.reserve(items.size());
+    std::vector<uint32_t> offsets;
+    offsets.reserve(items.size());
+
     const bool zip64 = qint64(items.size()) > F::MaximumClassicEntryCount;
     const qint64 zip64Size = zip64 ? F::Zip64EndOfCentralDirectorySize + F::Zip64EndOfCentralDirectoryLocatorSize : 0;
     QByteArray output(localSize + centralSize + zip64Size + F::EndOfCentralDirectorySize, Qt::Uninitialized);
     char* p = output.data();
     for (size_t i = 0; i < items.size(); ++i) {
-        UTZipArchiveItem& item = items[i];
-        SZipFileHeader& header = *item.fileHeader();
-        if (entryDate.isValid() && header.LastModFileDate == 0) item.setModificationDate(entryDate);
+        if (!goOn(i, 0.1, 0.8)) return stopped();
+        const UTZipArchiveItem& item = items[i];
+        SZipFileHeader& header = headers.emplace_back(*item.fileHeader());
+        if (entryDate.isValid() && header.LastModFileDate == 0) {
+            header.LastModFileDate = dated.fileHeader()->LastModFileDate;
+            header.LastModFileTime = dated.fileHeader()->LastModFileTime;
+        }
         header.ExtraFieldLength = 0;
         header.FilenameLength = uint16_t(names[i].size());
         // Sizes are always in the header and no descriptor follows the data.
@@ -52,7 +80,7 @@ QByteArray UTZipArchiveWriter::archiveData(std::vector<UTZipArchiveItem>& items,
             header.GeneralBitFlag &= ~SZipFileHeader::FlagUTF8Name;
         else
             header.GeneralBitFlag |= SZipFileHeader::FlagUTF8Name;
-        item.setHeaderOffset(uint32_t(p - output.constData()));
+        offsets.push_back(uint32_t(p - output.constData()));
         p = F::writeBytes(p, F::LocalHeaderSignature, 4);
         p = F::writeFileHeader(p, header);
         p = F::writeBytes(p, names[i].constData(), names[i].size());
@@ -60,8 +88,9 @@ QByteArray UTZipArchiveWriter::archiveData(std::vector<UTZipArchiveItem>& items,
     }
     const uint32_t centralOffset = uint32_t(p - output.constData());
     for (size_t i = 0; i < items.size(); ++i) {
+        if (!goOn(i, 0.9, 0.1)) return stopped();
         const UTZipArchiveItem& item = items[i];
-        const SZipFileHeader& header = *item.fileHeader();
+        const SZipFileHeader& header = headers[i];
         p = F::writeBytes(p, F::CentralHeaderSignature, 4);
         // Made on a Unix host with ordinary permissions: readers take the names of archives
         // made on MS-DOS hosts for code page 437 even when they are flagged as UTF-8.
@@ -71,7 +100,7 @@ QByteArray UTZipArchiveWriter::archiveData(std::vector<UTZipArchiveItem>& items,
         p = F::writeU16(p, 0); // disk number start
         p = F::writeU16(p, 0); // internal attributes
         p = F::writeU32(p, item.isDirectory() ? kDirectoryAttributes : kFileAttributes);
-        p = F::writeU32(p, item.headerOffset());
+        p = F::writeU32(p, offsets[i]);
         p = F::writeBytes(p, names[i].constData(), names[i].size());
     }
     if (zip64) {
@@ -102,5 +131,10 @@ QByteArray UTZipArchiveWriter::archiveData(std::vector<UTZipArchiveItem>& items,
     p = F::writeU32(p, centralOffset);
     p = F::writeU16(p, 0);
     PL_ASSERT(p == output.constData() + output.size());
+    if (progress && !progress(1.0)) return stopped();
+    for (size_t i = 0; i < items.size(); ++i) {
+        *items[i].fileHeader() = headers[i];
+        items[i].setHeaderOffset(offsets[i]);
+    }
     return output;
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <functional>
 #include <vector>
 
 // Writes entries as a whole zip archive: local headers and data in order, the central
@@ -16,5 +17,9 @@ public:
     // not fit the format (nothing is changed then). Brings each entry's header in line with
     // what is written and records its offset; entries without a date get entryDate when it is
     // valid.
-    static QByteArray archiveData(std::vector<UTZipArchiveItem>& items, const QDateTime& entryDate, PLError* error);
+    // progress is told the fraction written every 1,024 entries and at the end (1); when it
+    // says stop, the result is empty with an error and the entries are left as they were.
+    using Progress = std::function<bool(double fraction)>;
+    static QByteArray archiveData(std::vector<UTZipArchiveItem>& items, const QDateTime& entryDate, PLError* error,
+                                  const Progress& progress = {});
 };

@@ -3,6 +3,7 @@
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
 #include "Platform/XML/PLXMLXPath.h"
+#include "Utilities/UTProgressReport.h"
 
 #include <gtest/gtest.h>
 
@@ -144,4 +145,52 @@ TEST(UTOfficePackage, APartWithoutBytesWritesNothingButIsTyped)
     EXPECT_TRUE(types.contains("D bin application/x-test"));
     auto reopened = UTOfficePackage::fromData(package->getZipData());
     EXPECT_FALSE(reopened->zipArchive().dataByPath(QStringLiteral("word/missing.bin")));
+}
+
+// A save of many parts reports in each of its steps (content types, relationships, deflating,
+// storing, writing); a stop at the first report of any step ends it as cancelled.
+TEST(UTOfficePackage, ASaveOfManyPartsReportsInEachStepAndAStopInAnyIsCancelled)
+{
+    const int count = 3000;
+    const auto built = [] {
+        auto package = packageOf(XmlDefault + RelsDefault);
+        UTOfficePackagePart* previous = nullptr;
+        for (int i = 0; i < count; ++i) {
+            UTOfficePackagePart* part = package->createPart(QStringLiteral("/p/part%1.xml").arg(i),
+                                                            QStringLiteral("application/x-part"),
+                                                            QStringLiteral("<p n=\"%1\"/>").arg(i).toUtf8());
+            if (previous) previous->createRelationshipForPart(*part, 0, QStringLiteral("next"));
+            previous = part;
+        }
+        return package;
+    };
+    QList<double> told;
+    auto watched = built();
+    const QByteArray bytes = watched->getZipData(nullptr, [&told](double fraction) {
+        told << fraction;
+        return true;
+    });
+    auto reopened = UTOfficePackage::fromData(bytes);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->partsForContentType(QStringLiteral("application/x-part")).size(), count);
+    EXPECT_EQ(reopened->partForPath(QStringLiteral("/p/part5.xml"))->relationships().first().targetPath(),
+              QStringLiteral("part6.xml"));
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.last(), 1.0);
+
+    // Steps by their share: content types, relationships, deflating, storing, writing.
+    const double bands[][2] = {{0, 0.05}, {0.05, 0.1}, {0.1, 0.82}, {0.82, 0.9}, {0.9, 1.0}};
+    for (const auto& band : bands) {
+        SCOPED_TRACE(band[0]);
+        const auto first = std::find_if(told.begin(), told.end(),
+                                        [&band](double f) { return f > band[0] && f < band[1]; });
+        ASSERT_NE(first, told.end());
+        const qsizetype stopAt = first - told.begin();
+        auto stopped = built();
+        qsizetype reports = 0;
+        PLError error;
+        EXPECT_TRUE(stopped->getZipData(&error, [&](double) { return reports++ < stopAt; }).isEmpty());
+        EXPECT_EQ(error.failureReason(), UTProgressReport::cancelledError().failureReason());
+    }
 }

@@ -501,6 +501,93 @@ TEST(UTZipArchive, ABatchEndsAsTheEntriesOneByOne)
     }
 }
 
+// Storing and writing many entries report as they go; a stop at any report, while deflating,
+// storing or writing, leaves the archive as it was (entries, look-ups and headers).
+TEST(UTZipArchive, AStopAtAnyReportOfStoringOrWritingLeavesTheArchiveAsItWas)
+{
+    const QByteArray base = RawEntry{.name = "Keep/first.xml", .data = "old"}.bytes()
+        + RawEntry{.name = "kept.txt", .data = "kept"}.bytes();
+    std::vector<std::pair<QString, QByteArray>> entries;
+    for (int i = 0; i < 3000; ++i)
+        entries.emplace_back(QStringLiteral("Parts/%1/part%2.xml").arg(i % 7).arg(i), sampleText(i, 20 + i % 50));
+    entries.emplace_back(QStringLiteral("keep/FIRST.xml"), QByteArray("replaced"));
+    entries.emplace_back(QStringLiteral("kept.txt"), QByteArray("replaced too"));
+    const QDateTime date(QDate(2024, 5, 6), QTime(7, 8, 10));
+
+    const auto fresh = [&base, &date] {
+        std::optional<UTZipArchive> archive = UTZipArchive::fromData(base);
+        archive->setEntryDate(date);
+        return archive;
+    };
+    std::optional<UTZipArchive> untouched = fresh();
+    const QByteArray before = untouched->getZipData();
+    std::optional<UTZipArchive> reference = fresh();
+    ASSERT_TRUE(reference->setDataForFilePaths(entries));
+    const QByteArray expected = reference->getZipData();
+
+    // The reports of runs that go on, in order, several of them while storing (above 0.9).
+    QList<double> storing;
+    QList<double> writing;
+    std::optional<UTZipArchive> watched = fresh();
+    const auto collecting = [](QList<double>& told) {
+        return [&told](double f) {
+            told << f;
+            return true;
+        };
+    };
+    ASSERT_TRUE(watched->setDataForFilePaths(entries, nullptr, collecting(storing)));
+    ASSERT_TRUE(watched->getZipData(nullptr, collecting(writing)) == expected);
+    for (const QList<double>& told : {storing, writing}) {
+        EXPECT_GE(told.size(), 3);
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+        EXPECT_EQ(told.last(), 1.0);
+    }
+    EXPECT_GT(std::count_if(storing.begin(), storing.end(), [](double f) { return f > 0.9 && f < 1.0; }), 1);
+
+    // Stopped at the first report, at the end of the deflating and at each report after it.
+    QList<qsizetype> storingStops{0};
+    for (qsizetype i = 0; i < storing.size(); ++i)
+        if (storing[i] >= 0.9) storingStops << i;
+    for (const qsizetype stopAt : storingStops) {
+        SCOPED_TRACE(stopAt);
+        std::optional<UTZipArchive> stopped = fresh();
+        int reports = 0;
+        PLError error;
+        EXPECT_FALSE(stopped->setDataForFilePaths(entries, &error, [&](double) { return reports++ < stopAt; }));
+        EXPECT_FALSE(error.failureReason().isEmpty());
+        EXPECT_EQ(names(*stopped), (QStringList{QStringLiteral("Keep/first.xml"), QStringLiteral("kept.txt")}));
+        EXPECT_EQ(stopped->dataByPath(QStringLiteral("keep/first.xml")), std::optional(QByteArray("old")));
+        EXPECT_EQ(stopped->dataByName(QStringLiteral("part5.xml")), std::nullopt);
+        EXPECT_EQ(stopped->dataByPath(QStringLiteral("Parts/")), std::nullopt);
+        EXPECT_TRUE(stopped->getZipData() == before);
+        // Stored afterwards, it ends as the batch that was never stopped.
+        ASSERT_TRUE(stopped->setDataForFilePaths(entries));
+        EXPECT_TRUE(stopped->getZipData() == expected);
+    }
+    for (qsizetype stopAt = 0; stopAt < writing.size(); ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        std::optional<UTZipArchive> stopped = fresh();
+        ASSERT_TRUE(stopped->setDataForFilePaths(entries));
+        int reports = 0;
+        PLError error;
+        const auto headers = [&stopped] {
+            std::vector<std::tuple<uint32_t, uint16_t, uint16_t, uint16_t>> all;
+            for (const UTZipArchiveItem& item : stopped->items()) {
+                const SZipFileHeader& header = *item.fileHeader();
+                all.emplace_back(item.headerOffset(), header.LastModFileDate, header.LastModFileTime, header.GeneralBitFlag);
+            }
+            return all;
+        };
+        const auto headersBefore = headers();
+        EXPECT_TRUE(stopped->getZipData(&error, [&](double) { return reports++ < stopAt; }).isEmpty());
+        EXPECT_FALSE(error.failureReason().isEmpty());
+        // Folder entries get their date only once written.
+        EXPECT_TRUE(headers() == headersBefore);
+        EXPECT_EQ(stopped->items()[size_t(names(*stopped).indexOf(QStringLiteral("Parts/")))].fileHeader()->LastModFileDate, 0);
+        EXPECT_TRUE(stopped->getZipData() == expected);
+    }
+}
+
 TEST(UTZipArchive, DataDescriptorsAreReadOrRefused)
 {
     // The stored bytes hold a descriptor signature whose size does not match; the true
