@@ -18,9 +18,6 @@ namespace {
 
 using F = UTZipFormat;
 
-// Entries stored between two reports of a batch's progress.
-constexpr size_t kEntriesPerReport = 1024;
-
 // Entries that the archive adds: version 2.0, deflated, DOS time and date 0.
 constexpr SZipFileHeader sFileHeaderTemplate = [] {
     SZipFileHeader header;
@@ -276,7 +273,7 @@ bool UTZipArchive::setDataForFilePaths(const UTZipDeflateBatch::Entries& entries
         return false;
     };
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (progress && i % kEntriesPerReport == kEntriesPerReport - 1
+        if (progress && i % F::EntriesPerReport == F::EntriesPerReport - 1
             && !progress(0.9 + 0.1 * double(i) / double(entries.size())))
             return undone();
         storeForFilePath(entries[i].first, std::move((*deflated)[i]), &replaced);

@@ -11,8 +11,6 @@ using F = UTZipFormat;
 constexpr uint16_t kHostUnix = 3;
 constexpr uint32_t kFileAttributes = 0100644u << 16;
 constexpr uint32_t kDirectoryAttributes = 040755u << 16 | 0x10;
-// Entries between two reports of the progress.
-constexpr size_t kEntriesPerReport = 1024;
 }  // namespace
 
 QByteArray UTZipArchiveWriter::archiveData(std::vector<UTZipArchiveItem>& items, const QDateTime& entryDate,
@@ -21,7 +19,7 @@ QByteArray UTZipArchiveWriter::archiveData(std::vector<UTZipArchiveItem>& items,
     // Sizing 0.1 of the progress, the entries 0.8, the central directory 0.1.
     const double count = double(std::max<size_t>(items.size(), 1));
     const auto goOn = [&progress, count](size_t i, double from, double part) {
-        return !progress || i % kEntriesPerReport != kEntriesPerReport - 1 || progress(from + part * double(i) / count);
+        return !progress || i % F::EntriesPerReport != F::EntriesPerReport - 1 || progress(from + part * double(i) / count);
     };
     const auto stopped = [error] {
         F::fail(error, QStringLiteral("Writing the zip archive was stopped."));

@@ -16,6 +16,8 @@ class UTZipFormat {
 public:
     // Entries that would inflate beyond this are refused before anything is allocated.
     static constexpr qint64 MaximumUncompressedSize = qint64(256) << 20;
+    // Entries stored or written between two reports of the progress.
+    static constexpr size_t EntriesPerReport = 1024;
 
     static constexpr char LocalHeaderSignature[] = "PK\x03\x04";
     static constexpr char DataDescriptorSignature[] = "PK\x07\x08";
