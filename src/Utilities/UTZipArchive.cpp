@@ -268,7 +268,9 @@ bool UTZipArchive::setDataForFilePaths(const UTZipDeflateBatch::Entries& entries
             if (m_nameIndex.value(nameKey, -1) >= qsizetype(itemCount)) m_nameIndex.remove(nameKey);
         }
         m_items.erase(m_items.begin() + qsizetype(itemCount), m_items.end());
-        for (auto at = replaced.rbegin(); at != replaced.rend(); ++at) m_items[at->first] = std::move(at->second);
+        // An entry the batch added and then replaced went with the erase above.
+        for (auto at = replaced.rbegin(); at != replaced.rend(); ++at)
+            if (at->first < itemCount) m_items[at->first] = std::move(at->second);
         UTZipFormat::fail(error, QStringLiteral("Storing the zip entries was stopped."));
         return false;
     };
