@@ -45,7 +45,9 @@ QString IXHTMLTreeList::lineStyleBlocks() const
     for (qsizetype n = 0; n < m_lineClasses.size(); ++n) selectors += QStringLiteral("DIV.%1_%2").arg(m_styleId).arg(n);
     return QLatin1Char('\n') + selectors.join(QLatin1String(", "))
         + QStringLiteral(" {\n  MARGIN: 0px;\n  PADDING: 0px;\n  BORDER-STYLE: none;\n"
-                         "  MARGIN-LEFT: 10px;\n  HEIGHT: 16px;\n  CLEAR: none;\n  DISPLAY: BLOCK;\n  POSITION: relative;\n}\n")
+                         "  MARGIN-LEFT: 10px;\n  HEIGHT: 16px;\n  CLEAR: none;\n  DISPLAY: BLOCK;\n  POSITION: relative;\n"
+                         // The connectors are backgrounds, which browsers leave out of a print.
+                         "  -WEBKIT-PRINT-COLOR-ADJUST: exact;\n  PRINT-COLOR-ADJUST: exact;\n}\n")
         + m_lineStyles;
 }
 
