@@ -5,6 +5,7 @@
 #include "WindowsProject/IXPersistentObject.h"
 #include "WindowsProject/IXPersistentObjectManager.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -58,6 +59,11 @@ bool IXBinPersistentStorageManager::parseInputAndCreateObjects()
     qint32 count = 0;
     if (!m_cursor.read(count)) return fail(m_cursor.failureText());
     if (count < 0 || count > MaximumObjectCount) return fail(QStringLiteral("Invalid object count %1").arg(count));
+    // Room for the records the rest of the stream can hold (each takes MinimumRecordBytes),
+    // so that the tables are not grown and filled again; a count beyond that reserves nothing.
+    const qsizetype expected = qsizetype(std::min<qint64>(count, m_cursor.remaining() / MinimumRecordBytes));
+    reserveStorages(storageCount() + expected);
+    pom()->reserve(pom()->size() + expected);
     for (qint32 i = 0; i < count; ++i) {
         auto storage = std::make_shared<IXBinPersistentStorage>(this);
         QString reason;
