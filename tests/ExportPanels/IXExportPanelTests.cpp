@@ -429,6 +429,49 @@ TEST_F(ExportPanelTest, CancelAndAFailingWriteEachGiveOneAlertAndLeaveTheOldFile
     EXPECT_GT(dialogs.alerts[1].message.size(), QStringLiteral("Destination file cannot be written.\n\n").size());
 }
 
+TEST_F(ExportPanelTest, CancelWhileTheMapPictureIsDrawnGivesOneAlertAndLeavesTheOldFile)
+{
+    const QString large = filePath(QStringLiteral("large.ixd"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(tenThousandBranches());
+    }
+    IXDocument* largeDocument = open(large);
+    ASSERT_TRUE(largeDocument);
+    controller = controllerOf(largeDocument);
+    node = controller->documentNode();
+    // A bitmap (encoded on a worker) and a PDF page (drawn into the writer).
+    for (const int format : {IXPictureExportOptions::PNG, IXPictureExportOptions::PDF}) {
+        SCOPED_TRACE(format);
+        QVariantMap picture = IXPictureExportOptionSet::pictureExportOptions();
+        picture.insert(IXPictureExportOptionSet::PictureFormat, format);
+        options(QStringLiteral("export.picture")) = picture;
+        options(QStringLiteral("export")).insert(QStringLiteral("lastView"), IXExportTypes::Picture);
+        const QString target = filePath(QStringLiteral("large.") + IXExportTypes::extension(IXExportTypes::Picture, picture));
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        IXExportPanel* panel = pressCommandE();
+        ASSERT_TRUE(panel);
+        dialogs.savePanelAnswers.push_back(target);
+        dialogs.alertAnswers.push_back(0);
+        const qsizetype alerts = dialogs.alerts.size();
+        // The picture reports half way from its first cell on: Cancel is pressed there.
+        const std::shared_ptr<int> progressAtCancel = cancelProgressAfter(1);
+        panel->nextButton()->click();
+        spin(10);
+        EXPECT_EQ(*progressAtCancel, 500);
+        ASSERT_EQ(dialogs.alerts.size(), alerts + 1);
+        EXPECT_EQ(dialogs.alerts.last().title, QStringLiteral("Could not export to ") + IXExportTypes::title(IXExportTypes::Picture));
+        EXPECT_EQ(dialogs.alerts.last().message, QStringLiteral("Cancelled by user"));
+        EXPECT_EQ(readFile(target), QByteArray("old"));
+        EXPECT_FALSE(QApplication::activeModalWidget());
+    }
+}
+
 TEST_F(ExportPanelTest, QuickExportOffersTheTypesAsFileTypesAndRunsTheStoredOptionsOfTheOneChosen)
 {
     options(QStringLiteral("export")).insert(QStringLiteral("lastView"), IXExportTypes::Word);
