@@ -140,6 +140,16 @@ protected:
         return shown;
     }
 
+    // Opens a map of 10,000 branches and makes its window the test's.
+    void openLargeMap();
+    // A file holding "old" at the path.
+    static void writeOld(const QString& path)
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+
     QTemporaryDir m_caches;
     FakeDialogs dialogs;
     IXShellServices services;
@@ -369,29 +379,29 @@ QByteArray tenThousandBranches()
     return document->zipData().value_or(QByteArray());
 }
 
+void ExportPanelTest::openLargeMap()
+{
+    const QString large = filePath(QStringLiteral("large.ixd"));
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(tenThousandBranches());
+    file.close();
+    IXDocument* largeDocument = open(large);
+    ASSERT_TRUE(largeDocument);
+    controller = controllerOf(largeDocument);
+    node = controller->documentNode();
+}
+
 }  // namespace
 
 TEST_F(ExportPanelTest, CancelAndAFailingWriteEachGiveOneAlertAndLeaveTheOldFile)
 {
     // Cancel during the export of a large map, well after the exporter's first step.
-    const QString large = filePath(QStringLiteral("large.ixd"));
-    {
-        QFile file(large);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(tenThousandBranches());
-    }
     IXWindowController* small = controller;
-    IXDocument* largeDocument = open(large);
-    ASSERT_TRUE(largeDocument);
-    controller = controllerOf(largeDocument);
-    node = controller->documentNode();
+    ASSERT_NO_FATAL_FAILURE(openLargeMap());
     options(QStringLiteral("export")).insert(QStringLiteral("lastView"), IXExportTypes::PowerPoint);
     const QString target = filePath(QStringLiteral("deck.pptx"));
-    {
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
+    ASSERT_NO_FATAL_FAILURE(writeOld(target));
     IXExportPanel* panel = pressCommandE();
     ASSERT_TRUE(panel);
     dialogs.savePanelAnswers.push_back(target);
@@ -431,16 +441,7 @@ TEST_F(ExportPanelTest, CancelAndAFailingWriteEachGiveOneAlertAndLeaveTheOldFile
 
 TEST_F(ExportPanelTest, CancelWhileTheMapPictureIsDrawnGivesOneAlertAndLeavesTheOldFile)
 {
-    const QString large = filePath(QStringLiteral("large.ixd"));
-    {
-        QFile file(large);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(tenThousandBranches());
-    }
-    IXDocument* largeDocument = open(large);
-    ASSERT_TRUE(largeDocument);
-    controller = controllerOf(largeDocument);
-    node = controller->documentNode();
+    ASSERT_NO_FATAL_FAILURE(openLargeMap());
     // A bitmap (encoded on a worker) and a PDF page (drawn into the writer).
     for (const int format : {IXPictureExportOptions::PNG, IXPictureExportOptions::PDF}) {
         SCOPED_TRACE(format);
@@ -449,11 +450,7 @@ TEST_F(ExportPanelTest, CancelWhileTheMapPictureIsDrawnGivesOneAlertAndLeavesThe
         options(QStringLiteral("export.picture")) = picture;
         options(QStringLiteral("export")).insert(QStringLiteral("lastView"), IXExportTypes::Picture);
         const QString target = filePath(QStringLiteral("large.") + IXExportTypes::extension(IXExportTypes::Picture, picture));
-        {
-            QFile old(target);
-            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-            old.write("old");
-        }
+        ASSERT_NO_FATAL_FAILURE(writeOld(target));
         IXExportPanel* panel = pressCommandE();
         ASSERT_TRUE(panel);
         dialogs.savePanelAnswers.push_back(target);
