@@ -145,7 +145,9 @@ void officeLatency(benchmark::State& state, const char* name, OfficeExporter exp
         PLError error;
         const auto bytes = exporter(
             *window.document->documentNode(), largeRoot(), options,
-            [&preview](const std::shared_ptr<IXBranchNode>& root, PLSize max) { return preview.mapImageForRootBranch(root, max); },
+            [&preview](const std::shared_ptr<IXBranchNode>& root, PLSize max, const std::function<bool()>& goOn) {
+                return preview.mapImageForRootBranch(root, max, goOn);
+            },
             gaps.progress(), &error);
         gaps.note(QString());
         if (!bytes) state.SkipWithError(qPrintable(error.localizedDescription()));

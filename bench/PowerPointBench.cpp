@@ -25,8 +25,9 @@ std::optional<QByteArray> exported(int leaves, benchmark::State* state)
     auto document = LargeExportMap::buildMap(leaves, true, &root);
     IXDocumentOnlyController controller(document);
     const IXMapPreview preview(&controller, nullptr);
-    const IXPowerPointExport::MapPicture picture = [&preview](const std::shared_ptr<IXBranchNode>& branch, PLSize max) {
-        return preview.mapImageForRootBranch(branch, max);
+    const IXPowerPointExport::MapPicture picture = [&preview](const std::shared_ptr<IXBranchNode>& branch, PLSize max,
+                                                                  const std::function<bool()>& goOn) {
+        return preview.mapImageForRootBranch(branch, max, goOn);
     };
     QVariantMap options = IXPowerPointExportOptions::shippedDefaults();
     options.insert(IXPowerPointExportOptions::ExportMapView, true);

@@ -35,8 +35,8 @@ void exportMap(benchmark::State& state, bool decorated)
     const IXMapPreview preview(&controller, nullptr);
     QSize drawn;
     const IXWordExport::MapPicture picture = [&preview, &drawn](const std::shared_ptr<IXBranchNode>& branch,
-                                                                PLSize max) {
-        QImage image = preview.mapImageForRootBranch(branch, max);
+                                                                PLSize max, const std::function<bool()>& goOn) {
+        QImage image = preview.mapImageForRootBranch(branch, max, goOn);
         drawn = image.size();
         return image;
     };

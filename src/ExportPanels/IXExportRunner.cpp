@@ -90,8 +90,9 @@ Output make(IXWindowController& controller, IXDocumentNode& document, int type,
 {
     Output output;
     const IXMapPreview preview(&controller, controller.layoutNode());
-    const auto mapPicture = [&preview](const std::shared_ptr<IXBranchNode>& root, PLSize maxPixels) {
-        return preview.mapImageForRootBranch(root, maxPixels);
+    const auto mapPicture = [&preview](const std::shared_ptr<IXBranchNode>& root, PLSize maxPixels,
+                                       const std::function<bool()>& goOn) {
+        return preview.mapImageForRootBranch(root, maxPixels, goOn);
     };
     switch (type) {
     case IXExportTypes::Word:

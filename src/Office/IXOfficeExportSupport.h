@@ -22,8 +22,10 @@ class IXOfficeExportSupport {
 public:
     // The map picture of a root branch drawn to fit a size in pixels (a null picture: none).
     // It is called on the calling thread while a style sheet runs on its own, so it may read
-    // the document.
-    using MapPicture = std::function<QImage(const std::shared_ptr<IXBranchNode>& branch, PLSize maxPixels)>;
+    // the document. goOn (empty or not) is to be asked as it draws; a false answer may end it
+    // with a null picture.
+    using MapPicture = std::function<QImage(const std::shared_ptr<IXBranchNode>& branch, PLSize maxPixels,
+                                            const std::function<bool()>& goOn)>;
 
     static constexpr qint64 MaximumTemplateSize = qint64(64) << 20;
 

@@ -21,6 +21,7 @@
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/XML/PLXMLNode.h"
 #include "Platform/XML/PLXSLTStyleSheet.h"
+#include "Utilities/UTPacedProgress.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -544,21 +545,26 @@ std::optional<QByteArray> IXPowerPointExport::writePresentation(IXDocumentNode& 
     if (!textLayout || (options.exportMapView() && !mapLayout)) return std::nullopt;
 
     // 1. The map's XML through the style sheet, the map picture drawn meanwhile.
-    if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.02)) return cancelled();
+    // The map picture and the style sheet's transform are reported at a pace, so that Cancel
+    // is answered during them (the first ask reports).
+    UTPacedProgress converting(progress, QStringLiteral("Converting the map"), 0.02);
+    if (!converting.goOn()) return cancelled();
     IXOfficeExportSupport::giveIds(document, branch);
     PLXMLDocument mapXML = document.XMLDocument();
     IXOfficeExportSupport::writeDefaultTitles(document, mapXML);
     QImage mapImage;
     const auto drawMapPicture = [&] {
-        if (options.exportMapView() && mapPicture) mapImage = mapPicture(branch, PLSize(1920, 1080));
+        if (options.exportMapView() && mapPicture)
+            mapImage = mapPicture(branch, PLSize(1920, 1080), converting.question());
     };
     const PLXMLDocument converted = sheet->transform(
         mapXML,
         {{"include_empty_branches", flag(options.insertEmptySlides())},
          {"include_textnote_placeholders", flag(options.exportTextNotes())},
          {"branch_to_export_uid", branch->uniqueId()}},
-        error, drawMapPicture);
+        error, drawMapPicture, converting.question());
     PLXMLDocument::releaseInBackground(std::move(mapXML));
+    if (converting.isStopped()) return cancelled();
     if (!converted) return std::nullopt;
     if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.1)) return cancelled();
 

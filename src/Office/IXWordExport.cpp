@@ -19,6 +19,7 @@
 #include "Office/IXWordRTFConverter.h"
 #include "Office/UTOfficePackage.h"
 #include "Office/UTOfficeUtility.h"
+#include "Utilities/UTPacedProgress.h"
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/XML/PLXMLNodeFactory.h"
 #include "Platform/XML/PLXSLTStyleSheet.h"
@@ -428,20 +429,24 @@ std::optional<QByteArray> IXWordExport::writeDocument(IXDocumentNode& document,
     }
     const auto sheet = PLXSLTStyleSheet::fromData(sheetFile.readAll(), error);
     if (!sheet) return std::nullopt;
-    if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.05)) return cancelled();
+    // The map picture is drawn from the document while the style sheet works on its XML, both
+    // reported at a pace so that Cancel is answered during them (the first ask reports).
+    UTPacedProgress converting(progress, QStringLiteral("Converting the map"), 0.05);
+    if (!converting.goOn()) return cancelled();
     IXOfficeExportSupport::giveIds(document, branch);
     PLXMLDocument mapXML = document.XMLDocument();
     IXOfficeExportSupport::writeDefaultTitles(document, mapXML);
-    // The map picture is drawn from the document while the style sheet works on its XML.
     QImage mapImage;
     const auto drawMapPicture = [&] {
         if (options.exportMapView() && mapPicture)
-            mapImage = mapPicture(branch, PLSize(MapLimits.box.width * 2, MapLimits.box.height * 2));
+            mapImage = mapPicture(branch, PLSize(MapLimits.box.width * 2, MapLimits.box.height * 2),
+                                  converting.question());
     };
-    PLXMLDocument converted
-        = sheet->transform(mapXML, styleSheetParameters(options, branch->uniqueId()), error, drawMapPicture);
+    PLXMLDocument converted = sheet->transform(mapXML, styleSheetParameters(options, branch->uniqueId()), error,
+                                               drawMapPicture, converting.question());
     // Freeing the map's XML (a node per object) is left to another thread.
     PLXMLDocument::releaseInBackground(std::move(mapXML));
+    if (converting.isStopped()) return cancelled();
     if (!converted) return std::nullopt;
     if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.4)) return cancelled();
     const PLXMLNode content(converted.rootElement().firstChildElement());

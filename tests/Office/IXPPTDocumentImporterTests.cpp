@@ -174,7 +174,7 @@ TEST(IXPPTDocumentImporter, ExportedMapsComeBackWithTheirObjects)
     PLError error;
     const auto bytes = IXPowerPointExport::exportToPowerPoint(
         *document, root, options,
-        [](const std::shared_ptr<IXBranchNode>&, PLSize) {
+        [](const std::shared_ptr<IXBranchNode>&, PLSize, const std::function<bool()>&) {
             QImage image(100, 50, QImage::Format_ARGB32);
             image.fill(Qt::white);
             return image;

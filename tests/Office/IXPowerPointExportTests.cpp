@@ -28,7 +28,8 @@ QVariantMap options(QVariantMap changes = {})
     return set;
 }
 
-const IXPowerPointExport::MapPicture Picture = [](const std::shared_ptr<IXBranchNode>&, PLSize) {
+const IXPowerPointExport::MapPicture Picture = [](const std::shared_ptr<IXBranchNode>&, PLSize,
+                                                  const std::function<bool()>&) {
     QImage image(200, 100, QImage::Format_ARGB32);
     image.fill(Qt::yellow);
     return image;

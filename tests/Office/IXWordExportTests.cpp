@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <QSet>
+#include <QThread>
 #include <climits>
 
 namespace {
@@ -301,6 +302,39 @@ TEST(IXWordExport, ProgressRisesToTheEndAndAnyNoStopsTheExportAsCancelled)
         EXPECT_EQ(calls, stopAt + 1);
         EXPECT_EQ(cancelled.failureReason(), QStringLiteral("Cancelled by user")) << stopAt;
     }
+}
+
+// The map picture is drawn while the style sheet runs: Cancel is answered during the drawing
+// (the panel is asked at a pace), and it ends the export as cancelled.
+TEST(IXWordExport, CancelWhileTheMapPictureIsDrawnEndsTheExportAsCancelled)
+{
+    const auto document = WordFixture::makeMap(QStringLiteral("/nonexistent/photo.png"));
+    const auto root = std::dynamic_pointer_cast<IXBranchNode>(document->rootBranches().first());
+    QVariantMap options = IXWordExportOptions::wordExportOptions();
+    options.insert(IXWordExportOptions::ExportMapView, true);
+    int converting = 0;
+    const auto progress = [&converting](const QString& label, double) {
+        return label != QStringLiteral("Converting the map") || ++converting < 2;
+    };
+    int asked = 0;
+    bool stoppedInPicture = false;
+    const auto picture = [&](const std::shared_ptr<IXBranchNode>&, PLSize, const std::function<bool()>& goOn) {
+        for (int cell = 0; cell < 400; ++cell) {
+            QThread::msleep(5);
+            ++asked;
+            if (goOn && !goOn()) {
+                stoppedInPicture = true;
+                return QImage();
+            }
+        }
+        return QImage(10, 10, QImage::Format_ARGB32);
+    };
+    PLError error;
+    EXPECT_FALSE(IXWordExport::exportToWord(*document, root, options, picture, progress, &error));
+    EXPECT_TRUE(stoppedInPicture);
+    EXPECT_EQ(converting, 2);
+    EXPECT_LT(asked, 400);
+    EXPECT_EQ(error.failureReason(), QStringLiteral("Cancelled by user"));
 }
 
 TEST(IXWordExport, TextsLoseTheCharactersXMLForbidsWhereverTheyAreFilledIn)

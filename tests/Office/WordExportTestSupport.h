@@ -28,7 +28,8 @@ struct ExportedWord {
         for (auto change = changes.constBegin(); change != changes.constEnd(); ++change)
             options.insert(change.key(), change.value());
         const auto root = std::dynamic_pointer_cast<IXBranchNode>(document->rootBranches().first());
-        const IXWordExport::MapPicture picture = [](const std::shared_ptr<IXBranchNode>&, PLSize max) {
+        const IXWordExport::MapPicture picture = [](const std::shared_ptr<IXBranchNode>&, PLSize max,
+                                                    const std::function<bool()>&) {
             QImage image(int(max.width) * 3, int(max.height), QImage::Format_ARGB32);  // wider than the box
             image.fill(Qt::yellow);
             return image;

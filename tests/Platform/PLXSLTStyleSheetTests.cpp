@@ -141,3 +141,34 @@ TEST(PLXSLTStyleSheet, TheResultIsTheTreeItsBytesReadBackAs)
         EXPECT_EQ(transformError.code(), parseError.code()) << levels;
     }
 }
+
+// A transform that would run for minutes (each item counts the items before it) ends once the
+// caller's question says no; a short one is returned whatever is asked meanwhile.
+TEST(PLXSLTStyleSheet, TheCallerIsAskedWhileItRunsAndAStopEndsIt)
+{
+    auto quadratic = PLXSLTStyleSheet::fromData(
+        sheet("<xsl:template match=\"/\"><out><xsl:apply-templates select=\"//i\"/></out></xsl:template>"
+              "<xsl:template match=\"i\"><n><xsl:value-of select=\"count(preceding::i)\"/></n></xsl:template>"));
+    ASSERT_TRUE(quadratic);
+    QByteArray items = "<in>";
+    for (int i = 0; i < 60000; ++i) items += "<i/>";
+    const PLXMLDocument input = PLXMLDocument::fromData(items + "</in>");
+    ASSERT_TRUE(input);
+
+    int asked = 0;
+    PLError error;
+    const PLXMLDocument stopped = quadratic->transform(input, {}, &error, {}, [&asked] { return ++asked < 3; });
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(error.domain(), PLXSLTStyleSheet::ErrorDomain);
+    EXPECT_TRUE(error.localizedDescription().contains("stopped")) << error.localizedDescription().toStdString();
+
+    auto small = PLXSLTStyleSheet::fromData(sheet("<xsl:template match=\"/\"><out/></xsl:template>"));
+    ASSERT_TRUE(small);
+    bool drawn = false;
+    const PLXMLDocument out = small->transform(PLXMLDocument::fromData("<in/>"), {}, nullptr, [&drawn] { drawn = true; },
+                                               [] { return true; });
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(out.rootElement().name(), QStringLiteral("out"));
+}

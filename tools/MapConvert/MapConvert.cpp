@@ -174,8 +174,9 @@ std::optional<QByteArray> officeBytes(IXDocumentNode& document, QVariantMap opti
     }
     IXDocumentOnlyController controller(std::static_pointer_cast<IXDocumentNode>(document.shared_from_this()));
     const IXMapPreview preview(&controller, nullptr);
-    const auto mapPicture = [&preview](const std::shared_ptr<IXBranchNode>& branch, PLSize maxPixels) {
-        return preview.mapImageForRootBranch(branch, maxPixels);
+    const auto mapPicture = [&preview](const std::shared_ptr<IXBranchNode>& branch, PLSize maxPixels,
+                                       const std::function<bool()>& goOn) {
+        return preview.mapImageForRootBranch(branch, maxPixels, goOn);
     };
     const auto progress = [](const QString& label, double fraction) {
         std::fprintf(stderr, "MapConvert: %3d%% %s\n", int(fraction * 100), qPrintable(label));

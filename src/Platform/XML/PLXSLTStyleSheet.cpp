@@ -9,6 +9,7 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <cstdarg>
@@ -190,6 +191,8 @@ PLXMLDocument takenResult(xmlDoc* result)
 
 // Far more than any libxslt recursion down to its limit needs; only the used part is committed.
 constexpr uint TransformStackSize = 512u << 20;
+// How often a caller's goOn is asked while a transform runs.
+constexpr int StopPollMilliseconds = 20;
 }  // namespace
 
 std::shared_ptr<PLXSLTStyleSheet> PLXSLTStyleSheet::fromData(QByteArrayView data, PLError* error)
@@ -220,7 +223,8 @@ PLXSLTStyleSheet::~PLXSLTStyleSheet()
 }
 
 PLXMLDocument PLXSLTStyleSheet::transform(const PLXMLDocument& input, const Parameters& parameters,
-                                          PLError* error, const std::function<void()>& meanwhile) const
+                                          PLError* error, const std::function<void()>& meanwhile,
+                                          const std::function<bool()>& goOn) const
 {
     if (!input) {
         PLSetError(error, xsltError(QStringLiteral("no document to transform")));
@@ -238,6 +242,16 @@ PLXMLDocument PLXSLTStyleSheet::transform(const PLXMLDocument& input, const Para
     // Freed here also when meanwhile throws, after the worker that fills it is joined.
     std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> result(nullptr, xmlFreeDoc);
     QString failure;
+    // A stop asked from the calling thread reaches the running transform through its context,
+    // whose state libxslt checks as it goes (the stop a terminating message makes).
+    std::mutex stopLock;
+    xsltTransformContextPtr running = nullptr;
+    bool stopAsked = false;
+    const auto publish = [&](xsltTransformContextPtr context) {
+        const std::lock_guard<std::mutex> locked(stopLock);
+        running = context;
+        return stopAsked;
+    };
     auto* worker = QThread::create([&] {
         MessageCapture capture;
         xsltTransformContextPtr context = xsltNewTransformContext(m_sheet, const_cast<xmlDoc*>(input.rawDocument()));
@@ -248,13 +262,17 @@ PLXMLDocument PLXSLTStyleSheet::transform(const PLXMLDocument& input, const Para
         xsltSetCtxtSecurityPrefs(lockedDownPrefs(), context);
         if (xsltQuoteUserParams(context, list.data()) != 0) {
             failure = capture.message("the parameters could not be set");
-        } else {
+        } else if (!publish(context)) {
             result.reset(xsltApplyStylesheetUser(m_sheet, const_cast<xmlDoc*>(input.rawDocument()), nullptr,
                                                  nullptr, nullptr, context));
-            if (!result || context->state != XSLT_STATE_OK || !xmlDocGetRootElement(result.get())) {
-                failure = capture.message("the transformation failed");
+            const bool stopped = publish(nullptr);
+            if (stopped || !result || context->state != XSLT_STATE_OK || !xmlDocGetRootElement(result.get())) {
+                failure = stopped ? QStringLiteral("the transformation was stopped")
+                                  : capture.message("the transformation failed");
                 result.reset();
             }
+        } else {
+            failure = QStringLiteral("the transformation was stopped");
         }
         xsltFreeTransformContext(context);
     });
@@ -267,6 +285,15 @@ PLXMLDocument PLXSLTStyleSheet::transform(const PLXMLDocument& input, const Para
             delete thread;
         });
         if (meanwhile) meanwhile();
+        if (goOn) {
+            while (!worker->wait(QDeadlineTimer(StopPollMilliseconds))) {
+                if (goOn()) continue;
+                const std::lock_guard<std::mutex> locked(stopLock);
+                stopAsked = true;
+                if (running) __atomic_store_n(&running->state, XSLT_STATE_STOPPED, __ATOMIC_RELAXED);
+                break;
+            }
+        }
     }
     if (!result) {
         PLSetError(error, xsltError(failure));

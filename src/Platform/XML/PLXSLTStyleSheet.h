@@ -28,9 +28,13 @@ public:
     using Parameters = QList<QPair<QByteArray, QString>>;
     // The result document, or a null one with an error in libxslt's words. meanwhile, when
     // given, runs on the calling thread while the transform runs on its own: other work that
-    // does not touch the input.
+    // does not touch the input. goOn, when given, is asked on the calling thread every few
+    // milliseconds once meanwhile is done, until the transform ends (so that a window can
+    // repaint and answer Cancel); a false answer stops the transform: a null document and
+    // "the transformation was stopped".
     PLXMLDocument transform(const PLXMLDocument& input, const Parameters& parameters, PLError* error = nullptr,
-                            const std::function<void()>& meanwhile = {}) const;
+                            const std::function<void()>& meanwhile = {},
+                            const std::function<bool()>& goOn = {}) const;
 
     // The error domain of style-sheet and transform failures.
     static const QString ErrorDomain;
