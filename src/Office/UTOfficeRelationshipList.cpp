@@ -67,8 +67,61 @@ void UTOfficeRelationshipList::remove(const QString& id)
         if (!m_index.contains(m_list[i].relationshipID())) m_index.insert(m_list[i].relationshipID(), i);
 }
 
+namespace {
+// The value escaped as the XML writer escapes attribute values; false (nothing appended) for
+// a value with other than printable ASCII, which the writer cleans and encodes its own way.
+bool appendPlainAttribute(QByteArray& out, const char* name, const QString& value)
+{
+    for (const QChar c : value)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+    out += ' ';
+    out += name;
+    out += "=\"";
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += char(c.unicode());
+        }
+    }
+    out += '"';
+    return true;
+}
+}  // namespace
+
 QByteArray UTOfficeRelationshipList::xmlData() const
 {
+    // Written as text when every value is plain ASCII, as the XML writer would write the
+    // tree: a package of many parts made a tree per part only to write it out.
+    QByteArray text(RelationshipsDocumentTemplate);
+    const QByteArray end = QByteArrayLiteral("</Relationships>");
+    text.chop(end.size());
+    bool plain = !m_list.isEmpty();
+    for (qsizetype i = 0; plain && i < m_list.size(); ++i) {
+        const UTOfficePackageRelationship& relationship = m_list[i];
+        text += "<Relationship";
+        plain = appendPlainAttribute(text, RelationshipIDPropertyName, relationship.relationshipID())
+            && appendPlainAttribute(text, RelationshipTypePropertyName, relationship.type())
+            && appendPlainAttribute(text, RelationshipTargetPropertyName, relationship.targetPath())
+            && appendPlainAttribute(text, RelationshipTargetModePropertyName,
+                                    relationship.targetMode() == UTOfficePackageRelationship::External
+                                        ? RelationshipTargetModeExternal
+                                        : RelationshipTargetModeInternal);
+        text += "/>";
+    }
+    if (plain) return text + end + '\n';
+
     PLXMLDocument document = PLXMLDocument::fromData(RelationshipsDocumentTemplate);
     PLXMLElement root = document.rootElement();
     for (const UTOfficePackageRelationship& relationship : m_list) {
