@@ -337,11 +337,17 @@ bool SlideWriter::writeSlide(PLXMLElement element, IXBranchNode* branch, UTOffic
     if (branch) {
         // i. Links below the body.
         const bool both = !attachments.hyperlinks.isEmpty() && !branch->connections().isEmpty();
-        PLXMLElement box = linkBox(nodes, areas, both ? Half::Left : Half::Whole);
-        PLXMLElement body = box.firstChildElement("p:txBody");
+        // Made for the first link: most slides have none, and a box costs a parsed template.
+        PLXMLElement box;
+        PLXMLElement body;
         for (const auto& reference : std::as_const(attachments.hyperlinks)) {
             const QString link = IXPowerPointExport::hyperlinkWithReferenceNode(*reference);
-            if (link.isEmpty() || !body) continue;
+            if (link.isEmpty()) continue;
+            if (!box) {
+                box = linkBox(nodes, areas, both ? Half::Left : Half::Whole);
+                body = box.firstChildElement("p:txBody");
+            }
+            if (!body) continue;
             if (PLXMLElement paragraph = IXPowerPointShapes::hyperlinkParagraph(nodes, *slide, link, reference->title(),
                                                                                  reference->subtype()))
                 PLXMLNode(body).appendChild(paragraph);

@@ -72,27 +72,34 @@ namespace {
 // a value with other than printable ASCII, which the writer cleans and encodes its own way.
 bool appendPlainAttribute(QByteArray& out, const char* name, const QString& value)
 {
-    for (const QChar c : value)
+    bool markup = false;
+    for (const QChar c : value) {
         if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+        markup = markup || c == u'&' || c == u'<' || c == u'>' || c == u'"';
+    }
     out += ' ';
     out += name;
     out += "=\"";
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += char(c.unicode());
+    if (!markup) {
+        out += value.toLatin1();
+    } else {
+        for (const QChar c : value) {
+            switch (c.unicode()) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += char(c.unicode());
+            }
         }
     }
     out += '"';
@@ -104,9 +111,11 @@ QByteArray UTOfficeRelationshipList::xmlData() const
 {
     // Written as text when every value is plain ASCII, as the XML writer would write the
     // tree: a package of many parts made a tree per part only to write it out.
-    QByteArray text(RelationshipsDocumentTemplate);
-    const QByteArray end = QByteArrayLiteral("</Relationships>");
-    text.chop(end.size());
+    static const QByteArray end = QByteArrayLiteral("</Relationships>");
+    static const QByteArray start = QByteArray(RelationshipsDocumentTemplate).chopped(end.size());
+    QByteArray text;
+    text.reserve(start.size() + end.size() + 1 + m_list.size() * 256);
+    text += start;
     bool plain = !m_list.isEmpty();
     for (qsizetype i = 0; plain && i < m_list.size(); ++i) {
         const UTOfficePackageRelationship& relationship = m_list[i];
@@ -120,7 +129,11 @@ QByteArray UTOfficeRelationshipList::xmlData() const
                                         : RelationshipTargetModeInternal);
         text += "/>";
     }
-    if (plain) return text + end + '\n';
+    if (plain) {
+        text += end;
+        text += '\n';
+        return text;
+    }
 
     PLXMLDocument document = PLXMLDocument::fromData(RelationshipsDocumentTemplate);
     PLXMLElement root = document.rootElement();
