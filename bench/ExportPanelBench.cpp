@@ -4,7 +4,7 @@
 // every progress report of an exporter, so the longest time between two reports is that
 // latency; it is reported with the step it fell in ("longest_gap_ms", the label naming the
 // step), and every step's longest gap goes to the error stream. Steps without reports inside
-// (the map picture, the RTF text's serialisation) are timed whole.
+// (the RTF text's serialisation and conversion) are timed whole.
 #include "BenchSupport.h"
 #include "LargeMapWindow.h"
 #include "TemporaryHome.h"
@@ -17,12 +17,14 @@
 #include "ExportPanels/IXSiteExport.h"
 #include "HTMLExport/IXHTMLTemplateLibrary.h"
 #include "MapLayout/IXMapPreview.h"
+#include "Office/IXExportFileWriter.h"
 #include "Office/IXOfficeExportSupport.h"
 #include "Office/IXPictureExportOptionSet.h"
 #include "Office/IXPowerPointExport.h"
 #include "Office/IXRTFExport.h"
 #include "Office/IXWordExport.h"
 #include "Office/IXWordExportOptions.h"
+#include "Office/IXWordRTFConverter.h"
 #include "Platform/Text/PLRTFDArchive.h"
 
 #include <QElapsedTimer>
@@ -171,7 +173,9 @@ void BM_CancelLatencyRTF(benchmark::State& state)
         PLError error;
         const auto text = IXRTFExport::attributedString(
             *window.document->documentNode(), largeRoot(),
-            [&preview](const std::shared_ptr<IXBranchNode>& root) { return preview.mapImageForRootBranch(root); },
+            [&preview](const std::shared_ptr<IXBranchNode>& root, const std::function<bool()>& goOn) {
+                return preview.mapImageForRootBranch(root, {}, goOn);
+            },
             gaps.progress(), &error);
         gaps.note(QStringLiteral("Serialising the RTFD folder"));
         if (!text) {
@@ -179,26 +183,41 @@ void BM_CancelLatencyRTF(benchmark::State& state)
             continue;
         }
         benchmark::DoNotOptimize(PLRTFDArchive::fromAttributedString(*text));
+        gaps.note(QStringLiteral("Converting to RTF (the shipped format)"));
+        benchmark::DoNotOptimize(IXWordRTFConverter::wordRTFFromRange(*text, PLRange(0, text->length())));
         gaps.note(QString());
         gaps.report(state, "RTF");
     }
 }
 BENCHMARK(BM_CancelLatencyRTF)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The picture in the format (0-3: TIFF, JPEG, PNG, PDF) as the panel makes it: the map's
+// layout, then its drawing and encoding with reports at a pace.
 void BM_CancelLatencyPicture(benchmark::State& state)
 {
     LargeMapWindow::LargeWindow& window = largeWindow();
     const IXMapPreview preview(window.controller, window.controller->layoutNode());
+    QVariantMap options = IXPictureExportOptionSet::pictureExportOptions();
+    options.insert(IXPictureExportOptionSet::PictureFormat, int(state.range(0)));
+    const char* names[] = {"Picture TIFF", "Picture JPEG", "Picture PNG", "Picture PDF"};
     for (auto _ : state) {
         ReportGaps gaps;
-        gaps.note(QStringLiteral("The map picture (layout, drawing, JPEG)"));
-        const auto bytes = preview.pictureData(IXPictureExportOptionSet::options(IXPictureExportOptionSet::pictureExportOptions()), PLSize());
+        gaps.note(QStringLiteral("The map's layout and first cell"));
+        const UTProgress progress = gaps.progress();
+        PLError error;
+        const auto bytes = IXExportFileWriter::pictureBytes(
+            preview, options,
+            [&progress](const QString&, double fraction) {
+                return progress(QStringLiteral("Drawing, freeing the cells, encoding"), fraction);
+            },
+            &error);
         gaps.note(QString());
-        if (!bytes) state.SkipWithError("no picture");
-        gaps.report(state, "Picture");
+        if (!bytes) state.SkipWithError(qPrintable(error.localizedDescription()));
+        state.counters["bytes"] = bytes ? double(bytes->size()) : 0;
+        gaps.report(state, names[state.range(0) & 3]);
     }
 }
-BENCHMARK(BM_CancelLatencyPicture)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CancelLatencyPicture)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The site as the panel writes it (IXSiteExport: the pages, then the swap into place), then
 // the removal of that folder as the panel removes an old site it replaced, or a cancelled

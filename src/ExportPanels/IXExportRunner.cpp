@@ -9,7 +9,6 @@
 #include "ExportPanels/IXSiteExport.h"
 #include "MapLayout/IXMapPreview.h"
 #include "Office/IXExportFileWriter.h"
-#include "Office/IXPictureExportOptionSet.h"
 #include "Office/IXPowerPointExport.h"
 #include "Office/IXRTFExport.h"
 #include "Office/IXRTFExportOptions.h"
@@ -93,11 +92,6 @@ struct Output {
     }
 };
 
-PLError exportError(const QString& reason)
-{
-    return PLError(QStringLiteral("Ideaflux"), 1, {{PLError::FailureReasonKey, reason}});
-}
-
 // Runs the type's exporter; nothing and the error when it fails or is cancelled.
 Output make(IXWindowController& controller, IXDocumentNode& document, int type,
             const std::shared_ptr<IXBranchNode>& branch, const QVariantMap& options, const QString& path,
@@ -124,8 +118,8 @@ Output make(IXWindowController& controller, IXDocumentNode& document, int type,
     }
     case IXExportTypes::RTF: {
         // The exporter reads the document's "export.rtf", which holds the run's options.
-        const auto rootPicture = [&preview](const std::shared_ptr<IXBranchNode>& root) {
-            return preview.mapImageForRootBranch(root);
+        const auto rootPicture = [&preview](const std::shared_ptr<IXBranchNode>& root, const std::function<bool()>& goOn) {
+            return preview.mapImageForRootBranch(root, {}, goOn);
         };
         const std::optional<PLAttributedString> text
             = IXRTFExport::attributedString(document, branch, rootPicture, report, error);
@@ -137,9 +131,7 @@ Output make(IXWindowController& controller, IXDocumentNode& document, int type,
         break;
     }
     case IXExportTypes::Picture:
-        // The whole map at full size: one step that cannot be divided.
-        output.bytes = preview.pictureData(IXPictureExportOptionSet::options(options), PLSize());
-        if (!output.bytes) PLSetError(error, exportError(localized(QStringLiteral("The map gives no picture in this format."))));
+        output.bytes = IXExportFileWriter::pictureBytes(preview, options, report, error);
         break;
     case IXExportTypes::HTML: {
         const auto pageTemplate = IXSiteExport::storedTemplate(document, options, error);

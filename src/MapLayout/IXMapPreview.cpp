@@ -43,8 +43,9 @@ QByteArray encode(const QImage& image, const char* format, int quality = -1, boo
     return bytes;
 }
 
-// Draws the context's cells rectangle into a new picture of the size, scaled uniformly.
-QImage drawContext(IXLayoutContext& context, PLRect bounds, PLSize size)
+// Draws the context's cells rectangle into a new picture of the size, scaled uniformly; none
+// when goOn stopped it.
+QImage drawContext(IXLayoutContext& context, PLRect bounds, PLSize size, const IXMapPreview::GoOn& goOn)
 {
     QImage image = blankImage(size);
     if (image.isNull() || bounds.isEmpty()) return image;
@@ -53,9 +54,13 @@ QImage drawContext(IXLayoutContext& context, PLRect bounds, PLSize size)
     const float scale = float(image.width()) / bounds.width();
     graphics.concat(PLAffineTransform(scale, 0, 0, scale, 0, 0));
     graphics.concat(PLAffineTransform(1, 0, 0, 1, -bounds.minX(), -bounds.minY()));
-    context.drawRect(graphics, bounds);
+    bool drawn = true;
+    if (goOn)
+        drawn = context.drawRect(graphics, bounds, goOn);
+    else
+        context.drawRect(graphics, bounds);
     graphics.restoreGraphicsState();
-    return image;
+    return drawn ? image : QImage();
 }
 
 }  // namespace
@@ -116,23 +121,28 @@ QImage IXMapPreview::exportPicture(const IXPictureExportOptions& options, PLSize
 {
     auto context = makeContext(options.drawMask());
     const PLRect bounds = context->cellsBounds();
-    QImage image = drawContext(*context, bounds, fittedSize(bounds.size, maxImageSize));
+    QImage image = drawContext(*context, bounds, fittedSize(bounds.size, maxImageSize), {});
     context->invalidate();
     return image;
 }
 
 QByteArray IXMapPreview::encodedPicture(const IXPictureExportOptions& options, PLSize maxImageSize,
-                                        const std::function<QByteArray(const QImage&)>& encoder) const
+                                        const std::function<QByteArray(const QImage&)>& encoder, const GoOn& goOn) const
 {
     auto context = makeContext(options.drawMask());
     const PLRect bounds = context->cellsBounds();
-    const QImage image = drawContext(*context, bounds, fittedSize(bounds.size, maxImageSize));
+    const QImage image = drawContext(*context, bounds, fittedSize(bounds.size, maxImageSize), goOn);
     // A large map's cells take about as long to take down as its picture to encode: the
     // picture, which shares nothing with the cells, is encoded on a thread meanwhile.
     std::future<QByteArray> bytes = std::async(std::launch::async, [&encoder, &image] { return encoder(image); });
     context->invalidate();
     context.reset();
-    return bytes.get();
+    bool goingOn = !image.isNull() || !goOn;
+    if (goOn)
+        while (bytes.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            if (goingOn) goingOn = goOn();
+    QByteArray encoded = bytes.get();
+    return goingOn ? encoded : QByteArray();
 }
 
 QByteArray IXMapPreview::jpegData(const QImage& image, double compressionFactor, bool progressive)
@@ -148,23 +158,24 @@ QByteArray IXMapPreview::jpegData(const QImage& image, double compressionFactor,
     return encode(opaque, "jpeg", int(std::lround(std::clamp(compressionFactor, 0.0, 1.0) * 100)), progressive);
 }
 
-std::optional<QByteArray> IXMapPreview::pictureData(const IXPictureExportOptions& options, PLSize maxImageSize) const
+std::optional<QByteArray> IXMapPreview::pictureData(const IXPictureExportOptions& options, PLSize maxImageSize,
+                                                    const GoOn& goOn) const
 {
     QByteArray bytes;
     switch (options.format) {
     case IXPictureExportOptions::TIFF:
-        bytes = encodedPicture(options, maxImageSize, [](const QImage& image) { return encode(image, "tiff"); });
+        bytes = encodedPicture(options, maxImageSize, [](const QImage& image) { return encode(image, "tiff"); }, goOn);
         break;
     case IXPictureExportOptions::JPEG:
         bytes = encodedPicture(options, maxImageSize, [factor = options.quality * 0.01](const QImage& image) {
             return jpegData(image, factor, false);
-        });
+        }, goOn);
         break;
     case IXPictureExportOptions::PNG:
-        bytes = encodedPicture(options, maxImageSize, [](const QImage& image) { return encode(image, "png"); });
+        bytes = encodedPicture(options, maxImageSize, [](const QImage& image) { return encode(image, "png"); }, goOn);
         break;
     case IXPictureExportOptions::PDF:
-        bytes = pdfPreview(options);
+        bytes = pdfPreview(options, goOn);
         break;
     default:
         return std::nullopt;
@@ -173,7 +184,7 @@ std::optional<QByteArray> IXMapPreview::pictureData(const IXPictureExportOptions
     return bytes;
 }
 
-QByteArray IXMapPreview::pdfPreview(const IXPictureExportOptions& options) const
+QByteArray IXMapPreview::pdfPreview(const IXPictureExportOptions& options, const GoOn& goOn) const
 {
     auto context = makeContext(options.drawMask());
     const PLRect bounds = context->cellsBounds();
@@ -187,6 +198,7 @@ QByteArray IXMapPreview::pdfPreview(const IXPictureExportOptions& options) const
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
+    bool drawn = true;
     {
         QPdfWriter writer(&buffer);
         writer.setCreator(QStringLiteral("Ideaflux"));
@@ -198,11 +210,16 @@ QByteArray IXMapPreview::pdfPreview(const IXPictureExportOptions& options) const
             PLGraphicsContext graphics(painter, float(pageSize.height()), false);
             graphics.concat(PLAffineTransform(scale, 0, 0, scale, 0, 0));
             graphics.concat(PLAffineTransform(1, 0, 0, 1, -bounds.minX(), -bounds.minY()));
-            context->drawRect(graphics, bounds);
+            if (goOn)
+                drawn = context->drawRect(graphics, bounds, goOn);
+            else
+                context->drawRect(graphics, bounds);
         }
     }
+    // Ending the page (one call) and freeing the cells are apart.
+    if (drawn && goOn) drawn = goOn();
     context->invalidate();
-    return bytes;
+    return drawn ? bytes : QByteArray();
 }
 
 QByteArray IXMapPreview::pdfPreview() const
@@ -227,7 +244,8 @@ QByteArray IXMapPreview::pngPreview(PLSize maxImageSize) const
                           [](const QImage& image) { return encode(image, "png"); });
 }
 
-QImage IXMapPreview::mapImageForRootBranch(const std::shared_ptr<IXBranchNode>& branch, PLSize maxImageSize) const
+QImage IXMapPreview::mapImageForRootBranch(const std::shared_ptr<IXBranchNode>& branch, PLSize maxImageSize,
+                                           const GoOn& goOn) const
 {
     auto context = std::make_unique<IXLayoutContext>(m_controller, layoutNode().get());
     context->setBranchFilter(branch);
@@ -236,7 +254,7 @@ QImage IXMapPreview::mapImageForRootBranch(const std::shared_ptr<IXBranchNode>& 
     // The filter hides the other branches but keeps their cells: the picture is as large as
     // what is drawn, not the whole map with blank space around one branch.
     const PLRect bounds = context->visibleCellsBounds().integral();
-    QImage image = drawContext(*context, bounds, fittedSize(bounds.size, maxImageSize));
+    QImage image = drawContext(*context, bounds, fittedSize(bounds.size, maxImageSize), goOn);
     context->invalidate();
     return image;
 }

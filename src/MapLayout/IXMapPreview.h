@@ -22,8 +22,11 @@ class IXWindowControlling;
 // invalidates it afterwards. Pictures are 1 pixel per point and never enlarged: a maximum
 // size only scales a larger map down, keeping its proportions. Every picture, with or without
 // a maximum, is also drawn scaled to fit the caps below, so that a huge map still gives one.
+// A goOn given to a picture is asked after each cell drawn (and every few milliseconds while
+// it is encoded on a worker thread); its false answer stops the picture, which is then none.
 class IXMapPreview {
 public:
+    using GoOn = std::function<bool()>;
     static constexpr float PreviewMaximumSide = 1024;
     static constexpr float ThumbnailMaximumSide = 128;
     // The preview's JPEG compression factor.
@@ -45,10 +48,11 @@ public:
     QImage exportPicture(const IXPictureExportOptions& options, PLSize maxImageSize) const;
     // The picture's bytes in the options' format; nothing for an unknown format or a picture
     // that cannot be encoded. PDF is the whole map at its natural size.
-    std::optional<QByteArray> pictureData(const IXPictureExportOptions& options, PLSize maxImageSize) const;
+    std::optional<QByteArray> pictureData(const IXPictureExportOptions& options, PLSize maxImageSize,
+                                          const GoOn& goOn = {}) const;
     // One PDF page of the whole map at its natural size (1 point per map unit), scaled down to
     // fit a page side of MaximumPDFPageSide.
-    QByteArray pdfPreview(const IXPictureExportOptions& options) const;
+    QByteArray pdfPreview(const IXPictureExportOptions& options, const GoOn& goOn = {}) const;
     QByteArray pdfPreview() const;
     // Everything included: progressive JPEG at the preview's compression factor, and PNG.
     QByteArray jpgPreview(PLSize maxImageSize) const;
@@ -56,7 +60,8 @@ public:
     QByteArray pngPreview(PLSize maxImageSize) const;
     // The map reduced to the root branch's subtree, drawn by default, at natural size or
     // scaled down to fit the maximum (none when its width is 0).
-    QImage mapImageForRootBranch(const std::shared_ptr<IXBranchNode>& branch, PLSize maxImageSize = {}) const;
+    QImage mapImageForRootBranch(const std::shared_ptr<IXBranchNode>& branch, PLSize maxImageSize = {},
+                                 const GoOn& goOn = {}) const;
 
     // The picture size for a map of the size within the maximum (see exportPicture) and the
     // caps.
@@ -71,7 +76,7 @@ private:
     std::unique_ptr<IXLayoutContext> makeContext(std::int32_t drawMask) const;
     // The bytes the encoder makes of the picture exportPicture draws.
     QByteArray encodedPicture(const IXPictureExportOptions& options, PLSize maxImageSize,
-                              const std::function<QByteArray(const QImage&)>& encoder) const;
+                              const std::function<QByteArray(const QImage&)>& encoder, const GoOn& goOn = {}) const;
 
     IXWindowControlling* m_controller;
     std::shared_ptr<IXLayoutNode> m_currentLayout;

@@ -7,9 +7,11 @@
 #include "Office/IXRTFExport.h"
 #include "Office/IXRTFExportOptions.h"
 #include "Office/IXWordRTFConverter.h"
+#include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/Text/PLRTFDArchive.h"
 #include "Utilities/IXSafeSave.h"
 #include "Utilities/UTFileOperations.h"
+#include "Utilities/UTPacedProgress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +31,21 @@ bool fail(PLError* error, const QString& reason)
 }
 
 }  // namespace
+
+std::optional<QByteArray> IXExportFileWriter::pictureBytes(const IXMapPreview& preview, const QVariantMap& pictureOptions,
+                                                           const UTProgress& progress, PLError* error)
+{
+    // Half way for the whole drawing and encoding: the panel shows the export under way.
+    UTPacedProgress paced(progress, QString(), 0.5);
+    std::optional<QByteArray> bytes
+        = preview.pictureData(IXPictureExportOptionSet::options(pictureOptions), PLSize(), paced.question());
+    if (paced.isStopped()) {
+        PLSetError(error, UTProgressReport::cancelledError());
+        return std::nullopt;
+    }
+    if (!bytes) PLSetError(error, writeError(PLLocalizedStrings::string(QStringLiteral("The map gives no picture in this format."))));
+    return bytes;
+}
 
 bool IXExportFileWriter::writeFile(const QString& path, const QByteArray& bytes, PLError* error)
 {
@@ -77,14 +94,12 @@ bool IXExportFileWriter::write(int exportType, IXDocumentNode& document, const s
                                const UTProgress& progress, PLError* error)
 {
     if (exportType == PictureExport) {
-        const std::optional<QByteArray> bytes
-            = preview.pictureData(IXPictureExportOptionSet::options(pictureOptions), PLSize());
-        if (!bytes) return fail(error, QStringLiteral("The map gives no picture in this format."));
-        return writeFile(path, *bytes, error);
+        const std::optional<QByteArray> bytes = pictureBytes(preview, pictureOptions, progress, error);
+        return bytes && writeFile(path, *bytes, error);
     }
     if (exportType != RTFExport) return fail(error, QStringLiteral("There is no such export."));
-    const auto mapPicture = [&preview](const std::shared_ptr<IXBranchNode>& root) {
-        return preview.mapImageForRootBranch(root);
+    const auto mapPicture = [&preview](const std::shared_ptr<IXBranchNode>& root, const std::function<bool()>& goOn) {
+        return preview.mapImageForRootBranch(root, {}, goOn);
     };
     const std::optional<PLAttributedString> text
         = IXRTFExport::attributedString(document, branch, mapPicture, progress, error);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class IXBranchNode;
 class IXDocumentNode;
@@ -30,6 +31,12 @@ public:
     static bool write(int exportType, IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch,
                       const IXMapPreview& preview, const QVariantMap& pictureOptions, const QString& path,
                       const UTProgress& progress = {}, PLError* error = nullptr);
+
+    // The picture export's bytes: the preview's map at full size in the options' format, drawn
+    // and encoded with a report every tenth of a second (the map's layout is one step before);
+    // nothing and the error when the map gives no such picture or the progress stops.
+    static std::optional<QByteArray> pictureBytes(const IXMapPreview& preview, const QVariantMap& pictureOptions,
+                                                  const UTProgress& progress, PLError* error);
 
     static bool writeFile(const QString& path, const QByteArray& bytes, PLError* error);
     // The folder is written beside the path under a temporary name, then swapped in.

@@ -12,6 +12,7 @@
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/Text/PLFont.h"
 #include "Platform/Text/PLTextAttachment.h"
+#include "Utilities/UTPacedProgress.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -55,6 +56,14 @@ QByteArray pngData(const QImage& image)
 void appendAttachment(PLAttributedString& text, const QString& name, const QByteArray& contents)
 {
     text.append(PLAttributedString::fromAttachment(PLTextAttachment::make(name, contents)));
+}
+
+// The encoded picture as the next numbered image; nothing (false) for no bytes.
+bool appendNumberedPNG(PLAttributedString& text, const QByteArray& png)
+{
+    if (png.isEmpty()) return false;
+    appendAttachment(text, QStringLiteral("image%1.png").arg(nextImageNumber++), png);
+    return true;
 }
 
 class Writer {
@@ -285,10 +294,7 @@ void IXRTFExport::addTextParagraph(PLAttributedString& text, const QString& stri
 
 bool IXRTFExport::addImage(PLAttributedString& text, const QImage& image)
 {
-    const QByteArray png = pngData(image);
-    if (png.isEmpty()) return false;
-    appendAttachment(text, QStringLiteral("image%1.png").arg(nextImageNumber++), png);
-    return true;
+    return appendNumberedPNG(text, pngData(image));
 }
 
 bool IXRTFExport::addRTFD(PLAttributedString& text, const QByteArray& rtfd)
@@ -316,8 +322,19 @@ std::optional<PLAttributedString> IXRTFExport::attributedString(IXDocumentNode& 
         return std::nullopt;
     }
     addTextParagraph(writer.text(), branch->title(), TitleFont, 24, PLParagraphStyle::Alignment::Center);
-    if (options.flag(Options::ExportMapView) && mapPicture && addImage(writer.text(), mapPicture(branch)))
-        writer.text().append(EndParagraph, {});
+    if (options.flag(Options::ExportMapView) && mapPicture) {
+        // A large map's picture takes seconds to draw and encode: reported at a pace.
+        UTPacedProgress paced(progress, label, 0);
+        const QImage picture = mapPicture(branch, paced.question());
+        const std::optional<QByteArray> png
+            = paced.isStopped() ? std::nullopt
+                                : paced.whileWorking<QByteArray>([picture] { return pngData(picture); });
+        if (!png) {
+            PLSetError(error, UTProgressReport::cancelledError());
+            return std::nullopt;
+        }
+        if (appendNumberedPNG(writer.text(), *png)) writer.text().append(EndParagraph, {});
+    }
 
     // Depth first in map order; a branch's counters advance after its subtree.
     struct Frame {

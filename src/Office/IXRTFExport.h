@@ -28,12 +28,15 @@ class IXDocumentNode;
 // process that continue across exports (main thread only). The walk is iterative.
 class IXRTFExport {
 public:
-    // The map's picture of a root branch (a null picture: none).
-    using MapPicture = std::function<QImage(const std::shared_ptr<IXBranchNode>& branch)>;
+    // The map's picture of a root branch (a null picture: none). goOn, when given, is to be
+    // asked often while it is drawn (after each cell); its false answer stops the export.
+    using MapPicture
+        = std::function<QImage(const std::shared_ptr<IXBranchNode>& branch, const std::function<bool()>& goOn)>;
     // Counters of levels 0 to 9.
     static constexpr int NumberingLevels = 10;
 
     // The text; nothing (and the error) without a branch or when the progress callback stops.
+    // The map's picture is drawn and encoded with reports every tenth of a second.
     static std::optional<PLAttributedString> attributedString(IXDocumentNode& document,
                                                               const std::shared_ptr<IXBranchNode>& branch,
                                                               const MapPicture& mapPicture,

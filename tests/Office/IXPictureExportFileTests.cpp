@@ -171,6 +171,64 @@ TEST_F(PictureExport, ObjectIndicatorsLeftOutLeaveNoneOfTheirPixels)
     EXPECT_EQ(countPixels(none, clipGrey), 0);
 }
 
+TEST_F(PictureExport, APictureDrawnWithPausesIsTheOneCallPictureAndAStopGivesNone)
+{
+    auto root = std::dynamic_pointer_cast<IXBranchNode>(document->rootBranches().first());
+    for (int i = 0; i < 40; ++i) WordFixture::branch(QStringLiteral("Branch %1").arg(i), root);
+    const IXMapPreview preview(&controller, nullptr);
+    const IXMapPreview window(&controller, nullptr);
+    int asked = 0;
+    // In the pauses the map is drawn again apart, as the window repaints meanwhile.
+    const IXMapPreview::GoOn pausing = [&] {
+        if (++asked % 10 == 1) EXPECT_FALSE(window.mapImageForRootBranch(root, {80, 80}).isNull());
+        return true;
+    };
+    int stopAt = 0;
+    const IXMapPreview::GoOn stopping = [&stopAt] { return ++stopAt < 5; };
+    // A PDF names the second it was made.
+    const auto timeless = [](QByteArray bytes) {
+        return QString::fromLatin1(bytes).remove(QRegularExpression(QStringLiteral("/CreationDate \\([^)]*\\)")));
+    };
+    for (const int format : {IXPictureExportOptions::TIFF, IXPictureExportOptions::JPEG, IXPictureExportOptions::PNG,
+                             IXPictureExportOptions::PDF}) {
+        const IXPictureExportOptions set = IXPictureExportOptionSet::options(options(format));
+        const std::optional<QByteArray> whole = preview.pictureData(set, {});
+        ASSERT_TRUE(whole) << format;
+        asked = 0;
+        const std::optional<QByteArray> paused = preview.pictureData(set, {}, pausing);
+        EXPECT_GT(asked, 40) << format;
+        ASSERT_TRUE(paused) << format;
+        EXPECT_TRUE(timeless(*paused) == timeless(*whole)) << format;
+        stopAt = 0;
+        EXPECT_FALSE(preview.pictureData(set, {}, stopping)) << format;
+        EXPECT_EQ(stopAt, 5) << format;
+    }
+    // The root branch's picture (RTF, Word, PowerPoint).
+    const QImage whole = preview.mapImageForRootBranch(root);
+    asked = 0;
+    EXPECT_EQ(preview.mapImageForRootBranch(root, {}, pausing), whole);
+    EXPECT_GT(asked, 40);
+    stopAt = 0;
+    EXPECT_TRUE(preview.mapImageForRootBranch(root, {}, stopping).isNull());
+    EXPECT_EQ(stopAt, 5);
+
+    // Through the panel's writer, a Cancel at the picture's first report leaves the old file.
+    const QString path = m_folder.filePath(QStringLiteral("old.png"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old bytes");
+    old.close();
+    int reports = 0;
+    PLError error;
+    EXPECT_FALSE(IXExportFileWriter::write(IXExportFileWriter::PictureExport, *document, nullptr, preview,
+                                           options(IXPictureExportOptions::PNG), path,
+                                           [&reports](const QString&, double) { return ++reports > 1; }, &error));
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("Cancelled by user"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old bytes"));
+}
+
 TEST(PictureCaps, SizesBeyondTheCapsAreScaledToFitKeepingProportions)
 {
     struct Case {

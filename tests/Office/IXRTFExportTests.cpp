@@ -60,7 +60,7 @@ protected:
 
     PLAttributedString exportText()
     {
-        const IXRTFExport::MapPicture picture = [](const std::shared_ptr<IXBranchNode>&) {
+        const IXRTFExport::MapPicture picture = [](const std::shared_ptr<IXBranchNode>&, const std::function<bool()>&) {
             QImage image(60, 30, QImage::Format_ARGB32);
             image.fill(Qt::yellow);
             return image;
@@ -311,5 +311,45 @@ TEST_F(RTFExport, TheRTFDFolderReadsBackAndReplacesAnOldOne)
     for (const auto& attachment : text->attachments()) pictures += !attachment->image().isNull();
     EXPECT_EQ(pictures, 5);
     // Only the folder and the photo stand beside it: nothing built aside is left.
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+}
+
+TEST_F(RTFExport, TheMapPictureDrawnWithReportsIsTheOneCallPictureAndCancelInItLeavesTheOldFolder)
+{
+    const IXMapPreview preview(&controller, nullptr);
+    const QImage whole = preview.mapImageForRootBranch(root).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(whole.isNull());
+    setOption(IXRTFExportOptions::OutputFormat, IXRTFExportOptions::RTFD);
+    const QString path = m_folder.filePath(QStringLiteral("map.rtfd"));
+    // Each report draws the map apart, as the window repaints meanwhile.
+    int reports = 0;
+    PLError error;
+    ASSERT_TRUE(IXExportFileWriter::write(IXExportFileWriter::RTFExport, *document, root, preview, {}, path,
+                                          [&](const QString&, double) {
+                                              ++reports;
+                                              EXPECT_FALSE(preview.mapImageForRootBranch(root, {80, 80}).isNull());
+                                              return true;
+                                          },
+                                          &error))
+        << error.localizedDescription().toStdString();
+    // The start, the picture's first, the end.
+    EXPECT_GE(reports, 3);
+    auto folder = PLRTFDArchive::fromDirectory(path, &error);
+    ASSERT_TRUE(folder);
+    const auto text = folder->attributedString(nullptr, &error);
+    ASSERT_TRUE(text && !text->attachments().isEmpty());
+    EXPECT_EQ(text->attachments().first()->image().convertToFormat(QImage::Format_ARGB32), whole);
+
+    // Cancel at the picture's first report (the export's second): nothing written.
+    QFile stale(path + QStringLiteral("/stale.txt"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    reports = 0;
+    error = PLError();
+    EXPECT_FALSE(IXExportFileWriter::write(IXExportFileWriter::RTFExport, *document, root, preview, {}, path,
+                                           [&reports](const QString&, double) { return ++reports < 2; }, &error));
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(error.localizedDescription(), QStringLiteral("Cancelled by user"));
+    EXPECT_TRUE(QFileInfo::exists(stale.fileName()));
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
 }
