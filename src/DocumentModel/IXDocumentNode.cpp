@@ -384,7 +384,7 @@ void IXDocumentNode::removeNode(IXNode* node)
 
 void IXDocumentNode::indexNode(IXNode* node)
 {
-    const QString& uid = node->existingUniqueId();
+    const IXNodeId& uid = node->existingNodeId();
     // Look-ups by id find the nodes of the map and the layouts. Styles and sheets take an id
     // only from a style sheet part, where a damaged file could repeat the id of a branch and
     // then shadow it once the branch is attached again (cut and undo).
@@ -398,7 +398,7 @@ void IXDocumentNode::indexNode(IXNode* node)
 
 void IXDocumentNode::forgetNode(IXNode* node)
 {
-    const QString& uid = node->existingUniqueId();
+    const IXNodeId& uid = node->existingNodeId();
     if (!uid.isEmpty()) m_nodesById.remove(uid, node);
 }
 
@@ -415,14 +415,14 @@ std::shared_ptr<IXNode> IXDocumentNode::indexedNode(const QString& uniqueId, boo
 std::shared_ptr<IXNode> IXDocumentNode::nodeForId(const QString& uniqueId) const
 {
     if (uniqueId.isEmpty()) return nullptr;
-    if (uniqueId == existingUniqueId()) return std::const_pointer_cast<IXNode>(shared_from_this());
+    if (existingNodeId().hasText(uniqueId)) return std::const_pointer_cast<IXNode>(shared_from_this());
     return indexedNode(uniqueId, false);
 }
 
 bool IXDocumentNode::holdsIdAlone(const IXNode& node) const
 {
-    const QString& id = node.existingUniqueId();
-    if (id.isEmpty() || id == existingUniqueId()) return false;
+    const IXNodeId& id = node.existingNodeId();
+    if (id.isEmpty() || id == existingNodeId()) return false;
     const IXNodeIndex::Nodes nodes = m_nodesById.nodes(id);
     return nodes.size() == 1 && nodes.front() == &node;
 }

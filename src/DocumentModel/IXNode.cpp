@@ -37,7 +37,7 @@ bool IXNode::initWithParent(IXNode* parent, const PLXMLElement& element, PLError
 {
     const QString uid = element.attribute("uid");
     if (!uid.isEmpty()) {
-        m_uid = uid;
+        m_uid = IXNodeId(uid);
         // Styles are found by id.
         m_readingStyle = {};
     }
@@ -54,7 +54,7 @@ PLXMLElement IXNode::XMLElement(PLXMLElement parent)
 
 void IXNode::writeBaseXMLAttributes(PLXMLElement element) const
 {
-    if (!m_uid.isEmpty()) element.setAttribute("uid", m_uid);
+    if (!m_uid.isEmpty()) element.setAttribute("uid", m_uid.text());
 }
 
 PLXMLDocument IXNode::XMLDocumentWithSchema(QByteArrayView rootName, const QString& schema,
@@ -68,10 +68,10 @@ PLXMLDocument IXNode::XMLDocumentWithSchema(QByteArrayView rootName, const QStri
     return document;
 }
 
-const QString& IXNode::uniqueId()
+const IXNodeId& IXNode::nodeId()
 {
     if (m_uid.isEmpty()) {
-        m_uid = IXDocumentNode::newUniqueId();
+        m_uid = IXNodeId::generated();
         m_readingStyle = {};
         // Ids are indexed by the document when they exist; one made now joins the index.
         if (m_documentNode && m_documentNode != this) m_documentNode->indexNode(this);
@@ -86,12 +86,12 @@ bool IXNode::isEqual(const IXNode* other) const
 
 bool IXNode::isEqual(const QString& uniqueId) const
 {
-    return !m_uid.isEmpty() && uniqueId == m_uid;
+    return m_uid.hasText(uniqueId);
 }
 
 size_t IXNode::hash() const
 {
-    return qHash(m_uid);
+    return qHash(m_uid.text());  // as the id's text hashes
 }
 
 void IXNode::setParentNode(IXNode* parent)
@@ -184,7 +184,7 @@ std::shared_ptr<IXStyleNode> IXNode::style()
 std::shared_ptr<const IXStyleNode> IXNode::existingStyle() const
 {
     if (!m_documentNode || m_uid.isEmpty()) return nullptr;
-    return m_documentNode->styleSheet()->existingStyleForRef(m_uid);
+    return m_documentNode->styleSheet()->existingStyleForRef(m_uid.text());
 }
 
 UTBroadcaster* IXNode::observers() const

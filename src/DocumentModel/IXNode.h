@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentModel/IXNodeId.h"
 #include "DocumentModel/IXNodeObserver.h"
 #include "Platform/Core/PLIdentity.h"
 #include "Platform/XML/PLXMLElement.h"
@@ -56,10 +57,15 @@ public:
     // node that is not written returns a null element.
     virtual PLXMLElement XMLElement(PLXMLElement parent);
 
-    // The unique id: 32 upper-case hexadecimal digits, made on first use.
-    const QString& uniqueId();
+    // The unique id: 32 upper-case hexadecimal digits, made on first use. The node keeps it
+    // compact (IXNodeId): the text is made on each call.
+    QString uniqueId() { return nodeId().text(); }
     // The id when it has been made or read, else an empty string.
-    const QString& existingUniqueId() const { return m_uid; }
+    QString existingUniqueId() const { return m_uid.text(); }
+    // The same ids in the node's own form, for look-ups that need no text.
+    const IXNodeId& nodeId();
+    const IXNodeId& existingNodeId() const { return m_uid; }
+    bool hasUniqueId() const { return !m_uid.isEmpty(); }
     // Equal to a node with the same id, or to a string holding the id; a node whose id has
     // not been made equals nothing.
     bool isEqual(const IXNode* other) const;
@@ -167,7 +173,7 @@ private:
     };
 
     ReadingStyle m_readingStyle;
-    QString m_uid;
+    IXNodeId m_uid;
     IXDocumentNode* m_documentNode = nullptr;
     IXNode* m_parentNode = nullptr;
     QList<std::shared_ptr<IXWarning>> m_warnings;

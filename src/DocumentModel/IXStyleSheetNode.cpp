@@ -248,7 +248,7 @@ std::shared_ptr<IXStyleNode> IXStyleSheetNode::styleForNode(IXNode* node)
 {
     PL_ASSERT_PARAM(node, "node");
     PL_ASSERT_PARAM(!node->isLayout(), "![node isLayout]");
-    const QString& uid = node->uniqueId();
+    const QString uid = node->uniqueId();
     if (std::shared_ptr<IXStyleNode> style = m_styles.nodeStyle(uid)) return style;
     auto style = std::make_shared<IXStyleNode>();
     style->setRefId(uid);
@@ -277,13 +277,16 @@ std::shared_ptr<const IXStyleNode> IXStyleSheetNode::styleForReading(IXNode* nod
 
 std::shared_ptr<IXStyleNode> IXStyleSheetNode::findStyleForReading(IXNode* node)
 {
-    const QString& uid = node->uniqueId();
-    if (m_styles.hasNodeStyles()) {
-        if (std::shared_ptr<IXStyleNode> style = m_styles.nodeStyle(uid)) return style;
-    }
-    // Only a style of its own can name the node to the master sheet's look-up.
+    node->nodeId();
+    // Node styles are keyed by the id's text, made only when a sheet has any.
     const IXStyleSheetNode* master = m_styles.masterSheet();
-    if (master && master->m_styles.hasNodeStyles() && master->m_styles.containsNodeStyle(uid)) return styleForNode(node);
+    const bool masterHasNodeStyles = master && master->m_styles.hasNodeStyles();
+    if (m_styles.hasNodeStyles() || masterHasNodeStyles) {
+        const QString uid = node->existingUniqueId();
+        if (std::shared_ptr<IXStyleNode> style = m_styles.nodeStyle(uid)) return style;
+        // Only a style of its own can name the node to the master sheet's look-up.
+        if (masterHasNodeStyles && master->m_styles.containsNodeStyle(uid)) return styleForNode(node);
+    }
     const int type = styleTypeForNode(node);
     if (const std::shared_ptr<IXStyleNode>& shared = m_styles.sharedStyle(type)) return shared;
     auto shared = std::make_shared<IXStyleNode>();

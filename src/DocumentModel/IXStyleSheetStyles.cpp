@@ -21,7 +21,7 @@ void IXStyleSheetStyles::adoptFirstNodeStyle(const std::shared_ptr<IXStyleNode>&
 {
     const QString& ref = style->refId();
     const IXDocumentNode* document = m_sheet.documentNode();
-    if (!m_masterSheet || !document || ref != node.existingUniqueId() || !document->holdsIdAlone(node)
+    if (!m_masterSheet || !document || !node.existingNodeId().hasText(ref) || !document->holdsIdAlone(node)
         || m_nodeStyles.contains(ref)) {
         adoptNodeStyle(style);
         return;

@@ -1,0 +1,119 @@
+#include "DocumentModel/IXNodeId.h"
+
+#include "Platform/Core/PLUUID.h"
+
+#include <QHashFunctions>
+
+#include <utility>
+
+IXNodeId::IXNodeId(const QString& text)
+{
+    if (text.isEmpty()) return;
+    if (!compact(text, &m_high, &m_low) || (!m_high && !m_low)) {
+        m_high = m_low = 0;
+        m_text = new QString(text);
+    }
+}
+
+IXNodeId::IXNodeId(const IXNodeId& other)
+    : m_high(other.m_high)
+    , m_low(other.m_low)
+    , m_text(other.m_text ? new QString(*other.m_text) : nullptr)
+{
+}
+
+IXNodeId::IXNodeId(IXNodeId&& other) noexcept
+    : m_high(std::exchange(other.m_high, 0))
+    , m_low(std::exchange(other.m_low, 0))
+    , m_text(std::exchange(other.m_text, nullptr))
+{
+}
+
+IXNodeId& IXNodeId::operator=(const IXNodeId& other)
+{
+    if (this != &other) *this = IXNodeId(other);
+    return *this;
+}
+
+IXNodeId& IXNodeId::operator=(IXNodeId&& other) noexcept
+{
+    std::swap(m_high, other.m_high);
+    std::swap(m_low, other.m_low);
+    std::swap(m_text, other.m_text);
+    return *this;
+}
+
+IXNodeId IXNodeId::generated()
+{
+    unsigned char bytes[16];
+    PLUUID::newIdBytes(bytes);
+    IXNodeId id;
+    for (int i = 0; i < 8; ++i) {
+        id.m_high = (id.m_high << 8) | bytes[i];
+        id.m_low = (id.m_low << 8) | bytes[8 + i];
+    }
+    // A version 4 UUID has a non-zero digit, so it is never the empty id.
+    return id;
+}
+
+QString IXNodeId::text() const
+{
+    if (m_text) return *m_text;
+    if (isEmpty()) return QString();
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    QString text(32, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const quint64 word : {m_high, m_low}) {
+        for (int shift = 60; shift >= 0; shift -= 4) *out++ = QLatin1Char(Digits[(word >> shift) & 0xF]);
+    }
+    return text;
+}
+
+bool IXNodeId::hasText(const QString& text) const
+{
+    if (m_text) return *m_text == text;
+    quint64 high = 0;
+    quint64 low = 0;
+    return !isEmpty() && compact(text, &high, &low) && high == m_high && low == m_low;
+}
+
+bool IXNodeId::operator==(const IXNodeId& other) const
+{
+    // A text id is never of the program's form (the all-zero one aside, always text), so
+    // the two kinds never hold the same id.
+    if (m_text || other.m_text) return m_text && other.m_text && *m_text == *other.m_text;
+    return m_high == other.m_high && m_low == other.m_low;
+}
+
+size_t qHash(const IXNodeId& id, size_t seed) noexcept
+{
+    if (id.m_text) return qHash(*id.m_text, seed);
+    const quint64 words[2] = {id.m_high, id.m_low};
+    return qHashBits(words, sizeof words, seed);
+}
+
+bool IXNodeId::compact(const QString& text, quint64* high, quint64* low)
+{
+    if (text.size() != 32) return false;
+    const QChar* chars = text.constData();
+    quint64 words[2] = {0, 0};
+    for (int word = 0; word < 2; ++word) {
+        quint64 value = 0;
+        for (int i = 0; i < 16; ++i) {
+            const char16_t c = chars[word * 16 + i].unicode();
+            quint64 digit;
+            if (c >= u'0' && c <= u'9') {
+                digit = c - u'0';
+            } else if (c >= u'A' && c <= u'F') {
+                digit = c - u'A' + 10;
+            } else {
+                return false;  // lower case too: "a" and "A" are different ids
+            }
+            value = (value << 4) | digit;
+        }
+        words[word] = value;
+    }
+    *high = words[0];
+    *low = words[1];
+    return true;
+}
