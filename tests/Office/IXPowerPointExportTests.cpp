@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,33 @@ TEST(IXPowerPointExport, FailuresReturnAnErrorAndNoBytes)
     PLError none;
     EXPECT_FALSE(IXPowerPointExport::exportToPowerPoint(*map.document, nullptr, options(), Picture, {}, &none));
     EXPECT_FALSE(none.localizedDescription().isEmpty());
+}
+
+// Cancel pressed while the map slide's picture is drawn (the panel is asked at a pace as the
+// cells are drawn) ends the export as cancelled, the picture left unfinished.
+TEST(IXPowerPointExport, CancelWhileTheMapPictureIsDrawnEndsTheExportAsCancelled)
+{
+    Map map;
+    branch(QStringLiteral("A"), map.root);
+    int converting = 0;
+    const auto progress = [&converting](const QString& label, double) {
+        return label != QStringLiteral("Converting the map") || ++converting < 2;
+    };
+    int cells = 0;
+    const auto slowPicture = [&cells](const std::shared_ptr<IXBranchNode>&, PLSize, const std::function<bool()>& goOn) {
+        for (; cells < 400; ++cells) {
+            QThread::msleep(5);
+            if (goOn && !goOn()) return QImage();
+        }
+        return QImage(10, 10, QImage::Format_ARGB32);
+    };
+    PLError error;
+    EXPECT_FALSE(IXPowerPointExport::exportToPowerPoint(
+        *map.document, map.root, options({{IXPowerPointExportOptions::ExportMapView, true}}), slowPicture, progress,
+        &error));
+    EXPECT_EQ(converting, 2);
+    EXPECT_LT(cells, 400);
+    EXPECT_EQ(error.failureReason(), UTProgressReport::cancelledError().failureReason());
 }
 
 // Written to a device as it is made, the presentation is the one the bytes hold (entry by
