@@ -262,7 +262,17 @@ bool IXHTMLExport::exportToHTML(IXWindowControlling* controller, const std::shar
             return finish(false);
         }
     }
-    return finish(true);
+    // The last pages are still being written: reports go on meanwhile.
+    bool stopped = false;
+    const bool written = writer.finish([&progress, &label, &stopped] {
+        stopped = !UTProgressReport::report(progress, label, 1);
+        return !stopped;
+    });
+    if (!written && stopped) {
+        if (error) *error = UTProgressReport::cancelledError();
+        return finish(false);
+    }
+    return finish(!writeFailed(error));
 }
 
 void IXHTMLExport::fillBars(IXBranchNode& branch, bool siteMap)

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+
 IXHTMLSiteWriter::IXHTMLSiteWriter(const QString& targetPath)
 {
     const QFileInfo target(targetPath);
@@ -14,7 +16,30 @@ IXHTMLSiteWriter::IXHTMLSiteWriter(const QString& targetPath)
     if (!m_dir->isValid()) m_error = QStringLiteral("cannot make a folder in %1: %2").arg(parent, m_dir->errorString());
 }
 
-IXHTMLSiteWriter::~IXHTMLSiteWriter() = default;
+IXHTMLSiteWriter::~IXHTMLSiteWriter()
+{
+    // The worker is done with the folder before the folder goes.
+    stopWorker();
+}
+
+bool IXHTMLSiteWriter::isValid() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_dir && m_dir->isValid() && m_error.isEmpty();
+}
+
+QString IXHTMLSiteWriter::errorString() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_error;
+}
+
+void IXHTMLSiteWriter::fail(const QString& error)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_error.isEmpty()) m_error = error;
+    m_changed.notify_all();
+}
 
 bool IXHTMLSiteWriter::prepare(const QString& relativePath, QString* absolutePath)
 {
@@ -22,37 +47,114 @@ bool IXHTMLSiteWriter::prepare(const QString& relativePath, QString* absolutePat
     // Names come from the site's own naming; a path that climbs out is refused all the same.
     const QString clean = QDir::cleanPath(relativePath);
     if (clean.isEmpty() || clean.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(clean)) {
-        m_error = QStringLiteral("%1: not a path inside the site").arg(relativePath);
+        fail(QStringLiteral("%1: not a path inside the site").arg(relativePath));
         return false;
     }
     *absolutePath = QDir(m_dir->path()).filePath(clean);
-    const QString folder = QFileInfo(*absolutePath).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        m_error = QStringLiteral("cannot make the folder %1").arg(folder);
-        return false;
-    }
     return true;
 }
 
 bool IXHTMLSiteWriter::writeFile(const QString& relativePath, const QByteArray& bytes)
 {
-    QString path;
-    if (!prepare(relativePath, &path)) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size()) {
-        m_error = QStringLiteral("%1: %2").arg(relativePath, file.errorString());
-        return false;
+    Pending file {relativePath, QString(), bytes};
+    if (!prepare(relativePath, &file.absolutePath)) return false;
+    std::unique_lock lock(m_mutex);
+    if (!m_worker.joinable()) {
+        m_stopping = false;
+        m_worker = std::thread([this] { work(); });
     }
+    // One file is always taken, however large.
+    m_changed.wait(lock, [this, &bytes] {
+        return m_queuedBytes == 0 || m_queuedBytes + bytes.size() <= QueueBytes || !m_error.isEmpty();
+    });
+    if (!m_error.isEmpty()) return false;
+    m_queuedBytes += bytes.size();
+    m_queue.push_back(std::move(file));
+    m_changed.notify_all();
     return true;
+}
+
+void IXHTMLSiteWriter::writeNow(const Pending& pending)
+{
+    // Pages lie in the site's folder itself; pictures in folders below it.
+    if (QDir::cleanPath(pending.relativePath).contains(QLatin1Char('/'))) {
+        const QString folder = QFileInfo(pending.absolutePath).absolutePath();
+        if (!QDir().mkpath(folder)) {
+            fail(QStringLiteral("cannot make the folder %1").arg(folder));
+            return;
+        }
+    }
+    QFile file(pending.absolutePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(pending.bytes) != pending.bytes.size())
+        fail(QStringLiteral("%1: %2").arg(pending.relativePath, file.errorString()));
+}
+
+void IXHTMLSiteWriter::work()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        if (m_stopping) return;
+        const Pending pending = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_queuedBytes -= pending.bytes.size();
+        m_writing = true;
+        const bool failed = !m_error.isEmpty();
+        lock.unlock();
+        // After a failure the rest is dropped.
+        if (!failed) writeNow(pending);
+        lock.lock();
+        m_writing = false;
+        m_changed.notify_all();
+    }
+}
+
+void IXHTMLSiteWriter::stopWorker()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_queue.clear();
+        m_queuedBytes = 0;
+        m_changed.notify_all();
+    }
+    if (m_worker.joinable()) m_worker.join();
+}
+
+bool IXHTMLSiteWriter::finish(const std::function<bool()>& goOn)
+{
+    std::unique_lock lock(m_mutex);
+    const auto done = [this] { return (m_queue.empty() && !m_writing) || !m_error.isEmpty(); };
+    while (!done()) {
+        if (!goOn) {
+            m_changed.wait(lock, done);
+            break;
+        }
+        if (m_changed.wait_for(lock, std::chrono::milliseconds(100), done)) break;
+        lock.unlock();
+        const bool goingOn = goOn();
+        lock.lock();
+        if (!goingOn) {
+            m_queue.clear();
+            m_queuedBytes = 0;
+            return false;
+        }
+    }
+    return m_error.isEmpty();
 }
 
 bool IXHTMLSiteWriter::copyFile(const QString& relativePath, const QString& sourcePath)
 {
     QString path;
     if (!prepare(relativePath, &path)) return false;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        fail(QStringLiteral("cannot make the folder %1").arg(folder));
+        return false;
+    }
     QFile source(sourcePath);
     if (!source.copy(path)) {
-        m_error = QStringLiteral("%1: %2").arg(sourcePath, source.errorString());
+        fail(QStringLiteral("%1: %2").arg(sourcePath, source.errorString()));
         return false;
     }
     return true;
@@ -61,6 +163,8 @@ bool IXHTMLSiteWriter::copyFile(const QString& relativePath, const QString& sour
 QString IXHTMLSiteWriter::keep()
 {
     if (!m_dir) return QString();
+    // Files still waiting are dropped: the caller owns the folder from now on.
+    stopWorker();
     m_dir->setAutoRemove(false);
     return m_dir->path();
 }
@@ -74,8 +178,11 @@ bool IXHTMLSiteWriter::isAbsentOrEmptyFolder(const QString& path)
 
 bool IXHTMLSiteWriter::moveTo(const QString& targetPath, QString* problem)
 {
+    finish();
+    stopWorker();
     if (!isValid()) {
-        *problem = m_error.isEmpty() ? QStringLiteral("nothing was written") : m_error;
+        const QString error = errorString();
+        *problem = error.isEmpty() ? QStringLiteral("nothing was written") : error;
         return false;
     }
     if (!isAbsentOrEmptyFolder(targetPath)) {

@@ -188,6 +188,52 @@ TEST(IXHTMLExport, ACancelledOrFailedExportLeavesNoFolder)
     EXPECT_FALSE(QFileInfo::exists(QDir(temporary.path()).filePath(QStringLiteral("escape.htm"))));
 }
 
+// Files are written on a worker: more than the queue holds all arrive whole; a failed write
+// shows at finish and drops what follows it; a writer destroyed with files waiting leaves no
+// folder.
+TEST(IXHTMLSiteWriter, QueuedFilesArriveAndFailuresShowAtFinish)
+{
+    QTemporaryDir temporary;
+    const QString target = QDir(temporary.path()).filePath(QStringLiteral("out"));
+    const QByteArray megabyte(1 << 20, 'x');
+    const int count = int(IXHTMLSiteWriter::QueueBytes / megabyte.size()) + 4;
+    {
+        IXHTMLSiteWriter writer(target);
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(writer.writeFile(QStringLiteral("img/%1.png").arg(i), megabyte + QByteArray::number(i)));
+        ASSERT_TRUE(writer.finish());
+        QString problem;
+        ASSERT_TRUE(writer.moveTo(target, &problem)) << problem.toStdString();
+    }
+    for (int i = 0; i < count; ++i) {
+        QFile file(QDir(target).filePath(QStringLiteral("img/%1.png").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << i;
+        EXPECT_EQ(file.readAll(), megabyte + QByteArray::number(i)) << i;
+    }
+    QDir(target).removeRecursively();
+
+    {
+        IXHTMLSiteWriter writer(target);
+        EXPECT_TRUE(writer.writeFile(QStringLiteral("a.htm"), "first"));
+        EXPECT_TRUE(writer.writeFile(QStringLiteral("a.htm"), "second"));  // refused by the disk, later
+        writer.writeFile(QStringLiteral("b.htm"), "after");
+        EXPECT_FALSE(writer.finish());
+        EXPECT_FALSE(writer.isValid());
+        EXPECT_TRUE(writer.errorString().startsWith(QStringLiteral("a.htm: "))) << writer.errorString().toStdString();
+        EXPECT_FALSE(writer.writeFile(QStringLiteral("c.htm"), "late"));
+        const QDir folder(writer.folder());
+        EXPECT_EQ(folder.entryList(QDir::Files), QStringList {QStringLiteral("a.htm")});
+        QFile first(folder.filePath(QStringLiteral("a.htm")));
+        ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+        EXPECT_EQ(first.readAll(), "first");
+    }
+    {
+        IXHTMLSiteWriter writer(target);
+        for (int i = 0; i < count; ++i) writer.writeFile(QStringLiteral("%1.htm").arg(i), megabyte);
+    }
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
 // The whole-map picture drawn with a pause after each cell, in which another picture of the
 // map is drawn (as the window repaints while a site map is drawn), is the one-call picture
 // pixel for pixel, at full size and scaled down; a stop gives no picture.
