@@ -29,6 +29,7 @@
 
 #include <QElapsedTimer>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -60,7 +61,8 @@ public:
         if (gap > m_longest.value(m_step)) m_longest[m_step] = gap;
         if (m_first.size() < 6) m_first.append(gap);
         m_last = now;
-        if (!label.isEmpty()) m_step = label;
+        // "Slide 12 of 100000" and its likes count as one step.
+        if (!label.isEmpty()) m_step = QString(label).replace(QRegularExpression(QStringLiteral("[0-9]+")), QStringLiteral("#"));
     }
     void report(benchmark::State& state, const char* exportName) const
     {

@@ -78,6 +78,7 @@ protected:
     void clearFailure() { m_failureReason.clear(); }
     const IXObjectTable<IXBasePersistentStorage>& storages() const { return m_storages; }
     void reserveStorages(qsizetype count) { m_storages.reserve(count); }
+    void prefetchStorage(const IXObjectKey& key) const { m_storages.prefetch(key); }
     bool deleteStorage() const { return m_deleteStorage; }
 
 private:

@@ -13,14 +13,14 @@ IXBinPersistentStorage::IXBinPersistentStorage(IXBasePersistentStorageManager* s
                                                QString objectId)
     : IXBasePersistentStorage(storageManager)
     , m_type(std::move(type))
-    , m_id(std::move(objectId))
+    , m_id(std::make_unique<const QString>(std::move(objectId)))
 {
 }
 
 QString IXBinPersistentStorage::getObjectId() const
 {
     if (const auto* guid = std::get_if<IXWinGuid>(&m_id)) return guid->stringWithWinGUID();
-    return std::get<QString>(m_id);
+    return *std::get<std::unique_ptr<const QString>>(m_id);
 }
 
 std::optional<IXWinGuid> IXBinPersistentStorage::readGuid() const
@@ -58,18 +58,47 @@ bool IXBinPersistentStorage::read(IXBinPersistentStorageManager& manager, QStrin
     // Every property is checked now, so that loads decode only what is known to be whole; the
     // count reserves nothing.
     m_propertiesOffset = quint32(cursor.position());
+    m_nameBits = 0;
     for (quint32 i = 0; i < count; ++i) {
         QString reason;
-        if (!IXPSProperty::read(cursor, &reason)) return fail(reason);
+        const std::optional<IXPSProperty> property = IXPSProperty::read(cursor, &reason);
+        if (!property) return fail(reason);
+        m_nameBits |= nameBit(property->name());
     }
     m_propertyCount = count;
     return true;
 }
 
+namespace {
+
+// By the length and three units (first, middle, last): a look-up costs no loop over the name,
+// and the names of one record seldom agree in all four.
+template <typename Unit> quint64 binStorageNameBit(const Unit* units, qsizetype size)
+{
+    quint32 hash = quint32(size) * 0x9E3779B1u;
+    if (size > 0)
+        hash ^= quint32(units[0]) * 0x85EBCA77u ^ quint32(units[size / 2]) * 0xC2B2AE3Du
+            ^ quint32(units[size - 1]) * 0x27D4EB2Fu;
+    return quint64(1) << ((hash * 0x9E3779B1u) >> 26);
+}
+
+}  // namespace
+
+quint64 IXBinPersistentStorage::nameBit(QByteArrayView stored)
+{
+    return binStorageNameBit(reinterpret_cast<const quint8*>(stored.data()), stored.size());
+}
+
+quint64 IXBinPersistentStorage::nameBit(const QString& name)
+{
+    return binStorageNameBit(reinterpret_cast<const char16_t*>(name.constData()), name.size());
+}
+
 std::optional<IXPSProperty> IXBinPersistentStorage::find(const QString& name) const
 {
-    // The last of the name wins: a later property replaces an earlier one.
     std::optional<IXPSProperty> found;
+    if (!(m_nameBits & nameBit(name))) return found;
+    // The last of the name wins: a later property replaces an earlier one.
     IXStreamCursor cursor(m_stream, m_propertiesOffset);
     for (quint32 i = 0; i < m_propertyCount; ++i) {
         std::optional<IXPSProperty> property = IXPSProperty::read(cursor, nullptr);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <variant>
 
 class IXBinPersistentStorageManager;
@@ -16,6 +17,8 @@ class IXBinPersistentStorageManager;
 // not copied) and where its properties lie, and decodes a property when it is asked for, so
 // that the storages of a stream take little more than the stream. A later property of a name
 // hides an earlier one. Loads convert whatever type the property holds (see IXPSProperty).
+// Objects ask for every property their class knows and a record holds a few, so most
+// look-ups are of names it lacks: one bit per name held answers those without a scan.
 class IXBinPersistentStorage : public IXBasePersistentStorage {
 public:
     IXBinPersistentStorage(IXBasePersistentStorageManager* storageManager, QString type = QString(),
@@ -48,12 +51,16 @@ public:
 private:
     static QString IXPersistentObjectNoId();
     std::optional<IXPSProperty> find(const QString& name) const;
+    // The bit of a name among 64, by its units (a stored name's bytes are Latin-1), so that
+    // the bytes of a name and the text that equals them give the same bit.
+    static quint64 nameBit(QByteArrayView stored);
+    static quint64 nameBit(const QString& name);
 
     QString m_type;
     friend class IXBinPersistentStorageManager;
     // A record read has its GUID (its text is made when asked for); a storage made for an
-    // object has that object's identifier.
-    std::variant<IXWinGuid, QString> m_id;
+    // object has that object's identifier (held apart: the many records keep to 112 bytes).
+    std::variant<IXWinGuid, std::unique_ptr<const QString>> m_id;
     QByteArray m_stream;
     // The object the manager made for the record, while the stream loads (owned by the object
     // manager).
@@ -61,4 +68,6 @@ private:
     // The first property record in the stream and their number (all checked by read).
     quint32 m_propertiesOffset = 0;
     quint32 m_propertyCount = 0;
+    // The bits of the names of the properties (nameBit), set by read.
+    quint64 m_nameBits = 0;
 };

@@ -5,6 +5,8 @@
 #include "WindowsProject/IXPersistentObject.h"
 #include "WindowsProject/IXPersistentObjectManager.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <utility>
 
@@ -58,25 +60,52 @@ bool IXBinPersistentStorageManager::parseInputAndCreateObjects()
     qint32 count = 0;
     if (!m_cursor.read(count)) return fail(m_cursor.failureText());
     if (count < 0 || count > MaximumObjectCount) return fail(QStringLiteral("Invalid object count %1").arg(count));
+    // Room for the records the rest of the stream can hold (each takes MinimumRecordBytes),
+    // so that the tables are not grown and filled again; a count beyond that reserves nothing.
+    const qsizetype expected = qsizetype(std::min<qint64>(count, m_cursor.remaining() / MinimumRecordBytes));
+    reserveStorages(storageCount() + expected);
+    pom()->reserve(pom()->size() + expected);
+    // A record is entered a few records after it was read: the tables are far larger than the
+    // cache and the keys random, so the slots it goes to are asked for when it is read and are
+    // at hand when it is entered. Entered in the order of the stream all the same.
+    constexpr qint32 Lead = 8;
+    struct Read {
+        std::shared_ptr<IXBinPersistentStorage> storage;
+        size_t label = 0;
+        IXObjectKey key;
+    };
+    std::array<Read, Lead> waiting;
+    const auto enter = [&](Read& read) {
+        Label& label = m_labels[read.label];
+        if (!label.labelClass) label.labelClass = pom()->resolveStorageLabel(label.text);
+        bool registered = false;
+        auto object = pom()->createObjectWithLabelClass(*label.labelClass, read.key, &registered);
+        if (remapIds()) addRemappedId(IXObjectKey::fromGuid(std::get<IXWinGuid>(read.storage->m_id)), read.key);
+        // A later record of a GUID already read makes no object (the first keeps the
+        // identifier), and its storage replaces the earlier one.
+        read.storage->m_loadingObject = registered ? object.get() : getObjectById(read.key).get();
+        addStorage(read.storage, read.key);
+        read.storage.reset();
+    };
     for (qint32 i = 0; i < count; ++i) {
-        auto storage = std::make_shared<IXBinPersistentStorage>(this);
+        Read& read = waiting[size_t(i % Lead)];
+        if (read.storage) enter(read);
+        read.storage = std::make_shared<IXBinPersistentStorage>(this);
         QString reason;
-        if (!storage->read(*this, &reason)) {
+        if (!read.storage->read(*this, &reason)) {
+            read.storage.reset();
+            // The records read before are entered, as they would have been one by one.
+            for (qint32 j = std::max(0, i - Lead + 1); j < i; ++j) enter(waiting[size_t(j % Lead)]);
             cleanUp();
             return fail(QStringLiteral("Object %1 of %2: %3").arg(i + 1).arg(count).arg(reason));
         }
-        Label& label = m_labels[m_lastLabel];
-        if (!label.labelClass) label.labelClass = pom()->resolveStorageLabel(label.text);
-        const IXObjectKey readKey = IXObjectKey::fromGuid(std::get<IXWinGuid>(storage->m_id));
-        const IXObjectKey key = remapIds() ? IXObjectKey::fresh() : readKey;
-        bool registered = false;
-        auto object = pom()->createObjectWithLabelClass(*label.labelClass, key, &registered);
-        if (remapIds()) addRemappedId(readKey, key);
-        // A later record of a GUID already read makes no object (the first keeps the
-        // identifier), and its storage replaces the earlier one.
-        storage->m_loadingObject = registered ? object.get() : getObjectById(key).get();
-        addStorage(storage, key);
+        read.label = m_lastLabel;
+        const IXObjectKey readKey = IXObjectKey::fromGuid(std::get<IXWinGuid>(read.storage->m_id));
+        read.key = remapIds() ? IXObjectKey::fresh() : readKey;
+        pom()->prefetch(read.key);
+        prefetchStorage(read.key);
     }
+    for (qint32 j = std::max(0, count - Lead); j < count; ++j) enter(waiting[size_t(j % Lead)]);
     return true;
 }
 

@@ -22,15 +22,18 @@
 // GUID and typed properties) into one IXBinPersistentStorage per object, makes the objects
 // through the object manager, and has each load itself from its storage.
 //
-// The stream is hostile: every field is bounds-checked, counts reserve nothing, and anything
-// that cannot be read fails the load with the reason (failureReason()). Objects made before a
-// failure stay in the object manager, which the caller discards.
+// The stream is hostile: every field is bounds-checked, counts reserve no more than the rest
+// of the stream could hold, and anything that cannot be read fails the load with the reason
+// (failureReason()). Objects made before a failure stay in the object manager, which the
+// caller discards.
 class IXBinPersistentStorage;
 
 class IXBinPersistentStorageManager : public IXBasePersistentStorageManager {
 public:
     // More objects than this (or a negative count) fail the load.
     static constexpr qint64 MaximumObjectCount = 0xFFFFFF;
+    // The fewest bytes of a record: label length, GUID and property count.
+    static constexpr qint64 MinimumRecordBytes = 4 + 16 + 4;
 
     explicit IXBinPersistentStorageManager(IXPersistentObjectManager* pom);
     ~IXBinPersistentStorageManager() override;

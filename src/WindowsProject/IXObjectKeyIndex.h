@@ -23,6 +23,11 @@ public:
     // which.
     quint32 findOrInsert(const IXObjectKey& key, quint32 place, bool& inserted);
     bool remove(const IXObjectKey& key);
+    // Asks for the cache line where the key's look-up starts (an entry soon to be made).
+    void prefetch(const IXObjectKey& key) const
+    {
+        if (!m_slots.empty()) __builtin_prefetch(&m_slots[hash(key) & (m_slots.size() - 1)], 1);
+    }
     void clear();
     void reserve(qsizetype count);
 

@@ -65,6 +65,8 @@ public:
         m_texts.clear();
     }
     qsizetype size() const { return m_keyed.size() + m_texts.size(); }
+    // Asks for the cache line of the key's entry (see IXObjectKeyIndex::prefetch).
+    void prefetch(const IXObjectKey& key) const { m_keyed.prefetch(key); }
     // Makes room for that many keyed entries.
     void reserve(qsizetype count)
     {

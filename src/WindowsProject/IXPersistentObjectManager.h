@@ -99,6 +99,8 @@ public:
     bool dirtyObject(const IXPersistentObject&) { return true; }
     // Makes room for that many objects (callers that know the count from what they parsed).
     void reserve(qsizetype count) { m_objects.reserve(count); }
+    // Readers entering many objects ask for the table's line of the next ones ahead.
+    void prefetch(const IXObjectKey& key) const { m_objects.prefetch(key); }
 
 private:
     std::optional<IXFactoryDictionary> m_factory;

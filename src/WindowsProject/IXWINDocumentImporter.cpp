@@ -69,6 +69,9 @@ std::unique_ptr<IXWINDocumentImporter> IXWINDocumentImporter::importerWithWindow
         return nullptr;
     }
     importer->m_baseDocument = documents.first().get();
+    // The objects are loaded: their storages (and with them the inflated stream) are not read
+    // again, and their memory serves the map the import builds.
+    importer->m_file->storageManager().cleanUp();
     return importer;
 }
 

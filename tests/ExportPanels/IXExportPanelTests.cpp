@@ -140,6 +140,16 @@ protected:
         return shown;
     }
 
+    // Opens a map of 10,000 branches and makes its window the test's.
+    void openLargeMap();
+    // A file holding "old" at the path.
+    static void writeOld(const QString& path)
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+
     QTemporaryDir m_caches;
     FakeDialogs dialogs;
     IXShellServices services;
@@ -369,29 +379,29 @@ QByteArray tenThousandBranches()
     return document->zipData().value_or(QByteArray());
 }
 
+void ExportPanelTest::openLargeMap()
+{
+    const QString large = filePath(QStringLiteral("large.ixd"));
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(tenThousandBranches());
+    file.close();
+    IXDocument* largeDocument = open(large);
+    ASSERT_TRUE(largeDocument);
+    controller = controllerOf(largeDocument);
+    node = controller->documentNode();
+}
+
 }  // namespace
 
 TEST_F(ExportPanelTest, CancelAndAFailingWriteEachGiveOneAlertAndLeaveTheOldFile)
 {
     // Cancel during the export of a large map, well after the exporter's first step.
-    const QString large = filePath(QStringLiteral("large.ixd"));
-    {
-        QFile file(large);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(tenThousandBranches());
-    }
     IXWindowController* small = controller;
-    IXDocument* largeDocument = open(large);
-    ASSERT_TRUE(largeDocument);
-    controller = controllerOf(largeDocument);
-    node = controller->documentNode();
+    ASSERT_NO_FATAL_FAILURE(openLargeMap());
     options(QStringLiteral("export")).insert(QStringLiteral("lastView"), IXExportTypes::PowerPoint);
     const QString target = filePath(QStringLiteral("deck.pptx"));
-    {
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
+    ASSERT_NO_FATAL_FAILURE(writeOld(target));
     IXExportPanel* panel = pressCommandE();
     ASSERT_TRUE(panel);
     dialogs.savePanelAnswers.push_back(target);
@@ -427,6 +437,36 @@ TEST_F(ExportPanelTest, CancelAndAFailingWriteEachGiveOneAlertAndLeaveTheOldFile
     EXPECT_TRUE(dialogs.alerts[1].message.startsWith(QStringLiteral("Destination file cannot be written.\n\n")))
         << dialogs.alerts[1].message.toStdString();
     EXPECT_GT(dialogs.alerts[1].message.size(), QStringLiteral("Destination file cannot be written.\n\n").size());
+}
+
+TEST_F(ExportPanelTest, CancelWhileTheMapPictureIsDrawnGivesOneAlertAndLeavesTheOldFile)
+{
+    ASSERT_NO_FATAL_FAILURE(openLargeMap());
+    // A bitmap (encoded on a worker) and a PDF page (drawn into the writer).
+    for (const int format : {IXPictureExportOptions::PNG, IXPictureExportOptions::PDF}) {
+        SCOPED_TRACE(format);
+        QVariantMap picture = IXPictureExportOptionSet::pictureExportOptions();
+        picture.insert(IXPictureExportOptionSet::PictureFormat, format);
+        options(QStringLiteral("export.picture")) = picture;
+        options(QStringLiteral("export")).insert(QStringLiteral("lastView"), IXExportTypes::Picture);
+        const QString target = filePath(QStringLiteral("large.") + IXExportTypes::extension(IXExportTypes::Picture, picture));
+        ASSERT_NO_FATAL_FAILURE(writeOld(target));
+        IXExportPanel* panel = pressCommandE();
+        ASSERT_TRUE(panel);
+        dialogs.savePanelAnswers.push_back(target);
+        dialogs.alertAnswers.push_back(0);
+        const qsizetype alerts = dialogs.alerts.size();
+        // The picture reports half way from its first cell on: Cancel is pressed there.
+        const std::shared_ptr<int> progressAtCancel = cancelProgressAfter(1);
+        panel->nextButton()->click();
+        spin(10);
+        EXPECT_EQ(*progressAtCancel, 500);
+        ASSERT_EQ(dialogs.alerts.size(), alerts + 1);
+        EXPECT_EQ(dialogs.alerts.last().title, QStringLiteral("Could not export to ") + IXExportTypes::title(IXExportTypes::Picture));
+        EXPECT_EQ(dialogs.alerts.last().message, QStringLiteral("Cancelled by user"));
+        EXPECT_EQ(readFile(target), QByteArray("old"));
+        EXPECT_FALSE(QApplication::activeModalWidget());
+    }
 }
 
 TEST_F(ExportPanelTest, QuickExportOffersTheTypesAsFileTypesAndRunsTheStoredOptionsOfTheOneChosen)

@@ -11,7 +11,7 @@
 namespace {
 
 // Records each report; answers false from the given report on (0: never).
-struct Reports {
+struct PacedReports {
     QStringList labels;
     QList<double> fractions;
     int stopAt = 0;
@@ -26,7 +26,7 @@ struct Reports {
     }
 };
 
-void sleepFor(int milliseconds)
+void sleepForMilliseconds(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
@@ -35,7 +35,7 @@ void sleepFor(int milliseconds)
 
 TEST(UTPacedProgress, ReportsAtTheFirstAskThenOncePerIntervalAndAStopIsFinal)
 {
-    Reports reports;
+    PacedReports reports;
     UTPacedProgress paced(reports.callback(), QStringLiteral("Drawing"), 0.25, 60);
     EXPECT_TRUE(paced.goOn());
     for (int i = 0; i < 1000; ++i) EXPECT_TRUE(paced.goOn());
@@ -43,18 +43,18 @@ TEST(UTPacedProgress, ReportsAtTheFirstAskThenOncePerIntervalAndAStopIsFinal)
     ASSERT_GE(reports.labels.size(), 1);
     EXPECT_LE(reports.labels.size(), 2);
     const qsizetype before = reports.labels.size();
-    sleepFor(80);
+    sleepForMilliseconds(80);
     EXPECT_TRUE(paced.goOn());
     EXPECT_EQ(reports.labels.size(), before + 1);
     EXPECT_EQ(reports.labels.last(), QStringLiteral("Drawing"));
     EXPECT_EQ(reports.fractions.last(), 0.25);
 
     reports.stopAt = int(reports.labels.size()) + 1;
-    sleepFor(80);
+    sleepForMilliseconds(80);
     EXPECT_FALSE(paced.goOn());
     EXPECT_TRUE(paced.isStopped());
     const qsizetype stopped = reports.labels.size();
-    sleepFor(80);
+    sleepForMilliseconds(80);
     const std::function<bool()> question = paced.question();
     ASSERT_TRUE(question);
     EXPECT_FALSE(question());
@@ -75,7 +75,7 @@ TEST(UTPacedProgress, WorkOnAWorkerIsReportedMeanwhileAndAStopDropsItsResultOnce
         std::optional<int> result;
     } cases[] = {{0, 42}, {2, std::nullopt}};
     for (const auto& c : cases) {
-        Reports reports;
+        PacedReports reports;
         reports.stopAt = c.stopAt;
         UTPacedProgress paced(reports.callback(), QStringLiteral("Encoding"), 0.5, 20);
         std::atomic<bool> finished = false;
@@ -83,7 +83,7 @@ TEST(UTPacedProgress, WorkOnAWorkerIsReportedMeanwhileAndAStopDropsItsResultOnce
         std::thread::id workThread;
         const std::optional<int> result = paced.whileWorking<int>([&] {
             workThread = std::this_thread::get_id();
-            sleepFor(300);
+            sleepForMilliseconds(300);
             finished = true;
             return 42;
         });

@@ -112,6 +112,8 @@ TEST(IXBinPersistentStorageTest, LoadsConvertWhateverTypeIsHeld)
                      .floatValue("float", -1.5f)
                      .int64Value("int64", 0x1234567890LL)
                      .block("block", "abc")
+                     .longValue("Gr\xf6\xdf" "e", 5)
+                     .longValue("", 6)
                      .stream());
     ASSERT_TRUE(graph.ok);
     IXBasePersistentStorage& s = graph.storage(g);
@@ -133,6 +135,9 @@ TEST(IXBinPersistentStorageTest, LoadsConvertWhateverTypeIsHeld)
         {"yes", 0, 0, true, 0},
         {"float", -1, -1.5, true, -1},
         {"int64", 0x34567890, double(0x1234567890LL), true, 0x1234567890LL},
+        // Names are Latin-1 bytes, and may be empty.
+        {"Gr\xf6\xdf" "e", 5, 5, true, 5},
+        {"", 6, 6, true, 6},
     };
     for (const Row& row : rows) {
         const QString name = QLatin1String(row.name);
