@@ -37,10 +37,14 @@ int hugePageEligibility(const void* address)
     return -1;
 }
 
-bool kernelOffersHugePages()
+// The kernel's transparent huge page mode: "always", "madvise" or "never" (empty when unknown).
+QByteArray kernelHugePageMode()
 {
     QFile setting(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-    return setting.open(QIODevice::ReadOnly) && !setting.readAll().contains("[never]");
+    if (!setting.open(QIODevice::ReadOnly)) return QByteArray();
+    const QByteArray modes = setting.readAll();
+    const qsizetype open = modes.indexOf('['), close = modes.indexOf(']');
+    return open >= 0 && close > open ? modes.mid(open + 1, close - open - 1) : QByteArray();
 }
 
 TEST(PLAllocatorTuning, TheLinkedAllocatorServesTheProgramsHeap)
@@ -58,22 +62,26 @@ TEST(PLAllocatorTuning, TheLinkedAllocatorServesTheProgramsHeap)
     EXPECT_GE(during, before + count * blockSize / 2);
 }
 
-TEST(PLAllocatorTuning, HeapsAskForHugePagesWithoutARestart)
+TEST(PLAllocatorTuning, HeapsAskForHugePagesAsCompiledIn)
 {
     if (PLAllocatorTuning::allocator() == PLAllocatorTuning::Allocator::System) {
         EXPECT_FALSE(PLAllocatorTuning::usesHugePages());
         GTEST_SKIP() << "built with the system allocator";
     }
-    // Nothing in the environment: the setting is compiled into the program.
+    // Nothing in the environment: the settings are compiled into the program.
     EXPECT_FALSE(std::getenv("MALLOC_CONF"));
     EXPECT_FALSE(std::getenv("MIMALLOC_LARGE_OS_PAGES"));
-    EXPECT_TRUE(PLAllocatorTuning::usesHugePages());
-    if (!kernelOffersHugePages()) GTEST_SKIP() << "the kernel offers no transparent huge pages";
+    // mimalloc asks for huge pages; jemalloc leaves them to the kernel's mode (asked for, each
+    // first touch may wait on the kernel's compaction).
+    const bool asked = PLAllocatorTuning::allocator() == PLAllocatorTuning::Allocator::Mimalloc;
+    EXPECT_EQ(PLAllocatorTuning::usesHugePages(), asked);
+    const QByteArray mode = kernelHugePageMode();
+    if (mode != "always" && mode != "madvise") GTEST_SKIP() << "the kernel offers no transparent huge pages";
     // Small blocks, as a map's nodes are, more than fill the heap's first mapping (made while
-    // the process was loaded, before the setting).
+    // the process was loaded, before the settings).
     std::vector<std::unique_ptr<char[]>> blocks;
     for (int i = 0; i < 400000; ++i) blocks.emplace_back(new char[200]);
-    EXPECT_EQ(hugePageEligibility(blocks.back().get()), 1);
+    EXPECT_EQ(hugePageEligibility(blocks.back().get()), asked || mode == "always" ? 1 : 0) << mode.constData();
 }
 
 }  // namespace

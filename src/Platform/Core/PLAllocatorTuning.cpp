@@ -16,17 +16,20 @@
 extern "C" const int ix_allocator_settings = 1;
 
 #if defined(IX_ALLOCATOR_JEMALLOC)
-// Read by jemalloc when it starts, before main. "thp:always" advises huge pages for every heap
-// mapping (the kernel's usual "madvise" mode needs the advice), "metadata_thp:auto" for its
-// bookkeeping once that grows. "narenas:1": the threads that inflate, validate and measure while
-// a map opens would each take an arena of their own, every one holding partly used huge pages
-// (some 50 MB more at the peak of a 100,000-branch open); their thread caches keep the one
-// arena's lock rare. "slab_sizes:224-224:1": the 224-byte class, which holds a map's group and
-// branch cells (one each per branch), takes one-page slabs as the 256-byte class does, not
-// seven-page ones, which could not reuse the one-page slabs a freed XML tree leaves behind
-// (a 100,000-branch open held 40 MB more; the page keeps 64 bytes unused). (jemalloc.h
-// declares it, with C linkage.)
-const char* malloc_conf = "thp:always,metadata_thp:auto,narenas:1,slab_sizes:224-224:1";
+// Read by jemalloc when it starts, before main. Huge pages are left to the kernel's mode: on a
+// kernel whose "defrag" mode is "madvise" (the usual one) every first touch of an advised 2 MB
+// page waits while the kernel compacts memory that builds and caches have fragmented, some
+// milliseconds each and hundreds of times while a big map opens; 4 KiB pages cost no more in
+// all (a 100,000-branch project: 0.45-1.07 s of system time advised, 0.42-0.57 s not; a
+// 1,000,000-branch map: 18-22 s to its first frame advised, 14-16 s not).
+// "narenas:1": the threads that inflate, validate and measure while a map opens would each
+// take an arena of their own, every one holding partly used pages (some 50 MB more at the peak
+// of a 100,000-branch open); their thread caches keep the one arena's lock rare.
+// "slab_sizes:224-224:1": the 224-byte class, which holds a map's group and branch cells (one
+// each per branch), takes one-page slabs as the 256-byte class does, not seven-page ones, which
+// could not reuse the one-page slabs a freed XML tree leaves behind (a 100,000-branch open held
+// 40 MB more; the page keeps 64 bytes unused). (jemalloc.h declares it, with C linkage.)
+const char* malloc_conf = "narenas:1,slab_sizes:224-224:1";
 #elif defined(IX_ALLOCATOR_MIMALLOC)
 namespace {
 // Set while the program starts, before main: mimalloc then advises huge pages for every segment
