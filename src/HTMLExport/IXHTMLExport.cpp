@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -94,6 +95,8 @@ void IXHTMLExport::reset()
     m_siteMapImageWidth = 0;
     m_siteMapImageHeight = 0;
     m_cookieName = QString::fromLatin1(CookieName);
+    static std::atomic<quint64> serials {0};
+    m_exportSerial = ++serials;
 }
 
 QString IXHTMLExport::folderPrefix(int folder) const

@@ -68,6 +68,9 @@ public:
 
     // --- For the renderers ---
     const QString& getCookieName() const { return m_cookieName; }
+    // A number of each export's own, across instances: renderers may keep what they made for
+    // the pages of one export.
+    quint64 exportSerial() const { return m_exportSerial; }
     IXHTMLExportPageContainer* getCurrentMainPage() const { return m_currentMainPage.get(); }
     bool isPreView() const { return m_preview; }
     const QString& siteMapId() const { return m_siteMapId; }
@@ -129,4 +132,5 @@ private:
     IXEHTPlacement::FloatingIndex m_floatingIndex;
     int m_siteMapImageWidth = 0;
     int m_siteMapImageHeight = 0;
+    quint64 m_exportSerial = 0;
 };

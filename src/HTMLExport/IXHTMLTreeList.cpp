@@ -2,6 +2,7 @@
 
 #include "HTMLExport/IXHTMLExport.h"
 #include "HTMLExport/IXHTMLHelper.h"
+#include "HTMLExport/IXHTMLNavigation.h"
 
 #include "Platform/System/PLResources.h"
 #include "WindowsProject/IXStringTree.h"
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QSet>
+#include <QStringBuilder>
 
 void IXHTMLTreeList::usePredefinedStyle(const QString& styleId)
 {
@@ -129,16 +131,33 @@ void IXHTMLTreeList::createImages(IXHTMLExport& htmlExport)
         IXHTMLExport::FilesFolder, PLResources::pathFor(QStringLiteral("collapsebutton.png"), QStringLiteral("Html/img")), true);
 }
 
+IXHTMLTreeList::EntryMarkup IXHTMLTreeList::entryMarkup(const IXStringTree& entry, IXHTMLExport& htmlExport)
+{
+    const QString& linkId = entry.linkId();
+    const auto found = m_entryMarkup.constFind(linkId);
+    if (found != m_entryMarkup.cend() && found->string == entry.string()) return *found;
+    QString text = IXHTMLHelper::escaped(entry.string());
+    text.replace(QLatin1Char(' '), QLatin1String("&nbsp;"));
+    EntryMarkup markup {entry.string(), IXHTMLHelper::safeIdentifier(linkId),
+                        IXHTMLHelper::escaped(htmlExport.pageAddress(linkId)) % QLatin1String("\">") % text};
+    // A "…" entry links to a branch listed elsewhere under its title, which is the one kept.
+    if (found == m_entryMarkup.cend() || entry.string() != IXHTMLNavigation::Ellipsis) m_entryMarkup.insert(linkId, markup);
+    return markup;
+}
+
 void IXHTMLTreeList::writeEntries(QString& html, const IXStringTree& node, IXHTMLExport& htmlExport,
                                   QList<int>& prefix, int level)
 {
     const int P = level * 19;
     if (level == 0) m_pageMet = false;
-    const QString textHead = QStringLiteral("<A CLASS=\"foldertext_%1\" href=\"").arg(m_styleId);
+    // The lines of a block share their level and the connectors above them: their classes
+    // differ by their own connector only.
+    QString classes[4];
     const qsizetype count = node.childCount();
     for (qsizetype i = 0; i < count; ++i) {
         const IXStringTree& child = node.childAtIndex(i);
-        const QString id = IXHTMLHelper::safeIdentifier(child.linkId());
+        const EntryMarkup markup = entryMarkup(child, htmlExport);
+        const QString& id = markup.id;
         if (!m_pageMet && child.linkId() == m_pageId) {
             m_pageMet = true;
             m_blockOfPage = id;
@@ -150,21 +169,20 @@ void IXHTMLTreeList::writeEntries(QString& html, const IXStringTree& node, IXHTM
             own = level == 0 ? Connector::Start : Connector::Line;
         else if (i == count - 1)
             own = Connector::End;
-        html += QLatin1String("<DIV CLASS=\"") + lineClass(prefix, own, level) + QLatin1String("\">") + m_iconHead;
+        QString& lineClassName = classes[int(own)];
+        if (lineClassName.isEmpty()) lineClassName = lineClass(prefix, own, level);
+        html += QLatin1String("<DIV CLASS=\"") % lineClassName % QLatin1String("\">") % m_iconHead;
         const bool hasBlock = child.childCount() > 0;
         if (hasBlock && !m_expandHead.isEmpty()) {
-            html += m_expandHead + id + QLatin1String("\" onClick=\"ExpandCollapse(this)\">");
+            html += m_expandHead % id % QLatin1String("\" onClick=\"ExpandCollapse(this)\">");
             m_blocks.append(id);
         }
-        QString text = IXHTMLHelper::escaped(child.string());
-        text.replace(QLatin1Char(' '), QLatin1String("&nbsp;"));
-        html += textHead + IXHTMLHelper::escaped(htmlExport.pageAddress(child.linkId())) + QLatin1String("\">") + text
-            + QLatin1String("</A></DIV>\n");
+        html += m_textHead % markup.link % QLatin1String("</A></DIV>\n");
         if (hasBlock) {
             if (!m_pageMet) m_blocksOnPath.append(id);
             const bool goesOn = i + 1 < count && !m_pictures.vline.isEmpty();
             if (goesOn) prefix.append(P);
-            html += QLatin1String("<DIV id=\"block") + id + QLatin1String("\" style=\"DISPLAY: none;\">");
+            html += QLatin1String("<DIV id=\"block") % id % QLatin1String("\" style=\"DISPLAY: none;\">");
             writeEntries(html, child, htmlExport, prefix, level + 2);
             html += QLatin1String("</DIV>\n");
             if (goesOn) prefix.removeLast();
@@ -177,6 +195,11 @@ QString IXHTMLTreeList::getHTMLAsString(IXHTMLExport& htmlExport)
 {
     const QString cookie = IXHTMLHelper::safeIdentifier(htmlExport.getCookieName());
     m_pageId = htmlExport.getCurrentMainPage() ? htmlExport.getCurrentMainPage()->pageId() : QString();
+    if (m_markupSerial != htmlExport.exportSerial()) {
+        m_entryMarkup.clear();
+        m_markupSerial = htmlExport.exportSerial();
+    }
+    m_textHead = QStringLiteral("<A CLASS=\"foldertext_%1\" href=\"").arg(m_styleId);
     m_blocks.clear();
     m_blocksOnPath.clear();
     m_blockOfPage.clear();

@@ -35,6 +35,14 @@ private:
     // A line's connectors: its own (none, vline, vlineStart, vlineEnd) and the vertical lines of
     // the levels above it that go on below it.
     enum class Connector { None, Line, Start, End };
+    // What an entry writes whatever its line: its safe id and, after the link's head, its
+    // address, the head's end and its title.
+    struct EntryMarkup {
+        QString string;
+        QString id;
+        QString link;
+    };
+    EntryMarkup entryMarkup(const IXStringTree& entry, IXHTMLExport& htmlExport);
     void createImages(IXHTMLExport& htmlExport);
     void writeEntries(QString& html, const IXStringTree& node, IXHTMLExport& htmlExport, QList<int>& prefix, int level);
     // The class of a line at the level with these connectors, made on first use: its
@@ -48,6 +56,10 @@ private:
     Pictures m_pictures;
     QString m_iconHead;
     QString m_expandHead;
+    QString m_textHead;
+    // Kept through one export (pages list the same branches), by link id.
+    QHash<QString, EntryMarkup> m_entryMarkup;
+    quint64 m_markupSerial = 0;
     QHash<QString, QString> m_lineClasses;
     QString m_lineStyles;
     QString m_key;
