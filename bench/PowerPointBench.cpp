@@ -1,5 +1,6 @@
 // The PowerPoint export of a map of about 100,000 branches (and of 10,000 to show the
-// growth) with the map slide drawn from its layout, then the import of that presentation.
+// growth) with the map slide drawn from its layout, written to a file, then the import of
+// that presentation.
 // Notes on every 10th branch and comments on every 20th. The resident size each run adds is
 // reported as "added_rss_mb" (the peak over the run less the size before it).
 #include "BenchSupport.h"
@@ -12,7 +13,9 @@
 #include "Office/IXPowerPointExport.h"
 #include "Office/IXPowerPointExportOptions.h"
 
+#include <QFileInfo>
 #include <QImage>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -31,21 +34,26 @@ std::optional<QByteArray> exported(int leaves, benchmark::State* state)
     QVariantMap options = IXPowerPointExportOptions::shippedDefaults();
     options.insert(IXPowerPointExportOptions::ExportMapView, true);
     PLError error;
-    std::optional<QByteArray> bytes;
     if (!state) return IXPowerPointExport::exportToPowerPoint(*document, root, options, picture, {}, &error);
+    // Written to a file as the export panel writes it, the archive never whole in memory.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bench.pptx"));
     LargeExportMap::resetPeakResident();
     const double before = LargeExportMap::residentMegabytes("VmRSS:");
     ProgressGaps gaps;
     for (auto _ : *state) {
+        QSaveFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
         gaps.start();
-        bytes = IXPowerPointExport::exportToPowerPoint(*document, root, options, picture, gaps.callback(), &error);
+        const bool written
+            = IXPowerPointExport::exportToPowerPoint(*document, root, options, picture, file, gaps.callback(), &error);
         gaps.finish();
-        if (!bytes) state->SkipWithError(qPrintable(error.failureReason()));
+        if (!written || !file.commit()) state->SkipWithError(qPrintable(error.failureReason()));
     }
     gaps.report(*state);
     state->counters["added_rss_mb"] = LargeExportMap::residentMegabytes("VmHWM:") - before;
-    state->counters["pptx_mb"] = bytes ? double(bytes->size()) / (1 << 20) : 0;
-    return bytes;
+    state->counters["pptx_mb"] = double(QFileInfo(path).size()) / (1 << 20);
+    return std::nullopt;
 }
 
 void BM_PowerPointExport(benchmark::State& state)

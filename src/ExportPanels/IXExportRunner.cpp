@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -63,17 +64,25 @@ void offerToOpen(QWidget* window, const QString& typeTitle, const QString& path)
     services->openURL(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
-// What an export made: a file's bytes, an RTFD folder or a site built beside its folder,
-// each written (or swapped in) atomically.
+// What an export made: a file's bytes, a file written as it was made (its temporary copy,
+// renamed over the target on write), an RTFD folder or a site built beside its folder, each
+// written (or swapped in) atomically; or the reason the file could not be opened.
 struct Output {
     std::optional<QByteArray> bytes;
+    std::unique_ptr<QSaveFile> file;
+    QString unwritable;
     std::optional<PLRTFDArchive> folder;
     std::unique_ptr<IXSiteExport> site;
 
-    bool isMade() const { return bytes || folder || site; }
+    bool isMade() const { return bytes || file || !unwritable.isEmpty() || folder || site; }
     bool write(const QString& path, const UTProgress& progress, QString* failure) const
     {
         if (bytes) return IXSafeSave::write(path, *bytes, failure);
+        if (file || !unwritable.isEmpty()) {
+            if (file && file->commit()) return true;
+            *failure = file ? file->errorString() : unwritable;
+            return false;
+        }
         // Removing the old site reports, so that the window repaints meanwhile.
         if (site) return site->swapIn(progress, failure);
         PLError error;
@@ -97,9 +106,16 @@ Output make(IXWindowController& controller, IXDocumentNode& document, int type,
     case IXExportTypes::Word:
         output.bytes = IXWordExport::exportToWord(document, branch, options, mapPicture, report, error);
         break;
-    case IXExportTypes::PowerPoint:
-        output.bytes = IXPowerPointExport::exportToPowerPoint(document, branch, options, mapPicture, report, error);
+    case IXExportTypes::PowerPoint: {
+        // Written as it is made (a large map's presentation is never whole in memory); a
+        // cancel or failure drops the temporary file.
+        auto file = std::make_unique<QSaveFile>(path);
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            output.unwritable = file->errorString();
+        else if (IXPowerPointExport::exportToPowerPoint(document, branch, options, mapPicture, *file, report, error))
+            output.file = std::move(file);
         break;
+    }
     case IXExportTypes::RTF: {
         // The exporter reads the document's "export.rtf", which holds the run's options.
         const auto rootPicture = [&preview](const std::shared_ptr<IXBranchNode>& root, const std::function<bool()>& goOn) {

@@ -337,11 +337,17 @@ bool SlideWriter::writeSlide(PLXMLElement element, IXBranchNode* branch, UTOffic
     if (branch) {
         // i. Links below the body.
         const bool both = !attachments.hyperlinks.isEmpty() && !branch->connections().isEmpty();
-        PLXMLElement box = linkBox(nodes, areas, both ? Half::Left : Half::Whole);
-        PLXMLElement body = box.firstChildElement("p:txBody");
+        // Made for the first link: most slides have none, and a box costs a parsed template.
+        PLXMLElement box;
+        PLXMLElement body;
         for (const auto& reference : std::as_const(attachments.hyperlinks)) {
             const QString link = IXPowerPointExport::hyperlinkWithReferenceNode(*reference);
-            if (link.isEmpty() || !body) continue;
+            if (link.isEmpty()) continue;
+            if (!box) {
+                box = linkBox(nodes, areas, both ? Half::Left : Half::Whole);
+                body = box.firstChildElement("p:txBody");
+            }
+            if (!body) continue;
             if (PLXMLElement paragraph = IXPowerPointShapes::hyperlinkParagraph(nodes, *slide, link, reference->title(),
                                                                                  reference->subtype()))
                 PLXMLNode(body).appendChild(paragraph);
@@ -490,30 +496,45 @@ std::optional<QByteArray> IXPowerPointExport::exportToPowerPoint(IXDocumentNode&
                                                                  const MapPicture& mapPicture,
                                                                  const UTProgress& progress, PLError* error)
 {
+    QByteArray bytes;
+    const auto write = [&bytes](UTOfficePackage& package, PLError* failure, const UTZipDeflateBatch::Progress& told) {
+        bytes = package.getZipData(failure, told, UTOfficePackage::PartBytes::HandedOver);
+        return !bytes.isEmpty();
+    };
     // Done only once the work's trees and parts are freed: with a large map that takes a while.
-    std::optional<QByteArray> bytes = writePresentation(document, branch, dictionary, mapPicture, progress, error);
-    if (bytes) UTProgressReport::report(progress, QStringLiteral("Done"), 1.0);
+    if (!writePresentation(document, branch, dictionary, mapPicture, progress, error, write)) return std::nullopt;
+    UTProgressReport::report(progress, QStringLiteral("Done"), 1.0);
     return bytes;
 }
 
-std::optional<QByteArray> IXPowerPointExport::writePresentation(IXDocumentNode& document,
-                                                                const std::shared_ptr<IXBranchNode>& branch,
-                                                                const QVariantMap& dictionary,
-                                                                const MapPicture& mapPicture,
-                                                                const UTProgress& progress, PLError* error)
+bool IXPowerPointExport::exportToPowerPoint(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch,
+                                            const QVariantMap& dictionary, const MapPicture& mapPicture,
+                                            QIODevice& device, const UTProgress& progress, PLError* error)
+{
+    const auto write = [&device](UTOfficePackage& package, PLError* failure, const UTZipDeflateBatch::Progress& told) {
+        return package.writeZipData(device, failure, told, UTOfficePackage::PartBytes::HandedOver);
+    };
+    if (!writePresentation(document, branch, dictionary, mapPicture, progress, error, write)) return false;
+    UTProgressReport::report(progress, QStringLiteral("Done"), 1.0);
+    return true;
+}
+
+bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch,
+                                           const QVariantMap& dictionary, const MapPicture& mapPicture,
+                                           const UTProgress& progress, PLError* error, const Writer& write)
 {
     const IXPowerPointExportOptions options(dictionary);
     const auto cancelled = [&] {
         PLSetError(error, UTProgressReport::cancelledError());
-        return std::nullopt;
+        return false;
     };
     if (!branch || !document.branchForId(branch->uniqueId())) {
         PLSetError(error, exportError(QStringLiteral("There is no branch to export.")));
-        return std::nullopt;
+        return false;
     }
     // 2. The template, opened before anything is added to it.
     const QString path = templatePath(dictionary, error);
-    if (path.isEmpty()) return std::nullopt;
+    if (path.isEmpty()) return false;
     std::unique_ptr<UTOfficePackage> package = UTOfficePackage::fromFilePath(path);
     std::optional<IXPowerPointPackage> run;
     if (package) run.emplace(*package);
@@ -522,7 +543,7 @@ std::optional<QByteArray> IXPowerPointExport::writePresentation(IXDocumentNode& 
     if (!master || !presentation || !presentation->XMLPartDocument() || !master->XMLPartDocument()) {
         PLSetError(error, exportError(QStringLiteral("Failed to open PowerPoint template file %1")
                                           .arg(QFileInfo(path).fileName())));
-        return std::nullopt;
+        return false;
     }
     // 3-4. Resources, all read before the work starts.
     const QByteArray sheetData = resource(QStringLiteral("ix_to_powerpointxml.xsl"), false, error);
@@ -534,14 +555,14 @@ std::optional<QByteArray> IXPowerPointExport::writePresentation(IXDocumentNode& 
         = options.exportMapView() ? resource(QStringLiteral("PPTEmptySlideTemplate.xml"), true, error) : QByteArray("-");
     if (sheetData.isEmpty() || pictureLayoutXML.isEmpty() || textLayoutXML.isEmpty() || mapLayoutXML.isEmpty()
         || mapSlideXML.isEmpty())
-        return std::nullopt;
+        return false;
     const auto sheet = PLXSLTStyleSheet::fromData(sheetData, error);
-    if (!sheet) return std::nullopt;
+    if (!sheet) return false;
     UTOfficePackagePart* pictureLayout = run->addLayout(pictureLayoutXML, *master, error);
     UTOfficePackagePart* textLayout = pictureLayout ? run->addLayout(textLayoutXML, *master, error) : nullptr;
     UTOfficePackagePart* mapLayout
         = textLayout && options.exportMapView() ? run->addLayout(mapLayoutXML, *master, error) : nullptr;
-    if (!textLayout || (options.exportMapView() && !mapLayout)) return std::nullopt;
+    if (!textLayout || (options.exportMapView() && !mapLayout)) return false;
 
     // 1. The map's XML through the style sheet, the map picture drawn meanwhile.
     if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.02)) return cancelled();
@@ -559,13 +580,13 @@ std::optional<QByteArray> IXPowerPointExport::writePresentation(IXDocumentNode& 
          {"branch_to_export_uid", branch->uniqueId()}},
         error, drawMapPicture);
     PLXMLDocument::releaseInBackground(std::move(mapXML));
-    if (!converted) return std::nullopt;
+    if (!converted) return false;
     if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.1)) return cancelled();
 
     // 4. The map slide first.
     if (options.exportMapView()) {
         UTOfficePackagePart* slide = run->addSlide(QByteArray(), *mapLayout, error);
-        if (!slide) return std::nullopt;
+        if (!slide) return false;
         PLXMLDocument xml = PLXMLDocument::fromData(mapSlideXML);
         PLXMLNodeFactory nodes(xml);
         PLXMLElement tree = xml.rootElement().firstChildElement("p:cSld").firstChildElement("p:spTree");
@@ -620,7 +641,7 @@ std::optional<QByteArray> IXPowerPointExport::writePresentation(IXDocumentNode& 
                  paragraph = paragraph.nextSiblingElement("a:p"))
                 for (PLXMLElement run = paragraph.firstChildElement("a:r"); run; run = run.nextSiblingElement("a:r"))
                     if (PLXMLElement text = run.firstChildElement("a:t")) text.setText(oneLine(text.text()));
-        if (!writer.writeSlide(element, slides[i].branch, *pictureLayout, *textLayout, error)) return std::nullopt;
+        if (!writer.writeSlide(element, slides[i].branch, *pictureLayout, *textLayout, error)) return false;
         // Its slide part holds it now: the style sheet's copy goes while the parts grow.
         element.remove();
         if (!UTProgressReport::report(progress, QStringLiteral("Slide %1 of %2").arg(i + 1).arg(slides.size()),
@@ -632,13 +653,13 @@ std::optional<QByteArray> IXPowerPointExport::writePresentation(IXDocumentNode& 
     run->finish();
     UTOfficeUtility::updateDocPropsWithDocument(*package, document);
     if (!UTProgressReport::report(progress, QStringLiteral("Writing the presentation"), 0.9)) return cancelled();
-    QByteArray bytes = package->getZipData(error, [&progress](double fraction) {
+    const bool written = write(*package, error, [&progress](double fraction) {
         return UTProgressReport::report(progress, QStringLiteral("Writing the presentation"), 0.9 + 0.1 * fraction);
     });
-    if (bytes.isEmpty()) {
+    if (!written) {
         if (error && error->localizedDescription().isEmpty())
             PLSetError(error, exportError(QStringLiteral("The presentation could not be written.")));
-        return std::nullopt;
+        return false;
     }
-    return bytes;
+    return true;
 }

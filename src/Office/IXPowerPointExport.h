@@ -3,12 +3,14 @@
 #include "Office/IXOfficeExportSupport.h"
 #include "Platform/Core/PLError.h"
 #include "Utilities/UTProgressReport.h"
+#include "Utilities/UTZipDeflateBatch.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,6 +19,8 @@ class IXDocumentNode;
 class IXNode;
 class IXPowerPointExportOptions;
 class IXReferenceNode;
+class QIODevice;
+class UTOfficePackage;
 
 // Turns a map, from one root branch down, into the bytes of a PowerPoint presentation: one
 // slide per exported branch (its title, its sub-branches as bullets) made by
@@ -55,11 +59,18 @@ public:
                                                         const std::shared_ptr<IXBranchNode>& branch,
                                                         const QVariantMap& options, const MapPicture& mapPicture,
                                                         const UTProgress& progress = {}, PLError* error = nullptr);
+    // The presentation written to the device as it is made, so that the file is never whole
+    // in memory; false with the error, the device then holding part of a file for the caller
+    // to discard (a QSaveFile not committed).
+    static bool exportToPowerPoint(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch,
+                                   const QVariantMap& options, const MapPicture& mapPicture, QIODevice& device,
+                                   const UTProgress& progress = {}, PLError* error = nullptr);
 
 private:
+    // Saves the finished package, told the progress of the save.
+    using Writer = std::function<bool(UTOfficePackage& package, PLError* error, const UTZipDeflateBatch::Progress&)>;
     // The export without its last report ("Done").
-    static std::optional<QByteArray> writePresentation(IXDocumentNode& document,
-                                                       const std::shared_ptr<IXBranchNode>& branch,
-                                                       const QVariantMap& options, const MapPicture& mapPicture,
-                                                       const UTProgress& progress, PLError* error);
+    static bool writePresentation(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch,
+                                  const QVariantMap& options, const MapPicture& mapPicture,
+                                  const UTProgress& progress, PLError* error, const Writer& write);
 };

@@ -493,7 +493,7 @@ std::optional<QByteArray> IXWordExport::writeDocument(IXDocumentNode& document,
     UTOfficeUtility::updateDocPropsWithDocument(*package, document);
     QByteArray bytes = package->getZipData(error, [&progress](double fraction) {
         return UTProgressReport::report(progress, QStringLiteral("Writing the document"), 0.9 + 0.1 * fraction);
-    });
+    }, UTOfficePackage::PartBytes::HandedOver);
     if (bytes.isEmpty()) return std::nullopt;
     return bytes;
 }

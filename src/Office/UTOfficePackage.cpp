@@ -128,7 +128,26 @@ void UTOfficePackage::loadParts()
     for (const auto& [place, name] : names) createPart(name, loaded.value(name).type);
 }
 
-QByteArray UTOfficePackage::getZipData(PLError* error, const UTZipDeflateBatch::Progress& progress)
+QByteArray UTOfficePackage::getZipData(PLError* error, const UTZipDeflateBatch::Progress& progress, PartBytes partBytes)
+{
+    QByteArray bytes;
+    const bool written = save(error, progress, partBytes, [this, &bytes](PLError* failure, const auto& told) {
+        bytes = m_zipArchive.getZipData(failure, told);
+        return !bytes.isEmpty();
+    });
+    return written ? bytes : QByteArray();
+}
+
+bool UTOfficePackage::writeZipData(QIODevice& device, PLError* error, const UTZipDeflateBatch::Progress& progress,
+                                   PartBytes partBytes)
+{
+    return save(error, progress, partBytes, [this, &device](PLError* failure, const auto& told) {
+        return m_zipArchive.writeZipData(device, failure, told);
+    });
+}
+
+bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& progress, PartBytes partBytes,
+                           const std::function<bool(PLError*, const UTZipDeflateBatch::Progress&)>& write)
 {
     // The content types and relationships take the first tenth of the progress, deflating
     // and storing the entries the next eight, the archive's bytes the last.
@@ -139,7 +158,7 @@ QByteArray UTOfficePackage::getZipData(PLError* error, const UTZipDeflateBatch::
     };
     const auto cancelled = [error] {
         PLSetError(error, UTProgressReport::cancelledError());
-        return QByteArray();
+        return false;
     };
 
     // 1. Content types, in one batch over a snapshot of the list.
@@ -182,18 +201,19 @@ QByteArray UTOfficePackage::getZipData(PLError* error, const UTZipDeflateBatch::
     UTZipDeflateBatch::Entries entries;
     for (UTOfficePackagePart* part : written) {
         if (!part->isDirty()) continue;
-        if (std::optional<QByteArray> bytes = part->data()) entries.emplace_back(part->partPath().mid(1), std::move(*bytes));
+        std::optional<QByteArray> bytes = partBytes == PartBytes::HandedOver ? part->takeData() : part->data();
+        if (bytes) entries.emplace_back(part->partPath().mid(1), std::move(*bytes));
     }
     if (!goOn(0.1)) return cancelled();
     const bool stored = m_zipArchive.setDataForFilePaths(
-        entries, error, [&goOn](double fraction) { return goOn(0.1 + 0.8 * fraction); });
+        std::move(entries), error, [&goOn](double fraction) { return goOn(0.1 + 0.8 * fraction); });
     if (stopped) return cancelled();
-    if (!stored) return QByteArray();
+    if (!stored) return false;
 
     // 4. The archive's bytes.
-    QByteArray bytes = m_zipArchive.getZipData(error, [&goOn](double fraction) { return goOn(0.9 + 0.1 * fraction); });
+    const bool done = write(error, [&goOn](double fraction) { return goOn(0.9 + 0.1 * fraction); });
     if (stopped) return cancelled();
-    return bytes;
+    return done;
 }
 
 void UTOfficePackage::registerContentType(const QString& contentType, const QString& partName)

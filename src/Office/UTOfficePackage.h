@@ -10,10 +10,13 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QIODevice;
 
 // An Office Open XML package held in memory over a zip archive: parts by absolute name with
 // their content types, and the relationships of the package and of each part. It keeps
@@ -37,7 +40,16 @@ public:
     // progress is told the fraction done between parts, about every 0.1 s while they are
     // deflated and every 1,024 entries while they are stored and the bytes written; when it
     // says stop, the result is empty with UTProgressReport's cancelled error.
-    QByteArray getZipData(PLError* error = nullptr, const UTZipDeflateBatch::Progress& progress = {});
+    // Parts keep their bytes through a save, or hand them over to the archive, which lets each
+    // go once deflated: for a package saved once and then thrown away, since after a save
+    // that failed or was stopped its parts may have lost their changes.
+    enum class PartBytes { Kept, HandedOver };
+    QByteArray getZipData(PLError* error = nullptr, const UTZipDeflateBatch::Progress& progress = {},
+                          PartBytes partBytes = PartBytes::Kept);
+    // getZipData written to the device as the archive is made, never whole in memory; false
+    // with the error (the device then holding part of an archive, for the caller to discard).
+    bool writeZipData(QIODevice& device, PLError* error = nullptr, const UTZipDeflateBatch::Progress& progress = {},
+                      PartBytes partBytes = PartBytes::Kept);
     UTZipArchive& zipArchive() { return m_zipArchive; }
 
     // Records the content type of the part name in "[Content_Types].xml": nothing when a
@@ -75,6 +87,9 @@ public:
 
 private:
     explicit UTOfficePackage(UTZipArchive archive);
+    // Steps 1-3 of a save, then write (told the last tenth of the progress).
+    bool save(PLError* error, const UTZipDeflateBatch::Progress& progress, PartBytes partBytes,
+              const std::function<bool(PLError*, const UTZipDeflateBatch::Progress&)>& write);
     static std::unique_ptr<UTOfficePackage> fromArchive(std::optional<UTZipArchive> archive, PLError* error);
     void loadPackageRelationships();
     void loadParts();

@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <utility>
+
 UTOfficePackagePart::UTOfficePackagePart(UTOfficePackage* package, QString partPath, QString contentType,
                                          std::optional<QByteArray> partData)
     : m_package(package)
@@ -24,6 +26,13 @@ std::optional<QByteArray> UTOfficePackagePart::data()
         m_partData = std::move(stored);
     }
     return m_partData;
+}
+
+std::optional<QByteArray> UTOfficePackagePart::takeData()
+{
+    if (!m_dataIsDirty) return std::nullopt;
+    m_dataIsDirty = false;
+    return std::exchange(m_partData, std::nullopt);
 }
 
 void UTOfficePackagePart::setData(const QByteArray& data)

@@ -27,6 +27,9 @@ public:
 
     // The bytes: as given, else the archive entry of the name (nothing when there is none).
     std::optional<QByteArray> data();
+    // The bytes given or replaced, handed over: the part is clean again and reads its archive
+    // entry from then on (which a save stores first); nothing for a clean part.
+    std::optional<QByteArray> takeData();
     // Replaces the bytes (and the content type), makes the part dirty and drops its XML.
     void setData(const QByteArray& data);
     void setData(const QByteArray& data, const QString& contentType);

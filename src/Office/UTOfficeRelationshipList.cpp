@@ -67,8 +67,74 @@ void UTOfficeRelationshipList::remove(const QString& id)
         if (!m_index.contains(m_list[i].relationshipID())) m_index.insert(m_list[i].relationshipID(), i);
 }
 
+namespace {
+// The value escaped as the XML writer escapes attribute values; false (nothing appended) for
+// a value with other than printable ASCII, which the writer cleans and encodes its own way.
+bool appendPlainAttribute(QByteArray& out, const char* name, const QString& value)
+{
+    bool markup = false;
+    for (const QChar c : value) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
+        markup = markup || c == u'&' || c == u'<' || c == u'>' || c == u'"';
+    }
+    out += ' ';
+    out += name;
+    out += "=\"";
+    if (!markup) {
+        out += value.toLatin1();
+    } else {
+        for (const QChar c : value) {
+            switch (c.unicode()) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += char(c.unicode());
+            }
+        }
+    }
+    out += '"';
+    return true;
+}
+}  // namespace
+
 QByteArray UTOfficeRelationshipList::xmlData() const
 {
+    // Written as text when every value is plain ASCII, as the XML writer would write the
+    // tree: a package of many parts made a tree per part only to write it out.
+    static const QByteArray end = QByteArrayLiteral("</Relationships>");
+    static const QByteArray start = QByteArray(RelationshipsDocumentTemplate).chopped(end.size());
+    QByteArray text;
+    text.reserve(start.size() + end.size() + 1 + m_list.size() * 256);
+    text += start;
+    bool plain = !m_list.isEmpty();
+    for (qsizetype i = 0; plain && i < m_list.size(); ++i) {
+        const UTOfficePackageRelationship& relationship = m_list[i];
+        text += "<Relationship";
+        plain = appendPlainAttribute(text, RelationshipIDPropertyName, relationship.relationshipID())
+            && appendPlainAttribute(text, RelationshipTypePropertyName, relationship.type())
+            && appendPlainAttribute(text, RelationshipTargetPropertyName, relationship.targetPath())
+            && appendPlainAttribute(text, RelationshipTargetModePropertyName,
+                                    relationship.targetMode() == UTOfficePackageRelationship::External
+                                        ? RelationshipTargetModeExternal
+                                        : RelationshipTargetModeInternal);
+        text += "/>";
+    }
+    if (plain) {
+        text += end;
+        text += '\n';
+        return text;
+    }
+
     PLXMLDocument document = PLXMLDocument::fromData(RelationshipsDocumentTemplate);
     PLXMLElement root = document.rootElement();
     for (const UTOfficePackageRelationship& relationship : m_list) {

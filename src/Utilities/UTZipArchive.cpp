@@ -247,7 +247,7 @@ bool UTZipArchive::setDataForFileName(const QByteArray& data, const QString& nam
     return addItemForFilePath(name, std::move(*bytes));
 }
 
-bool UTZipArchive::setDataForFilePaths(const UTZipDeflateBatch::Entries& entries, PLError* error,
+bool UTZipArchive::setDataForFilePaths(UTZipDeflateBatch::Entries entries, PLError* error,
                                        const UTZipDeflateBatch::Progress& progress)
 {
     // Deflating 0.9 of the progress, storing the rest.
@@ -328,6 +328,11 @@ void UTZipArchive::store(UTZipCodec::Deflated deflated, UTZipArchiveItem& item) 
 QByteArray UTZipArchive::getZipData(PLError* error, const UTZipDeflateBatch::Progress& progress)
 {
     return UTZipArchiveWriter::archiveData(m_items, m_entryDate, error, progress);
+}
+
+bool UTZipArchive::writeZipData(QIODevice& device, PLError* error, const UTZipDeflateBatch::Progress& progress)
+{
+    return UTZipArchiveWriter::writeArchive(m_items, m_entryDate, device, error, progress);
 }
 
 bool UTZipArchive::copyFilesToFolder(const QString& folder, PLError* error) const

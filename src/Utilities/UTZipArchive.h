@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+class QIODevice;
+
 // A zip archive held in memory as an ordered list of entries: read from a file or from bytes
 // by scanning for local file headers (up to the central directory, which is not read),
 // changed entry by entry and written back as bytes. Entries keep their compressed bytes and
@@ -75,7 +77,9 @@ public:
     // progress is told the fraction done about every 0.1 s while deflating (up to 0.9), every
     // 1,024 entries while storing and at the end (1); when it says stop, or an entry cannot
     // be stored, nothing of the batch is stored and the result is false with an error.
-    bool setDataForFilePaths(const UTZipDeflateBatch::Entries& entries, PLError* error = nullptr,
+    // The entries are taken by value so that a caller who moves them in lets each entry's
+    // bytes go once deflated.
+    bool setDataForFilePaths(UTZipDeflateBatch::Entries entries, PLError* error = nullptr,
                              const UTZipDeflateBatch::Progress& progress = {});
 
     // The whole archive as bytes with a central directory (and Zip64 end records when there
@@ -85,6 +89,9 @@ public:
     // progress is told the fraction written every 1,024 entries and at the end; when it says
     // stop, the result is empty with an error and the entries are unchanged.
     QByteArray getZipData(PLError* error = nullptr, const UTZipDeflateBatch::Progress& progress = {});
+    // getZipData written to the device as it is made (UTZipArchiveWriter::writeArchive): false
+    // with an error on a failure or a stop, the device then holding part of an archive.
+    bool writeZipData(QIODevice& device, PLError* error = nullptr, const UTZipDeflateBatch::Progress& progress = {});
 
     // Writes the entries below the folder, creating the folders they need. Entries whose name
     // is absolute or has a ".." component, or whose path inside the folder would pass through

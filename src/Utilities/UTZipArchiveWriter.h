@@ -11,6 +11,8 @@
 
 // Writes entries as a whole zip archive: local headers and data in order, the central
 // directory, and Zip64 end records when there are more entries than the classic count holds.
+class QIODevice;
+
 class UTZipArchiveWriter {
 public:
     // The archive's bytes, or empty with an error when a name, the sizes or the offsets do
@@ -22,4 +24,10 @@ public:
     using Progress = std::function<bool(double fraction)>;
     static QByteArray archiveData(std::vector<UTZipArchiveItem>& items, const QDateTime& entryDate, PLError* error,
                                   const Progress& progress = {});
+    // archiveData written to the device in blocks as it is made, so that the archive is never
+    // whole in memory. False with an error when a check fails, the device takes fewer bytes
+    // than given or progress says stop; the device then holds part of an archive, which the
+    // caller discards (a QSaveFile not committed), and the entries are as they were.
+    static bool writeArchive(std::vector<UTZipArchiveItem>& items, const QDateTime& entryDate, QIODevice& device,
+                             PLError* error, const Progress& progress = {});
 };

@@ -22,6 +22,8 @@ public:
 
     // Each entry's bytes deflated, in the entries' order; nothing with an error when one
     // cannot be deflated (the first such in order) or when progress said stop.
-    static std::optional<std::vector<UTZipCodec::Deflated>> deflated(const Entries& entries, PLError* error,
+    // Each entry's bytes are let go (left empty) once deflated: where the batch holds the only
+    // reference, the input shrinks as the output grows.
+    static std::optional<std::vector<UTZipCodec::Deflated>> deflated(Entries& entries, PLError* error,
                                                                     const Progress& progress = {});
 };

@@ -9,9 +9,12 @@
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
 #include "Platform/XML/PLXMLXPath.h"
+#include "TestSupport/FullDevice.h"
 #include "Utilities/UTProgressReport.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -290,6 +293,56 @@ TEST(IXPowerPointExport, FailuresReturnAnErrorAndNoBytes)
     PLError none;
     EXPECT_FALSE(IXPowerPointExport::exportToPowerPoint(*map.document, nullptr, options(), Picture, {}, &none));
     EXPECT_FALSE(none.localizedDescription().isEmpty());
+}
+
+// Written to a device as it is made, the presentation is the one the bytes hold (entry by
+// entry, but for the time in its properties) and is reported done; a device that takes fewer
+// bytes fails the export with its reason and no "Done".
+TEST(IXPowerPointExport, WrittenToADeviceItIsThePresentationOfTheBytesAndAFullDeviceFailsIt)
+{
+    Map map;
+    for (int i = 0; i < 12; ++i) branch(QStringLiteral("Branch %1").arg(i), branch(QStringLiteral("Sub %1").arg(i), map.root));
+    const QVariantMap set = options({{IXPowerPointExportOptions::ExportMapView, true}});
+    PLError error;
+    const std::optional<QByteArray> bytes = IXPowerPointExport::exportToPowerPoint(*map.document, map.root, set, Picture, {}, &error);
+    ASSERT_TRUE(bytes) << error.failureReason().toStdString();
+    const auto entries = [](const QByteArray& zip) {
+        QStringList all;
+        const std::optional<UTZipArchive> archive = UTZipArchive::fromData(zip);
+        for (const UTZipArchiveItem& item : archive ? archive->items() : std::vector<UTZipArchiveItem>()) {
+            if (item.isDirectory()) continue;
+            const bool timed = item.name() == QStringLiteral("docProps/core.xml");
+            // Shape ids run on from export to export.
+            all << item.name() + QLatin1Char('=')
+                    + QString::fromUtf8(timed ? QByteArray("time") : archive->dataByPath(item.name()).value_or("-"))
+                          .replace(QRegularExpression(QStringLiteral("cNvPr id=\"\\d+\"")), QString());
+        }
+        return all;
+    };
+
+    QStringList labels;
+    const auto told = [&labels](const QString& label, double) {
+        labels << label;
+        return true;
+    };
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(IXPowerPointExport::exportToPowerPoint(*map.document, map.root, set, Picture, buffer, told, &error))
+        << error.failureReason().toStdString();
+    EXPECT_EQ(entries(buffer.data()).join(QLatin1Char('\n')), entries(*bytes).join(QLatin1Char('\n')));
+    EXPECT_GT(entries(*bytes).size(), 30);
+    EXPECT_EQ(labels.last(), QStringLiteral("Done"));
+
+    for (const qint64 capacity : {qint64(0), bytes->size() / 2, bytes->size() - 1}) {
+        SCOPED_TRACE(capacity);
+        labels.clear();
+        FullDevice full(capacity);
+        PLError refused;
+        EXPECT_FALSE(IXPowerPointExport::exportToPowerPoint(*map.document, map.root, set, Picture, full, told, &refused));
+        EXPECT_TRUE(refused.failureReason().contains(QStringLiteral("No space left on device")))
+            << refused.failureReason().toStdString();
+        EXPECT_FALSE(labels.contains(QStringLiteral("Done")));
+    }
 }
 
 TEST(IXPowerPointExport, TitlesWithMarkupAndControlCharactersKeepTheirShape)

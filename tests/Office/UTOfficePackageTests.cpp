@@ -2,8 +2,12 @@
 
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
+#include "Office/UTOfficeRelationshipList.h"
 #include "Platform/XML/PLXMLXPath.h"
+#include "TestSupport/FullDevice.h"
 #include "Utilities/UTProgressReport.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -193,4 +197,93 @@ TEST(UTOfficePackage, ASaveOfManyPartsReportsInEachStepAndAStopInAnyIsCancelled)
         EXPECT_TRUE(stopped->getZipData(&error, [&](double) { return reports++ < stopAt; }).isEmpty());
         EXPECT_EQ(error.failureReason(), UTProgressReport::cancelledError().failureReason());
     }
+}
+
+// A package saved as bytes or to a device, its parts keeping their bytes or handing them over,
+// gives the same archive; parts that handed theirs over read them back from it, and a later
+// save gives it again. A device that takes fewer bytes fails the save with its reason.
+TEST(UTOfficePackage, SavesAsBytesOrToADeviceKeepingOrHandingOverPartsGiveOneArchive)
+{
+    const auto built = [] {
+        auto package = packageOf(XmlDefault + RelsDefault, {{QStringLiteral("p/old.xml"), QByteArray("<old/>")}});
+        UTOfficePackagePart* previous = package->partForPath(QStringLiteral("/p/old.xml"));
+        previous->setData("<old changed=\"1\"/>");
+        for (int i = 0; i < 40; ++i) {
+            UTOfficePackagePart* part = package->createPart(QStringLiteral("/p/part%1.xml").arg(i),
+                                                            QStringLiteral("application/x-part"),
+                                                            QStringLiteral("<p n=\"%1\"/>").arg(i).toUtf8());
+            previous->createRelationshipForPart(*part, 0, QStringLiteral("next"));
+            previous = part;
+        }
+        return package;
+    };
+    const auto partBytes = [](UTOfficePackage& package) {
+        QStringList all;
+        for (const auto& part : package.parts()) all << part->partPath() + QLatin1Char('=') + part->data().value_or("-");
+        return all;
+    };
+    // The parts after a save (it adds the relationship parts).
+    auto kept = built();
+    const QByteArray expected = kept->getZipData();
+    ASSERT_FALSE(expected.isEmpty());
+    const QStringList parts = partBytes(*kept);
+
+    auto handedOver = built();
+    EXPECT_TRUE(handedOver->getZipData(nullptr, {}, UTOfficePackage::PartBytes::HandedOver) == expected);
+    EXPECT_EQ(partBytes(*handedOver), parts);
+    EXPECT_TRUE(handedOver->getZipData() == expected);
+
+    for (const auto kept : {UTOfficePackage::PartBytes::Kept, UTOfficePackage::PartBytes::HandedOver}) {
+        auto package = built();
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        PLError error;
+        ASSERT_TRUE(package->writeZipData(buffer, &error, {}, kept)) << error.failureReason().toStdString();
+        EXPECT_TRUE(buffer.data() == expected);
+        EXPECT_EQ(partBytes(*package), parts);
+    }
+
+    auto refused = built();
+    FullDevice full(expected.size() - 10);
+    PLError error;
+    EXPECT_FALSE(refused->writeZipData(full, &error, {}, UTOfficePackage::PartBytes::HandedOver));
+    EXPECT_TRUE(error.failureReason().contains(QStringLiteral("No space left on device")))
+        << error.failureReason().toStdString();
+}
+
+// A relationships part is what the XML writer writes for its tree, byte for byte, whatever
+// its values hold (markup characters, quotes, tabs, other than ASCII), and reads back as it was.
+TEST(UTOfficePackage, RelationshipPartsAreTheXMLWritersBytesAndReadBack)
+{
+    const QString type = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide");
+    const struct {
+        const char* name;
+        QString target;
+        int mode;
+    } cases[] = {
+        {"plain", QStringLiteral("../slides/slide12.xml"), UTOfficePackageRelationship::Internal},
+        {"markup", QStringLiteral("https://x.test/a?b=1&c=<2>\"q\"'"), UTOfficePackageRelationship::External},
+        {"tab and line", QStringLiteral("file:///tmp/a\tb\nc"), UTOfficePackageRelationship::External},
+        {"not ASCII", QStringLiteral("file:///tmp/na\u00efve \u4e2d.txt"), UTOfficePackageRelationship::External},
+        {"empty", QString(""), UTOfficePackageRelationship::External},
+    };
+    for (const auto& [name, target, mode] : cases) {
+        SCOPED_TRACE(name);
+        UTOfficeRelationshipList list;
+        list.create(QStringLiteral("/ppt/slides/slide1.xml"), QStringLiteral("../media/image1.png"), 0, type);
+        list.create(QStringLiteral("/ppt/slides/slide1.xml"), target, mode, type);
+        list.create(QStringLiteral("/ppt/slides/slide1.xml"), QStringLiteral("slide3.xml"), 0, type);
+        const QByteArray bytes = list.xmlData();
+        EXPECT_EQ(PLXMLDocument::fromData(bytes).xmlData(PLXMLDocument::Format::Compact), bytes) << bytes.constData();
+        const UTOfficeRelationshipList read = UTOfficeRelationshipList::fromData(bytes, QStringLiteral("/ppt/slides/slide1.xml"));
+        ASSERT_EQ(read.all().size(), 3);
+        for (qsizetype i = 0; i < 3; ++i) {
+            EXPECT_EQ(read.all()[i].relationshipID(), list.all()[i].relationshipID());
+            EXPECT_EQ(read.all()[i].type(), type);
+            EXPECT_EQ(read.all()[i].targetPath(), list.all()[i].targetPath());
+            EXPECT_EQ(read.all()[i].targetMode(), list.all()[i].targetMode());
+        }
+    }
+    EXPECT_EQ(UTOfficeRelationshipList().xmlData(),
+              PLXMLDocument::fromData(UTOfficeConstants::RelationshipsDocumentTemplate).xmlData(PLXMLDocument::Format::Compact));
 }

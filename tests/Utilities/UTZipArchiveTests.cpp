@@ -1,6 +1,8 @@
 #include "Platform/Core/PLLog.h"
+#include "TestSupport/FullDevice.h"
 #include "Utilities/UTZipArchive.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -454,12 +456,16 @@ TEST(UTZipArchive, ReplacingKeepsPlaceAndStoredName)
 TEST(UTZipArchive, ABatchEndsAsTheEntriesOneByOne)
 {
     // Enough bytes for several deflating threads; replaced entries (one under another case),
-    // new folders and a path given twice (the later bytes win) among them.
+    // new folders, a path given twice (the later bytes win) and entries sharing one buffer
+    // (deflated once) among them.
     const QByteArray base = RawEntry{.name = "Keep/first.xml", .data = "old"}.bytes()
         + RawEntry{.name = "kept.txt", .data = "kept"}.bytes();
     std::vector<std::pair<QString, QByteArray>> entries;
     for (int i = 0; i < 24; ++i)
         entries.emplace_back(QStringLiteral("Parts/%1/part%2.xml").arg(i % 3).arg(i), sampleText(i, 150000 + 977 * i));
+    const QByteArray shared = sampleText(98, 3000);
+    for (const char* name : {"Shared/a.xml", "Parts/0/part3.xml", "Shared/b.xml"})
+        entries.emplace_back(QString::fromLatin1(name), shared);
     entries.emplace_back(QStringLiteral("keep/FIRST.xml"), sampleText(99, 5000));
     entries.emplace_back(QStringLiteral("Parts/1/part4.xml"), QByteArray("again"));
     entries.emplace_back(QStringLiteral("empty.txt"), QByteArray());
@@ -585,6 +591,70 @@ TEST(UTZipArchive, AStopAtAnyReportOfStoringOrWritingLeavesTheArchiveAsItWas)
         EXPECT_TRUE(headers() == headersBefore);
         EXPECT_EQ(stopped->items()[size_t(names(*stopped).indexOf(QStringLiteral("Parts/")))].fileHeader()->LastModFileDate, 0);
         EXPECT_TRUE(stopped->getZipData() == expected);
+    }
+}
+
+// Written to a device, an archive comes out as its bytes would, however its entries fall
+// across the device's blocks (small ones gathered, large ones passed through, Zip64 records).
+// A device that takes fewer bytes, or a stop, fails the write and leaves the entries as they
+// were, so that the next write still gives the whole archive.
+TEST(UTZipArchive, WritingToADeviceGivesTheBytesAndAFullDeviceOrAStopFailsIt)
+{
+    const auto small = [](int count) {
+        UTZipDeflateBatch::Entries entries;
+        for (int i = 0; i < count; ++i) entries.emplace_back(QStringLiteral("s/%1.xml").arg(i), sampleText(i, 40 + i % 90));
+        return entries;
+    };
+    UTZipDeflateBatch::Entries mixed = small(3000);
+    // Random bytes deflate to more than the device's block: passed through in one write.
+    QByteArray noise(3 << 20, Qt::Uninitialized);
+    uint32_t state = 7;
+    for (char& byte : noise) byte = char((state = state * 1103515245u + 12345u) >> 24);
+    mixed.insert(mixed.begin() + 1500, {QStringLiteral("big/noise.bin"), noise});
+    const struct {
+        const char* name;
+        UTZipDeflateBatch::Entries entries;
+    } cases[] = {
+        {"empty", {}},
+        {"one entry", {{QStringLiteral("a.txt"), QByteArray("alone")}}},
+        {"small and large entries", mixed},
+        {"Zip64 end records", small(65536)},
+    };
+    for (const auto& [name, entries] : cases) {
+        SCOPED_TRACE(name);
+        const auto fresh = [&entries] {
+            UTZipArchive archive;
+            archive.setEntryDate(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 6)));
+            EXPECT_TRUE(archive.setDataForFilePaths(entries));
+            return archive;
+        };
+        UTZipArchive archive = fresh();
+        const QByteArray expected = fresh().getZipData();
+        ASSERT_FALSE(expected.isEmpty());
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        PLError error;
+        ASSERT_TRUE(archive.writeZipData(buffer, &error)) << error.failureReason().toStdString();
+        EXPECT_TRUE(buffer.data() == expected);
+
+        for (const qint64 capacity : {qint64(0), qint64(21), expected.size() / 2, expected.size() - 1}) {
+            SCOPED_TRACE(capacity);
+            UTZipArchive refused = fresh();
+            FullDevice device(capacity);
+            PLError full;
+            EXPECT_FALSE(refused.writeZipData(device, &full));
+            EXPECT_TRUE(full.failureReason().contains(QStringLiteral("No space left on device")))
+                << full.failureReason().toStdString();
+            EXPECT_TRUE(expected.startsWith(device.taken()));
+            EXPECT_TRUE(refused.getZipData() == expected);
+        }
+        UTZipArchive stopped = fresh();
+        QBuffer partial;
+        partial.open(QIODevice::WriteOnly);
+        PLError stop;
+        EXPECT_FALSE(stopped.writeZipData(partial, &stop, [](double fraction) { return fraction < 1.0; }));
+        EXPECT_FALSE(stop.failureReason().isEmpty());
+        EXPECT_TRUE(stopped.getZipData() == expected);
     }
 }
 

@@ -155,20 +155,20 @@ QVariant typedValue(const QVariant& model, const QString& text)
     return text;
 }
 
-using OfficeExporter = std::function<std::optional<QByteArray>(const QVariantMap& options,
-                                                                   const IXOfficeExportSupport::MapPicture& mapPicture,
-                                                                   const UTProgress& progress, PLError* error)>;
+// Writes the export to the device; false with the error.
+using OfficeExporter = std::function<bool(const QVariantMap& options, const IXOfficeExportSupport::MapPicture& mapPicture,
+                                          QIODevice& out, const UTProgress& progress, PLError* error)>;
 
 // An Office export of the options (defaults give the keys --set may change and their types),
 // with the map picture and the progress on stderr.
-std::optional<QByteArray> officeBytes(IXDocumentNode& document, QVariantMap options, const QVariantMap& defaults,
-                                      const QString& kind, const QMap<QString, QString>& settings,
-                                      const OfficeExporter& exporter, QString* problem)
+bool writeOffice(IXDocumentNode& document, QVariantMap options, const QVariantMap& defaults, const QString& kind,
+                 const QMap<QString, QString>& settings, QIODevice& out, const OfficeExporter& exporter,
+                 QString* problem)
 {
     for (auto setting = settings.constBegin(); setting != settings.constEnd(); ++setting) {
         if (!defaults.contains(setting.key())) {
             *problem = QStringLiteral("the %1 export has no option %2").arg(kind, setting.key());
-            return std::nullopt;
+            return false;
         }
         options.insert(setting.key(), typedValue(defaults.value(setting.key()), setting.value()));
     }
@@ -182,34 +182,43 @@ std::optional<QByteArray> officeBytes(IXDocumentNode& document, QVariantMap opti
         return true;
     };
     PLError error;
-    std::optional<QByteArray> bytes = exporter(options, mapPicture, progress, &error);
-    if (!bytes) *problem = errorText(error);
-    return bytes;
+    const bool written = exporter(options, mapPicture, out, progress, &error);
+    if (!written) *problem = errorText(error);
+    return written;
 }
 
-std::optional<QByteArray> wordBytes(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
-                                    const QMap<QString, QString>& settings, QString* problem)
+bool writeWord(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
+               const QMap<QString, QString>& settings, QIODevice& out, QString* problem)
 {
     QVariantMap options = document.packageParts().optionsForName(QStringLiteral("export.word"));
     if (options.isEmpty()) options = IXWordExportOptions::wordExportOptions();
-    return officeBytes(document, options, IXWordExportOptions::wordExportOptions(), QStringLiteral("Word"), settings,
-                       [&](const QVariantMap& set, const IXOfficeExportSupport::MapPicture& picture,
+    return writeOffice(document, options, IXWordExportOptions::wordExportOptions(), QStringLiteral("Word"), settings,
+                       out,
+                       [&](const QVariantMap& set, const IXOfficeExportSupport::MapPicture& picture, QIODevice& device,
                            const UTProgress& progress, PLError* error) {
-                           return IXWordExport::exportToWord(document, root, set, picture, progress, error);
+                           const std::optional<QByteArray> bytes
+                               = IXWordExport::exportToWord(document, root, set, picture, progress, error);
+                           if (!bytes) return false;
+                           if (device.write(*bytes) == bytes->size()) return true;
+                           PLSetError(error, PLError(QStringLiteral("Ideaflux"), 1,
+                                                     {{PLError::FailureReasonKey, device.errorString()}}));
+                           return false;
                        },
                        problem);
 }
 
-std::optional<QByteArray> powerPointBytes(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
-                                          const QMap<QString, QString>& settings, QString* problem)
+// Written as the archive is made: the presentation is never whole in memory.
+bool writePowerPoint(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
+                     const QMap<QString, QString>& settings, QIODevice& out, QString* problem)
 {
     QVariantMap defaults = IXPowerPointExportOptions::shippedDefaults();
     defaults.insert(IXPowerPointExportOptions::powerPointExportOptions());
-    return officeBytes(document, IXPowerPointExport::exportOptions(document), defaults, QStringLiteral("PowerPoint"),
-                       settings,
-                       [&](const QVariantMap& set, const IXOfficeExportSupport::MapPicture& picture,
+    return writeOffice(document, IXPowerPointExport::exportOptions(document), defaults, QStringLiteral("PowerPoint"),
+                       settings, out,
+                       [&](const QVariantMap& set, const IXOfficeExportSupport::MapPicture& picture, QIODevice& device,
                            const UTProgress& progress, PLError* error) {
-                           return IXPowerPointExport::exportToPowerPoint(document, root, set, picture, progress, error);
+                           return IXPowerPointExport::exportToPowerPoint(document, root, set, picture, device,
+                                                                         progress, error);
                        },
                        problem);
 }
@@ -303,13 +312,19 @@ int main(int argc, char** argv)
         const int index = options->root.value_or(1) - 1;
         const auto root = index < roots.size() ? std::dynamic_pointer_cast<IXBranchNode>(roots[index]) : nullptr;
         if (!root) return fail(QStringLiteral("the map has no root branch %1").arg(index + 1));
-        bytes = outSuffix == QLatin1String("docx") ? wordBytes(*document, root, options->settings, &problem)
-                                                   : powerPointBytes(*document, root, options->settings, &problem);
-        if (!bytes) return fail(options->out + QStringLiteral(": ") + problem);
-    } else {
-        bytes = document->zipData(&error);
-        if (!bytes) return fail(options->out + QStringLiteral(": ") + errorText(error));
+        // The old file is replaced only once the new one is whole.
+        QSaveFile out(options->out);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return fail(options->out + QStringLiteral(": ") + out.errorString());
+        const bool written = outSuffix == QLatin1String("docx")
+            ? writeWord(*document, root, options->settings, out, &problem)
+            : writePowerPoint(*document, root, options->settings, out, &problem);
+        if (!written) return fail(options->out + QStringLiteral(": ") + problem);
+        if (!out.commit()) return fail(options->out + QStringLiteral(": ") + out.errorString());
+        return 0;
     }
+    bytes = document->zipData(&error);
+    if (!bytes) return fail(options->out + QStringLiteral(": ") + errorText(error));
     QSaveFile out(options->out);
     if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit())
         return fail(options->out + QStringLiteral(": ") + out.errorString());
