@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 #include <QtGlobal>
 
 #include <cstddef>
+#include <optional>
 
 // A node's id in little room: an id of the program's own form (32 upper-case hexadecimal
 // digits) is kept as two 64-bit words, any other (from a file written elsewhere) as its text
@@ -30,6 +32,20 @@ public:
     QString text() const;
     // Whether the text is this id's (never for the empty id or text).
     bool hasText(const QString& text) const;
+
+    // The two words of an id of the program's form; none for other ids and the empty id.
+    struct Words {
+        quint64 high = 0;
+        quint64 low = 0;
+        bool operator==(const Words&) const = default;
+        friend size_t qHash(const Words& words, size_t seed) noexcept { return qHashBits(&words, sizeof words, seed); }
+    };
+    std::optional<Words> words() const
+    {
+        return m_text || isEmpty() ? std::nullopt : std::optional<Words>(Words{m_high, m_low});
+    }
+    // The text of an id that is not of the program's form; null for the others.
+    const QString* otherText() const { return m_text; }
 
     bool operator==(const IXNodeId& other) const;
     friend size_t qHash(const IXNodeId& id, size_t seed) noexcept;

@@ -13,7 +13,7 @@ class IXNode;
 // repeat an id, so an id may stand for several nodes; they are kept in the order they were
 // inserted. The index holds the nodes without owning them: a node is removed before it goes.
 //
-// Ids are kept as IXNodeId (two 64-bit words for the program's own form), so that a map of
+// Ids of the program's own form are kept as their two 64-bit words (IXNodeId), so that a map of
 // 100,000 nodes is indexed without a string look-up per probe; an id matches only its exact
 // text. The first node of an id sits in the table itself; only repeated ids need a list.
 class IXNodeIndex {
@@ -33,9 +33,20 @@ public:
     Nodes nodes(const IXNodeId& uid) const;
     Nodes nodes(const QString& uid) const { return nodes(IXNodeId(uid)); }
     // The number of distinct ids.
-    qsizetype size() const { return m_first.size(); }
+    qsizetype size() const { return m_compact.first.size() + m_text.first.size(); }
 
 private:
-    QHash<IXNodeId, IXNode*> m_first;
-    QHash<IXNodeId, QList<IXNode*>> m_later;
+    // The program's ids by their words (16 bytes a key), others by their text.
+    template <typename Key>
+    struct Table {
+        QHash<Key, IXNode*> first;
+        QHash<Key, QList<IXNode*>> later;
+
+        void insert(const Key& key, IXNode* node);
+        void remove(const Key& key, IXNode* node);
+        Nodes nodes(const Key& key) const;
+    };
+
+    Table<IXNodeId::Words> m_compact;
+    Table<QString> m_text;
 };
