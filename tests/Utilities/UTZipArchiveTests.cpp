@@ -620,8 +620,9 @@ TEST(UTZipArchive, WritingToADeviceGivesTheBytesAndAFullDeviceOrAStopFailsIt)
         {"small and large entries", mixed},
         {"Zip64 end records", small(65536)},
     };
-    for (const auto& [name, entries] : cases) {
-        SCOPED_TRACE(name);
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const UTZipDeflateBatch::Entries& entries = testCase.entries;
         const auto fresh = [&entries] {
             UTZipArchive archive;
             archive.setEntryDate(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 6)));
