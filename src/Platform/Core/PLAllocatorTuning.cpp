@@ -19,9 +19,11 @@ extern "C" const int ix_allocator_settings = 1;
 // Read by jemalloc when it starts, before main. Huge pages are left to the kernel's mode: on a
 // kernel whose "defrag" mode is "madvise" (the usual one) every first touch of an advised 2 MB
 // page waits while the kernel compacts memory that builds and caches have fragmented, some
-// milliseconds each and hundreds of times while a big map opens; 4 KiB pages cost no more in
-// all (a 100,000-branch project: 0.45-1.07 s of system time advised, 0.42-0.57 s not; a
-// 1,000,000-branch map: 18-22 s to its first frame advised, 14-16 s not).
+// milliseconds each and hundreds of times while a big map opens (a 100,000-branch project:
+// 0.45-1.07 s of system time advised, 0.42-0.57 s not; a 1,000,000-branch map on a busy
+// machine: 18-22 s to its first frame advised, 14-16 s not). On a quiet machine with little
+// fragmentation advised pages are faster (that project's first frame 1.9-2.7 s against
+// 3.0-3.3 s): 4 KiB pages are chosen for steadiness, not speed.
 // "narenas:1": the threads that inflate, validate and measure while a map opens would each
 // take an arena of their own, every one holding partly used pages (some 50 MB more at the peak
 // of a 100,000-branch open); their thread caches keep the one arena's lock rare.
