@@ -14,12 +14,14 @@
 #include "Office/IXOfficeResources.h"
 #include "Office/IXPowerPointExportOptions.h"
 #include "Office/IXPowerPointPackage.h"
+#include "Office/IXPowerPointPartQueue.h"
 #include "Office/IXPowerPointShapes.h"
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
 #include "Office/UTOfficeUtility.h"
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/XML/PLXMLNode.h"
+#include "Platform/XML/PLXMLNodeFactory.h"
 #include "Platform/XML/PLXSLTStyleSheet.h"
 #include "Utilities/UTPacedProgress.h"
 
@@ -115,12 +117,13 @@ FloatingNodes floatingNodes(IXDocumentNode& document)
 class SlideWriter {
 public:
     SlideWriter(IXDocumentNode& document, const IXPowerPointExportOptions& options, IXPowerPointPackage& run,
-                const FloatingNodes& floating, const QHash<QString, QString>& slideFiles)
+                const FloatingNodes& floating, const QHash<QString, QString>& slideFiles, IXPowerPointPartQueue& parts)
         : m_document(document)
         , m_options(options)
         , m_run(run)
         , m_floating(floating)
         , m_slideFiles(slideFiles)
+        , m_parts(parts)
     {
     }
 
@@ -128,6 +131,12 @@ public:
     // when there is no branch); false with an error when the package refuses it.
     bool writeSlide(PLXMLElement element, IXBranchNode* branch, UTOfficePackagePart& pictureLayout,
                     UTOfficePackagePart& textLayout, PLError* error);
+
+    // The error of a queue that ran out of memory.
+    static PLError outOfMemoryError()
+    {
+        return exportError(QStringLiteral("There was not enough memory to write the slides."));
+    }
 
     PLXMLElement pictureShape(PLXMLNodeFactory& nodes, UTOfficePackagePart& slide, const QImage& image,
                               const QString& name, const QString& description, const PLRect& area)
@@ -182,7 +191,8 @@ private:
     }
     void connections(PLXMLNodeFactory& nodes, UTOfficePackagePart& slide, PLXMLElement tree, IXBranchNode& branch,
                      const IXPowerPointPackage::LayoutAreas& areas, Half half);
-    void notes(UTOfficePackagePart& slide, const QString& text);
+    // False when the queue failed.
+    bool notes(UTOfficePackagePart& slide, const QString& text);
 
     IXDocumentNode& m_document;
     const IXPowerPointExportOptions& m_options;
@@ -190,6 +200,8 @@ private:
     const FloatingNodes& m_floating;
     // Branch uid -> the file name of its slide in this export.
     const QHash<QString, QString>& m_slideFiles;
+    // The slides' and notes slides' bytes are made here.
+    IXPowerPointPartQueue& m_parts;
 };
 
 QList<PLXMLElement> SlideWriter::footerItems(PLXMLNodeFactory& nodes, UTOfficePackagePart& slide,
@@ -268,26 +280,30 @@ void SlideWriter::connections(PLXMLNodeFactory& nodes, UTOfficePackagePart& slid
     if (body.firstChildElement("a:p")) PLXMLNode(tree).appendChild(box);
 }
 
-void SlideWriter::notes(UTOfficePackagePart& slide, const QString& text)
+bool SlideWriter::notes(UTOfficePackagePart& slide, const QString& text)
 {
     UTOfficePackagePart* notes
         = IXPowerPointPackage::relatedPartOfType(slide, UTOfficeConstants::RelationshipType_PPT_NotesSlide);
-    const std::optional<QByteArray> bytes = notes ? notes->data() : std::nullopt;
-    // A tree of its own, gone once the part holds its bytes: kept in the part (as its XML
-    // document) for each slide with notes, the trees held hundreds of megabytes at the end.
-    const PLXMLDocument xml = bytes ? PLXMLDocument::fromData(*bytes) : PLXMLDocument();
-    if (!xml) return;
-    // The last run text of the notes' shapes takes the notes.
-    PLXMLElement last;
-    const PLXMLElement tree = xml.rootElement().firstChildElement("p:cSld").firstChildElement("p:spTree");
-    for (PLXMLElement shape = tree.firstChildElement("p:sp"); shape; shape = shape.nextSiblingElement("p:sp"))
-        for (PLXMLElement paragraph = shape.firstChildElement("p:txBody").firstChildElement("a:p"); paragraph;
-             paragraph = paragraph.nextSiblingElement("a:p"))
-            for (PLXMLElement run = paragraph.firstChildElement("a:r"); run; run = run.nextSiblingElement("a:r"))
-                if (PLXMLElement t = run.lastChildElement("a:t")) last = t;
-    if (!last) return;
-    last.setText(text);
-    notes->setData(xml.xmlData(PLXMLDocument::Format::Compact));
+    std::optional<QByteArray> bytes = notes ? notes->data() : std::nullopt;
+    if (!bytes) return true;
+    // Filled in on a worker thread, in a tree of its own gone once the part holds its bytes:
+    // kept in the part (as its XML document) for each slide with notes, the trees held
+    // hundreds of megabytes at the end.
+    return m_parts.add(*notes, [bytes = std::move(*bytes), text]() -> std::optional<QByteArray> {
+        const PLXMLDocument xml = PLXMLDocument::fromData(bytes);
+        if (!xml) return std::nullopt;
+        // The last run text of the notes' shapes takes the notes.
+        PLXMLElement last;
+        const PLXMLElement tree = xml.rootElement().firstChildElement("p:cSld").firstChildElement("p:spTree");
+        for (PLXMLElement shape = tree.firstChildElement("p:sp"); shape; shape = shape.nextSiblingElement("p:sp"))
+            for (PLXMLElement paragraph = shape.firstChildElement("p:txBody").firstChildElement("a:p"); paragraph;
+                 paragraph = paragraph.nextSiblingElement("a:p"))
+                for (PLXMLElement run = paragraph.firstChildElement("a:r"); run; run = run.nextSiblingElement("a:r"))
+                    if (PLXMLElement t = run.lastChildElement("a:t")) last = t;
+        if (!last) return std::nullopt;
+        last.setText(text);
+        return xml.xmlData(PLXMLDocument::Format::Compact);
+    });
 }
 
 bool SlideWriter::writeSlide(PLXMLElement element, IXBranchNode* branch, UTOfficePackagePart& pictureLayout,
@@ -309,17 +325,24 @@ bool SlideWriter::writeSlide(PLXMLElement element, IXBranchNode* branch, UTOffic
     const IXPowerPointPackage::LayoutAreas areas = m_run.layoutAreas(layout);
     const PLRect pictures = areas.picture.value_or(PLRect());
 
-    // f. The element in a document of its own, added as a slide.
+    // f. The element in a document of its own, added as a slide: copied, or written and read
+    // when a copy would not give the same bytes.
     PLXMLNode(element).declareNamespace("a", "http://schemas.openxmlformats.org/drawingml/2006/main");
     PLXMLNode(element).declareNamespace("r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
     PLXMLNode(element).declareNamespace("p", "http://schemas.openxmlformats.org/presentationml/2006/main");
-    PLXMLDocument document = PLXMLDocument::fromData(PLXMLNode(element).xmlData());
+    PLXMLDocument copy = PLXMLDocument::fromElement(element);
+    // Handed to the job that writes it out, which frees it.
+    auto written = std::make_shared<PLXMLDocument>(copy ? std::move(copy)
+                                                        : PLXMLDocument::fromData(PLXMLNode(element).xmlData()));
+    PLXMLDocument& document = *written;
     UTOfficePackagePart* slide = document ? m_run.addSlide(QByteArray(), layout, error) : nullptr;
     if (!slide) {
         if (!document) PLSetError(error, exportError(QStringLiteral("The style sheet wrote a slide that does not parse.")));
         return false;
     }
-    PLXMLNodeFactory nodes(document);
+    // Gone before the tree is handed to a worker thread.
+    std::optional<PLXMLNodeFactory> factory;
+    PLXMLNodeFactory& nodes = factory.emplace(document);
     PLXMLElement tree = document.rootElement().firstChildElement("p:cSld").firstChildElement("p:spTree");
     PLXMLElement footer = tree.firstChildElement("slideFooterPlaceholder");
 
@@ -407,14 +430,18 @@ bool SlideWriter::writeSlide(PLXMLElement element, IXBranchNode* branch, UTOffic
                                                   QStringLiteral("_IX_Attachment"), pictures));
         }
     }
-    // k. The slide's bytes, once.
-    slide->setData(document.xmlData(PLXMLDocument::Format::Compact));
+    // k. The slide's bytes, once, written on a worker thread.
+    factory.reset();
+    bool queued = m_parts.add(*slide, [written = std::move(written)] {
+        return std::optional(written->xmlData(PLXMLDocument::Format::Compact));
+    });
     // p. Speaker notes.
-    if (branch && branch->comment()) {
+    if (queued && branch && branch->comment()) {
         const QString text = branch->comment()->title();
-        if (!text.isEmpty()) notes(*slide, text);
+        if (!text.isEmpty()) queued = notes(*slide, text);
     }
-    return true;
+    if (!queued) PLSetError(error, outOfMemoryError());
+    return queued;
 }
 }  // namespace
 
@@ -589,6 +616,8 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
     if (!converted) return false;
     if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.1)) return cancelled();
 
+    // Slides are written out on worker threads while the next ones are made.
+    IXPowerPointPartQueue parts;
     // 4. The map slide first.
     if (options.exportMapView()) {
         UTOfficePackagePart* slide = run->addSlide(QByteArray(), *mapLayout, error);
@@ -601,7 +630,7 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
                                                                   QStringLiteral("title"), 1, false, nullptr));
         const FloatingNodes none;
         const QHash<QString, QString> noFiles;
-        SlideWriter writer(document, options, *run, none, noFiles);
+        SlideWriter writer(document, options, *run, none, noFiles, parts);
         if (PLXMLElement picture = writer.pictureShape(nodes, *slide, mapImage, QStringLiteral("IX__map__preview"),
                                                        QStringLiteral("Map preview"),
                                                        run->layoutAreas(*mapLayout).picture.value_or(PLRect())))
@@ -631,7 +660,7 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
         slides.push_back({element, found});
     }
     const FloatingNodes floating = floatingNodes(document);
-    SlideWriter writer(document, options, *run, floating, slideFiles);
+    SlideWriter writer(document, options, *run, floating, slideFiles, parts);
     for (size_t i = 0; i < slides.size(); ++i) {
         PLXMLElement element = slides[i].element;
         // b. Titles and bullets on one line each.
@@ -648,11 +677,17 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
                 for (PLXMLElement run = paragraph.firstChildElement("a:r"); run; run = run.nextSiblingElement("a:r"))
                     if (PLXMLElement text = run.firstChildElement("a:t")) text.setText(oneLine(text.text()));
         if (!writer.writeSlide(element, slides[i].branch, *pictureLayout, *textLayout, error)) return false;
-        // Its slide part holds it now: the style sheet's copy goes while the parts grow.
+        // Its slide has a copy: the style sheet's goes once the slide's parts are made (freed
+        // earlier, its memory took the parts and was never whole again for the bytes).
         element.remove();
         if (!UTProgressReport::report(progress, QStringLiteral("Slide %1 of %2").arg(i + 1).arg(slides.size()),
                                       0.1 + 0.8 * double(i + 1) / double(slides.size())))
             return cancelled();
+    }
+
+    if (!parts.finish()) {
+        PLSetError(error, SlideWriter::outOfMemoryError());
+        return false;
     }
 
     // 6. Properties and bytes.

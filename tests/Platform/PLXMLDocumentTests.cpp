@@ -1,5 +1,6 @@
 #include "Platform/Core/PLAssert.h"
 #include "Platform/XML/PLXMLDocument.h"
+#include "Platform/XML/PLXMLNode.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -233,4 +235,57 @@ TEST(PLXMLDocument, ReadingInPiecesGivesWhatParsingAllAtOnceGives)
     };
     EXPECT_FALSE(PLXMLDocument::fromReader(failing, &error));
     EXPECT_EQ(error.domain(), PLXMLDocument::ErrorDomain);
+}
+
+// A copy of an element stands as a document's root exactly as a parse of the element's bytes
+// would (bytes and namespaces), or the copy is refused where a parse would read the bytes
+// otherwise; the copy outlives the element's document.
+TEST(PLXMLDocument, AnElementsCopyIsWhatParsingItsBytesGives)
+{
+    struct Case {
+        const char* what;
+        QByteArray source;  // the element is the root's first child element
+        bool copied;
+        QByteArray innerURI;  // the namespace of the element's first child element
+    };
+    const Case cases[] = {
+        {"prefixes declared on the element",
+         "<r><p:e xmlns:p=\"urn:p\" a=\"1\"><p:f p:g=\"x\">t &amp; \xc3\xa9</p:f></p:e></r>", true, "urn:p"},
+        {"a prefix bound again below", "<r><p:e xmlns:p=\"urn:p\"><p:f xmlns:p=\"urn:q\"><p:g/></p:f></p:e></r>", true,
+         "urn:q"},
+        {"the xml prefix", "<r><e><f xml:lang=\"en\">x</f></e></r>", true, ""},
+        {"texts and attributes with markup", "<r><e a=\"&lt;&quot;&#10;\"><f>&lt;b&gt; ]]&gt; \r</f></e></r>", true,
+         ""},
+        {"a prefix declared only above", "<r xmlns:p=\"urn:p\"><e><p:f/></e></r>", false, ""},
+        {"a default namespace", "<r><e xmlns=\"urn:d\"><f/></e></r>", false, ""},
+        {"CDATA", "<r><e><f><![CDATA[x]]></f></e></r>", false, ""},
+        {"a comment", "<r><e><!--c--><f/></e></r>", false, ""},
+    };
+    for (const Case& row : cases) {
+        auto source = std::make_unique<PLXMLDocument>(parse(row.source));
+        ASSERT_TRUE(*source) << row.what;
+        PLXMLElement element = source->rootElement().firstChildElement();
+        const QByteArray bytes = PLXMLNode(element).xmlData();
+        PLXMLDocument copy = PLXMLDocument::fromElement(element);
+        EXPECT_EQ(bool(copy), row.copied) << row.what;
+        // The element stays in its document, the same in its bytes.
+        EXPECT_EQ(PLXMLNode(source->rootElement().firstChildElement()).xmlData(), bytes) << row.what;
+        if (!copy) continue;
+        source.reset();
+        EXPECT_EQ(copy.xmlData(), parse(bytes).xmlData()) << row.what;
+        EXPECT_EQ(PLXMLNode(copy.rootElement().firstChildElement()).namespaceURI(), QString::fromUtf8(row.innerURI))
+            << row.what;
+    }
+
+    // An empty text (which no parse makes) is dropped: "<t/>", as the parse of "<t></t>" writes it.
+    PLXMLDocument built("r");
+    PLXMLElement element = built.rootElement().addChildElement("e");
+    PLXMLNode empty = element.addChildElement("t");
+    empty.addText(u"");
+    ASSERT_EQ(empty.childCount(), 1);
+    element.addChildElement("u").setText(u"x");
+    const PLXMLDocument copy = PLXMLDocument::fromElement(element);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy.xmlData(PLXMLDocument::Format::Compact),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e><t/><u>x</u></e>\n"));
 }

@@ -1,6 +1,7 @@
 #include "Platform/XML/PLXMLDocument.h"
 
 #include "Platform/Core/PLAssert.h"
+#include "Platform/XML/PLXMLTreeEditing.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -291,6 +292,26 @@ PLXMLDocument PLXMLDocument::fromData(QByteArrayView data, PLError* error, qint6
             return xmlCtxtReadMemory(context, data.data(), int(data.size()), nullptr, nullptr, options);
         },
         maximumElements, error);
+}
+
+PLXMLDocument PLXMLDocument::fromElement(PLXMLElement element)
+{
+    initialiseLibxml();
+    xmlNode* node = element.m_node;
+    PL_ASSERT(node && node->type == XML_ELEMENT_NODE);
+    if (!PLXMLTreeEditing::bindWithinSubtree(node)) return PLXMLDocument();
+    xmlDoc* doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    if (!doc) throw std::bad_alloc();
+    // No names table: the copy's names are its own, so that it may be written out and freed
+    // on another thread while the element's document is still edited. The namespaces in use
+    // are declared within the element, so the copy declares none again.
+    xmlNode* copy = xmlDocCopyNode(node, doc, 1);
+    if (!copy) {
+        xmlFreeDoc(doc);
+        throw std::bad_alloc();
+    }
+    xmlDocSetRootElement(doc, copy);
+    return PLXMLDocument(doc);
 }
 
 namespace {

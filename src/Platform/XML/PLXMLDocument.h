@@ -48,6 +48,13 @@ public:
     // Parses UTF-8 (or declared-encoding) bytes; a null document and an error on failure.
     static PLXMLDocument fromData(QByteArrayView data, PLError* error = nullptr,
                                   qint64 maximumElements = MaximumElementCount);
+    // A new document whose root is a copy of element with everything below it, its bytes
+    // those of fromData(element's xmlData()) without the cost of writing and reading them
+    // (the element may be left with its namespaces bound within it and empty texts dropped,
+    // as a parse of its bytes would have them). A null document when a parse would read those
+    // bytes otherwise (see PLXMLTreeEditing::bindWithinSubtree); the caller then parses them.
+    // The copy shares nothing with the element's document: it may be used on another thread.
+    static PLXMLDocument fromElement(PLXMLElement element);
     // Gives up to length further bytes into buffer: their count, 0 at the end, or -1 to stop
     // parsing (a failure).
     using Reader = std::function<int(char* buffer, int length)>;

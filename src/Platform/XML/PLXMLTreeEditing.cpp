@@ -3,6 +3,7 @@
 #include "Platform/Core/PLAssert.h"
 #include "Platform/XML/PLXMLNamespaces.h"
 
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 _xmlNs* PLXMLTreeEditing::resolveNamespace(_xmlNode* scope, QByteArrayView qualifiedName, QByteArray* local, Kind kind)
@@ -70,4 +71,81 @@ void PLXMLTreeEditing::move(_xmlNode* node, _xmlNode* parent, _xmlNode* before)
             parent->children = node;
         parent->last = node;
     }
+}
+
+namespace {
+// The nearest declaration of prefix on node or its ancestors up to root (included).
+xmlNs* subtreeDeclaration(xmlNode* node, xmlNode* root, const xmlChar* prefix)
+{
+    for (xmlNode* scope = node;; scope = scope->parent) {
+        for (xmlNs* ns = scope->nsDef; ns; ns = ns->next)
+            if (xmlStrEqual(ns->prefix, prefix)) return ns;
+        if (scope == root) return nullptr;
+    }
+}
+
+// Whether text holds only characters XML allows (a parse refuses the others).
+bool isAllowedXMLText(const xmlChar* text)
+{
+    for (const xmlChar* c = text; c && *c; ++c) {
+        if (*c < 0x20 && *c != '\t' && *c != '\n' && *c != '\r') return false;
+        // U+FFFE and U+FFFF, and surrogates.
+        if (c[0] == 0xEF && c[1] == 0xBF && (c[2] == 0xBE || c[2] == 0xBF)) return false;
+        if (c[0] == 0xED && c[1] >= 0xA0) return false;
+    }
+    return true;
+}
+
+// Rebinds an element's or attribute's namespace within the subtree of root; false when a
+// parse would bind it otherwise.
+bool rebindWithinSubtree(xmlNode* node, xmlNs** ns, xmlNode* root)
+{
+    if (!*ns) return node->type != XML_ELEMENT_NODE || !subtreeDeclaration(node, root, nullptr);
+    if (!(*ns)->prefix) return false;
+    // The XML namespace is the document's own; moving the tree binds it there.
+    if (xmlStrEqual((*ns)->prefix, reinterpret_cast<const xmlChar*>("xml"))) return true;
+    xmlNs* declared = subtreeDeclaration(node, root, (*ns)->prefix);
+    if (!declared) return false;
+    *ns = declared;
+    return true;
+}
+}  // namespace
+
+bool PLXMLTreeEditing::bindWithinSubtree(_xmlNode* root)
+{
+    PL_ASSERT(root && root->type == XML_ELEMENT_NODE);
+    xmlNode* node = root;
+    while (node) {
+        xmlNode* next = nullptr;
+        switch (node->type) {
+        case XML_ELEMENT_NODE:
+            if (!rebindWithinSubtree(node, &node->ns, root)) return false;
+            for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
+                if (!rebindWithinSubtree(node, &attribute->ns, root)) return false;
+                for (xmlNode* text = attribute->children; text; text = text->next)
+                    if (text->type != XML_TEXT_NODE || !isAllowedXMLText(text->content)) return false;
+            }
+            next = node->children;
+            break;
+        case XML_TEXT_NODE:
+            if (node->name == xmlStringTextNoenc || !isAllowedXMLText(node->content)) return false;
+            break;
+        default:
+            return false;
+        }
+        if (!next) {
+            // Up to the next sibling, dropping empty text nodes on the way (a parse has none).
+            for (xmlNode* at = node; at != root && !next;) {
+                next = at->next;
+                xmlNode* parent = at->parent;
+                if (at->type == XML_TEXT_NODE && (!at->content || !*at->content)) {
+                    xmlUnlinkNode(at);
+                    xmlFreeNode(at);
+                }
+                at = parent;
+            }
+        }
+        node = next;
+    }
+    return true;
 }

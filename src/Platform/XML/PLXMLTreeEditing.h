@@ -21,4 +21,10 @@ public:
     // Unlinks node from wherever it stands (adopting it when it belongs to another document)
     // and links it into parent in front of before (at the end when before is null).
     static void move(_xmlNode* node, _xmlNode* parent, _xmlNode* before);
+    // Makes the tree below root (an element) what a parse of its bytes alone would give, for
+    // a copy of it to stand as another document's root: namespaces rebound by prefix to the
+    // declarations on root or below it, empty text nodes dropped. False when a parse would
+    // read those bytes otherwise: a prefix declared only above root, a default namespace,
+    // entity references, CDATA, comments, unescaped text, or characters XML forbids.
+    static bool bindWithinSubtree(_xmlNode* root);
 };
