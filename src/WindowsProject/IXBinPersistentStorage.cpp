@@ -59,11 +59,14 @@ bool IXBinPersistentStorage::read(IXBinPersistentStorageManager& manager, QStrin
     // count reserves nothing.
     m_propertiesOffset = quint32(cursor.position());
     m_nameBits = 0;
+    m_namesMayRepeat = false;
     for (quint32 i = 0; i < count; ++i) {
         QString reason;
         const std::optional<IXPSProperty> property = IXPSProperty::read(cursor, &reason);
         if (!property) return fail(reason);
-        m_nameBits |= nameBit(property->name());
+        const quint64 bit = nameBit(property->name());
+        if (m_nameBits & bit) m_namesMayRepeat = true;
+        m_nameBits |= bit;
     }
     m_propertyCount = count;
     return true;
@@ -104,7 +107,10 @@ std::optional<IXPSProperty> IXBinPersistentStorage::find(const QString& name) co
         std::optional<IXPSProperty> property = IXPSProperty::read(cursor, nullptr);
         if (!property) break;
         const QByteArrayView stored = property->name();
-        if (stored.size() == name.size() && QLatin1String(stored.data(), stored.size()) == name) found = property;
+        if (stored.size() == name.size() && QLatin1String(stored.data(), stored.size()) == name) {
+            found = property;
+            if (!m_namesMayRepeat) break;
+        }
     }
     return found;
 }

@@ -65,9 +65,13 @@ private:
     // The object the manager made for the record, while the stream loads (owned by the object
     // manager).
     IXPersistentObject* m_loadingObject = nullptr;
-    // The first property record in the stream and their number (all checked by read).
+    // The first property record in the stream and their number (all checked by read; each
+    // takes several bytes of a stream below 4 GB, so the count fits in 31 bits).
     quint32 m_propertiesOffset = 0;
-    quint32 m_propertyCount = 0;
+    quint32 m_propertyCount : 31 = 0;
+    // Whether two properties' names share a bit (and so may be one name, the later winning);
+    // without, a look-up ends at the first property of the name.
+    quint32 m_namesMayRepeat : 1 = 0;
     // The bits of the names of the properties (nameBit), set by read.
     quint64 m_nameBits = 0;
 };
