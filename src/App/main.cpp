@@ -16,9 +16,7 @@
 #include "DocumentWindow/Templates/IXTemplateStorage.h"
 #include "DocumentWindow/Window/IXWindowController.h"
 #include "ExportPanels/IXExportPanelController.h"
-#if IX_WEB_PREVIEW
-#include "WebPreview/IXWebEnginePreviewView.h"
-#endif
+#include "ExportPanels/IXHTMLPreviewModule.h"
 #include "MapLayout/IXInfoTagPresenting.h"
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXStartupServices.h"
@@ -29,6 +27,7 @@
 #include "Office/IXWordDocumentImporter.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Core/PLExceptionBoundary.h"
+#include "Platform/Text/PLSpellChecker.h"
 #include "Utilities/UTStartupTrace.h"
 #include "UtilityWidgets/UTInfoTag.h"
 #include "UtilityWidgets/UTInfoTagWindow.h"
@@ -110,6 +109,8 @@ void scheduleScreenshot(IXApplication& application)
 int main(int argc, char** argv)
 {
     UTStartupTrace::mark("main");
+    // The spelling dictionary is read on a worker thread while the rest starts.
+    PLSpellChecker::sharedChecker();
     QCoreApplication::setOrganizationName(QStringLiteral("Ideaflux"));
     QCoreApplication::setApplicationName(QStringLiteral("Ideaflux"));
 #if IX_WEB_PREVIEW
@@ -131,7 +132,7 @@ int main(int argc, char** argv)
     IXPackAndGoCommand::installExporter(&IXPackAndGoConverter::savePackAndGoFile);
     IXExportPanelController::install();
 #if IX_WEB_PREVIEW
-    IXWebEnginePreviewView::install();
+    IXHTMLPreviewModule::install();
 #endif
     IXShellServices services;
     IXApplicationServices::install(&services);

@@ -60,6 +60,11 @@ found=$(xdg-mime query filetype "$work/project")
 found=$(xdg-mime query default "$ixp")
 [ "$found" = "ideaflux.desktop" ] || fail "the default program for $ixp is '$found'"
 
+# The web preview's module, which the program loads on first use, where it looks for it.
+if [ -f "$build/src/ideaflux-webpreview.so" ]; then
+  [ -f "$prefix/lib/ideaflux/ideaflux-webpreview.so" ] || fail "the web preview module is not in lib/ideaflux"
+fi
+
 # The installed program (not the build tree's) opens the map and shows its window.
 export QT_QPA_PLATFORM=offscreen IX_SCREENSHOT=$work/shot.png IX_SCREENSHOT_DELAY=200
 shown=$(timeout 60 "$prefix/bin/ideaflux" "$work/generated.ixd" 2> "$work/stderr.log") \

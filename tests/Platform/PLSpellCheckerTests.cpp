@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 QStringList misspelledWords(const PLSpellChecker& checker, const QString& text, int tag = 0)
 {
@@ -121,4 +124,28 @@ TEST(PLSpellChecker, WithoutDictionaryNothingIsMisspelled)
     EXPECT_FALSE(checker.isAvailable());
     EXPECT_EQ(checker.checkSpelling(QStringLiteral("qwzxv brwn"), 0), PLRange(10, 0));
     EXPECT_TRUE(checker.guesses(QStringLiteral("brwn")).isEmpty());
+}
+
+TEST(PLSpellChecker, DictionariesReadAtOnceEachCheckAndGoUnread)
+{
+    // Dictionaries are read on workers: several at once, some destroyed before they are used
+    // (the reading is waited for), the others checking as a checker read in place would.
+    const QString affix = PLSpellChecker::affixPathForLanguage(QStringLiteral("en_US"));
+    ASSERT_FALSE(affix.isEmpty());
+    QString dictionary = affix;
+    dictionary.replace(dictionary.size() - 4, 4, QStringLiteral(".dic"));
+    std::vector<std::unique_ptr<PLSpellChecker>> checkers;
+    for (int i = 0; i < 4; ++i) checkers.push_back(std::make_unique<PLSpellChecker>(affix, dictionary));
+    checkers[0].reset();
+    checkers[2].reset();
+    for (const int i : {1, 3}) {
+        EXPECT_TRUE(checkers[size_t(i)]->isAvailable());
+        EXPECT_EQ(misspelledWords(*checkers[size_t(i)], QStringLiteral("Teh quick brwn fox")),
+                  (QStringList{QStringLiteral("Teh"), QStringLiteral("brwn")}));
+    }
+    // Ignored words need no dictionary.
+    PLSpellChecker unread(affix, dictionary);
+    const int tag = PLSpellChecker::uniqueSpellDocumentTag();
+    unread.ignoreWord(QStringLiteral("brwn"), tag);
+    EXPECT_EQ(unread.ignoredWords(tag), QStringList{QStringLiteral("brwn")});
 }

@@ -5,10 +5,10 @@
 #include "ExportPanels/HTMLPaneFixture.h"
 
 #include "ExportPanels/IXHTMLOptionControls.h"
+#include "ExportPanels/IXHTMLPreviewModule.h"
 #include "ExportPanels/IXHTMLPreviewView.h"
 #include "Platform/Drawing/PLColor.h"
 #include "TestSupport/IXSavedRenders.h"
-#include "WebPreview/IXWebEnginePreviewView.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -31,7 +31,8 @@ protected:
         if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
         if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         HTMLPane::SetUp();
-        IXWebEnginePreviewView::install();
+        // As the program does: the view from the module, loaded on first use.
+        IXHTMLPreviewModule::install({QStringLiteral(IX_WEB_PREVIEW_MODULE_DIR)});
     }
     void TearDown() override
     {

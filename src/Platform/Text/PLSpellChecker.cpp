@@ -8,6 +8,8 @@
 #include <hunspell/hunspell.hxx>
 
 #include <atomic>
+#include <future>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -35,12 +37,44 @@ QString normalizedWord(QString word)
 PLSpellChecker::PLSpellChecker(const QString& affixPath, const QString& dictionaryPath)
 {
     if (!QFileInfo(affixPath).isReadable() || !QFileInfo(dictionaryPath).isReadable()) return;
-    m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(affixPath).constData(), QFile::encodeName(dictionaryPath).constData());
-    m_encoding = QString::fromStdString(m_hunspell->get_dict_encoding());
-    if (!QStringEncoder(m_encoding.toLatin1().constData()).isValid()) m_encoding = QStringLiteral("ISO-8859-1");
+    // Made before this checker, the lock outlives a checker that is a static too.
+    dictionaryLifetimeMutex();
+    m_reading = std::async(std::launch::async, [affix = QFile::encodeName(affixPath), words = QFile::encodeName(dictionaryPath)] {
+        const std::lock_guard lock(dictionaryLifetimeMutex());
+        return std::make_unique<Hunspell>(affix.constData(), words.constData());
+    });
 }
 
-PLSpellChecker::~PLSpellChecker() = default;
+std::mutex& PLSpellChecker::dictionaryLifetimeMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+Hunspell* PLSpellChecker::dictionary() const
+{
+    if (m_reading.valid()) {
+        m_hunspell = m_reading.get();
+        m_encoding = QString::fromStdString(m_hunspell->get_dict_encoding());
+        if (!QStringEncoder(m_encoding.toLatin1().constData()).isValid()) m_encoding = QStringLiteral("ISO-8859-1");
+    }
+    return m_hunspell.get();
+}
+
+PLSpellChecker::~PLSpellChecker()
+{
+    std::unique_ptr<Hunspell> unused;
+    if (m_reading.valid()) {
+        try {
+            unused = m_reading.get();
+        } catch (...) {
+            // A dictionary that failed to read leaves nothing to destroy.
+        }
+    }
+    const std::lock_guard lock(dictionaryLifetimeMutex());
+    unused.reset();
+    m_hunspell.reset();
+}
 
 QStringList PLSpellChecker::dictionaryFolders()
 {
@@ -84,11 +118,12 @@ QString PLSpellChecker::decode(const std::string& word) const
 
 bool PLSpellChecker::isCorrect(const QString& word) const
 {
-    if (!m_hunspell || !isCheckedWord(word)) return true;
+    Hunspell* hunspell = dictionary();
+    if (!hunspell || !isCheckedWord(word)) return true;
     if (const auto known = m_verdicts.constFind(word); known != m_verdicts.cend()) return *known;
     // A word the dictionary's code page cannot hold is not judged.
     const std::optional<std::string> encoded = encode(normalizedWord(word));
-    const bool correct = !encoded || m_hunspell->spell(*encoded);
+    const bool correct = !encoded || hunspell->spell(*encoded);
     if (m_verdicts.size() >= MaxRememberedWords) m_verdicts.clear();
     m_verdicts.insert(word, correct);
     return correct;
@@ -97,9 +132,10 @@ bool PLSpellChecker::isCorrect(const QString& word) const
 QStringList PLSpellChecker::guesses(const QString& word) const
 {
     QStringList result;
-    const std::optional<std::string> encoded = m_hunspell ? encode(normalizedWord(word)) : std::nullopt;
+    Hunspell* hunspell = dictionary();
+    const std::optional<std::string> encoded = hunspell ? encode(normalizedWord(word)) : std::nullopt;
     if (!encoded || encoded->empty()) return result;
-    for (const std::string& suggestion : m_hunspell->suggest(*encoded))
+    for (const std::string& suggestion : hunspell->suggest(*encoded))
         result.append(decode(suggestion));
     return result;
 }
@@ -114,7 +150,7 @@ PLRange PLSpellChecker::checkSpelling(const QString& text, int start, int docume
 {
     int words = 0;
     PLRange result(int(text.size()), 0);
-    if (m_hunspell && start >= 0 && start < text.size()) {
+    if (dictionary() && start >= 0 && start < text.size()) {
         QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
         finder.setPosition(start);
         // Begin at a word start: a start inside a word skips to the next one.

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -24,6 +26,10 @@ class Hunspell;
 // The shared checker uses the system's US English dictionary, found in the folders where
 // the system installs hunspell dictionaries; without one it is not `isAvailable` and finds
 // nothing misspelled. Main thread only (hunspell is not reentrant).
+//
+// The dictionary is read on a worker thread from construction on (reading it takes tens of
+// milliseconds, which an opening window should not wait for); the first check waits for it.
+// The ignored words need no dictionary and never wait.
 class PLSpellChecker {
 public:
     // A checker over the affix and dictionary files; not available when they cannot be read.
@@ -39,7 +45,7 @@ public:
     // files, or an empty string.
     static QString affixPathForLanguage(const QString& language);
 
-    bool isAvailable() const { return m_hunspell != nullptr; }
+    bool isAvailable() const { return dictionary() != nullptr; }
 
     // The first misspelled word at or after start, not counting words ignored in the
     // document; an empty range at the end of the text when there is none. A start inside a
@@ -60,6 +66,11 @@ private:
     friend class PLSpellCheckerProbe;
 
     bool isIgnored(const QString& word, int documentTag) const;
+    // The dictionary once the worker has read it (waiting for it); null when there is none.
+    Hunspell* dictionary() const;
+    // Held while a dictionary is made or destroyed: hunspell counts its users of a shared
+    // table without a lock.
+    static std::mutex& dictionaryLifetimeMutex();
     // The word in the dictionary's code page; nothing when the code page cannot hold it.
     std::optional<std::string> encode(const QString& word) const;
     QString decode(const std::string& word) const;
@@ -74,7 +85,8 @@ private:
     static constexpr qsizetype MaxRememberedWords = 65536;
     mutable QHash<QString, bool> m_verdicts;
 
-    std::unique_ptr<Hunspell> m_hunspell;
-    QString m_encoding;
+    mutable std::future<std::unique_ptr<Hunspell>> m_reading;
+    mutable std::unique_ptr<Hunspell> m_hunspell;
+    mutable QString m_encoding;
     QHash<int, IgnoredWords> m_ignored;
 };
