@@ -15,21 +15,54 @@
 #include <algorithm>
 
 struct IXSelection::Data {
+    explicit Data(NodeList list) : nodes(std::move(list)) {}
     NodeList nodes;
-    // Each node's first position, made on the first membership or position question; the list
-    // never changes afterwards.
-    mutable std::optional<QHash<const IXNode*, qsizetype>> positions;
 
-    const QHash<const IXNode*, qsizetype>& positionMap() const
+    // Made on the first question that needs them; the list never changes afterwards.
+    // Each node's first position, by open addressing on the node's address: flat, as a large
+    // selection (select all) is asked about many of its nodes at once.
+    struct Slot {
+        const IXNode* node = nullptr;
+        qsizetype position = 0;
+    };
+    mutable std::vector<Slot> positions;
+    // The positions of the nodes that are not branches (most selections hold branches only).
+    mutable std::optional<std::vector<qsizetype>> others;
+
+    static size_t slotOf(const IXNode* node, size_t mask)
     {
-        if (!positions) {
-            QHash<const IXNode*, qsizetype> map;
-            map.reserve(nodes.size());
-            // Backwards, so that a node listed twice keeps its first position.
-            for (qsizetype i = nodes.size() - 1; i >= 0; --i) map.insert(nodes[i].get(), i);
-            positions = std::move(map);
+        return size_t((quintptr(node) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+    }
+    qsizetype positionOf(const IXNode* node) const
+    {
+        if (!node || nodes.isEmpty()) return -1;
+        if (positions.empty()) {
+            size_t count = 16;
+            while (count < 2 * size_t(nodes.size())) count *= 2;
+            positions.resize(count);
+            for (qsizetype i = 0; i < nodes.size(); ++i) {
+                const IXNode* listed = nodes[i].get();
+                if (!listed) continue;
+                size_t at = slotOf(listed, count - 1);
+                while (positions[at].node && positions[at].node != listed) at = (at + 1) & (count - 1);
+                // A node listed twice keeps its first position.
+                if (!positions[at].node) positions[at] = {listed, i};
+            }
         }
-        return *positions;
+        const size_t mask = positions.size() - 1;
+        for (size_t at = slotOf(node, mask); positions[at].node; at = (at + 1) & mask)
+            if (positions[at].node == node) return positions[at].position;
+        return -1;
+    }
+    const std::vector<qsizetype>& otherPositions() const
+    {
+        if (!others) {
+            std::vector<qsizetype> found;
+            for (qsizetype i = 0; i < nodes.size(); ++i)
+                if (!nodes[i]->isBranch()) found.push_back(i);
+            others = std::move(found);
+        }
+        return *others;
     }
 };
 
@@ -57,7 +90,7 @@ IXSelection::IXSelection(std::shared_ptr<Data> data)
 
 IXSelection::IXSelection(const std::shared_ptr<IXNode>& node)
 {
-    if (node) m_data = std::make_shared<Data>(Data{{node}, std::nullopt});
+    if (node) m_data = std::make_shared<Data>(NodeList{node});
 }
 
 IXSelection::IXSelection(const NodeList& nodes)
@@ -74,7 +107,7 @@ IXSelection::IXSelection(const NodeList& nodes)
     } else {
         listed = nodes;
     }
-    if (!listed.isEmpty()) m_data = std::make_shared<Data>(Data{std::move(listed), std::nullopt});
+    if (!listed.isEmpty()) m_data = std::make_shared<Data>(std::move(listed));
 }
 
 const IXSelection::NodeList& IXSelection::nodes() const
@@ -170,7 +203,7 @@ qsizetype IXSelection::indexOfNode(const IXNode* node) const
         }
         return -1;
     }
-    return m_data->positionMap().value(node, -1);
+    return m_data->positionOf(node);
 }
 
 std::shared_ptr<IXNode> IXSelection::member(const IXNode* node) const
@@ -263,8 +296,10 @@ QList<std::shared_ptr<IXReferenceNode>> IXSelection::allReferencesForType(int ty
 
 IXSelection::NodeList IXSelection::allFloatingPictures() const
 {
+    if (!m_data) return {};
     NodeList pictures;
-    for (const auto& node : nodes()) {
+    for (qsizetype at : m_data->otherPositions()) {
+        const std::shared_ptr<IXNode>& node = m_data->nodes[at];
         if (node->isPicture() && node->isFloating()) pictures.append(node);
     }
     return pictures;
@@ -272,8 +307,10 @@ IXSelection::NodeList IXSelection::allFloatingPictures() const
 
 IXSelection::NodeList IXSelection::allFloatingComments() const
 {
+    if (!m_data) return {};
     NodeList comments;
-    for (const auto& node : nodes()) {
+    for (qsizetype at : m_data->otherPositions()) {
+        const std::shared_ptr<IXNode>& node = m_data->nodes[at];
         if (node->isComment() && node->isFloating()) comments.append(node);
     }
     return comments;
@@ -281,8 +318,10 @@ IXSelection::NodeList IXSelection::allFloatingComments() const
 
 IXSelection::NodeList IXSelection::allBranchConnections() const
 {
+    if (!m_data) return {};
     NodeList connections;
-    for (const auto& node : nodes()) {
+    for (qsizetype at : m_data->otherPositions()) {
+        const std::shared_ptr<IXNode>& node = m_data->nodes[at];
         if (node->isConnection()) connections.append(node);
     }
     return connections;

@@ -71,10 +71,15 @@ void IXLayoutContext::invalidate()
     std::shared_ptr<IXDocumentNode> document = std::move(m_documentNode);
     m_broadcaster->send(IXLayoutContextWillInvalidate, this);
     m_broadcaster.reset();
+    // Every cell leaves: the names and the stacks are set aside first (holding their cells
+    // until the end), so that a large map's cells are not forgotten one by one.
+    IXLayoutCellRegistry named = std::move(m_cells);
+    m_cells.clear();
+    const std::shared_ptr<Stacks> stacks = std::move(m_stacks);
+    m_stacks.reset();
     for (IXLayoutGroupCell* layer : {m_branchLayer.get(), m_floatingLayer.get(), m_connectionLayer.get(),
                                      m_selectionLayer.get()})
         if (layer) layer->invalidate();
-    m_cells.clear();
     if (m_timelineCell) m_timelineCell.reset();
     m_controller = nullptr;
     m_layoutNode = nullptr;

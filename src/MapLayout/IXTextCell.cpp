@@ -101,12 +101,15 @@ QString shownText(const QString& text)
 
 PLAttributedString IXTextCell::textForNode(IXLayoutContext* context, IXNode* node, const IXStyleNode* style)
 {
+    return IXTextMeasurements::attributedString(stringForNode(context, node), styleAttributesForNode(node, style));
+}
+
+QString IXTextCell::stringForNode(IXLayoutContext* context, IXNode* node)
+{
     QString string;
-    IXStyleTextAttributes attributes;
     if (node && node->isBranch()) {
         auto* branch = static_cast<IXBranchNode*>(node);
         string = shownText(branch->title());
-        if (style) attributes = style->textAttributes(IXStyle::BranchText);
         IXDocumentNode* document = context ? context->documentNode() : nullptr;
         if (document && context->isTimelineLayout() && branch->level() == 0 && branch->beginDate()) {
             const UTDateTimeFormatter& formatter = document->timeScaleFormatter();
@@ -116,11 +119,18 @@ PLAttributedString IXTextCell::textForNode(IXLayoutContext* context, IXNode* nod
         }
     } else if (node && node->isComment()) {
         string = shownText(node->title());
-        if (style) attributes = style->textAttributes(IXStyle::FloatingText);
     } else if (node) {
         PLLog::write(QStringLiteral("Invalid node for IXTextCell"));
     }
-    return IXTextMeasurements::attributedString(string, attributes);
+    return string;
+}
+
+IXStyleTextAttributes IXTextCell::styleAttributesForNode(const IXNode* node, const IXStyleNode* style)
+{
+    if (!node || !style) return {};
+    if (node->isBranch()) return style->textAttributes(IXStyle::BranchText);
+    if (node->isComment()) return style->textAttributes(IXStyle::FloatingText);
+    return {};
 }
 
 void IXTextCell::calcLayout()

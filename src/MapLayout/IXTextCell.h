@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MapLayout/IXLayoutCell.h"
+#include "DocumentModel/IXStyleTextAttributes.h"
 #include "MapLayout/IXSelectionCell_Resizing.h"
 #include "Platform/Text/PLAttributedString.h"
 #include "Platform/Core/PLRange.h"
@@ -52,6 +53,10 @@ public:
     // node's style there): a branch's title (a timeline root's with its dates) or a comment's.
     // Any other node is logged and shows nothing.
     static PLAttributedString textForNode(IXLayoutContext* context, IXNode* node, const IXStyleNode* style);
+    // Its two halves: the string, and the style's attributes for the node's kind of text (they
+    // depend on the style alone for a given kind, so many titles can share them).
+    static QString stringForNode(IXLayoutContext* context, IXNode* node);
+    static IXStyleTextAttributes styleAttributesForNode(const IXNode* node, const IXStyleNode* style);
 
     // The natural size of the text, rounded up (the branch cell narrows its box to it).
     PLSize cellTextSize();

@@ -33,6 +33,11 @@ IXTextMeasurements& IXTextMeasurements::shared()
 
 PLAttributedString IXTextMeasurements::attributedString(const QString& text, const IXStyleTextAttributes& attributes)
 {
+    return PLAttributedString(text, textAttributes(attributes));
+}
+
+PLTextAttributes IXTextMeasurements::textAttributes(const IXStyleTextAttributes& attributes)
+{
     PLTextAttributes textAttributes;
     if (attributes.font) textAttributes.font = PLFont::fromQFont(*attributes.font);
     if (attributes.paragraphStyle) {
@@ -44,7 +49,7 @@ PLAttributedString IXTextMeasurements::attributedString(const QString& text, con
     textAttributes.foregroundColor =
         attributes.foregroundColor.isNull() ? QColor(Qt::black) : attributes.foregroundColor.toQColor();
     if (!attributes.backgroundColor.isNull()) textAttributes.backgroundColor = attributes.backgroundColor.toQColor();
-    return PLAttributedString(text, textAttributes);
+    return textAttributes;
 }
 
 std::optional<IXTextMeasurements::Key> IXTextMeasurements::keyFor(const PLAttributedString& text, PLSize container)

@@ -35,6 +35,8 @@ public:
     // The text of a map cell with the style's attributes (colours included, for drawing; black
     // when the style gives none).
     static PLAttributedString attributedString(const QString& text, const IXStyleTextAttributes& attributes);
+    // Those attributes alone, for texts that share them.
+    static PLTextAttributes textAttributes(const IXStyleTextAttributes& attributes);
     // The measurement of the text in a container.
     IXTextMeasurement measure(const PLAttributedString& text, PLSize container);
     // The kept measurement, without laying out.

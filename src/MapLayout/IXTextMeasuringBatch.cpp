@@ -126,7 +126,12 @@ void IXTextMeasuringBatch::add(const PLAttributedString& text)
 {
     m_filling.push_back(&text);
     ++m_count;
-    if (m_filling.size() >= size_t(ChunkSize)) publish();
+    if (m_filling.size() >= chunkSize()) publish();
+}
+
+size_t IXTextMeasuringBatch::chunkSize() const
+{
+    return size_t(std::clamp<qsizetype>(m_count / 64, ChunkSize, MaxChunkSize));
 }
 
 void IXTextMeasuringBatch::publish()

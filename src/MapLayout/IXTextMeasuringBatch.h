@@ -21,7 +21,10 @@
 // measured and drops the others. One thread uses a batch.
 class IXTextMeasuringBatch {
 public:
+    // Chunks start at ChunkSize texts and grow with the batch to MaxChunkSize: each chunk
+    // handed over wakes a worker, which on a busy machine may take the owner's core.
     static constexpr int ChunkSize = 64;
+    static constexpr int MaxChunkSize = 1024;
     static constexpr int DefaultStartAt = 4 * ChunkSize;
 
     // Workers besides the calling thread: one less than the cores this process may run on.
@@ -48,6 +51,7 @@ private:
     static std::uint64_t measuredCount();
     struct Shared;
     void publish();
+    size_t chunkSize() const;
     void startWorkers();
 
     std::shared_ptr<Shared> m_shared;

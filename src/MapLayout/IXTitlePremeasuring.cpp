@@ -10,6 +10,7 @@
 #include "MapLayout/IXTextMeasuringBatch.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -65,10 +66,19 @@ std::optional<IXTitlePremeasuring::Title> IXTitlePremeasuring::takeTitle(const I
         m_backRun = index;
     }
     m_nodes[index] = nullptr;
-    Entry& entry = m_entries[index];
-    Title title{std::move(*entry.text), entry.natural};
-    entry.text.reset();
+    std::unique_ptr<Block>& block = m_blocks[index / BlockSize];
+    Entry& entry = block->entries[index % BlockSize];
+    Title title{std::move(entry.text), entry.natural};
+    if (--block->left == 0) block.reset();
     return title;
+}
+
+IXTitlePremeasuring::Entry& IXTitlePremeasuring::addEntry()
+{
+    if (m_entryCount % BlockSize == 0) m_blocks.push_back(std::make_unique<Block>());
+    Block& block = *m_blocks.back();
+    ++block.left;
+    return block.entries[m_entryCount++ % BlockSize];
 }
 
 void IXTitlePremeasuring::measure(Roots roots)
@@ -106,32 +116,70 @@ void IXTitlePremeasuring::measure(Roots roots)
 
     const PLSize container(IXTextCell::MeasuringWidth, IXTextCell::MeasuringHeight);
     const IXTextMeasurements& measurements = IXTextMeasurements::shared();
+    // A first layout finds no title measured: no need to ask.
+    const bool asksCache = measurements.count() > 0;
     m_batch = std::make_unique<IXTextMeasuringBatch>(container);
-    // The text last handed over with each string, to find repeats (the same title in the same
-    // style) without measuring them again.
-    QHash<QString, size_t> handedOver;
-    handedOver.reserve(qsizetype(m_nodes.size()));
-    m_entries.reserve(m_nodes.size());
+    m_blocks.reserve((m_nodes.size() + BlockSize - 1) / BlockSize);
+    // The texts handed over, to find repeats (the same title in the same style) without
+    // measuring them again: open addressing by the string's hash, each slot the hash's low bits
+    // and 1 + the index of the text's measurement (0 for none).
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t measured = 0;
+    };
+    size_t slotCount = 16;
+    while (slotCount < 2 * m_nodes.size()) slotCount *= 2;
+    std::vector<Slot> handedOver(slotCount);
+    // The attributes of the latest styles seen (a map's branches share a few styles), each
+    // made once; the styles are held so that no other style takes their address meanwhile.
+    struct StyleAttributes {
+        std::shared_ptr<const IXStyleNode> style;
+        std::shared_ptr<const PLTextAttributes> attributes;
+    };
+    std::array<StyleAttributes, 8> recentStyles;
+    size_t nextRecent = 0;
     // Each of these branches gets its cells while the premeasuring lives.
     m_context->cells().reserveMore(qsizetype(m_nodes.size()));
     for (const IXNode* node : m_nodes) {
         auto* branch = const_cast<IXNode*>(node);
-        const std::shared_ptr<const IXStyleNode> style = m_context->styleForReading(branch);
-        const size_t index = m_entries.size();
-        Entry& entry = m_entries.emplace_back(
-            Entry{std::make_unique<PLAttributedString>(IXTextCell::textForNode(m_context, branch, style.get())), {}});
-        if (std::optional<IXTextMeasurement> known = measurements.cached(*entry.text, container)) {
-            entry.natural = *known;
-            continue;
+        std::shared_ptr<const IXStyleNode> style = m_context->styleForReading(branch);
+        const size_t index = m_entryCount;
+        Entry& entry = addEntry();
+        if (style) {
+            auto recent = std::find_if(recentStyles.begin(), recentStyles.end(),
+                                       [&](const StyleAttributes& known) { return known.style == style; });
+            if (recent == recentStyles.end()) {
+                recent = recentStyles.begin() + ptrdiff_t(nextRecent);
+                nextRecent = (nextRecent + 1) % recentStyles.size();
+                recent->attributes = std::make_shared<const PLTextAttributes>(
+                    IXTextMeasurements::textAttributes(IXTextCell::styleAttributesForNode(branch, style.get())));
+                recent->style = std::move(style);
+            }
+            entry.text = PLAttributedString(IXTextCell::stringForNode(m_context, branch), recent->attributes);
+        } else {
+            entry.text = IXTextCell::textForNode(m_context, branch, nullptr);
         }
-        const auto same = handedOver.constFind(entry.text->string());
-        if (same != handedOver.cend() && *m_entries[m_measured[*same]].text == *entry.text) {
-            m_repeats.emplace_back(index, *same);
-            continue;
+        if (asksCache) {
+            if (std::optional<IXTextMeasurement> known = measurements.cached(entry.text, container)) {
+                entry.natural = *known;
+                continue;
+            }
         }
-        handedOver.insert(entry.text->string(), m_measured.size());
+        const size_t hash = qHash(entry.text.string());
+        size_t at = hash & (slotCount - 1);
+        bool repeat = false;
+        for (; handedOver[at].measured != 0; at = (at + 1) & (slotCount - 1)) {
+            const Slot& slot = handedOver[at];
+            if (slot.hash == std::uint32_t(hash) && this->entry(m_measured[slot.measured - 1]).text == entry.text) {
+                m_repeats.emplace_back(index, slot.measured - 1);
+                repeat = true;
+                break;
+            }
+        }
+        if (repeat) continue;
+        handedOver[at] = {std::uint32_t(hash), std::uint32_t(m_measured.size() + 1)};
         m_measured.push_back(index);
-        m_batch->add(*entry.text);
+        m_batch->add(entry.text);
     }
 }
 
@@ -149,9 +197,9 @@ void IXTitlePremeasuring::finishMeasuring()
     measurements.countMeasured(qsizetype(unkept));
     measurements.reserveMore(qsizetype(m_measured.size() - unkept));
     for (size_t i = 0; i < m_measured.size(); ++i) {
-        Entry& entry = m_entries[m_measured[i]];
-        entry.natural = results[i];
-        if (i >= unkept) measurements.insertMeasured(*entry.text, container, entry.natural);
+        Entry& measured = entry(m_measured[i]);
+        measured.natural = results[i];
+        if (i >= unkept) measurements.insertMeasured(measured.text, container, measured.natural);
     }
-    for (const auto& [entry, result] : m_repeats) m_entries[entry].natural = results[result];
+    for (const auto& [repeat, result] : m_repeats) entry(repeat).natural = results[result];
 }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,16 +57,24 @@ private:
     void finishMeasuring();
     std::optional<Title> takeTitle(const IXNode* node);
 
-    // A title as kept until taken. The text lives apart, where the workers read it, and goes
-    // with the taking: a hundred thousand titles in one block would leave a hole in the heap
-    // as large as they were once the layout ends.
+    // A title as kept until taken. Titles are kept in blocks, where the workers read them, and
+    // a block goes once all its titles are taken: a million titles in one allocation would
+    // stay whole until the layout ends and then leave a hole in the heap as large as they were.
     struct Entry {
-        std::unique_ptr<PLAttributedString> text;
+        PLAttributedString text;
         IXTextMeasurement natural;
     };
+    static constexpr size_t BlockSize = 1024;
+    struct Block {
+        std::array<Entry, BlockSize> entries;
+        size_t left = 0;  // entries not taken
+    };
+    Entry& entry(size_t index) { return m_blocks[index / BlockSize]->entries[index % BlockSize]; }
+    Entry& addEntry();
 
     IXLayoutContext* m_context;
-    std::vector<Entry> m_entries;
+    std::vector<std::unique_ptr<Block>> m_blocks;
+    size_t m_entryCount = 0;
     // Measuring under way: the entry of each text handed to the batch (by the index of its
     // result), and the entries whose text repeats one handed over (entry, result).
     std::unique_ptr<IXTextMeasuringBatch> m_batch;

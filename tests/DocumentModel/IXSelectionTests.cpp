@@ -110,7 +110,7 @@ TEST_F(SelectionTest, MembershipInLargeSelections)
 TEST_F(SelectionTest, PositionIsTheFirstOccurrence)
 {
     // Up to eight nodes are scanned, more are hashed: both answer alike.
-    for (int size : {3, 50}) {
+    for (int size : {3, 50, 5000}) {
         SCOPED_TRACE(size);
         IXSelection::NodeList nodes;
         for (int i = 0; i < size; ++i) nodes << branchTitled(QString::number(i));

@@ -232,7 +232,8 @@ TEST(IXTitlePremeasuringTests, AFullLayoutMeasuresTheShownTitlesUpFrontAndAnEdit
     auto root = map.addRoot(QStringLiteral("Premeasured root"));
     std::vector<std::shared_ptr<IXBranchNode>> branches{root};
     const std::vector<PLAttributedString> table = titleTable();
-    for (int i = 0; i < 400; ++i) {
+    // More titles than one block of kept titles holds.
+    for (int i = 0; i < 2500; ++i) {
         // The table's titles that fit their box (a wrapping title is measured in its box too).
         const bool fromTable = i < int(table.size()) && table[size_t(i)].length() < 40;
         const QString title = fromTable ? table[size_t(i)].string() : QStringLiteral("Branch number %1").arg(i);
@@ -252,6 +253,12 @@ TEST(IXTitlePremeasuringTests, AFullLayoutMeasuresTheShownTitlesUpFrontAndAnEdit
     const std::uint64_t layoutsBefore = IXTextMeasurementsProbe::layoutCount(measurements);
     IXLayoutContext context(&map.controller, map.layout(QStringLiteral("mindmap")));
     context.styleForNode(branches[7].get())->setTextAttributes(IXStyle::BranchText, serif);
+    // Styles of their own on branches in turn, more than a few, among the shared ones.
+    for (int i = 0; i < 30; ++i) {
+        IXStyleTextAttributes sized;
+        sized.font = QFont(QStringLiteral("Liberation Sans"), 9 + i % 12);
+        context.styleForNode(branches[size_t(40 + 2 * i)].get())->setTextAttributes(IXStyle::BranchText, sized);
+    }
     settle(&context);
     context.performLayoutIfNeeded();
 

@@ -19,6 +19,13 @@ PLAttributedString::PLAttributedString(const QString& string, const PLTextAttrib
     if (!m_string.isEmpty()) m_runs.push_back({0, share(attributes)});
 }
 
+PLAttributedString::PLAttributedString(const QString& string, std::shared_ptr<const PLTextAttributes> attributes)
+    : m_string(string)
+{
+    PL_ASSERT_PARAM(attributes, "attributes");
+    if (!m_string.isEmpty()) m_runs.push_back({0, std::move(attributes)});
+}
+
 PLAttributedString::SharedAttributes PLAttributedString::share(const PLTextAttributes& attributes)
 {
     // Per thread, so that strings made on worker threads need no lock (the sets are immutable);

@@ -24,6 +24,8 @@ public:
 
     PLAttributedString() = default;
     explicit PLAttributedString(const QString& string, const PLTextAttributes& attributes = {});
+    // The same text, sharing a set made once for many texts (which nobody changes).
+    PLAttributedString(const QString& string, std::shared_ptr<const PLTextAttributes> attributes);
     // A text of one attachment character carrying the attachment.
     static PLAttributedString fromAttachment(const PLTextAttachmentPtr& attachment, const PLTextAttributes& attributes = {});
 
