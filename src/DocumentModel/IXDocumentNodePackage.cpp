@@ -229,7 +229,6 @@ std::shared_ptr<IXDocumentNode> IXDocumentNode::fromZipData(const QByteArray& da
         // damaged) decides first, as if it had been inflated before parsing.
         PLError xmlError;
         PLXMLDocument contents;
-        qsizetype contentsSize = 0;
         {
             const QString partName = ContentsPart + XmlExtension;
             InflatingPart part(*document->packageParts().zipArchive(), partName);
@@ -247,17 +246,15 @@ std::shared_ptr<IXDocumentNode> IXDocumentNode::fromZipData(const QByteArray& da
                 PLSetError(&xmlError, xmlLoadError(parseError));
             } else if (bytes) {
                 contents = std::move(parsed);
-                contentsSize = bytes->size();
             }
         }
         if (contents.isNull()) {
             PLSetError(error, xmlError ? xmlError : contentsError(PLError()));
             return nullptr;
         }
-        // Every node element of ours takes more than this many bytes: the index of ids is
-        // made big enough at once instead of growing (and rehashing) step by step.
-        constexpr qsizetype MinimumBytesPerNode = 128;
-        document->m_nodesById.reserve(contentsSize / MinimumBytesPerNode);
+        // A node's element holds at least one more (a branch its title): the index of ids is
+        // made big enough at once instead of growing step by step.
+        document->m_nodesById.reserve(contents.parsedElementCount() / 2);
 
         // The schema check only reads the tree and its verdict is needed only once the nodes
         // are read, so it runs on another core meanwhile. Two threads may read one tree because

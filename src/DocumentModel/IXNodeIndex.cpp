@@ -1,7 +1,23 @@
 #include "DocumentModel/IXNodeIndex.h"
 
-template <typename Key>
-void IXNodeIndex::Table<Key>::insert(const Key& key, IXNode* node)
+namespace {
+
+// The slot of the key's first node, or null.
+IXNode** nodeIndexSlot(QHash<QString, IXNode*>& first, const QString& key)
+{
+    const auto found = first.find(key);
+    return found == first.end() ? nullptr : &*found;
+}
+
+IXNode** nodeIndexSlot(IXNodeIdTable& first, const IXNodeId::Words& key)
+{
+    return first.find(key);
+}
+
+}  // namespace
+
+template <typename Key, typename First>
+void IXNodeIndex::Table<Key, First>::insert(const Key& key, IXNode* node)
 {
     IXNode*& slot = first[key];  // nodes are never null: a null slot is a new one
     if (!slot) {
@@ -11,11 +27,11 @@ void IXNodeIndex::Table<Key>::insert(const Key& key, IXNode* node)
     }
 }
 
-template <typename Key>
-void IXNodeIndex::Table<Key>::remove(const Key& key, IXNode* node)
+template <typename Key, typename First>
+void IXNodeIndex::Table<Key, First>::remove(const Key& key, IXNode* node)
 {
-    const auto found = first.find(key);
-    if (found == first.end()) return;
+    IXNode** found = nodeIndexSlot(first, key);
+    if (!found) return;
     auto more = later.find(key);
     if (more != later.end()) {
         more->removeAll(node);
@@ -25,16 +41,16 @@ void IXNodeIndex::Table<Key>::remove(const Key& key, IXNode* node)
     } else if (*found != node) {
         return;
     }
-    first.erase(found);
+    first.remove(key);
 }
 
-template <typename Key>
-IXNodeIndex::Nodes IXNodeIndex::Table<Key>::nodes(const Key& key) const
+template <typename Key, typename First>
+IXNodeIndex::Nodes IXNodeIndex::Table<Key, First>::nodes(const Key& key) const
 {
     Nodes result;
-    const auto found = first.constFind(key);
-    if (found == first.constEnd()) return result;
-    result.append(*found);
+    IXNode* found = first.value(key);
+    if (!found) return result;
+    result.append(found);
     const auto more = later.constFind(key);
     if (more != later.constEnd()) result.append(more->constData(), more->size());
     return result;

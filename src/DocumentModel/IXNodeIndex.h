@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentModel/IXNodeId.h"
+#include "DocumentModel/IXNodeIdTable.h"
 
 #include <QHash>
 #include <QList>
@@ -37,9 +38,9 @@ public:
 
 private:
     // The program's ids by their words (16 bytes a key), others by their text.
-    template <typename Key>
+    template <typename Key, typename First>
     struct Table {
-        QHash<Key, IXNode*> first;
+        First first;
         QHash<Key, QList<IXNode*>> later;
 
         void insert(const Key& key, IXNode* node);
@@ -47,6 +48,6 @@ private:
         Nodes nodes(const Key& key) const;
     };
 
-    Table<IXNodeId::Words> m_compact;
-    Table<QString> m_text;
+    Table<IXNodeId::Words, IXNodeIdTable> m_compact;
+    Table<QString, QHash<QString, IXNode*>> m_text;
 };

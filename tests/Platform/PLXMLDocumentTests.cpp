@@ -145,7 +145,14 @@ TEST(PLXMLDocument, ElementLimitOfTheParseIsKept)
                              std::function<PLXMLDocument(const QByteArray&, PLError*, qint64)>(fromReader)}) {
         const QByteArray hundred = "<a>" + QByteArray("<b/>").repeated(99) + "</a>";
         PLError error;
-        EXPECT_TRUE(read(hundred, &error, 100)) << qPrintable(error.failureReason());
+        PLXMLDocument kept = read(hundred, &error, 100);
+        EXPECT_TRUE(kept) << qPrintable(error.failureReason());
+        // The count the parse met travels with the tree; a built tree has none.
+        EXPECT_EQ(kept.parsedElementCount(), 100);
+        const PLXMLDocument moved(std::move(kept));
+        EXPECT_EQ(moved.parsedElementCount(), 100);
+        EXPECT_EQ(kept.parsedElementCount(), 0);
+        EXPECT_EQ(PLXMLDocument("built").parsedElementCount(), 0);
         const PLXMLDocument refused = read(hundred, &error, 99);
         EXPECT_FALSE(refused);
         EXPECT_EQ(error.code(), PLXMLDocument::TooManyElementsError);

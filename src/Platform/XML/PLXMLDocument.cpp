@@ -258,10 +258,14 @@ PLXMLDocument::~PLXMLDocument()
     if (m_doc) xmlFreeDoc(m_doc);
 }
 
-PLXMLDocument::PLXMLDocument(PLXMLDocument&& other) noexcept : m_doc(other.m_doc), m_parsed(other.m_parsed)
+PLXMLDocument::PLXMLDocument(PLXMLDocument&& other) noexcept
+    : m_doc(other.m_doc)
+    , m_parsed(other.m_parsed)
+    , m_parsedElements(other.m_parsedElements)
 {
     other.m_doc = nullptr;
     other.m_parsed = false;
+    other.m_parsedElements = 0;
 }
 
 PLXMLDocument& PLXMLDocument::operator=(PLXMLDocument&& other) noexcept
@@ -270,8 +274,10 @@ PLXMLDocument& PLXMLDocument::operator=(PLXMLDocument&& other) noexcept
         if (m_doc) xmlFreeDoc(m_doc);
         m_doc = other.m_doc;
         m_parsed = other.m_parsed;
+        m_parsedElements = other.m_parsedElements;
         other.m_doc = nullptr;
         other.m_parsed = false;
+        other.m_parsedElements = 0;
     }
     return *this;
 }
@@ -406,6 +412,7 @@ PLXMLDocument PLXMLDocument::parsed(const Parse& parse, qint64 maximumElements, 
     } else {
         result.m_doc = doc;
         result.m_parsed = true;
+        result.m_parsedElements = t_elementCount;
     }
     xmlFreeParserCtxt(context);
     return result;

@@ -74,6 +74,8 @@ public:
     bool isNull() const { return m_doc == nullptr; }
     // Whether the tree was read from bytes (fromData, fromReader) rather than built.
     bool isParsed() const { return m_parsed; }
+    // The elements the parse met (a reader sizes its tables by them); 0 for a built tree.
+    qint64 parsedElementCount() const { return m_parsedElements; }
     explicit operator bool() const { return m_doc != nullptr; }
 
     PLXMLElement rootElement() const;
@@ -95,4 +97,5 @@ private:
 
     _xmlDoc* m_doc = nullptr;
     bool m_parsed = false;
+    qint64 m_parsedElements = 0;
 };

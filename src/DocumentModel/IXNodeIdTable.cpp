@@ -1,0 +1,103 @@
+#include "DocumentModel/IXNodeIdTable.h"
+
+#include "Platform/Core/PLAssert.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// At most this share of the slots is used (linear probing stays short below it).
+constexpr size_t NodeIdTableLoadPercent = 70;
+constexpr size_t NodeIdTableMinimumSlots = 16;
+
+size_t nodeIdTableSlotsFor(size_t count)
+{
+    return std::max(NodeIdTableMinimumSlots, count * 100 / NodeIdTableLoadPercent + 1);
+}
+
+}  // namespace
+
+size_t IXNodeIdTable::home(const Key& key) const
+{
+    // The words mixed (ids made in sequence differ in few bits), then mapped onto the slots.
+    quint64 mixed = key.high ^ (key.low * 0x9E3779B97F4A7C15ULL);
+    mixed ^= mixed >> 32;
+    mixed *= 0xD6E8FEB86659FD93ULL;
+    mixed ^= mixed >> 32;
+    return size_t((unsigned __int128)mixed * m_slots.size() >> 64);
+}
+
+size_t IXNodeIdTable::probe(const Key& key) const
+{
+    size_t index = home(key);
+    while (!isFree(m_slots[index]) && !(m_slots[index].key == key)) index = next(index);
+    return index;
+}
+
+void IXNodeIdTable::rebuild(size_t slotCount)
+{
+    std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(slotCount));
+    for (const Slot& slot : old) {
+        if (!isFree(slot)) m_slots[probe(slot.key)] = slot;
+    }
+}
+
+void IXNodeIdTable::reserve(qsizetype count)
+{
+    const size_t wanted = nodeIdTableSlotsFor(size_t(std::max(count, m_size)));
+    if (wanted > m_slots.size()) rebuild(wanted);
+}
+
+IXNode*& IXNodeIdTable::operator[](const Key& key)
+{
+    PL_ASSERT(!(key == Key()));
+    if (nodeIdTableSlotsFor(size_t(m_size) + 1) > m_slots.size()) rebuild(nodeIdTableSlotsFor(size_t(m_size) * 2 + 1));
+    Slot& slot = m_slots[probe(key)];
+    if (isFree(slot)) {
+        slot.key = key;
+        slot.node = nullptr;
+        ++m_size;
+    }
+    return slot.node;
+}
+
+IXNode** IXNodeIdTable::find(const Key& key)
+{
+    if (m_slots.empty()) return nullptr;
+    Slot& slot = m_slots[probe(key)];
+    return isFree(slot) ? nullptr : &slot.node;
+}
+
+IXNode* IXNodeIdTable::value(const Key& key) const
+{
+    if (m_slots.empty()) return nullptr;
+    const Slot& slot = m_slots[probe(key)];
+    return isFree(slot) ? nullptr : slot.node;
+}
+
+void IXNodeIdTable::remove(const Key& key)
+{
+    if (m_slots.empty()) return;
+    size_t hole = probe(key);
+    if (isFree(m_slots[hole])) return;
+    --m_size;
+    // Each following entry of the run moves into the hole unless its home lies after the hole
+    // (cyclically, up to where the entry sits): there it would no longer be found.
+    for (size_t index = next(hole);; index = next(index)) {
+        Slot& slot = m_slots[index];
+        if (isFree(slot)) break;
+        const size_t wanted = home(slot.key);
+        const bool staysAfterHole = hole <= index ? (hole < wanted && wanted <= index) : (hole < wanted || wanted <= index);
+        if (staysAfterHole) continue;
+        m_slots[hole] = slot;
+        hole = index;
+    }
+    m_slots[hole] = Slot();
+}
+
+void IXNodeIdTable::clear()
+{
+    m_slots = {};
+    m_size = 0;
+}
