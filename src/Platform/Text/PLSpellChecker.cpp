@@ -54,7 +54,12 @@ std::mutex& PLSpellChecker::dictionaryLifetimeMutex()
 Hunspell* PLSpellChecker::dictionary() const
 {
     if (m_reading.valid()) {
-        m_hunspell = m_reading.get();
+        try {
+            m_hunspell = m_reading.get();
+        } catch (...) {
+            // A dictionary that could not be read (out of memory) leaves the checker unavailable.
+            return nullptr;
+        }
         m_encoding = QString::fromStdString(m_hunspell->get_dict_encoding());
         if (!QStringEncoder(m_encoding.toLatin1().constData()).isValid()) m_encoding = QStringLiteral("ISO-8859-1");
     }
