@@ -11,6 +11,7 @@
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentModel/IXWarning.h"
 #include "Office/IXIEOffice.h"
+#include "Office/IXPPTSlideReader.h"
 #include "Office/IXPowerPointMediaFolder.h"
 #include "Office/IXPowerPointPackage.h"
 #include "Office/IXPowerPointTags.h"
@@ -141,8 +142,9 @@ public:
     {
     }
 
-    // Reads one slide (position index among all slides); false with an error when it cannot.
-    bool readSlide(UTOfficePackagePart& slide, int index, PLError* error);
+    // Reads one slide (position index among all slides) from what was read of its part;
+    // false with an error when it cannot.
+    bool readSlide(UTOfficePackagePart& slide, IXPPTSlideReader::Slide& read, int index, PLError* error);
     void finish();
     int depth() const { return m_depth; }
 
@@ -154,7 +156,7 @@ private:
     void links(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideShapes& shapes);
     void media(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideShapes& shapes);
     void rest(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideShapes& shapes);
-    void speakerNotes(UTOfficePackagePart& slide, IXBranchNode& branch);
+    void speakerNotes(const PLXMLDocument& xml, IXBranchNode& branch);
     // The bytes of the package part a relationship of the slide leads to.
     std::optional<QByteArray> partData(UTOfficePackagePart& slide, const QString& relationshipId,
                                        QString* partName = nullptr);
@@ -395,12 +397,10 @@ void Import::rest(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideS
     }
 }
 
-void Import::speakerNotes(UTOfficePackagePart& slide, IXBranchNode& branch)
+void Import::speakerNotes(const PLXMLDocument& xml, IXBranchNode& branch)
 {
-    UTOfficePackagePart* notes = IXPowerPointPackage::relatedPartOfType(slide, C::RelationshipType_PPT_NotesSlide);
-    const std::optional<QByteArray> data = notes ? notes->data() : std::nullopt;
-    if (!data) return;
-    const PLXMLDocument xml = PLXMLDocument::fromData(*data, nullptr, MaximumSlideElements);
+    // The notes slide the slide's notesSlide relationship leads to, as the reader parsed it.
+    if (!xml) return;
     const PLXMLElement tree = xml.rootElement().firstChildElement("p:cSld").firstChildElement("p:spTree");
     // The body placeholder; without one (other programs write plain text boxes), the first
     // text that is no header, footer, number or date.
@@ -415,14 +415,13 @@ void Import::speakerNotes(UTOfficePackagePart& slide, IXBranchNode& branch)
     if (!text.isEmpty()) branch.addComment()->setTitle(text);
 }
 
-bool Import::readSlide(UTOfficePackagePart& slide, int index, PLError* error)
+bool Import::readSlide(UTOfficePackagePart& slide, IXPPTSlideReader::Slide& read, int index, PLError* error)
 {
-    const std::optional<QByteArray> data = slide.data();
-    PLError parseError;
-    const PLXMLDocument xml = data ? PLXMLDocument::fromData(*data, &parseError, MaximumSlideElements) : PLXMLDocument();
+    slide.adoptRelationships(std::move(read.relationships));
+    const PLXMLDocument& xml = read.xml;
     if (!xml) {
         PLSetError(error, importError(QStringLiteral("The slide %1 cannot be read: %2")
-                                          .arg(slide.partPath(), parseError.failureReason())));
+                                          .arg(slide.partPath(), read.error.failureReason())));
         return false;
     }
     const PLXMLElement root = xml.rootElement();
@@ -501,7 +500,7 @@ bool Import::readSlide(UTOfficePackagePart& slide, int index, PLError* error)
     links(slide, *branch, shapes);
     media(slide, *branch, shapes);
     rest(slide, *branch, shapes);
-    speakerNotes(slide, *branch);
+    speakerNotes(read.notes, *branch);
     return true;
 }
 
@@ -578,8 +577,12 @@ std::shared_ptr<IXDocumentNode> IXPPTDocumentImporter::getMacDocumentNode(PLErro
     }
     auto document = std::make_shared<IXDocumentNode>();
     Import import(document, m_documentsFolder);
+    // The slides' XML is parsed ahead on worker threads; the map is built here, in slide order.
+    IXPPTSlideReader reader(*m_package, slides, MaximumSlideElements, IXPPTSlideReader::workersFor(slides.size()));
     for (qsizetype i = 0; i < slides.size(); ++i) {
-        if (!import.readSlide(*slides[i], int(i), error)) return nullptr;
+        IXPPTSlideReader::Slide read = reader.take(i);
+        if (!import.readSlide(*slides[i], read, int(i), error)) return nullptr;
+        reader.giveBack(std::move(read));
         if (!UTProgressReport::report(m_progress, QStringLiteral("Slide %1 of %2").arg(i + 1).arg(slides.size()),
                                       double(i + 1) / double(slides.size()))) {
             PLSetError(error, UTProgressReport::cancelledError());

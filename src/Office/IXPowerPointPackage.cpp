@@ -227,11 +227,16 @@ UTOfficePackagePart* IXPowerPointPackage::relatedPart(UTOfficePackagePart& part,
 
 UTOfficePackagePart* IXPowerPointPackage::relatedPartOfType(UTOfficePackagePart& part, const QString& type)
 {
-    const QList<UTOfficePackageRelationship> relationships = part.relationshipsForType(type);
+    return relatedPartOfType(*part.package(), part.partPath(), part.relationshipsForType(type));
+}
+
+UTOfficePackagePart* IXPowerPointPackage::relatedPartOfType(const UTOfficePackage& package, const QString& sourcePath,
+                                                            const QList<UTOfficePackageRelationship>& relationships)
+{
     for (auto at = relationships.crbegin(); at != relationships.crend(); ++at) {
         if (at->targetMode() != UTOfficePackageRelationship::Internal) continue;
         if (UTOfficePackagePart* found
-            = part.package()->partForPath(UTOfficePackagePart::resolvedTarget(part.partPath(), at->targetPath())))
+            = package.partForPath(UTOfficePackagePart::resolvedTarget(sourcePath, at->targetPath())))
             return found;
     }
     return nullptr;

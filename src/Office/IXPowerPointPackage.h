@@ -14,6 +14,7 @@
 class PLXMLDocument;
 class UTOfficePackage;
 class UTOfficePackagePart;
+class UTOfficePackageRelationship;
 
 // One run of the PowerPoint export over a presentation package: adds slide layouts to a
 // master and slides (each with its notes slide and the notes master the first one needs) with
@@ -57,6 +58,10 @@ public:
     static UTOfficePackagePart* relatedPart(UTOfficePackagePart& part, const QString& relationshipId);
     // The last part of a type the part relates to, or null.
     static UTOfficePackagePart* relatedPartOfType(UTOfficePackagePart& part, const QString& type);
+    // The same over relationships of one type of the part named sourcePath, read elsewhere
+    // (only reads the package: safe beside other readers).
+    static UTOfficePackagePart* relatedPartOfType(const UTOfficePackage& package, const QString& sourcePath,
+                                                  const QList<UTOfficePackageRelationship>& relationships);
     // The file name of a part ("slide3.xml").
     static QString fileName(const UTOfficePackagePart& part);
     // The shape of a slide or layout named so, or null (the last one).

@@ -226,7 +226,16 @@ PLXMLElement IXPowerPointShapes::textShape(PLXMLNodeFactory& nodes, const PLAttr
     shape.addChildElement("p:spPr");
     PLXMLElement body = shape.addChildElement("p:txBody");
     body.addChildElement("a:bodyPr");
-    body.addChildElement("a:lstStyle");
+    PLXMLElement listStyle = body.addChildElement("a:lstStyle");
+    // A body placeholder takes the master's bullets; this text is no list. Programs that save
+    // the slide again rename placeholders and write what they inherit into each paragraph:
+    // without this, a bullet that made the text read back as a list of branches.
+    if (!textBox && type != QLatin1String("title")) {
+        PLXMLElement level = listStyle.addChildElement("a:lvl1pPr");
+        level.setAttribute("marL", u"0");
+        level.setAttribute("indent", u"0");
+        level.addChildElement("a:buNone");
+    }
     if (plain)
         IXPowerPointText::stringToDrawingML(text.string(), body);
     else

@@ -55,9 +55,9 @@ public:
                                            const QString& text, int hyperlinkType);
     static PLXMLElement internalHyperlinkParagraph(PLXMLNodeFactory& nodes, UTOfficePackagePart& slide,
                                                    const QString& slideFileName, const QString& text);
-    // A placeholder text shape of the type and index (none for a title) holding the text's paragraphs; as a free
-    // text box (textBox) it has no placeholder and "txBox" set. Links become relationships of
-    // the slide part when one is given.
+    // A placeholder text shape of the type and index (none for a title) holding the text's paragraphs
+    // (a body's without the master's bullet); as a free text box (textBox) it has no
+    // placeholder and "txBox" set. Links become relationships of the slide part when one is given.
     static PLXMLElement textShape(PLXMLNodeFactory& nodes, const PLAttributedString& text, bool plain,
                                   const QString& name, const QString& type, int index, bool textBox,
                                   UTOfficePackagePart* slide);

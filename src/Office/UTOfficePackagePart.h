@@ -51,6 +51,12 @@ public:
                                                           const QString& type);
     // The relationships as a relationships part.
     QByteArray relationshipsXmlData() { return relationshipList().xmlData(); }
+    // Takes the relationships another thread read from this part's relationships entry, as
+    // they would be read on first use; nothing when they are loaded already.
+    void adoptRelationships(UTOfficeRelationshipList relationships)
+    {
+        if (!m_relationships) m_relationships = std::move(relationships);
+    }
     // Whether the relationships were ever asked for (they are then written at save).
     bool relationshipsLoaded() const { return m_relationships.has_value(); }
 

@@ -59,52 +59,32 @@ bool IXBinPersistentStorage::read(IXBinPersistentStorageManager& manager, QStrin
     // count reserves nothing.
     m_propertiesOffset = quint32(cursor.position());
     m_nameBits = 0;
+    m_namesMayRepeat = false;
     for (quint32 i = 0; i < count; ++i) {
         QString reason;
         const std::optional<IXPSProperty> property = IXPSProperty::read(cursor, &reason);
         if (!property) return fail(reason);
-        m_nameBits |= nameBit(property->name());
+        const quint64 bit = nameBit(property->name());
+        if (m_nameBits & bit) m_namesMayRepeat = true;
+        m_nameBits |= bit;
     }
     m_propertyCount = count;
     return true;
 }
 
-namespace {
-
-// By the length and three units (first, middle, last): a look-up costs no loop over the name,
-// and the names of one record seldom agree in all four.
-template <typename Unit> quint64 binStorageNameBit(const Unit* units, qsizetype size)
-{
-    quint32 hash = quint32(size) * 0x9E3779B1u;
-    if (size > 0)
-        hash ^= quint32(units[0]) * 0x85EBCA77u ^ quint32(units[size / 2]) * 0xC2B2AE3Du
-            ^ quint32(units[size - 1]) * 0x27D4EB2Fu;
-    return quint64(1) << ((hash * 0x9E3779B1u) >> 26);
-}
-
-}  // namespace
-
-quint64 IXBinPersistentStorage::nameBit(QByteArrayView stored)
-{
-    return binStorageNameBit(reinterpret_cast<const quint8*>(stored.data()), stored.size());
-}
-
-quint64 IXBinPersistentStorage::nameBit(const QString& name)
-{
-    return binStorageNameBit(reinterpret_cast<const char16_t*>(name.constData()), name.size());
-}
-
-std::optional<IXPSProperty> IXBinPersistentStorage::find(const QString& name) const
+std::optional<IXPSProperty> IXBinPersistentStorage::findHeld(const QString& name) const
 {
     std::optional<IXPSProperty> found;
-    if (!(m_nameBits & nameBit(name))) return found;
     // The last of the name wins: a later property replaces an earlier one.
     IXStreamCursor cursor(m_stream, m_propertiesOffset);
     for (quint32 i = 0; i < m_propertyCount; ++i) {
         std::optional<IXPSProperty> property = IXPSProperty::read(cursor, nullptr);
         if (!property) break;
         const QByteArrayView stored = property->name();
-        if (stored.size() == name.size() && QLatin1String(stored.data(), stored.size()) == name) found = property;
+        if (stored.size() == name.size() && QLatin1String(stored.data(), stored.size()) == name) {
+            found = property;
+            if (!m_namesMayRepeat) break;
+        }
     }
     return found;
 }

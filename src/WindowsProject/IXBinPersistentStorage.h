@@ -50,11 +50,34 @@ public:
 
 private:
     static QString IXPersistentObjectNoId();
-    std::optional<IXPSProperty> find(const QString& name) const;
+    // The last property of the name. Most names asked for are not held: the filter answers
+    // those here, without a call.
+    std::optional<IXPSProperty> find(const QString& name) const
+    {
+        if (!(m_nameBits & nameBit(name))) return std::nullopt;
+        return findHeld(name);
+    }
+    std::optional<IXPSProperty> findHeld(const QString& name) const;
     // The bit of a name among 64, by its units (a stored name's bytes are Latin-1), so that
-    // the bytes of a name and the text that equals them give the same bit.
-    static quint64 nameBit(QByteArrayView stored);
-    static quint64 nameBit(const QString& name);
+    // the bytes of a name and the text that equals them give the same bit. By the length and
+    // three units (first, middle, last): no loop over the name, and the names of one record
+    // seldom agree in all four.
+    template <typename Unit> static quint64 nameBitOfUnits(const Unit* units, qsizetype size)
+    {
+        quint32 hash = quint32(size) * 0x9E3779B1u;
+        if (size > 0)
+            hash ^= quint32(units[0]) * 0x85EBCA77u ^ quint32(units[size / 2]) * 0xC2B2AE3Du
+                ^ quint32(units[size - 1]) * 0x27D4EB2Fu;
+        return quint64(1) << ((hash * 0x9E3779B1u) >> 26);
+    }
+    static quint64 nameBit(QByteArrayView stored)
+    {
+        return nameBitOfUnits(reinterpret_cast<const quint8*>(stored.data()), stored.size());
+    }
+    static quint64 nameBit(const QString& name)
+    {
+        return nameBitOfUnits(reinterpret_cast<const char16_t*>(name.constData()), name.size());
+    }
 
     QString m_type;
     friend class IXBinPersistentStorageManager;
@@ -65,9 +88,13 @@ private:
     // The object the manager made for the record, while the stream loads (owned by the object
     // manager).
     IXPersistentObject* m_loadingObject = nullptr;
-    // The first property record in the stream and their number (all checked by read).
+    // The first property record in the stream and their number (all checked by read; each
+    // takes several bytes of a stream below 4 GB, so the count fits in 31 bits).
     quint32 m_propertiesOffset = 0;
-    quint32 m_propertyCount = 0;
+    quint32 m_propertyCount : 31 = 0;
+    // Whether two properties' names share a bit (and so may be one name, the later winning);
+    // without, a look-up ends at the first property of the name.
+    quint32 m_namesMayRepeat : 1 = 0;
     // The bits of the names of the properties (nameBit), set by read.
     quint64 m_nameBits = 0;
 };

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -47,7 +48,12 @@ private:
 
         bool holds(const IXObjectKey& key) const
         {
-            return tag && bytes == key.bytes() && (tag >> 31) == quint32(key.form());
+            if (!tag || (tag >> 31) != quint32(key.form())) return false;
+            // Two words rather than a call to compare 16 bytes: probes are the index's work.
+            quint64 mine[2], theirs[2];
+            std::memcpy(mine, bytes.data(), sizeof mine);
+            std::memcpy(theirs, key.bytes().data(), sizeof theirs);
+            return ((mine[0] ^ theirs[0]) | (mine[1] ^ theirs[1])) == 0;
         }
         IXObjectKey key() const { return IXObjectKey::fromBytes(bytes, IXObjectKey::Form(tag >> 31)); }
         quint32 place() const { return (tag & 0x7FFFFFFFu) - 1; }

@@ -8,9 +8,13 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 // The table of the live objects of one persistent graph, by identifier, and the factory that
 // turns a storage label into an object of the class its factory dictionary names.
@@ -85,12 +89,18 @@ public:
         m_objects.forEachValue([&](const auto& object) { result.append(object); });
         return result;
     }
-    // Every registered object of the class T or a subclass.
+    // Every registered object of the class T or a subclass. Whether an object is one depends
+    // on its class alone, so each class is cast once: a graph of many objects has few classes.
     template <typename T> QList<std::shared_ptr<T>> getObjectsByType() const
     {
         QList<std::shared_ptr<T>> result;
-        m_objects.forEachValue([&](const auto& object) {
-            if (auto cast = std::dynamic_pointer_cast<T>(object)) result.append(std::move(cast));
+        std::vector<std::pair<const std::type_info*, bool>> classes;
+        m_objects.forEachValue([&](const std::shared_ptr<IXPersistentObject>& object) {
+            const std::type_info* type = &typeid(*object);
+            auto known = std::find_if(classes.begin(), classes.end(), [&](const auto& c) { return c.first == type; });
+            if (known == classes.end())
+                known = classes.insert(classes.end(), {type, dynamic_cast<T*>(object.get()) != nullptr});
+            if (known->second) result.append(std::dynamic_pointer_cast<T>(object));
         });
         return result;
     }

@@ -312,7 +312,10 @@ IXWINBranchImporter::OwnStyle IXWINBranchImporter::ownStyleOf(const IXWINNode& n
     if (const IXWINTextView* text = node.objectForType<IXWINTextView>()) {
         own.textColor = text->textColor().resolved(m_context.colorList);
         own.textBackground = text->bgColor().resolved(m_context.colorList);
-        if (text->font()) own.font = text->font()->toQFont();
+        if (const std::optional<PLFont>& font = text->font()) {
+            if (!m_lastFont || m_lastFont->first != *font) m_lastFont.emplace(*font, font->toQFont());
+            own.font = m_lastFont->second;
+        }
     }
     return own;
 }

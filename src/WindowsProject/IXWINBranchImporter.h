@@ -2,6 +2,7 @@
 
 #include "DocumentModel/IXStyleValue.h"
 #include "Platform/Drawing/PLColor.h"
+#include "Platform/Text/PLFont.h"
 #include "Platform/XML/PLXMLDocument.h"
 
 #include <QFont>
@@ -89,4 +90,7 @@ private:
     // m_sharedStylesInherited.
     std::vector<std::pair<OwnStyle, std::shared_ptr<IXStyleNode>>> m_sharedStyles;
     std::vector<IXStyleAttributes> m_sharedStylesInherited;
+    // The last text font met and its Qt font: most branches of a map share a font, and one Qt
+    // font shared by them is made once and compares at once.
+    mutable std::optional<std::pair<PLFont, QFont>> m_lastFont;
 };

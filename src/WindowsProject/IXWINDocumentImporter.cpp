@@ -11,6 +11,7 @@
 #include "WindowsProject/IXWINClasses.h"
 #include "WindowsProject/IXWINDocumentNode.h"
 #include "WindowsProject/IXWINFloatingImporter.h"
+#include "WindowsProject/IXWINGraphRelease.h"
 #include "WindowsProject/IXWINImportContext.h"
 #include "WindowsProject/IXPSETimelineSettings.h"
 #include "WindowsProject/IXWINMindMapBaseDoc.h"
@@ -30,7 +31,11 @@ PLError parseFailure(const QString& words)
 
 }  // namespace
 
-IXWINDocumentImporter::~IXWINDocumentImporter() = default;
+IXWINDocumentImporter::~IXWINDocumentImporter()
+{
+    // The map built holds none of the graph's objects.
+    IXWINGraphRelease::release(std::move(m_file));
+}
 
 void IXWINDocumentImporter::install()
 {

@@ -6,6 +6,7 @@
 #include "DocumentModel/IXWarning.h"
 #include "Office/IXOfficeResources.h"
 #include "Office/IXPPTDocumentImporter.h"
+#include "Office/IXPPTSlideReader.h"
 #include "Office/IXPowerPointExport.h"
 #include "Office/IXPowerPointExportOptions.h"
 #include "Office/IXPowerPointMediaFolder.h"
@@ -423,4 +424,55 @@ TEST(IXPPTDocumentImporter, PresentationsLibreOfficeWritesOpenAsMaps)
     EXPECT_TRUE(saved.startsWith(documents + QStringLiteral("/Ideaflux/PowerPointImport/Project plan/")))
         << saved.toStdString();
     EXPECT_TRUE(QFileInfo(saved).isFile());
+}
+
+TEST(IXPPTSlideReader, EachSlideComesInOrderAsReadOnTheCallingThreadWithAnyWorkersOrAStopMidway)
+{
+    // More slides than are read ahead, some so large that their XML waits for room.
+    QList<QByteArray> slides;
+    for (int i = 0; i < 300; ++i) {
+        const QString title = i % 37 == 5 ? QString(3 << 20, QLatin1Char('x')) : QStringLiteral("Slide %1").arg(i);
+        slides << slide(titleShape(title));
+    }
+    slides[7] = "<p:sld " + Namespaces + "><p:cSld>";  // does not parse
+    const QByteArray bytes = presentation(slides);
+    // What the caller's own thread reads.
+    const auto expected = [&bytes] {
+        QStringList all;
+        auto package = UTOfficePackage::fromData(bytes);
+        IXPowerPointPackage run(*package);
+        for (UTOfficePackagePart* part : IXPowerPointPackage::slides(*run.presentationPart())) {
+            PLError error;
+            const PLXMLDocument xml = PLXMLDocument::fromData(part->data().value_or(QByteArray()), &error);
+            UTOfficePackagePart* notes = IXPowerPointPackage::relatedPartOfType(*part, C::RelationshipType_PPT_NotesSlide);
+            QStringList ids;
+            for (const UTOfficePackageRelationship& relationship : part->relationships())
+                ids << relationship.relationshipID() + QLatin1Char('=') + relationship.targetPath();
+            all << QString::fromUtf8(xml ? xml.xmlData() : error.failureReason().toUtf8()) + ids.join(QLatin1Char(' '))
+                    + QString::fromUtf8(PLXMLDocument::fromData(notes->data().value_or(QByteArray())).xmlData());
+        }
+        return all;
+    }();
+    ASSERT_EQ(expected.size(), 300);
+    ASSERT_NE(expected[0], expected[1]);
+
+    for (const size_t workers : {size_t(0), size_t(1), size_t(4)}) {
+        for (const qsizetype stopAt : {qsizetype(300), qsizetype(3)}) {
+            SCOPED_TRACE(testing::Message() << workers << " workers, stop at " << stopAt);
+            auto package = UTOfficePackage::fromData(bytes);
+            IXPowerPointPackage run(*package);
+            const QList<UTOfficePackagePart*> parts = IXPowerPointPackage::slides(*run.presentationPart());
+            IXPPTSlideReader reader(*package, parts, 2'000'000, workers);
+            for (qsizetype i = 0; i < stopAt; ++i) {
+                IXPPTSlideReader::Slide read = reader.take(i);
+                QStringList ids;
+                for (const UTOfficePackageRelationship& relationship : read.relationships.all())
+                    ids << relationship.relationshipID() + QLatin1Char('=') + relationship.targetPath();
+                const QString got = QString::fromUtf8(read.xml ? read.xml.xmlData() : read.error.failureReason().toUtf8())
+                    + ids.join(QLatin1Char(' ')) + QString::fromUtf8(read.notes.xmlData());
+                ASSERT_EQ(got, expected[i]) << i;
+                reader.giveBack(std::move(read));
+            }
+        }
+    }
 }

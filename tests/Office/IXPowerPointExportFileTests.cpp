@@ -163,15 +163,18 @@ TEST_F(PowerPointFiles, LibreOfficeShowsOnePagePerSlideWithEveryTitleAndKeepsThe
         ASSERT_EQ(document->rootBranches().size(), 1);
         const auto root = std::dynamic_pointer_cast<IXBranchNode>(document->rootBranches().first());
         ASSERT_TRUE(root);
-        // (The re-saved footer text of a slide without sub-branches is read as another
-        // program's bullet list: Beta one's floating comment comes back as a branch. Known,
-        // not mended yet; only the tree above it is compared.)
         EXPECT_TRUE(root->attachments().isEmpty());
         ASSERT_EQ(root->branches().size(), 2);
         EXPECT_EQ(root->title().simplified(), QStringLiteral("Plan <&\" all"));
         EXPECT_EQ(simplifiedOutline(*root->branches()[0]).toStdString(),
                   "Alpha & \"quoted\"(Alpha one(Alpha one a(Alpha one a i)))");
-        EXPECT_EQ(root->branches()[1]->title(), QStringLiteral("Beta"));
+        // Beta one has no sub-branch: LibreOffice renames its footer's comment placeholders,
+        // so they come back as its text notes, never as a list of branches.
+        EXPECT_EQ(simplifiedOutline(*root->branches()[1]).toStdString(), "Beta(Beta one)");
+        ASSERT_FALSE(root->branches()[1]->branches().isEmpty());
+        QStringList notes;
+        for (const auto& note : root->branches()[1]->branches()[0]->textnotes()) notes << note->textString().simplified();
+        EXPECT_EQ(notes, (QStringList {QStringLiteral("Floating words"), QStringLiteral("More floating words")}));
     }
 }
 

@@ -128,6 +128,9 @@ TEST(IXPowerPointExport, FloatingCommentsFillTheFooterGridAndTakeThePlaceholderS
     QStringList indexes, columns, rows;
     for (const PLXMLElement& comment : comments) {
         indexes << comment.firstChildElement("p:nvSpPr").firstChildElement("p:nvPr").firstChildElement("p:ph").attribute("idx");
+        // No bullet of the master's body: the comment is no list.
+        EXPECT_TRUE(comment.firstChildElement("p:txBody").firstChildElement("a:lstStyle").firstChildElement("a:lvl1pPr")
+                        .firstChildElement("a:buNone"));
         const PLXMLElement offset = comment.firstChildElement("p:spPr").firstChildElement("a:xfrm").firstChildElement("a:off");
         columns << QString::number(qRound(offset.attribute("x").toDouble() / 2541600));
         rows << offset.attribute("y");

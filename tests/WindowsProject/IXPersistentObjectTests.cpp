@@ -2,6 +2,7 @@
 #include "WindowsProject/IXObjectKeyIndex.h"
 #include "WindowsProject/IXPersistentObject.h"
 #include "WindowsProject/IXPersistentObjectManager.h"
+#include "WindowsProject/IXWINClasses.h"
 
 #include "TestSupport/ExpectAssertion.h"
 #include "TestSupport/QStringPrinter.h"
@@ -142,18 +143,36 @@ TEST(IXFactoryTablesTest, HtmlTableAndLabelsOfClasses)
 
 TEST(IXPersistentObjectManagerTest, LabelsMakeObjectsThatKeepTheirLabel)
 {
-    IXPersistentObjectManager pom(IXPersistentObjectManager::winDocumentImportFactory());
-    // Classes not built yet make plain objects; a built one makes its class.
-    for (const char* label : {"CTDDocumentNode", "CMMDocumentNode", "MapStyle4RootNodeLR_Image", "CUnheardOf"}) {
-        const auto object = pom.createObjectWithStorageLabel(QLatin1String(label), QString());
-        EXPECT_EQ(object->className(), QStringLiteral("IXPersistentObject")) << label;
-        EXPECT_EQ(object->originalStorageLabel(), QLatin1String(label));
+    // Whether or not another test registered the Windows classes first, this one makes them
+    // known: the page templates' classes are never built here (they belong to a later library).
+    IXWINClasses::registerAll();
+    struct Case {
+        IXFactoryDictionary factory;
+        const char* label;
+        const char* className;
+    };
+    const IXFactoryDictionary windows = IXPersistentObjectManager::winDocumentImportFactory();
+    const IXFactoryDictionary pages = IXPersistentObjectManager::htmlExportFactory();
+    const Case cases[] = {
+        // A label the table lacks, and one whose class is not built, make plain objects.
+        {windows, "CUnheardOf", "IXPersistentObject"},
+        {pages, "CPageDef", "IXPersistentObject"},
+        // A built class, under any of its labels.
+        {windows, "CTDDocumentNode", "IXWINDocumentNode"},
+        {windows, "CMMDocumentNode", "IXWINDocumentNode"},
+        {windows, "MapStyle4RootNodeLR_Image", "IXWINMainNodeShapeSquareRound"},
+        {windows, "CFileHandle", "IXFileHandle"},
+        {pages, "CFileHandle", "IXFileHandle"},
+    };
+    for (const Case& test : cases) {
+        IXPersistentObjectManager pom(test.factory);
+        const auto object = pom.createObjectWithStorageLabel(QLatin1String(test.label), QString());
+        EXPECT_EQ(object->className(), QLatin1String(test.className)) << test.label;
+        EXPECT_EQ(object->originalStorageLabel(), QLatin1String(test.label));
+        EXPECT_EQ(pom.getObjectsByType<IXPersistentObject>().size(), 1) << test.label;
+        EXPECT_EQ(pom.getObjectsByType<IXFileHandle>().size(), test.className == std::string("IXFileHandle") ? 1 : 0)
+            << test.label;
     }
-    const auto handle = pom.createObjectWithStorageLabel(QStringLiteral("CFileHandle"), QString());
-    EXPECT_TRUE(std::dynamic_pointer_cast<IXFileHandle>(handle));
-    EXPECT_EQ(pom.getObjectsByType<IXFileHandle>().size(), 1);
-    EXPECT_EQ(pom.getObjectsByType<IXPersistentObject>().size(), 5);
-    EXPECT_EQ(pom.size(), 5);
 
     IXPersistentObjectManager bare;
     expectAssertion("class != nil", [&] { bare.createObjectWithStorageLabel(QStringLiteral("CNode"), QString()); });

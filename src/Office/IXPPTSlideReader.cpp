@@ -1,0 +1,162 @@
+#include "Office/IXPPTSlideReader.h"
+
+#include "Office/IXPowerPointPackage.h"
+#include "Office/UTOfficeConstants.h"
+#include "Office/UTOfficePackage.h"
+#include "Office/UTOfficePackagePart.h"
+#include "Platform/Core/PLAssert.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+IXPPTSlideReader::IXPPTSlideReader(UTOfficePackage& package, QList<UTOfficePackagePart*> slides,
+                                   qint64 maximumElements, size_t workers)
+    : m_package(package)
+    , m_slides(std::move(slides))
+    , m_maximumElements(maximumElements)
+    , m_entries(size_t(m_slides.size()))
+{
+    workers = std::min(workers, m_entries.size());
+    for (size_t i = 0; i < workers; ++i) {
+        try {
+            m_workers.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            break;  // fewer workers: the caller reads what none started
+        }
+    }
+}
+
+IXPPTSlideReader::~IXPPTSlideReader()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_room.notify_all();
+    for (std::thread& worker : m_workers) worker.join();
+}
+
+size_t IXPPTSlideReader::workersFor(qsizetype slides)
+{
+    // The calling thread builds the map meanwhile: past a few workers it is what takes longest.
+    const size_t cores = std::thread::hardware_concurrency();
+    return std::min<size_t>({cores > 1 ? cores - 1 : 0, 4, slides > 1 ? size_t(slides - 1) : 0});
+}
+
+IXPPTSlideReader::Slide IXPPTSlideReader::take(qsizetype index)
+{
+    std::unique_lock lock(m_mutex);
+    PL_ASSERT(size_t(index) == m_nextToTake && size_t(index) < m_entries.size());
+    Entry& entry = m_entries[size_t(index)];
+    // The window moves on; a worker waiting for room with this slide or the next goes on.
+    m_nextToTake = size_t(index) + 1;
+    if (entry.state == State::Waiting) {
+        m_nextToStart = size_t(index) + 1;
+        entry.state = State::Failed;
+    } else if (entry.state == State::Reading) {
+        if (m_workersWaitingForBytes > 0) m_room.notify_all();
+        m_callerWaiting = true;
+        m_read.wait(lock, [&entry] { return entry.state == State::Read || entry.state == State::Failed; });
+        m_callerWaiting = false;
+    }
+    std::optional<Slide> slide = std::exchange(entry.slide, std::nullopt);
+    m_bytesAhead -= std::exchange(entry.bytes, 0);
+    // One more slide may start: one worker is enough, unless some wait for room for their XML.
+    if (m_workersWaitingForBytes > 0)
+        m_room.notify_all();
+    else if (m_workersWaiting > 0)
+        m_room.notify_one();
+    lock.unlock();
+    // Not started, or a worker failed (out of memory, say): read here, where a failure is the
+    // caller's to handle.
+    if (!slide) return parsed(fetched(size_t(index)));
+    return std::move(*slide);
+}
+
+void IXPPTSlideReader::giveBack(Slide slide)
+{
+    // Freed where it was made: memory a thread frees from another's goes back slowly.
+    if (m_workers.empty()) return;
+    const std::lock_guard lock(m_mutex);
+    m_givenBack.push_back(std::move(slide));
+}
+
+void IXPPTSlideReader::work()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stop && m_nextToStart < m_entries.size()) {
+        if (!m_givenBack.empty()) {
+            std::vector<Slide> used = std::exchange(m_givenBack, {});
+            lock.unlock();
+            used.clear();
+            lock.lock();
+            continue;
+        }
+        if (m_nextToStart >= m_nextToTake + MaximumSlidesAhead) {
+            ++m_workersWaiting;
+            m_room.wait(lock);
+            --m_workersWaiting;
+            continue;
+        }
+        const size_t index = m_nextToStart++;
+        Entry& entry = m_entries[index];
+        entry.state = State::Reading;
+        lock.unlock();
+        qint64 counted = 0;
+        try {
+            Fetched bytes = fetched(index);
+            const qint64 size = bytes.size();
+            lock.lock();
+            // Room for its XML, unless the caller needs the slide next.
+            ++m_workersWaitingForBytes;
+            m_room.wait(lock, [&] {
+                return m_stop || index <= m_nextToTake || m_bytesAhead + size <= MaximumBytesAhead;
+            });
+            --m_workersWaitingForBytes;
+            if (m_stop) {
+                entry.state = State::Failed;
+                break;
+            }
+            m_bytesAhead += size;
+            counted = size;
+            lock.unlock();
+            Slide slide = parsed(std::move(bytes));
+            lock.lock();
+            entry.slide = std::move(slide);
+            entry.bytes = counted;
+            entry.state = State::Read;
+        } catch (...) {
+            // Read again by the caller, which then meets the failure itself.
+            if (!lock.owns_lock()) lock.lock();
+            m_bytesAhead -= counted;
+            entry.slide.reset();
+            entry.state = State::Failed;
+        }
+        if (m_callerWaiting && index + 1 == m_nextToTake) m_read.notify_one();
+    }
+}
+
+IXPPTSlideReader::Fetched IXPPTSlideReader::fetched(size_t index) const
+{
+    const UTOfficePackagePart& slide = *m_slides[qsizetype(index)];
+    const UTZipArchive& archive = m_package.zipArchive();
+    Fetched fetched;
+    fetched.slide = archive.dataByPath(slide.partPath().mid(1));
+    // As the part reads them on first use.
+    fetched.relationships = UTOfficeRelationshipList::fromData(archive.dataByPath(slide.relationshipsPartPath().mid(1)),
+                                                               slide.partPath());
+    if (const UTOfficePackagePart* notes = IXPowerPointPackage::relatedPartOfType(
+            m_package, slide.partPath(), fetched.relationships.forType(UTOfficeConstants::RelationshipType_PPT_NotesSlide)))
+        fetched.notes = archive.dataByPath(notes->partPath().mid(1));
+    return fetched;
+}
+
+IXPPTSlideReader::Slide IXPPTSlideReader::parsed(Fetched fetched) const
+{
+    Slide slide;
+    if (fetched.slide) slide.xml = PLXMLDocument::fromData(*fetched.slide, &slide.error, m_maximumElements);
+    slide.relationships = std::move(fetched.relationships);
+    if (fetched.notes) slide.notes = PLXMLDocument::fromData(*fetched.notes, nullptr, m_maximumElements);
+    return slide;
+}
