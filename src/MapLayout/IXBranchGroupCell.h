@@ -2,6 +2,8 @@
 
 #include "MapLayout/IXLayoutGroupCell.h"
 
+#include <cstdint>
+
 class IXBranchCell;
 
 // The cell of one branch with everything below it in the map layouts: the branch's box, an
@@ -33,4 +35,17 @@ public:
     // Shows the ghost of a dragged branch at a slot of this group (type 0 and index -1 clear
     // it; the caller redisplays). Groups that show no slots ignore it.
     virtual void setPlaceholderType(int type, int index) {}
+
+    // The group's stacked extent as the context's IXStackedTree measured it (in the group's own
+    // space), current while its stamp is the tree's. Kept in the group, not in a table of the
+    // tree, so that a million groups cost no table growing and no look-ups.
+    struct StackedExtent {
+        PLRect rect;
+        std::uint64_t stamp = 0;
+        bool bounded = true;
+    };
+    StackedExtent& stackedExtent() { return m_stackedExtent; }
+
+private:
+    StackedExtent m_stackedExtent;
 };

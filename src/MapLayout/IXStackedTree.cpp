@@ -10,6 +10,7 @@
 #include "Utilities/UTGeometry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -27,12 +28,33 @@ PLRect canvasRectOf(IXLayoutCell* cell)
     return UTGeometry::normalized(cell->convertRectToCell(cell->bounds(), nullptr));
 }
 
+// The rectangle of the cell's space in the group's, as convertRectToCell gives it, with the
+// group's inverse made once for all its cells.
+PLRect stackedRectInGroup(IXLayoutCell* cell, const PLRect& rect, const PLAffineTransform& canvasToGroup)
+{
+    const PLAffineTransform& toCanvas = cell->transLocalToCanvas();
+    return PLRect(canvasToGroup.transformPoint(toCanvas.transformPoint(rect.origin)),
+                  canvasToGroup.transformSize(toCanvas.transformSize(rect.size)));
+}
+
 }  // namespace
+
+std::uint64_t IXStackedTree::nextStamp()
+{
+    // Shared by every tree, so that a group never takes another tree's extent for its own.
+    static std::atomic<std::uint64_t> last {0};
+    return ++last;
+}
+
+bool IXStackedTree::hasExtent(IXBranchGroupCell* group) const
+{
+    return group->stackedExtent().stamp == m_stamp;
+}
 
 void IXStackedTree::follow(std::uint64_t generation)
 {
     if (m_knownGeneration == generation) return;
-    m_extents.clear();
+    m_stamp = nextStamp();
     m_knownGeneration = generation;
 }
 
@@ -51,12 +73,11 @@ void IXStackedTree::cellGeometryDidChange(IXLayoutCell* cell, std::uint64_t gene
 void IXStackedTree::dropExtents(IXLayoutCell* cell)
 {
     // No group above the first without an extent has one either.
-    if (m_extents.empty()) return;
     for (IXLayoutCell* current = cell; current; current = current->parent()) {
-        if (!dynamic_cast<IXBranchGroupCell*>(current)) continue;
-        const auto found = m_extents.find(current);
-        if (found == m_extents.end()) return;
-        m_extents.erase(found);
+        auto* group = dynamic_cast<IXBranchGroupCell*>(current);
+        if (!group) continue;
+        if (!hasExtent(group)) return;
+        group->stackedExtent().stamp = 0;
     }
 }
 
@@ -67,7 +88,7 @@ void IXStackedTree::dropExtents(IXLayoutCell* cell)
 // as unbounded this time.
 IXStackedTree::Extent IXStackedTree::extentOf(IXBranchGroupCell* top)
 {
-    if (const auto found = m_extents.constFind(top); found != m_extents.cend()) return *found;
+    if (hasExtent(top)) return {top->stackedExtent().rect, top->stackedExtent().bounded};
     std::vector<std::pair<IXBranchGroupCell*, bool>> pending {{top, false}};
     bool unsettled = false;
     while (!pending.empty()) {
@@ -75,13 +96,14 @@ IXStackedTree::Extent IXStackedTree::extentOf(IXBranchGroupCell* top)
         if (!pending.back().second) {
             pending.back().second = true;
             for (const auto& cell : group->cells())
-                if (auto* child = dynamic_cast<IXBranchGroupCell*>(cell.get()); child && !m_extents.contains(child))
+                if (auto* child = dynamic_cast<IXBranchGroupCell*>(cell.get()); child && !hasExtent(child))
                     pending.emplace_back(child, false);
             continue;
         }
         pending.pop_back();
         const std::uint64_t generation = m_knownGeneration;
         group->transLocalToCanvas();
+        const PLAffineTransform canvasToGroup = group->transCanvasToLocal();
         Extent extent;
         auto add = [&extent](const PLRect& r) {
             if (r.isEmpty()) return;
@@ -92,32 +114,31 @@ IXStackedTree::Extent IXStackedTree::extentOf(IXBranchGroupCell* top)
         };
         add(UTGeometry::normalized(group->bounds()));
         for (IXLayoutCell* own : {static_cast<IXLayoutCell*>(group->branchCell()), group->boundaryCell()})
-            if (own) add(UTGeometry::normalized(own->convertRectToCell(own->bounds(), group)));
+            if (own) add(UTGeometry::normalized(stackedRectInGroup(own, own->bounds(), canvasToGroup)));
         bool complete = true;
         for (const auto& cell : IXCellList(group->cells())) {
             auto* child = dynamic_cast<IXBranchGroupCell*>(cell.get());
             if (!child) continue;
-            const auto found = m_extents.constFind(child);
-            if (found == m_extents.cend()) {
+            if (!hasExtent(child)) {
                 complete = false;
                 continue;
             }
-            const Extent below = *found;
+            const IXBranchGroupCell::StackedExtent& below = child->stackedExtent();
             if (!below.bounded)
                 extent.bounded = false;
             else if (!below.rect.isEmpty())
-                add(UTGeometry::normalized(child->convertRectToCell(below.rect, group)));
+                add(UTGeometry::normalized(stackedRectInGroup(child, below.rect, canvasToGroup)));
         }
+        IXBranchGroupCell::StackedExtent& kept = group->stackedExtent();
         if (complete && m_knownGeneration == generation) {
-            m_extents.insert(group, extent);
+            kept = {extent.rect, m_stamp, extent.bounded};
         } else {
             unsettled = true;
-            m_extents.remove(group);
+            kept.stamp = 0;
         }
     }
-    const auto found = m_extents.constFind(top);
-    if (unsettled || found == m_extents.cend()) return Extent {PLRect(), false};
-    return *found;
+    if (unsettled || !hasExtent(top)) return Extent {PLRect(), false};
+    return {top->stackedExtent().rect, top->stackedExtent().bounded};
 }
 
 bool IXStackedTree::mayMeet(IXBranchGroupCell* group, const PLRect& area)

@@ -2,8 +2,6 @@
 
 #include "Platform/Drawing/PLRect.h"
 
-#include <QHash>
-
 #include <cstdint>
 #include <functional>
 #include <unordered_set>
@@ -16,9 +14,10 @@ class IXNode;
 class IXSelection;
 
 // What a map layout's context keeps from one reload of its stacks to the next, to find the
-// branches' cells by walking the groups: each group's stacked extent, kept while those of its
-// sub-groups are and dropped when a cell below it moves or leaves, and the selection outlines
-// made on demand. Owned by the context's stacks; its cell pointers go before their cells do.
+// branches' cells by walking the groups: each group's stacked extent, kept (in the group) while
+// those of its sub-groups are and dropped when a cell below it moves or leaves, and the
+// selection outlines made on demand. Owned by the context's stacks; its cell pointers go before
+// their cells do.
 class IXStackedTree {
 public:
     // The boundaries, groups and boxes a walk found, bucket by bucket, each in stack order.
@@ -28,7 +27,7 @@ public:
         std::vector<IXLayoutCell*> boxes;
     };
 
-    explicit IXStackedTree(std::uint64_t generation) : m_knownGeneration(generation) {}
+    explicit IXStackedTree(std::uint64_t generation) : m_knownGeneration(generation), m_stamp(nextStamp()) {}
 
     // The context's geometry generation the extents follow; any other change of it drops them.
     std::uint64_t knownGeneration() const { return m_knownGeneration; }
@@ -67,10 +66,13 @@ private:
     Extent extentOf(IXBranchGroupCell* top);
     // Whether the group's subtree may hold a cell meeting the area (canvas space).
     bool mayMeet(IXBranchGroupCell* group, const PLRect& area);
+    // The extents live in the groups (IXBranchGroupCell::stackedExtent), current while they
+    // carry this tree's stamp; a new stamp drops them all at once.
+    bool hasExtent(IXBranchGroupCell* group) const;
+    static std::uint64_t nextStamp();
 
-    // One per group of a map once it is drawn: kept in the table's entries, not in a node each.
-    QHash<const IXLayoutCell*, Extent> m_extents;
     std::uint64_t m_knownGeneration = 0;
+    std::uint64_t m_stamp = 0;
     bool m_outlinesOnDemand = false;
     std::unordered_set<const IXNode*> m_outlinedBranches;
 };
