@@ -21,9 +21,10 @@ extern "C" const int ix_allocator_settings = 1;
 // page waits while the kernel compacts memory that builds and caches have fragmented, some
 // milliseconds each and hundreds of times while a big map opens (a 100,000-branch project:
 // 0.45-1.07 s of system time advised, 0.42-0.57 s not; a 1,000,000-branch map on a busy
-// machine: 18-22 s to its first frame advised, 14-16 s not). On a quiet machine with little
-// fragmentation advised pages are faster (that project's first frame 1.9-2.7 s against
-// 3.0-3.3 s): 4 KiB pages are chosen for steadiness, not speed.
+// machine: 18-22 s to its first frame advised, 14-16 s not). Even on a quiet machine maps open
+// slower advised (first frame at 100,000 branches 0.78-0.81 s against 0.51-0.67 s, at 1,000,000
+// 5.7 s against 4.7-4.8 s, twice the system time); only the project opens faster advised
+// (1.7-2.2 s against 2.2-2.8 s).
 // "narenas:1": the threads that inflate, validate and measure while a map opens would each
 // take an arena of their own, every one holding partly used pages (some 50 MB more at the peak
 // of a 100,000-branch open); their thread caches keep the one arena's lock rare.
