@@ -96,7 +96,9 @@ public:
         QList<std::shared_ptr<T>> result;
         std::vector<std::pair<const std::type_info*, bool>> classes;
         m_objects.forEachValue([&](const std::shared_ptr<IXPersistentObject>& object) {
-            const std::type_info* type = &typeid(*object);
+            if (!object) return;
+            const IXPersistentObject& instance = *object;
+            const std::type_info* type = &typeid(instance);
             auto known = std::find_if(classes.begin(), classes.end(), [&](const auto& c) { return c.first == type; });
             if (known == classes.end())
                 known = classes.insert(classes.end(), {type, dynamic_cast<T*>(object.get()) != nullptr});
