@@ -2,6 +2,8 @@
 
 #include "Platform/Core/PLAssert.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <utility>
 
@@ -16,15 +18,25 @@ size_t nodeIdTableSlotsFor(size_t count)
     return std::max(NodeIdTableMinimumSlots, count * 100 / NodeIdTableLoadPercent + 1);
 }
 
+quint64 nodeIdTableMix(quint64 word)
+{
+    word ^= word >> 33;
+    word *= 0xFF51AFD7ED558CCDULL;
+    word ^= word >> 33;
+    word *= 0xC4CEB9FE1A85EC53ULL;
+    word ^= word >> 33;
+    return word;
+}
+
 }  // namespace
 
 size_t IXNodeIdTable::home(const Key& key) const
 {
     // The words mixed (ids made in sequence differ in few bits), then mapped onto the slots.
-    quint64 mixed = key.high ^ (key.low * 0x9E3779B97F4A7C15ULL);
-    mixed ^= mixed >> 32;
-    mixed *= 0xD6E8FEB86659FD93ULL;
-    mixed ^= mixed >> 32;
+    // The process's hash seed goes in first: ids are read from files, and without it a file
+    // could hold ids that all land on one run of slots and make every look-up walk the run.
+    static const quint64 seed = quint64(QHashSeed::globalSeed());
+    const quint64 mixed = nodeIdTableMix(nodeIdTableMix(key.low ^ seed) ^ key.high);
     return size_t((unsigned __int128)mixed * m_slots.size() >> 64);
 }
 
