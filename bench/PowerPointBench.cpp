@@ -20,7 +20,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
+
+double callingThreadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 std::optional<QByteArray> exported(int leaves, benchmark::State* state)
 {
@@ -72,22 +81,45 @@ void BM_PowerPointImport(benchmark::State& state)
         return;
     }
     QTemporaryDir documents;
+    const auto imported = [&bytes, &documents](PLError* error) {
+        auto importer = IXPPTDocumentImporter::fromData(*bytes, error);
+        if (importer) importer->setDocumentsFolder(documents.path());
+        return importer ? importer->getMacDocumentNode(error) : nullptr;
+    };
+    // Once untimed: the first import of the process sets up the parser, starts threads for
+    // the first time and takes fresh pages, which would weigh on the small map's time alone.
+    PLError warmUp;
+    if (!imported(&warmUp)) {
+        state.SkipWithError(qPrintable(warmUp.failureReason()));
+        return;
+    }
     LargeExportMap::resetPeakResident();
     const double before = LargeExportMap::residentMegabytes("VmRSS:");
     size_t roots = 0;
+    double callerSeconds = 0;
     for (auto _ : state) {
         PLError error;
-        auto importer = IXPPTDocumentImporter::fromData(*bytes, &error);
-        if (importer) importer->setDocumentsFolder(documents.path());
-        const auto document = importer ? importer->getMacDocumentNode(&error) : nullptr;
+        const double start = callingThreadCpuSeconds();
+        const auto document = imported(&error);
+        callerSeconds += callingThreadCpuSeconds() - start;
         if (!document) state.SkipWithError(qPrintable(error.failureReason()));
         roots = document ? size_t(document->rootBranches().size()) : 0;
     }
     state.counters["added_rss_mb"] = LargeExportMap::residentMegabytes("VmHWM:") - before;
     state.counters["roots"] = double(roots);
+    // "CPU" is the whole process's (the slides are read on worker threads); this the caller's.
+    state.counters["caller_cpu_ms"] = 1000 * callerSeconds / double(state.iterations());
     state.SetComplexityN(1010 + 1000 * state.range(0));
 }
-BENCHMARK(BM_PowerPointImport)->Arg(9)->Arg(99)->Unit(benchmark::kMillisecond)->Complexity()->Iterations(1);
+// Timed over 3 s at least, so that the small map is imported several times and its time is
+// not the noise of one short run on a shared machine.
+BENCHMARK(BM_PowerPointImport)
+    ->Arg(9)
+    ->Arg(99)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity()
+    ->MeasureProcessCPUTime()
+    ->MinTime(3);
 
 }  // namespace
 

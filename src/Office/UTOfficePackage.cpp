@@ -102,6 +102,7 @@ void UTOfficePackage::loadParts()
         QString type;
     };
     QHash<QString, Loaded> loaded;
+    loaded.reserve(qsizetype(m_zipArchive.items().size()));
     qint64 order = 0;
     for (PLXMLElement child = root.firstChildElement(); child; child = child.nextSiblingElement()) {
         const QString type = child.attribute(ContentTypePropertyName);
@@ -120,12 +121,13 @@ void UTOfficePackage::loadParts()
             }
         }
     }
-    std::vector<std::pair<qint64, QString>> names;
+    std::vector<std::pair<qint64, QHash<QString, Loaded>::const_iterator>> names;
     names.reserve(size_t(loaded.size()));
-    for (auto at = loaded.cbegin(); at != loaded.cend(); ++at) names.emplace_back(at->order, at.key());
-    std::sort(names.begin(), names.end());
+    for (auto at = loaded.cbegin(); at != loaded.cend(); ++at) names.emplace_back(at->order, at);
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     m_parts.reserve(names.size());
-    for (const auto& [place, name] : names) createPart(name, loaded.value(name).type);
+    m_partIndex.reserve(qsizetype(names.size()));
+    for (const auto& [place, at] : names) createPart(at.key(), at->type);
 }
 
 QByteArray UTOfficePackage::getZipData(PLError* error, const UTZipDeflateBatch::Progress& progress, PartBytes partBytes)
@@ -299,8 +301,7 @@ bool UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
 
 UTOfficePackagePart* UTOfficePackage::partForPath(const QString& path) const
 {
-    const auto found = m_partIndex.constFind(path);
-    return found == m_partIndex.constEnd() || found->isEmpty() ? nullptr : found->first();
+    return m_partIndex.value(path);
 }
 
 QList<UTOfficePackagePart*> UTOfficePackage::partsForContentType(const QString& contentType) const
@@ -345,7 +346,10 @@ UTOfficePackagePart* UTOfficePackage::createPart(const QString& path, const QStr
 UTOfficePackagePart* UTOfficePackage::appendPart(std::unique_ptr<UTOfficePackagePart> part)
 {
     UTOfficePackagePart* added = part.get();
-    m_partIndex[added->partPath()].append(added);
+    // One look-up: a new name grows the index.
+    const qsizetype named = m_partIndex.size();
+    UTOfficePackagePart*& first = m_partIndex[added->partPath()];
+    if (m_partIndex.size() != named) first = added;
     for (auto& [key, largest] : m_partNumbers) {
         const auto& [type, prefix, extension] = key;
         if (added->contentType() != type) continue;
@@ -358,10 +362,14 @@ UTOfficePackagePart* UTOfficePackage::appendPart(std::unique_ptr<UTOfficePackage
 
 void UTOfficePackage::removePart(std::vector<std::unique_ptr<UTOfficePackagePart>>::iterator at)
 {
-    QList<UTOfficePackagePart*>& named = m_partIndex[(*at)->partPath()];
-    named.removeOne(at->get());
-    if (named.isEmpty()) m_partIndex.remove((*at)->partPath());
-    m_parts.erase(at);
+    const QString name = (*at)->partPath();
+    const bool first = m_partIndex.value(name) == at->get();
+    at = m_parts.erase(at);
+    if (!first) return;
+    // The next part of the name, if any, is found from now on (names are seldom repeated).
+    m_partIndex.remove(name);
+    const auto next = std::find_if(at, m_parts.end(), [&name](const auto& part) { return part->partPath() == name; });
+    if (next != m_parts.end()) m_partIndex.insert(name, next->get());
 }
 
 void UTOfficePackage::deletePart(UTOfficePackagePart* part)

@@ -99,8 +99,8 @@ private:
 
     UTZipArchive m_zipArchive;
     std::vector<std::unique_ptr<UTOfficePackagePart>> m_parts;
-    // Name -> parts of that name in list order (the first is the one found).
-    QHash<QString, QList<UTOfficePackagePart*>> m_partIndex;
+    // Name -> the first part of that name in list order (the one found).
+    QHash<QString, UTOfficePackagePart*> m_partIndex;
     UTOfficeRelationshipList m_relationships;
     // "[Content_Types].xml" where no Default makes it a part of the list.
     std::unique_ptr<UTOfficePackagePart> m_contentTypesPart;

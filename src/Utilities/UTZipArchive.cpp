@@ -45,22 +45,28 @@ QString foldedKey(const QString& name)
     return folded;
 }
 
-// The last path component as paths are read everywhere here: trailing "/" ignored.
-QString lastPathComponent(const QString& path)
+// The last path component as paths are read everywhere here: trailing "/" ignored. A view
+// into path: most callers only look at it.
+QStringView lastPathComponentView(const QString& path)
 {
     qsizetype end = path.size();
     while (end > 1 && path.at(end - 1) == QLatin1Char('/')) --end;
-    if (end == 1 && path.at(0) == QLatin1Char('/')) return path.left(1);
-    if (end == 0) return QString();
+    if (end == 1 && path.at(0) == QLatin1Char('/')) return QStringView(path).left(1);
+    if (end == 0) return QStringView();
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'), end - 1);
-    return path.mid(slash + 1, end - slash - 1);
+    return QStringView(path).mid(slash + 1, end - slash - 1);
 }
 
-QString pathExtension(const QString& path)
+QString lastPathComponent(const QString& path)
 {
-    const QString last = lastPathComponent(path);
+    return lastPathComponentView(path).toString();
+}
+
+QStringView pathExtension(const QString& path)
+{
+    const QStringView last = lastPathComponentView(path);
     const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : last.mid(dot + 1);
+    return dot < 0 ? QStringView() : last.mid(dot + 1);
 }
 
 // A name that stays inside a folder it is written into.
@@ -130,8 +136,13 @@ std::optional<UTZipArchive> UTZipArchive::fromData(const QByteArray& data, PLErr
 
 bool UTZipArchive::loadItems(PLError* error)
 {
-    if (!UTZipEntryScanner::scan(m_zipData, [this](UTZipArchiveItem item) { appendItem(std::move(item)); }, error))
+    // Listed first, then indexed with the indexes sized once: grown entry by entry they were
+    // rehashed over and over for a package of many parts.
+    if (!UTZipEntryScanner::scan(m_zipData, [this](UTZipArchiveItem item) { m_items.push_back(std::move(item)); }, error))
         return false;
+    m_pathIndex.reserve(qsizetype(m_items.size()));
+    m_nameIndex.reserve(qsizetype(m_items.size()));
+    for (size_t i = 0; i < m_items.size(); ++i) indexItem(i);
     if (m_items.empty())
         PLLog::write(QStringLiteral("Zip file '%1'. No objects found.").arg(m_path.isEmpty() ? QStringLiteral("(null)") : m_path));
     return true;
@@ -139,15 +150,26 @@ bool UTZipArchive::loadItems(PLError* error)
 
 void UTZipArchive::appendItem(UTZipArchiveItem item)
 {
-    const qsizetype index = qsizetype(m_items.size());
+    m_items.push_back(std::move(item));
+    indexItem(m_items.size() - 1);
+}
+
+void UTZipArchive::indexItem(size_t index)
+{
+    // The first entry of a name is the one found (one look-up: a new key grows the index).
+    const auto enter = [index](QHash<QString, qsizetype>& entries, const QString& key) {
+        const qsizetype before = entries.size();
+        qsizetype& slot = entries[key];
+        if (entries.size() != before) slot = qsizetype(index);
+    };
+    const UTZipArchiveItem& item = m_items[index];
     const QString pathKey = foldedKey(item.name());
-    if (!m_pathIndex.contains(pathKey)) m_pathIndex.insert(pathKey, index);
+    enter(m_pathIndex, pathKey);
     // A file name never names a folder: bytes stored under the name of a folder entry would
     // be read back as the folder's listing, so folders stay out of the look-up by name.
+    if (item.isDirectory()) return;
     const QString last = lastPathComponent(item.name());
-    const QString nameKey = last.size() == item.name().size() ? pathKey : foldedKey(last);
-    if (!item.isDirectory() && !m_nameIndex.contains(nameKey)) m_nameIndex.insert(nameKey, index);
-    m_items.push_back(std::move(item));
+    enter(m_nameIndex, last.size() == item.name().size() ? pathKey : foldedKey(last));
 }
 
 std::optional<QByteArray> UTZipArchive::dataByPath(const QString& path, PLError* error) const

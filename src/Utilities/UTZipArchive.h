@@ -114,6 +114,8 @@ private:
                                          const InflateProgress& progress = {}) const;
     std::optional<QByteArray> directoryData(const UTZipArchiveItem& directory, PLError* error) const;
     void appendItem(UTZipArchiveItem item);
+    // Enters the item at index into the indexes unless an earlier entry has its name.
+    void indexItem(size_t index);
     bool addItemForFilePath(const QString& path, UTZipCodec::Deflated deflated);
     void store(UTZipCodec::Deflated deflated, UTZipArchiveItem& item) const;
     // Records the entry it replaces (place, old value) in replaced when given.
