@@ -167,9 +167,10 @@ private:
     std::optional<IXPowerPointMediaFolder> m_media;
     std::shared_ptr<IXBranchNode> m_root;
     std::vector<PendingTitles> m_pending;
-    QHash<QString, IXBranchNode*> m_slides;
+    // The branch of each slide read, by its part: looked up by file name only when a jump
+    // needs it.
+    std::vector<std::pair<const UTOfficePackagePart*, IXBranchNode*>> m_slides;
     QList<std::pair<std::shared_ptr<IXConnectionNode>, QString>> m_connections;
-    QHash<const IXBranchNode*, int> m_levels;
     // The shapes of the slide read that something took (by node).
     QSet<const void*> m_handled;
     void handled(const PLXMLElement& shape) { m_handled.insert(PLXMLNode(shape).rawNode()); }
@@ -184,9 +185,7 @@ std::shared_ptr<IXBranchNode> Import::newBranch(const QString& title, IXBranchNo
     branch->setTitle(title);
     if (parent) {
         parent->insertBranch(branch, -1);
-        const int level = m_levels.value(parent) + 1;
-        m_levels.insert(branch.get(), level);
-        m_depth = std::max(m_depth, level);
+        m_depth = std::max(m_depth, branch->level());
     }
     return branch;
 }
@@ -203,9 +202,7 @@ void Import::place(const std::shared_ptr<IXBranchNode>& branch)
     const QString title = branch->title();
     const auto under = [&](IXBranchNode* parent) {
         parent->insertBranch(branch, -1);
-        const int level = m_levels.value(parent) + 1;
-        m_levels.insert(branch.get(), level);
-        m_depth = std::max(m_depth, level);
+        m_depth = std::max(m_depth, branch->level());
     };
     while (!m_pending.empty()) {
         PendingTitles& top = m_pending.back();
@@ -451,7 +448,6 @@ bool Import::readSlide(UTOfficePackagePart& slide, IXPPTSlideReader::Slide& read
     if (!m_root) {
         m_root = branch;
         m_document->addRootBranch(branch);
-        m_levels.insert(branch.get(), 0);
     } else {
         place(branch);
     }
@@ -461,7 +457,7 @@ bool Import::readSlide(UTOfficePackagePart& slide, IXPPTSlideReader::Slide& read
                                           .arg(IXPPTDocumentImporter::MaximumLevel)));
         return false;
     }
-    m_slides.insert(IXPowerPointPackage::fileName(slide), branch.get());
+    m_slides.emplace_back(&slide, branch.get());
 
     // e. The bullets name the branches to come.
     QList<PLXMLElement> bullets;
@@ -513,8 +509,13 @@ void Import::finish()
         for (const QString& title : std::as_const(entry.titles)) addPendingTitle(*entry.branch, title);
     }
     // 4. Jumps to slides that were read; the others are left out.
+    QHash<QString, IXBranchNode*> slides;
+    if (!m_connections.isEmpty()) {
+        slides.reserve(qsizetype(m_slides.size()));
+        for (const auto& [part, branch] : m_slides) slides.insert(IXPowerPointPackage::fileName(*part), branch);
+    }
     for (const auto& [connection, file] : std::as_const(m_connections)) {
-        IXBranchNode* target = m_slides.value(file);
+        IXBranchNode* target = slides.value(file);
         if (target) {
             connection->setTargetNode(std::static_pointer_cast<IXNode>(target->shared_from_this()));
         } else if (auto* owner = dynamic_cast<IXBranchNode*>(connection->parentNode())) {
