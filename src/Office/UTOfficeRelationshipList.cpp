@@ -25,15 +25,38 @@ UTOfficeRelationshipList UTOfficeRelationshipList::fromData(const std::optional<
         const int targetMode = mode.isNull() || mode == RelationshipTargetModeInternal
             ? UTOfficePackageRelationship::Internal
             : UTOfficePackageRelationship::External;
-        list.m_list.append(UTOfficePackageRelationship(id, type, sourcePath, target, targetMode));
-        if (!list.m_index.contains(id)) list.m_index.insert(id, list.m_list.size() - 1);
+        list.append(UTOfficePackageRelationship(id, type, sourcePath, target, targetMode));
         list.m_largestNumber = std::max(list.m_largestNumber, UTOfficePackageRelationship::idNumber(id));
     }
     return list;
 }
 
+void UTOfficeRelationshipList::append(UTOfficePackageRelationship relationship)
+{
+    m_list.append(std::move(relationship));
+    if (m_list.size() == IndexedFrom) {
+        reindex();
+    } else if (m_list.size() > IndexedFrom) {
+        const QString& id = m_list.last().relationshipID();
+        if (!m_index.contains(id)) m_index.insert(id, m_list.size() - 1);
+    }
+}
+
+void UTOfficeRelationshipList::reindex()
+{
+    m_index.clear();
+    if (m_list.size() < IndexedFrom) return;
+    for (qsizetype i = 0; i < m_list.size(); ++i)
+        if (!m_index.contains(m_list[i].relationshipID())) m_index.insert(m_list[i].relationshipID(), i);
+}
+
 std::optional<UTOfficePackageRelationship> UTOfficeRelationshipList::forID(const QString& id) const
 {
+    if (m_list.size() < IndexedFrom) {
+        for (const UTOfficePackageRelationship& relationship : m_list)
+            if (relationship.relationshipID() == id) return relationship;
+        return std::nullopt;
+    }
     const auto found = m_index.constFind(id);
     if (found == m_index.constEnd()) return std::nullopt;
     return m_list.at(*found);
@@ -50,8 +73,7 @@ UTOfficePackageRelationship UTOfficeRelationshipList::create(const QString& sour
     ++m_largestNumber;
     UTOfficePackageRelationship relationship(RelationshipIDPrefix + QString::number(m_largestNumber), type, sourcePath,
                                              target, targetMode);
-    m_list.append(relationship);
-    if (!m_index.contains(relationship.relationshipID())) m_index.insert(relationship.relationshipID(), m_list.size() - 1);
+    append(relationship);
     return relationship;
 }
 
@@ -62,9 +84,7 @@ void UTOfficeRelationshipList::remove(const QString& id)
     if (found == m_list.end()) return;
     m_list.erase(found);
     // Positions after it moved: the index is made again (removals are rare).
-    m_index.clear();
-    for (qsizetype i = 0; i < m_list.size(); ++i)
-        if (!m_index.contains(m_list[i].relationshipID())) m_index.insert(m_list[i].relationshipID(), i);
+    reindex();
 }
 
 namespace {

@@ -287,3 +287,38 @@ TEST(UTOfficePackage, RelationshipPartsAreTheXMLWritersBytesAndReadBack)
     EXPECT_EQ(UTOfficeRelationshipList().xmlData(),
               PLXMLDocument::fromData(UTOfficeConstants::RelationshipsDocumentTemplate).xmlData(PLXMLDocument::Format::Compact));
 }
+
+// Short lists are scanned and long ones indexed: a look-up by id finds the first relationship
+// of that id, on either side of the change and after removals cross it.
+TEST(UTOfficePackage, RelationshipsAreFoundByIdInListsOfAnyLength)
+{
+    const QString type = UTOfficeConstants::RelationshipType_Image;
+    for (const int count : {2, 3, 14, 15, 16, 17, 40}) {
+        SCOPED_TRACE(count);
+        QByteArray xml = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+        for (int i = 1; i <= count; ++i)
+            xml += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"%2\" Target=\"t%1\"/>").arg(i).arg(type).toUtf8();
+        // A second relationship of the first id, found only once the first is removed.
+        xml += QStringLiteral("<Relationship Id=\"rId1\" Type=\"%1\" Target=\"again\"/>").arg(type).toUtf8();
+        xml += "</Relationships>";
+        UTOfficeRelationshipList list = UTOfficeRelationshipList::fromData(xml, QStringLiteral("/a.xml"));
+        const auto target = [&list](const QString& id) {
+            const auto found = list.forID(id);
+            return found ? found->targetPath() : QStringLiteral("-");
+        };
+        EXPECT_EQ(target(QStringLiteral("rId1")), QStringLiteral("t1"));
+        EXPECT_EQ(target(QStringLiteral("rId%1").arg(count)), QStringLiteral("t%1").arg(count));
+        EXPECT_EQ(target(QStringLiteral("rId%1").arg(count + 1)), QStringLiteral("-"));
+        const UTOfficePackageRelationship made = list.create(QStringLiteral("/a.xml"), QStringLiteral("new"), 0, type);
+        EXPECT_EQ(made.relationshipID(), QStringLiteral("rId%1").arg(count + 1));
+        EXPECT_EQ(target(made.relationshipID()), QStringLiteral("new"));
+        list.remove(QStringLiteral("rId1"));
+        EXPECT_EQ(target(QStringLiteral("rId1")), QStringLiteral("again"));
+        list.remove(QStringLiteral("rId1"));
+        list.remove(QStringLiteral("rId%1").arg(count));
+        EXPECT_EQ(target(QStringLiteral("rId1")), QStringLiteral("-"));
+        EXPECT_EQ(target(QStringLiteral("rId%1").arg(count)), QStringLiteral("-"));
+        EXPECT_EQ(target(made.relationshipID()), QStringLiteral("new"));
+        EXPECT_EQ(list.all().size(), qsizetype(count - 1));
+    }
+}
