@@ -1,6 +1,7 @@
 #include "Office/UTOfficeRelationshipList.h"
 
 #include "Office/UTOfficeConstants.h"
+#include "Office/UTOfficeXMLText.h"
 #include "Platform/XML/PLXMLDocument.h"
 
 #include <algorithm>
@@ -87,69 +88,44 @@ void UTOfficeRelationshipList::remove(const QString& id)
     reindex();
 }
 
-namespace {
-// The value escaped as the XML writer escapes attribute values; false (nothing appended) for
-// a value with other than printable ASCII, which the writer cleans and encodes its own way.
-bool appendPlainAttribute(QByteArray& out, const char* name, const QString& value)
-{
-    bool markup = false;
-    for (const QChar c : value) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
-        markup = markup || c == u'&' || c == u'<' || c == u'>' || c == u'"';
-    }
-    out += ' ';
-    out += name;
-    out += "=\"";
-    if (!markup) {
-        out += value.toLatin1();
-    } else {
-        for (const QChar c : value) {
-            switch (c.unicode()) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += char(c.unicode());
-            }
-        }
-    }
-    out += '"';
-    return true;
-}
-}  // namespace
-
 QByteArray UTOfficeRelationshipList::xmlData() const
 {
     // Written as text when every value is plain ASCII, as the XML writer would write the
     // tree: a package of many parts made a tree per part only to write it out.
     static const QByteArray end = QByteArrayLiteral("</Relationships>");
     static const QByteArray start = QByteArray(RelationshipsDocumentTemplate).chopped(end.size());
-    QByteArray text;
-    text.reserve(start.size() + end.size() + 1 + m_list.size() * 256);
-    text += start;
+    static const QByteArray opening = QByteArrayLiteral("<Relationship");
+    const auto eachAttribute = [](const UTOfficePackageRelationship& relationship, const auto& take) {
+        return take(RelationshipIDPropertyName, relationship.relationshipID())
+            && take(RelationshipTypePropertyName, relationship.type())
+            && take(RelationshipTargetPropertyName, relationship.targetPath())
+            && take(RelationshipTargetModePropertyName,
+                    relationship.targetMode() == UTOfficePackageRelationship::External ? RelationshipTargetModeExternal
+                                                                                       : RelationshipTargetModeInternal);
+    };
+    // Measured first, so that the bytes, kept until the archive is written, take no more room
+    // than they need.
+    qsizetype size = start.size() + end.size() + 1;
     bool plain = !m_list.isEmpty();
     for (qsizetype i = 0; plain && i < m_list.size(); ++i) {
-        const UTOfficePackageRelationship& relationship = m_list[i];
-        text += "<Relationship";
-        plain = appendPlainAttribute(text, RelationshipIDPropertyName, relationship.relationshipID())
-            && appendPlainAttribute(text, RelationshipTypePropertyName, relationship.type())
-            && appendPlainAttribute(text, RelationshipTargetPropertyName, relationship.targetPath())
-            && appendPlainAttribute(text, RelationshipTargetModePropertyName,
-                                    relationship.targetMode() == UTOfficePackageRelationship::External
-                                        ? RelationshipTargetModeExternal
-                                        : RelationshipTargetModeInternal);
-        text += "/>";
+        size += opening.size() + 2;
+        plain = eachAttribute(m_list[i], [&size](const char* name, const QString& value) {
+            const qsizetype attribute = UTOfficeXMLText::attributeSize(name, value);
+            size += attribute;
+            return attribute >= 0;
+        });
     }
+    QByteArray text;
     if (plain) {
+        text.reserve(size);
+        text += start;
+        for (const UTOfficePackageRelationship& relationship : m_list) {
+            text += opening;
+            eachAttribute(relationship, [&text](const char* name, const QString& value) {
+                return UTOfficeXMLText::appendAttribute(text, name, value);
+            });
+            text += "/>";
+        }
         text += end;
         text += '\n';
         return text;

@@ -322,3 +322,55 @@ TEST(UTOfficePackage, RelationshipsAreFoundByIdInListsOfAnyLength)
         EXPECT_EQ(list.all().size(), qsizetype(count - 1));
     }
 }
+
+// Overrides added in one large batch are written as text after the tree: the content types
+// part must be what the same names registered in small batches (kept as a tree) give, byte
+// for byte, with names replaced, repeated, holding markup or other than ASCII, and a Default
+// added in the middle or at the end.
+TEST(UTOfficePackage, ContentTypesOfALargeBatchAreThoseOfSmallBatches)
+{
+    const QString slide = UTOfficeConstants::ContentType_Presentationml_Slide;
+    const QString notes = UTOfficeConstants::ContentType_Presentationml_NotesSlide;
+    const struct {
+        const char* name;
+        QList<QPair<QString, QString>> middle;
+        QList<QPair<QString, QString>> end;
+    } cases[] = {
+        {"plain", {}, {}},
+        {"replaced and repeated",
+         {{notes, QStringLiteral("/ppt/s/slide5.xml")},
+          {notes, QStringLiteral("/ppt/s/slide5.xml")},
+          {slide, QStringLiteral("/word/document.xml")},
+          {slide, QStringLiteral("/ppt/s/a&b<\"c\">.xml")}},
+         {{slide, QStringLiteral("/ppt/s/slide7.xml")}}},
+        {"a Default in the middle", {{QStringLiteral("image/gif"), QStringLiteral("/ppt/media/a.gif")}}, {}},
+        {"a Default at the end", {}, {{QStringLiteral("image/gif"), QStringLiteral("/ppt/media/a.gif")}}},
+        {"not ASCII", {{slide, QStringLiteral("/ppt/s/na\u00efve.xml")}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QPair<QString, QString>> names;
+        for (int i = 0; i < 1500; ++i) {
+            if (i == 700) names += c.middle;
+            names.append({slide, QStringLiteral("/ppt/s/slide%1.xml").arg(i)});
+        }
+        names += c.end;
+        const auto contentTypes = [](UTOfficePackage& package) {
+            return package.partForPath(QStringLiteral("/[Content_Types].xml"))->data().value_or("-");
+        };
+        auto large = packageOf(XmlDefault + RelsDefault + "<Override PartName=\"/word/document.xml\" ContentType=\""
+                               + DocType.toUtf8() + "\"/>");
+        auto small = packageOf(XmlDefault + RelsDefault + "<Override PartName=\"/word/document.xml\" ContentType=\""
+                               + DocType.toUtf8() + "\"/>");
+        EXPECT_TRUE(large->registerContentTypes(names));
+        for (qsizetype at = 0; at < names.size(); at += 500) EXPECT_TRUE(small->registerContentTypes(names.mid(at, 500)));
+        EXPECT_EQ(contentTypes(*large), contentTypes(*small));
+        // Read again as a tree, the part takes more names as the tree it was.
+        const QList<QPair<QString, QString>> more = {{notes, QStringLiteral("/ppt/s/slide3.xml")},
+                                                     {slide, QStringLiteral("/ppt/s/more.xml")}};
+        large->registerContentTypes(more);
+        small->registerContentTypes(more);
+        EXPECT_EQ(contentTypes(*large), contentTypes(*small));
+        EXPECT_GT(contentTypes(*large).count("<Override"), 1500);
+    }
+}
