@@ -12,8 +12,13 @@ class IXBranchCell;
 // timeline's branch cells derive from it).
 class IXBranchGroupCell : public IXLayoutGroupCell {
 public:
-    using IXLayoutGroupCell::IXLayoutGroupCell;
+    IXBranchGroupCell(IXLayoutContext* context, IXLayoutCell* parent, IXNode* node);
     ~IXBranchGroupCell() override;
+    // The cell as a group, or null (by the cell's kind tag).
+    static IXBranchGroupCell* fromCell(IXLayoutCell* cell)
+    {
+        return cell && cell->isBranchGroup() ? static_cast<IXBranchGroupCell*>(cell) : nullptr;
+    }
 
     // 0 none, 1 mind-map root, 2 right, 3 left, 4 top-down.
     virtual void setLayoutType(int layoutType) = 0;
@@ -36,15 +41,27 @@ public:
     // it; the caller redisplays). Groups that show no slots ignore it.
     virtual void setPlaceholderType(int type, int index) {}
 
-    // The group's stacked extent as the context's IXStackedTree measured it (in the group's own
-    // space), current while its stamp is the tree's. Kept in the group, not in a table of the
-    // tree, so that a million groups cost no table growing and no look-ups.
+    // The group's stacked extent (in the group's own space): the union of the rectangles of
+    // every cell the stacks would hold for the group and below it, not bounded when one of
+    // them is not finite. Measured by the context's IXStackedTree (current while its stamp is
+    // the tree's), or by the group's layout (LaidOut, current while the layout is valid: any
+    // change below lays the group out again). Kept in the group, not in a table of the tree,
+    // so that a million groups cost no table growing and no look-ups. 0: none.
     struct StackedExtent {
         PLRect rect;
         std::uint64_t stamp = 0;
         bool bounded = true;
+
+        // Adds a (normalized) rectangle: an empty one adds nothing, one not finite unbounds.
+        void include(const PLRect& r);
+        static bool isFinite(const PLRect& r);
     };
+    static constexpr std::uint64_t LaidOut = ~std::uint64_t(0);
     StackedExtent& stackedExtent() { return m_stackedExtent; }
+    // Called at the end of the group's layout, with its cells and child groups laid out:
+    // the extent from their frames (a child group's from its own extent), unless a child
+    // group has none.
+    void measureStackedExtent();
 
 private:
     StackedExtent m_stackedExtent;

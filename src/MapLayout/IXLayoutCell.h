@@ -127,6 +127,8 @@ public:
     // The node's style for reading, which makes none (IXLayoutContext::styleForReading).
     std::shared_ptr<const IXStyleNode> styleForReading();
     virtual bool isVisible() { return true; }
+    // Whether the cell is an IXBranchGroupCell.
+    bool isBranchGroup() const { return m_isBranchGroup; }
     bool isSelected();
     bool isHighlighted();
 
@@ -157,6 +159,9 @@ protected:
     bool m_hasValidLayout = false;
     // 0 outside layout; the number of the pass while one runs.
     std::uint8_t m_layoutInProgress = 0;
+    // Set by the branch group class: walks over a million groups ask it instead of a
+    // dynamic_cast.
+    bool m_isBranchGroup = false;
 
 private:
     // Beside the layout flags, in the same word: a map makes three cells per branch.

@@ -71,8 +71,10 @@ struct IXLayoutContext::Stacks {
     std::optional<IXLayoutCellIndex> hitIndex;
     std::uint64_t drawIndexGeneration = 0;
     std::uint64_t hitIndexGeneration = 0;
-    // The union of the draw stack's canvas rectangles, taken with drawIndex.
+    // The union of the draw stack's canvas rectangles, taken with drawIndex (Flat) or by a
+    // walk of the groups (Tree) at the geometry generation given.
     PLRect drawnBounds;
+    std::optional<std::uint64_t> treeBoundsGeneration;
 };
 
 // The selection outlines, drawn and hit on top of the rest (the same list for both); made
@@ -117,9 +119,11 @@ std::shared_ptr<IXLayoutCell> sharedCell(IXLayoutCell* cell)
     return cell ? cell->shared_from_this() : nullptr;
 }
 
-// Branch groups with everything below them (unless collapsed). With a filter, only the
-// filter's subtree is stacked, but the walk goes through the whole tree to find it.
-void loadBranchGroup(Buckets& buckets, IXBranchGroupCell* root, bool rootIterateOnly, const IXNode* filter)
+// The branch groups the stacks hold below the root, in stack order: everything below it
+// (unless collapsed). With a filter, only the filter's subtree is stacked, but the walk goes
+// through the whole tree to find it.
+template <typename Visit>
+void visitStackedGroups(IXBranchGroupCell* root, bool rootIterateOnly, const IXNode* filter, Visit visit)
 {
     std::vector<std::pair<IXBranchGroupCell*, bool>> pending{{root, rootIterateOnly}};
     while (!pending.empty()) {
@@ -127,20 +131,31 @@ void loadBranchGroup(Buckets& buckets, IXBranchGroupCell* root, bool rootIterate
         pending.pop_back();
         if (!group->isVisible()) continue;
         if (iterateOnly && group->node() == filter) iterateOnly = false;
-        // The cheap questions first: a style look-up per group is most of the walk's cost, and
-        // most groups have no boundary cell and no sub-groups (the leaves).
-        if (!iterateOnly) {
-            if (IXBranchCell* branchCell = group->branchCell()) buckets.add(1, sharedCell(branchCell));
-            buckets.add(2, sharedCell(group));
-            if (IXLayoutCell* boundary = group->boundaryCell(); boundary && group->hasBoundary())
-                buckets.add(3, sharedCell(boundary));
-        }
+        if (!iterateOnly) visit(group);
         const std::size_t siblingsPending = pending.size();
         const IXCellList& children = group->cells();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
-            if (auto* child = dynamic_cast<IXBranchGroupCell*>(it->get())) pending.emplace_back(child, iterateOnly);
+            if (IXBranchGroupCell* child = IXBranchGroupCell::fromCell(it->get()))
+                pending.emplace_back(child, iterateOnly);
         if (pending.size() > siblingsPending && group->isCollapsed()) pending.resize(siblingsPending);
     }
+}
+
+// The boundary the stacks hold for the group, if any. The cheap question first: a style
+// look-up per group is most of a walk's cost, and most groups have no boundary cell.
+IXLayoutCell* stackedBoundaryOf(IXBranchGroupCell* group)
+{
+    IXLayoutCell* boundary = group->boundaryCell();
+    return boundary && group->hasBoundary() ? boundary : nullptr;
+}
+
+void loadBranchGroup(Buckets& buckets, IXBranchGroupCell* root, bool rootIterateOnly, const IXNode* filter)
+{
+    visitStackedGroups(root, rootIterateOnly, filter, [&buckets](IXBranchGroupCell* group) {
+        if (IXBranchCell* branchCell = group->branchCell()) buckets.add(1, sharedCell(branchCell));
+        buckets.add(2, sharedCell(group));
+        if (IXLayoutCell* boundary = stackedBoundaryOf(group)) buckets.add(3, sharedCell(boundary));
+    });
 }
 
 void loadTimeline(Buckets& buckets, IXTimelineCell* timeline)
@@ -150,6 +165,13 @@ void loadTimeline(Buckets& buckets, IXTimelineCell* timeline)
     for (const auto& band : timeline->bandsCells()) buckets.add(1, band);
     for (const auto& group : timeline->branchGroupCells()) loadBranchGroup(buckets, group.get(), false, nullptr);
     if (IXBranchGroupCell* root = timeline->rootBranchCell()) loadBranchGroup(buckets, root, false, nullptr);
+}
+
+// Adds the cell's canvas rectangle as taken (not normalized) to the union, as the draw index
+// takes it (a cell that has left adds nothing).
+void uniteCanvasRect(PLRect& united, IXLayoutCell* cell)
+{
+    if (cell->context()) united = united.united(cell->convertRectToCell(cell->bounds(), nullptr));
 }
 
 // The cells' canvas rectangles (empty for a cell that has left), and their union as taken
@@ -264,7 +286,7 @@ bool findsCellsByTree(IXLayoutContext& context)
     IXLayoutGroupCell* layer = context.branchLayer();
     if (!layer) return true;
     for (const auto& cell : layer->cells())
-        if (cell->isVisible() && !dynamic_cast<IXBranchGroupCell*>(cell.get())) return false;
+        if (cell->isVisible() && !IXBranchGroupCell::fromCell(cell.get())) return false;
     return true;
 }
 
@@ -277,7 +299,7 @@ bool isStackedBranchCell(IXLayoutContext& context, IXLayoutCell* cell,
 {
     IXLayoutGroupCell* layer = context.branchLayer();
     if (!cell || !layer) return false;
-    auto* group = dynamic_cast<IXBranchGroupCell*>(cell->parent());
+    IXBranchGroupCell* group = IXBranchGroupCell::fromCell(cell->parent());
     if (!group || group->branchCell() != cell) return false;
     if (const auto known = memo.find(group); known != memo.end()) return known->second == 1;
     const IXNode* filter = context.branchFilter().get();
@@ -290,7 +312,7 @@ bool isStackedBranchCell(IXLayoutContext& context, IXLayoutCell* cell,
             state = filter ? 2 : 1;
             break;
         }
-        auto* above = dynamic_cast<IXBranchGroupCell*>(current);
+        IXBranchGroupCell* above = IXBranchGroupCell::fromCell(current);
         if (!above) break;
         if (const auto known = memo.find(above); known != memo.end()) {
             state = passedDown(above, known->second);
@@ -354,6 +376,31 @@ std::vector<IXLayoutCell*> treeDrawCandidates(IXLayoutContext& context, IXStacke
     found.insert(found.end(), cells.groups.begin(), cells.groups.end());
     found.insert(found.end(), cells.boxes.begin(), cells.boxes.end());
     return found;
+}
+
+// The union of the canvas rectangles of what the flat stacks would draw below the selection
+// outlines, taken in their order (the boundaries, the loose stack, the groups, the boxes) so
+// that it is the same number as the draw index's, without listing every cell.
+PLRect treeDrawnBounds(IXLayoutContext& context, const LooseStack& loose)
+{
+    std::vector<IXBranchGroupCell*> groups;
+    PLRect united;
+    if (IXLayoutGroupCell* layer = context.branchLayer()) {
+        const IXNode* filter = context.branchFilter().get();
+        for (const auto& cell : IXCellList(layer->cells())) {
+            IXBranchGroupCell* root = IXBranchGroupCell::fromCell(cell.get());
+            if (!root || !root->isVisible()) continue;
+            visitStackedGroups(root, filter && root->node() != filter, filter, [&](IXBranchGroupCell* group) {
+                groups.push_back(group);
+                if (IXLayoutCell* boundary = stackedBoundaryOf(group)) uniteCanvasRect(united, boundary);
+            });
+        }
+    }
+    for (const auto& cell : loose.draw) uniteCanvasRect(united, cell.get());
+    for (IXBranchGroupCell* group : groups) uniteCanvasRect(united, group);
+    for (IXBranchGroupCell* group : groups)
+        if (IXBranchCell* box = group->branchCell()) uniteCanvasRect(united, box);
+    return united;
 }
 
 IXCellList keptAlive(const std::vector<IXLayoutCell*>& cells)
@@ -498,7 +545,7 @@ void IXLayoutContext::reloadStacks()
     if (m_branchLayer) {
         for (const auto& cell : IXCellList(m_branchLayer->cells())) {
             if (!cell->isVisible()) continue;
-            if (auto* group = dynamic_cast<IXBranchGroupCell*>(cell.get()))
+            if (IXBranchGroupCell* group = IXBranchGroupCell::fromCell(cell.get()))
                 loadBranchGroup(buckets, group, filter && group->node() != filter, filter);
             else if (auto* timeline = dynamic_cast<IXTimelineCell*>(cell.get()))
                 loadTimeline(buckets, timeline);
@@ -669,12 +716,20 @@ PLRect IXLayoutContext::cellsBounds()
 PLRect IXLayoutContext::visibleCellsBounds()
 {
     performLayoutIfNeeded();
-    // The drawn cells but the selection outlines: their union is taken with the draw index,
-    // in stack order (rarely asked: the flat stacks are made for it).
-    stacks();
-    const std::shared_ptr<Stacks> below = m_stacks;
-    indexDrawStack(*below);
-    return below->drawnBounds.integral();
+    // The drawn cells but the selection outlines: their union in stack order, taken with the
+    // draw index or, where the groups are walked, by a walk of them (a map opening to fit its
+    // window asks for it: no list and index of every cell for that).
+    const StacksHold held = holdStacks();
+    Stacks& below = *held.below;
+    if (below.kind == Stacks::Kind::Tree) {
+        if (below.treeBoundsGeneration != m_geometryGeneration) {
+            below.drawnBounds = treeDrawnBounds(*this, *below.loose);
+            below.treeBoundsGeneration = m_geometryGeneration;
+        }
+        return below.drawnBounds.integral();
+    }
+    indexDrawStack(below);
+    return below.drawnBounds.integral();
 }
 
 void IXLayoutContext::disableCanvasAutosize()

@@ -344,6 +344,8 @@ void IXMapBranchGroupCell::layout()
         m_frame.origin = PLPoint(bounds.origin.x + offset.x, bounds.origin.y + offset.y);
     }
     if (m_frame != oldFrame || m_bounds != oldBounds) invalidateTransform();
+    // The cells below are in place: the stacked tree finds this group's extent made.
+    measureStackedExtent();
 }
 
 // --- Mouse ---

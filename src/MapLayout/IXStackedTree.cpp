@@ -16,12 +16,6 @@
 
 namespace {
 
-bool isFiniteRect(const PLRect& r)
-{
-    return std::isfinite(r.minX()) && std::isfinite(r.minY()) && std::isfinite(r.maxX()) && std::isfinite(r.maxY())
-        && std::isfinite(r.width()) && std::isfinite(r.height());
-}
-
 // The cell's rectangle in canvas space as the stacks' index takes it.
 PLRect canvasRectOf(IXLayoutCell* cell)
 {
@@ -48,7 +42,8 @@ std::uint64_t IXStackedTree::nextStamp()
 
 bool IXStackedTree::hasExtent(IXBranchGroupCell* group) const
 {
-    return group->stackedExtent().stamp == m_stamp;
+    const std::uint64_t stamp = group->stackedExtent().stamp;
+    return stamp == m_stamp || (stamp == IXBranchGroupCell::LaidOut && !group->needsLayout());
 }
 
 void IXStackedTree::follow(std::uint64_t generation)
@@ -72,11 +67,13 @@ void IXStackedTree::cellGeometryDidChange(IXLayoutCell* cell, std::uint64_t gene
 
 void IXStackedTree::dropExtents(IXLayoutCell* cell)
 {
-    // No group above the first without an extent has one either.
+    // No group above the first without any extent (current or not) has one either. A group
+    // whose layout is invalid may still have an ancestor with a current extent: the walk goes
+    // on through it.
     for (IXLayoutCell* current = cell; current; current = current->parent()) {
-        auto* group = dynamic_cast<IXBranchGroupCell*>(current);
+        IXBranchGroupCell* group = IXBranchGroupCell::fromCell(current);
         if (!group) continue;
-        if (!hasExtent(group)) return;
+        if (group->stackedExtent().stamp == 0) return;
         group->stackedExtent().stamp = 0;
     }
 }
@@ -96,7 +93,7 @@ IXStackedTree::Extent IXStackedTree::extentOf(IXBranchGroupCell* top)
         if (!pending.back().second) {
             pending.back().second = true;
             for (const auto& cell : group->cells())
-                if (auto* child = dynamic_cast<IXBranchGroupCell*>(cell.get()); child && !hasExtent(child))
+                if (IXBranchGroupCell* child = IXBranchGroupCell::fromCell(cell.get()); child && !hasExtent(child))
                     pending.emplace_back(child, false);
             continue;
         }
@@ -104,20 +101,13 @@ IXStackedTree::Extent IXStackedTree::extentOf(IXBranchGroupCell* top)
         const std::uint64_t generation = m_knownGeneration;
         group->transLocalToCanvas();
         const PLAffineTransform canvasToGroup = group->transCanvasToLocal();
-        Extent extent;
-        auto add = [&extent](const PLRect& r) {
-            if (r.isEmpty()) return;
-            if (!isFiniteRect(r))
-                extent.bounded = false;
-            else
-                extent.rect = extent.rect.united(r);
-        };
-        add(UTGeometry::normalized(group->bounds()));
+        IXBranchGroupCell::StackedExtent extent;
+        extent.include(UTGeometry::normalized(group->bounds()));
         for (IXLayoutCell* own : {static_cast<IXLayoutCell*>(group->branchCell()), group->boundaryCell()})
-            if (own) add(UTGeometry::normalized(stackedRectInGroup(own, own->bounds(), canvasToGroup)));
+            if (own) extent.include(UTGeometry::normalized(stackedRectInGroup(own, own->bounds(), canvasToGroup)));
         bool complete = true;
         for (const auto& cell : IXCellList(group->cells())) {
-            auto* child = dynamic_cast<IXBranchGroupCell*>(cell.get());
+            IXBranchGroupCell* child = IXBranchGroupCell::fromCell(cell.get());
             if (!child) continue;
             if (!hasExtent(child)) {
                 complete = false;
@@ -127,7 +117,7 @@ IXStackedTree::Extent IXStackedTree::extentOf(IXBranchGroupCell* top)
             if (!below.bounded)
                 extent.bounded = false;
             else if (!below.rect.isEmpty())
-                add(UTGeometry::normalized(stackedRectInGroup(child, below.rect, canvasToGroup)));
+                extent.include(UTGeometry::normalized(stackedRectInGroup(child, below.rect, canvasToGroup)));
         }
         IXBranchGroupCell::StackedExtent& kept = group->stackedExtent();
         if (complete && m_knownGeneration == generation) {
@@ -147,7 +137,7 @@ bool IXStackedTree::mayMeet(IXBranchGroupCell* group, const PLRect& area)
     if (!extent.bounded) return true;
     if (extent.rect.isEmpty()) return false;
     const PLRect canvas = UTGeometry::normalized(group->convertRectToCell(extent.rect, nullptr));
-    if (!isFiniteRect(canvas)) return true;
+    if (!IXBranchGroupCell::StackedExtent::isFinite(canvas)) return true;
     // Room for the rounding between the group's space and the canvas: the extent only has to
     // hold every rectangle below it.
     const float slack = 0.01f
@@ -167,7 +157,7 @@ void IXStackedTree::collectCells(IXLayoutContext& context, const PLRect& area,
     std::vector<std::pair<IXBranchGroupCell*, bool>> pending;
     for (const auto& cell : IXCellList(layer->cells())) {
         if (!cell->isVisible()) continue;
-        auto* root = dynamic_cast<IXBranchGroupCell*>(cell.get());
+        IXBranchGroupCell* root = IXBranchGroupCell::fromCell(cell.get());
         if (!root || !mayMeet(root, area)) continue;
         pending.emplace_back(root, filter && root->node() != filter);
         while (!pending.empty()) {
@@ -188,7 +178,7 @@ void IXStackedTree::collectCells(IXLayoutContext& context, const PLRect& area,
             // A copy: measuring an extent validates transforms, which may lay a group out.
             const IXCellList children = group->cells();
             for (auto it = children.rbegin(); it != children.rend(); ++it)
-                if (auto* child = dynamic_cast<IXBranchGroupCell*>(it->get()); child && mayMeet(child, area))
+                if (IXBranchGroupCell* child = IXBranchGroupCell::fromCell(it->get()); child && mayMeet(child, area))
                     pending.emplace_back(child, iterateOnly);
         }
     }

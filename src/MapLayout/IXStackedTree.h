@@ -67,7 +67,8 @@ private:
     // Whether the group's subtree may hold a cell meeting the area (canvas space).
     bool mayMeet(IXBranchGroupCell* group, const PLRect& area);
     // The extents live in the groups (IXBranchGroupCell::stackedExtent), current while they
-    // carry this tree's stamp; a new stamp drops them all at once.
+    // carry this tree's stamp (a new stamp drops them all at once) or were made by the group's
+    // still valid layout.
     bool hasExtent(IXBranchGroupCell* group) const;
     static std::uint64_t nextStamp();
 

@@ -10,10 +10,13 @@
 
 // What the look-ups by rectangle and point find (walking the groups) against a plain filter of
 // the flat stacks: a grid of rectangles over the map, and points at and beside every drawn
-// cell's corners and middle. Labels of the differing look-ups are returned, none when all agree.
+// cell's corners and middle; and the drawn cells' bounds (taken walking the groups unless the
+// flat stacks are made) against their union in stack order. Labels of the differing look-ups
+// are returned, none when all agree.
 inline QStringList lookUpsDifferingFromTheStacks(IXLayoutContext* context)
 {
     QStringList differing;
+    const PLRect bounds = context->visibleCellsBounds();
     auto canvasRect = [](IXLayoutCell* cell) {
         const PLRect r = cell->convertRectToCell(cell->bounds(), nullptr);
         return PLRect(std::min(r.minX(), r.maxX()), std::min(r.minY(), r.maxY()), std::abs(r.width()),
@@ -22,8 +25,15 @@ inline QStringList lookUpsDifferingFromTheStacks(IXLayoutContext* context)
     std::vector<IXLayoutCell*> drawn;
     for (const auto& cell : context->drawStack())
         if (cell->parent() != context->selectionLayer()) drawn.push_back(cell.get());
+    PLRect united;
+    for (IXLayoutCell* cell : drawn)
+        if (cell->context()) united = united.united(cell->convertRectToCell(cell->bounds(), nullptr));
+    if (bounds != united.integral()) differing << QStringLiteral("visible cells' bounds");
     std::vector<IXLayoutCell*> hit;
     for (const auto& cell : context->hitStack()) hit.push_back(cell.get());
+    // Asking for the stacks made them flat: the look-ups below walk the groups again once they
+    // are dropped (the extents stay).
+    context->invalidateDrawStack();
     const PLRect all = context->visibleCellsBounds().insetBy(-30, -30);
     constexpr int Tiles = 7;
     for (int row = 0; row < Tiles; ++row) {
