@@ -3,7 +3,8 @@
 # map of N branches on the command line to the map's first painted frame, with the phases in
 # between (the program's IX_STARTUP_TRACE milestones) and the process's peak memory (GNU time's
 # maximum resident size, the process quitting after that frame) and CPU time (user and system, all
-# threads: on a loaded machine the figure that holds).
+# threads: on a loaded machine the figure that holds). The map is read on a worker from
+# "read-ahead-start" on while the main thread starts; "opening" waits for what is left of it.
 #   bash bench/startup.sh [build-dir] [runs] [branches] [panels] [kind]
 # branches defaults to 100000; panels "open" starts as a user who left the floating inspectors and
 # note editor open at the last quit; kind "ixp" opens a generated Windows project file instead of a
@@ -53,7 +54,8 @@ run() {
       print "  phases:"
       printf "  %-38s %6d ms\n", "launch to main", at["main"]
       phase("start-up before opening", "main", "opening")
-      phase("open (read the package)", "opening", "document-read")
+      phase("package read ahead on a worker", "read-ahead-start", "read-ahead-done")
+      phase("open (the rest of the read, adopted)", "opening", "document-read")
       phase("window and view set-up", "document-read", "view-attaching")
       phase("first layout", "view-attaching", "view-laid-out")
       phase("canvas and scale to fit", "view-laid-out", "view-attached")

@@ -11,11 +11,14 @@
 #include "DocumentWindow/Documents/IXDocument.h"
 #include "DocumentWindow/Commands/IXPackAndGoCommand.h"
 #include "DocumentWindow/Documents/IXDocumentController.h"
+#include "DocumentWindow/Documents/IXDocumentReadAhead.h"
 #include "DocumentWindow/Window/IXQuickViewController.h"
 #include "DocumentWindow/Application/IXShellServices.h"
 #include "DocumentWindow/Templates/IXTemplateStorage.h"
 #include "DocumentWindow/Window/IXWindowController.h"
+#include "DocumentWindow/Window/IXWindowToolbar.h"
 #include "ExportPanels/IXExportPanelController.h"
+#include "DocumentModel/IXDocumentTypes.h"
 #include "ExportPanels/IXHTMLPreviewModule.h"
 #include "MapLayout/IXInfoTagPresenting.h"
 #include "MapLayout/IXLayoutCellFactory.h"
@@ -122,6 +125,18 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("IX_STARTUP_TRACE")) application.installEventFilter(&trace);
     // What the tools install too, then the shell's own services.
     IXStartupServices::install();
+    // The first map named is read on a worker while the rest starts (the readers need only
+    // the services above).
+    const QStringList arguments = application.arguments().mid(1);
+    bool readingAhead = false;
+    if (!arguments.isEmpty()) {
+        const QString first = QFileInfo(arguments.first()).absoluteFilePath();
+        if (const auto type = IXDocumentTypes::typeForPath(first); type && QFileInfo(first).isFile()) {
+            UTStartupTrace::mark("read-ahead-start");
+            IXDocumentReadAhead::start(first, type->name);
+            readingAhead = true;
+        }
+    }
     // The catalog window before the store: it must go before the store closes at quit.
     IXMCMediaBrowser::install();
     IXMCStorage::install();
@@ -148,13 +163,16 @@ int main(int argc, char** argv)
 
     // Files named on the command line open before the first document would, which then stays
     // away; failures are shown to the user by the document controller.
-    const QStringList arguments = application.arguments().mid(1);
+    // The window's pictures are read while the map is (the first window would read them).
+    if (readingAhead) IXWindowToolbar::preparePictures();
     if (!arguments.isEmpty()) UTStartupTrace::mark("opening");
     for (const QString& argument : arguments) {
         PLError error;
         if (!IXDocumentController::shared().openDocument(QFileInfo(argument).absoluteFilePath(), true, &error))
             std::fprintf(stderr, "ideaflux: %s: %s\n", qPrintable(argument), qPrintable(error.localizedDescription()));
     }
+    // A read ahead that no opening took (the file was open already) ends here.
+    IXDocumentReadAhead::discard();
     delegate.applicationDidFinishLaunching();
     scheduleScreenshot(application);
 

@@ -3,6 +3,7 @@
 #include "Platform/Core/PLAllocatorTuning.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -35,6 +36,9 @@ bool UTStartupTrace::isEnabled()
 void UTStartupTrace::mark(const char* name)
 {
     if (!isEnabled()) return;
+    // Workers mark too (a map read ahead).
+    static QMutex mutex;
+    const QMutexLocker locker(&mutex);
     static std::unordered_set<const char*> marked;
     if (!marked.insert(name).second) return;
     const long long milliseconds = QDateTime::currentMSecsSinceEpoch();

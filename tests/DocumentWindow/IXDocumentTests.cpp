@@ -9,6 +9,7 @@
 #include "DocumentWindow/Documents/IXDocument.h"
 #include "DocumentWindow/Documents/IXDocumentController.h"
 #include "DocumentWindow/Documents/IXDocumentPrinting.h"
+#include "DocumentWindow/Documents/IXDocumentReadAhead.h"
 #include "DocumentWindow/Dialogs/IXPreferences.h"
 #include "DocumentWindow/Application/IXShellServices.h"
 #include "DocumentWindow/Templates/IXTemplateStoring.h"
@@ -16,6 +17,7 @@
 #include "Utilities/UTZipArchive.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <stdexcept>
@@ -54,6 +56,23 @@ QByteArray withContents(const QByteArray& package, const QByteArray& contents)
     if (!archive) return {};
     EXPECT_TRUE(archive->setDataForFileName(contents, QStringLiteral("contents.xml")));
     return archive->getZipData();
+}
+
+// Every part of a package by name; the save date in the contents (the moment of writing) left out.
+QMap<QString, QByteArray> packageParts(const std::optional<QByteArray>& package)
+{
+    QMap<QString, QByteArray> parts;
+    const std::optional<UTZipArchive> archive = package ? UTZipArchive::fromData(*package) : std::nullopt;
+    EXPECT_TRUE(archive);
+    if (!archive) return parts;
+    static const QRegularExpression saveDate(QStringLiteral(" modified=\"[^\"]*\""));
+    for (const auto& item : archive->items()) {
+        const QByteArray data = archive->dataByName(item.name()).value_or(QByteArray());
+        parts.insert(item.name(), item.name() == QStringLiteral("contents.xml")
+                                      ? QString::fromUtf8(data).remove(saveDate).toUtf8()
+                                      : data);
+    }
+    return parts;
 }
 
 class IXDocumentTest : public ShellTest {
@@ -304,14 +323,18 @@ TEST_F(IXDocumentTest, DamagedPackagesFailWithTheReadersError)
         {"empty", QByteArray()},
         {"contents not XML", withContents(fixture, "<document uid=\"D\"><branch")},
     };
+    // Read where it opens, or first on a worker ahead of the opening: the same error either way.
+    for (const bool readAhead : {false, true})
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
+        SCOPED_TRACE(readAhead ? "read ahead" : "read in place");
         dialogs.presentedErrors.clear();
         const QString path = filePath(QStringLiteral("damaged.ixd"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         file.close();
+        if (readAhead) IXDocumentReadAhead::start(path, IXDocumentTypes::Native);
         PLError readerError;
         EXPECT_FALSE(IXDocumentNode::fromZipData(bytes, &readerError));
         PLError error;
@@ -325,6 +348,57 @@ TEST_F(IXDocumentTest, DamagedPackagesFailWithTheReadersError)
         ASSERT_EQ(dialogs.presentedErrors.size(), 1) << "shown once, a moment later";
         EXPECT_EQ(dialogs.presentedErrors[0], error);
     }
+}
+
+TEST_F(IXDocumentTest, AMapReadAheadOnAWorkerIsTheMapReadWhereItOpens)
+{
+    // Without style sheets; with style sheets, notes and a preview; a map of the default styles.
+    const QStringList maps = {fixturePath(QStringLiteral("tree.ixd")),
+                              QStringLiteral(IX_SOURCE_DIR "/resources/Templates.pack/Trip Planning.ixd"),
+                              QStringLiteral(IX_SOURCE_DIR "/resources/Default.pack/Top-Down Map.ixd")};
+    for (const QString& map : maps) {
+        SCOPED_TRACE(map.toStdString());
+        const QString path = filePath(QStringLiteral("ahead.ixd"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(map, path));
+        PLError error;
+        const std::shared_ptr<IXDocumentNode> inPlace = IXDocumentNode::fromZipData(readFile(path), &error);
+        ASSERT_TRUE(inPlace) << error.localizedDescription().toStdString();
+        // As a document makes it its own.
+        inPlace->setWorkingPath(path);
+        inPlace->validateContent();
+
+        IXDocumentReadAhead::start(path, IXDocumentTypes::Native);
+        EXPECT_FALSE(IXDocumentReadAhead::take(filePath(QStringLiteral("other.ixd")), IXDocumentTypes::Native));
+        const std::shared_ptr<IXDocumentNode> ahead = IXDocumentReadAhead::take(path, IXDocumentTypes::Native);
+        ASSERT_TRUE(ahead) << "read on the worker";
+        EXPECT_FALSE(IXDocumentReadAhead::take(path, IXDocumentTypes::Native)) << "taken once";
+        const QMap<QString, QByteArray> aheadParts = packageParts(ahead->zipData(&error));
+        EXPECT_EQ(aheadParts.keys(), packageParts(inPlace->zipData(&error)).keys());
+        EXPECT_TRUE(aheadParts == packageParts(inPlace->zipData(&error)));
+
+        // Opened through the controller, the document holds the map read ahead and saves what
+        // the document opened without it saves.
+        QMap<QString, QByteArray> saved[2];
+        for (const bool readAhead : {false, true}) {
+            if (readAhead) IXDocumentReadAhead::start(path, IXDocumentTypes::Native);
+            IXDocument* document = controller.openDocument(path, false, &error);
+            ASSERT_TRUE(document) << error.localizedDescription().toStdString();
+            EXPECT_FALSE(IXDocumentReadAhead::take(path, IXDocumentTypes::Native)) << "the opening took it";
+            EXPECT_EQ(document->fileName(), QFileInfo(path).absoluteFilePath());
+            spin();
+            EXPECT_FALSE(document->isDocumentEdited());
+            saved[readAhead] = packageParts(document->dataOfType(IXDocumentTypes::Native, &error));
+            controller.removeDocument(document);
+        }
+        EXPECT_EQ(saved[1].keys(), saved[0].keys());
+        EXPECT_TRUE(saved[1] == saved[0]);
+    }
+    // Other types wait for their opening (importers may need the main thread).
+    const QString imported = filePath(QStringLiteral("Notes.docx"));
+    ASSERT_TRUE(QFile::copy(fixturePath(QStringLiteral("tree.ixd")), imported));
+    IXDocumentReadAhead::start(imported, IXDocumentTypes::Word2007);
+    EXPECT_FALSE(IXDocumentReadAhead::take(imported, IXDocumentTypes::Word2007));
 }
 
 class FakeImporter : public IXDocumentImporter {

@@ -8,6 +8,7 @@
 #include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "DocumentWindow/Commands/IXDocumentCommands.h"
 #include "DocumentWindow/Documents/IXDocumentPrinting.h"
+#include "DocumentWindow/Documents/IXDocumentReadAhead.h"
 #include "DocumentWindow/Documents/IXDocumentWindowControlling.h"
 #include "DocumentWindow/Dialogs/IXPreferences.h"
 #include "DocumentWindow/Application/IXRecoveryStore.h"
@@ -128,6 +129,15 @@ std::unique_ptr<IXDocument> IXDocument::fromData(const QByteArray& data, const Q
 
 std::unique_ptr<IXDocument> IXDocument::fromFile(const QString& path, const QString& typeName, PLError* error)
 {
+    // A map read ahead on a worker needs no second read; one that failed there is read here,
+    // which gives its error.
+    if (std::shared_ptr<IXDocumentNode> node = IXDocumentReadAhead::take(QFileInfo(path).absoluteFilePath(), typeName)) {
+        std::unique_ptr<IXDocument> document(new IXDocument);
+        document->m_fileName = QFileInfo(path).absoluteFilePath();
+        document->m_fileType = typeName;
+        document->adoptReadNode(std::move(node), false, true);
+        return document;
+    }
     QFile file(path);
     PLError failure;
     std::unique_ptr<IXDocument> document;
@@ -164,17 +174,25 @@ bool IXDocument::readFromData(const QByteArray& data, const QString& typeName, P
     std::shared_ptr<IXDocumentNode> node
         = IXDocumentReading::documentNodeFromData(data, typeName, path, error, &imported);
     if (!node) return false;
+    adoptReadNode(std::move(node), imported, false);
+    return true;
+}
+
+void IXDocument::adoptReadNode(std::shared_ptr<IXDocumentNode> node, bool imported, bool validated)
+{
+    const QString path = m_fileName;
     if (imported) {
         // The import becomes an untitled native document: its first save asks for a place.
         m_fileType = IXDocumentTypes::Native;
         setFileName(QString());
     }
-    node->setWorkingPath(path);
-    node->validateContent();
+    if (!validated) {
+        node->setWorkingPath(path);
+        node->validateContent();
+    }
     if (m_documentNode) m_documentNode->setUndoManager(nullptr);
     m_documentNode = std::move(node);
     m_documentNode->setUndoManager(m_undo.get());
-    return true;
 }
 
 bool IXDocument::commitEditors()

@@ -164,6 +164,9 @@ signals:
 private:
     IXDocument();
 
+    // Makes a node just read the document's (an import's becomes untitled and native); one not
+    // yet validated first gets the document's path and its content validated.
+    void adoptReadNode(std::shared_ptr<IXDocumentNode> node, bool imported, bool validated);
     void observeUndoManager();
     void changeDone();
     void changeUndone();

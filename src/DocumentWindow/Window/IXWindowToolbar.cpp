@@ -132,6 +132,30 @@ QAction* addPopUpEntry(QMenu* menu, const QString& title, IXCommand command, int
 }
 
 // The picture of a map style: Styles/<File without extension>.jpg.
+// The 1x and 2x pictures of the name. Items are validated at every selection change and focus
+// move: their pictures are read from disk once (kept as images, which may outlive the
+// application object).
+const QList<QImage>& toolbarPicturesNamed(const QString& name)
+{
+    static QHash<QString, QList<QImage>> pictures;
+    auto found = pictures.find(name);
+    if (found == pictures.end()) {
+        QList<QImage> images;
+        for (int scale : {1, 2})
+            if (QImage image = PLNamedImages::imageNamedAtScale(name, scale); !image.isNull()) images.append(image);
+        found = pictures.insert(name, images);
+    }
+    return *found;
+}
+
+// The name of the item's picture in the "toolbar" string table; empty when it has none.
+QString toolbarItemImageName(const QString& identifier)
+{
+    const QString imageKey = identifier + QStringLiteral("Image");
+    const QString imageName = PLLocalizedStrings::string(imageKey, QStringLiteral("toolbar"));
+    return imageName != imageKey ? imageName : QString();
+}
+
 QIcon styleIcon(const QVariantMap& style)
 {
     const QString file = style.value(QStringLiteral("File")).toString();
@@ -279,19 +303,20 @@ const QVariantList& IXWindowToolbar::stylesList()
 
 QIcon IXWindowToolbar::namedIcon(const QString& name)
 {
-    // Items are validated at every selection change and focus move: their pictures are read from
-    // disk once (kept as images, which may outlive the application object).
-    static QHash<QString, QList<QImage>> pictures;
-    auto found = pictures.find(name);
-    if (found == pictures.end()) {
-        QList<QImage> images;
-        for (int scale : {1, 2})
-            if (QImage image = PLNamedImages::imageNamedAtScale(name, scale); !image.isNull()) images.append(image);
-        found = pictures.insert(name, images);
-    }
     QIcon icon;
-    for (const QImage& image : std::as_const(*found)) icon.addPixmap(QPixmap::fromImage(image));
+    for (const QImage& image : toolbarPicturesNamed(name)) icon.addPixmap(QPixmap::fromImage(image));
     return icon;
+}
+
+void IXWindowToolbar::preparePictures()
+{
+    const QVariant stored = IXPreferences::value(ItemsSettingKey);
+    for (const QString& identifier : stored.isValid() ? stored.toStringList() : defaultItemIdentifiers()) {
+        if (const QString name = toolbarItemImageName(identifier); !name.isEmpty()) toolbarPicturesNamed(name);
+    }
+    for (const QString& type : viewsTypes()) toolbarPicturesNamed(QStringLiteral("toolbar_") + type);
+    for (const QVariant& shape : rootShapesList())
+        toolbarPicturesNamed(shape.toMap().value(QStringLiteral("ToolbarImage")).toString());
 }
 
 UTToolbarItem* IXWindowToolbar::makeItem(const QString& identifier)
@@ -301,9 +326,7 @@ UTToolbarItem* IXWindowToolbar::makeItem(const QString& identifier)
     if (!spec) return nullptr;
     auto* item = UTToolbarItem::ixToolbarItemWithIdentifier(identifier, m_toolBar);
     // Both pictures of the item, so that it is sharp at 1x and 2x.
-    const QString imageKey = identifier + QStringLiteral("Image");
-    const QString imageName = PLLocalizedStrings::string(imageKey, QStringLiteral("toolbar"));
-    if (imageName != imageKey) item->setIcon(namedIcon(imageName));
+    if (const QString imageName = toolbarItemImageName(identifier); !imageName.isEmpty()) item->setIcon(namedIcon(imageName));
     IXActionBridge::bind(item, spec->command->toByteArray());
     if (spec->toController) {
         IXActionItem::setTarget(item, &m_controller);

@@ -66,6 +66,10 @@ public:
     static const QVariantList& stylesList();
     // A named picture with its 1x and 2x forms.
     static QIcon namedIcon(const QString& name);
+    // Reads the pictures of the items the toolbar shows (as the settings choose them) and of
+    // its pop-up menus, so that the first window reads none: done while a map is read on a
+    // worker at start-up.
+    static void preparePictures();
 
     QToolBar* toolBar() const { return m_toolBar; }
     // A new item for the identifier with its action, target and tag; null for an identifier

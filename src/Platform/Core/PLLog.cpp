@@ -1,5 +1,6 @@
 #include "Platform/Core/PLLog.h"
 
+#include <QMutex>
 #include <QSet>
 
 #include <cstdio>
@@ -24,9 +25,13 @@ void PLLog::write(const QString& line)
 
 void PLLog::writeOnce(const QString& line)
 {
+    static QMutex mutex;
     static QSet<QString> written;
-    if (written.contains(line)) return;
-    written.insert(line);
+    {
+        const QMutexLocker locker(&mutex);
+        if (written.contains(line)) return;
+        written.insert(line);
+    }
     write(line);
 }
 

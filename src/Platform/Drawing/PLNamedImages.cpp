@@ -3,12 +3,19 @@
 #include "Platform/System/PLResources.h"
 
 #include <QHash>
+#include <QMutex>
 
 namespace {
 QHash<QString, QImage>& cache()
 {
     static QHash<QString, QImage> images;
     return images;
+}
+
+QMutex& namedImagesLock()
+{
+    static QMutex mutex;
+    return mutex;
 }
 
 QImage readImage(const QString& name)
@@ -33,6 +40,7 @@ QImage readImage(const QString& name)
 QImage PLNamedImages::imageNamed(const QString& name)
 {
     if (name.isEmpty()) return QImage();
+    const QMutexLocker locker(&namedImagesLock());
     auto found = cache().constFind(name);
     if (found != cache().constEnd()) return *found;
     // Missing pictures are remembered too, so that a missing one costs no file look-ups.
@@ -52,5 +60,6 @@ QImage PLNamedImages::imageNamedAtScale(const QString& name, int scale)
 
 void PLNamedImages::clearCache()
 {
+    const QMutexLocker locker(&namedImagesLock());
     cache().clear();
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 
 const QString PLLocalizedStrings::DefaultTable = QStringLiteral("Localizable");
 
@@ -14,6 +15,12 @@ QHash<QString, QHash<QString, QString>>& tables()
 {
     static QHash<QString, QHash<QString, QString>> cache;
     return cache;
+}
+
+QMutex& tablesLock()
+{
+    static QMutex mutex;
+    return mutex;
 }
 
 QHash<QString, QString> readTable(const QString& table)
@@ -31,6 +38,7 @@ QHash<QString, QString> readTable(const QString& table)
 
 QString PLLocalizedStrings::string(const QString& key, const QString& table)
 {
+    const QMutexLocker locker(&tablesLock());
     auto found = tables().find(table);
     if (found == tables().end()) found = tables().insert(table, readTable(table));
     return found->value(key, key);
@@ -38,5 +46,6 @@ QString PLLocalizedStrings::string(const QString& key, const QString& table)
 
 void PLLocalizedStrings::clearCache()
 {
+    const QMutexLocker locker(&tablesLock());
     tables().clear();
 }
