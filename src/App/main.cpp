@@ -37,7 +37,9 @@
 #include "WindowsProject/IXWINDocumentImporter.h"
 #include "WindowsProject/IXPackAndGoConverter.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QWidget>
 
@@ -163,8 +165,12 @@ int main(int argc, char** argv)
 
     // Files named on the command line open before the first document would, which then stays
     // away; failures are shown to the user by the document controller.
-    // The window's pictures are read while the map is (the first window would read them).
-    if (readingAhead) IXWindowToolbar::preparePictures();
+    // The window's pictures are read while the map is (the first window would read them), and
+    // the font of its texts is found (the first text measured reads the font configuration).
+    if (readingAhead) {
+        IXWindowToolbar::preparePictures();
+        (void)QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Ideaflux"));
+    }
     if (!arguments.isEmpty()) UTStartupTrace::mark("opening");
     for (const QString& argument : arguments) {
         PLError error;

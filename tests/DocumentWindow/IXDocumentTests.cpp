@@ -16,6 +16,7 @@
 #include "IXShellTestSupport.h"
 #include "Utilities/UTZipArchive.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -615,6 +616,18 @@ TEST_F(IXDocumentTest, RecentDocumentsKeepTheNewestTenOnce)
     EXPECT_EQ(recent.count(filePath(QStringLiteral("map5.ixd"))), 1);
     EXPECT_EQ(recent.value(1), filePath(QStringLiteral("map11.ixd")));
     EXPECT_FALSE(recent.contains(filePath(QStringLiteral("map1.ixd"))));
+
+    // Noting the newest again leaves the settings file alone; any other change writes it.
+    const QString settingsFile = IXPreferences::settings()->fileName();
+    const QDateTime written = QFileInfo(settingsFile).lastModified();
+    ASSERT_TRUE(written.isValid());
+    spin(30);
+    controller.noteNewRecentDocument(filePath(QStringLiteral("map5.ixd")));
+    EXPECT_EQ(QFileInfo(settingsFile).lastModified(), written);
+    EXPECT_EQ(controller.recentDocuments(), recent);
+    controller.noteNewRecentDocument(filePath(QStringLiteral("map11.ixd")));
+    EXPECT_GT(QFileInfo(settingsFile).lastModified(), written);
+    EXPECT_EQ(controller.recentDocuments().value(0), filePath(QStringLiteral("map11.ixd")));
 }
 
 TEST_F(IXDocumentTest, QuittingAsksAboutEachEditedDocumentUntilOneStays)

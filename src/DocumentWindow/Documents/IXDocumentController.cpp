@@ -181,11 +181,15 @@ QStringList IXDocumentController::recentDocuments() const
 
 void IXDocumentController::noteNewRecentDocument(const QString& path)
 {
-    QStringList recent = recentDocuments();
+    const QStringList before = recentDocuments();
+    QStringList recent = before;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     recent.removeAll(absolute);
     recent.prepend(absolute);
     while (recent.size() > MaximumRecentDocumentCount) recent.removeLast();
+    // Reopening the newest document writes nothing: the settings file's flush to disk, which a
+    // busy disk can make last a good part of a second, would hold up the window being made.
+    if (recent == before) return;
     IXPreferences::setValue(IXPreferences::RecentDocumentsKey, recent);
     emit recentDocumentsChanged();
 }
