@@ -8,11 +8,15 @@
 namespace {
 
 // A rectangle of the cell's space in its parent's, as the cell's transform maps it: the
-// bounds onto the frame.
+// bounds onto the frame (moved only, mostly).
 PLRect rectInParentOf(IXLayoutCell* cell, const PLRect& rect)
 {
     const PLRect frame = cell->frame();
     const PLRect bounds = cell->bounds();
+    if (bounds.size == frame.size)
+        return UTGeometry::normalized(PLRect(rect.origin.x + (frame.minX() - bounds.minX()),
+                                             rect.origin.y + (frame.minY() - bounds.minY()), rect.width(),
+                                             rect.height()));
     PLAffineTransform t;
     t.translateXBy(frame.minX(), frame.minY());
     if (bounds.size != frame.size && bounds.width() != 0 && bounds.height() != 0)

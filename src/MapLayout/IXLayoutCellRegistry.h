@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QHash>
-
+#include <cstddef>
 #include <memory>
+#include <vector>
+
+#include <QtGlobal>
 
 class IXBranchCell;
 class IXBranchGroupCell;
@@ -28,13 +30,26 @@ public:
     void invalidateLayoutOfNamedCells() const;
     // Forgets the cell as it is invalidated (by the node it was made for, which may be gone).
     void forgetCell(const IXLayoutCell* cell);
-    void clear() { m_namedCells.clear(); }
+    void clear();
     // Makes room for that many more cells at once (a full layout names one per branch), so
     // that a large map's registry is not rehashed step by step as it grows.
     void reserveMore(qsizetype count);
+    qsizetype count() const { return m_count; }
 
 private:
-    // By node address: no id is made or hashed for a look-up, and two nodes of a damaged
-    // file that repeat an id keep a cell each.
-    QHash<const IXNode*, std::shared_ptr<IXLayoutCell>> m_namedCells;
+    // By node address, in open addressing (linear probing, at most three quarters full): no
+    // id is made or hashed for a look-up, two nodes of a damaged file that repeat an id keep a
+    // cell each, and naming a million cells at a full layout writes one slot each instead of
+    // growing a bucket's storage (a node-based hash took half a second for that).
+    struct Slot {
+        const IXNode* node = nullptr;
+        std::shared_ptr<IXLayoutCell> cell;
+    };
+    std::size_t slotOf(const IXNode* node) const;
+    // The node's slot, or the free one where it would go.
+    std::size_t find(const IXNode* node) const;
+    void rehash(std::size_t slotCount);
+
+    std::vector<Slot> m_slots;
+    qsizetype m_count = 0;
 };

@@ -215,6 +215,7 @@ void IXMapBranchGroupCell::rebuild()
     if (hidesChildren) {
         // Hidden children that have cells keep them aside; those without get none until shown.
         for (const auto& subbranch : subbranches) {
+            if (kept.empty()) break;
             if (auto found = kept.find(subbranch.get()); found != kept.end()) {
                 found->second->setKeptAside(true);
                 rare().keptAside.push_back(std::move(found->second));
@@ -223,7 +224,8 @@ void IXMapBranchGroupCell::rebuild()
         }
     } else if (factory) {
         for (const auto& subbranch : subbranches) {
-            if (auto found = kept.find(subbranch.get()); found != kept.end()) {
+            // A group made now (every group of a first layout) finds nothing to keep.
+            if (auto found = kept.empty() ? kept.end() : kept.find(subbranch.get()); found != kept.end()) {
                 std::shared_ptr<IXLayoutCell> child = std::move(found->second);
                 kept.erase(found);
                 child->setKeptAside(false);
