@@ -19,6 +19,7 @@
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
 #include "Office/UTOfficeUtility.h"
+#include "Platform/Core/PLBackgroundRelease.h"
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/XML/PLXMLNode.h"
 #include "Platform/XML/PLXMLNodeFactory.h"
@@ -529,7 +530,6 @@ std::optional<QByteArray> IXPowerPointExport::exportToPowerPoint(IXDocumentNode&
         bytes = package.getZipData(failure, told, UTOfficePackage::PartBytes::HandedOver);
         return !bytes.isEmpty();
     };
-    // Done only once the work's trees and parts are freed: with a large map that takes a while.
     if (!writePresentation(document, branch, dictionary, mapPicture, progress, error, write)) return std::nullopt;
     UTProgressReport::report(progress, QStringLiteral("Done"), 1.0);
     return bytes;
@@ -702,5 +702,9 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
             PLSetError(error, exportError(QStringLiteral("The presentation could not be written.")));
         return false;
     }
+    // Its hundreds of thousands of parts and entries are freed on another thread: here they
+    // held "Done" back most of a second.
+    run.reset();
+    PLBackgroundRelease::release(std::move(package));
     return true;
 }

@@ -1,6 +1,7 @@
 #include "Office/UTOfficePackage.h"
 
 #include "Office/UTOfficeConstants.h"
+#include "Office/UTOfficeXMLText.h"
 #include "Platform/Core/PLAssert.h"
 #include "Utilities/UTProgressReport.h"
 
@@ -15,6 +16,8 @@ using namespace UTOfficeConstants;
 
 namespace {
 const QString ContentTypesPartName = QLatin1Char('/') + PackageContentTypesFilePath;
+// Overrides added in one call from this many on are written as text (registerContentTypes).
+constexpr size_t AppendedAsTextFrom = 1024;
 
 // Bytes in which no zip entry was found hold no package.
 PLError notAPackage()
@@ -149,7 +152,7 @@ bool UTOfficePackage::writeZipData(QIODevice& device, PLError* error, const UTZi
 bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& progress, PartBytes partBytes,
                            const std::function<bool(PLError*, const UTZipDeflateBatch::Progress&)>& write)
 {
-    // The content types and relationships take the first tenth of the progress, deflating
+    // The relationships and content types take the first tenth of the progress, deflating
     // and storing the entries the next eight, the archive's bytes the last.
     bool stopped = false;
     const auto goOn = [&progress, &stopped](double fraction) {
@@ -161,21 +164,15 @@ bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& pr
         return false;
     };
 
-    // 1. Content types, in one batch over a snapshot of the list.
-    QList<QPair<QString, QString>> typesAndNames;
-    typesAndNames.reserve(qsizetype(m_parts.size()));
-    for (const auto& part : m_parts) typesAndNames.append({part->contentType(), part->partPath()});
-    if (!registerContentTypes(typesAndNames, [&goOn](double fraction) { return goOn(0.05 * fraction); }))
-        return cancelled();
-
-    // 2. The relationships of every part that has loaded, non-empty ones. Their own content
+    // 1. The relationships of every part that has loaded, non-empty ones. Their own content
     // type is not registered in this save: the package's Default for "rels" covers them.
     std::vector<UTOfficePackagePart*> snapshot;
+    snapshot.reserve(m_parts.size());
     for (const auto& part : m_parts) snapshot.push_back(part.get());
     QList<QPair<QString, QString>> madeRelationshipParts;
     for (size_t i = 0; i < snapshot.size(); ++i) {
         UTOfficePackagePart* part = snapshot[i];
-        if (i % 1024 == 1023 && !goOn(0.05 + 0.05 * double(i) / double(snapshot.size()))) return cancelled();
+        if (i % 1024 == 1023 && !goOn(0.05 * double(i) / double(snapshot.size()))) return cancelled();
         if (!part->relationshipsLoaded() || part->relationships().isEmpty()) continue;
         const QByteArray bytes = part->relationshipsXmlData();
         const QString name = part->relationshipsPartPath();
@@ -186,8 +183,16 @@ bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& pr
             madeRelationshipParts.append({ContentType_PackageRelationships, name});
         }
     }
-    // Typed too, for templates without a Default for "rels".
-    if (!madeRelationshipParts.isEmpty()) registerContentTypes(madeRelationshipParts);
+
+    // 2. Content types, in one batch: the parts as they were before step 1, then the
+    // relationships parts it made (typed too, for templates without a Default for "rels").
+    QList<QPair<QString, QString>> typesAndNames;
+    typesAndNames.reserve(qsizetype(snapshot.size()) + madeRelationshipParts.size());
+    for (const UTOfficePackagePart* part : snapshot) typesAndNames.append({part->contentType(), part->partPath()});
+    typesAndNames += madeRelationshipParts;
+    madeRelationshipParts.clear();
+    if (!registerContentTypes(typesAndNames, [&goOn](double fraction) { return goOn(0.05 + 0.05 * fraction); }))
+        return cancelled();
     // Its tree (an element for each part) is not kept while the archive is written.
     if (UTOfficePackagePart* contentTypes = partForPath(ContentTypesPartName))
         contentTypes->releaseXMLPartDocument();
@@ -254,6 +259,28 @@ bool UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
             if (!overrides.contains(name)) overrides.insert(name, child);
         }
     }
+    // Overrides of names the list lacks, the many that a save of many parts adds, wait here
+    // in order and are written as text after the tree's last element: 200,000 elements made
+    // only to be written out took half a second. They go into the tree when few, before a
+    // Default is added after them, or when a value is not plain.
+    struct Appended {
+        QString name;
+        QString type;
+        bool removed = false;
+    };
+    std::vector<Appended> appended;
+    QHash<QString, size_t> appendedIndex;
+    const auto intoTree = [&] {
+        for (const Appended& entry : appended) {
+            if (entry.removed) continue;
+            PLXMLElement element = root.addChildElement(OverrideTagName);
+            element.setAttribute(PartNamePropertyName, entry.name);
+            element.setAttribute(ContentTypePropertyName, entry.type);
+            if (!overrides.contains(entry.name)) overrides.insert(entry.name, element);
+        }
+        appended.clear();
+        appendedIndex.clear();
+    };
     bool changed = false;
     bool stopped = false;
     for (qsizetype i = 0; i < typesAndNames.size(); ++i) {
@@ -267,7 +294,13 @@ bool UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
         const QString extension = extensionOf(name);
         // A Default of the extension with this type covers the part.
         if (defaults.value(extension).contains(type)) continue;
-        if (PLXMLElement existing = overrides.value(name)) {
+        if (const auto waiting = appendedIndex.constFind(name); waiting != appendedIndex.constEnd()) {
+            Appended& entry = appended[*waiting];
+            if (entry.type == type) continue;
+            // Replaced: it is the last of its name, as no element of the name is in the tree.
+            entry.removed = true;
+            appendedIndex.erase(waiting);
+        } else if (PLXMLElement existing = overrides.value(name)) {
             if (existing.attribute(ContentTypePropertyName) == type) continue;
             overrides.remove(name);
             existing.remove();
@@ -280,20 +313,53 @@ bool UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
                 }
             }
         }
+        changed = true;
+        if (defaults.contains(extension) && !overrides.contains(name)) {
+            appendedIndex.insert(name, appended.size());
+            appended.push_back({name, type});
+            continue;
+        }
+        intoTree();
         if (defaults.contains(extension)) {
+            // Another Override of the name stays the one found.
             PLXMLElement element = root.addChildElement(OverrideTagName);
             element.setAttribute(PartNamePropertyName, name);
             element.setAttribute(ContentTypePropertyName, type);
-            if (!overrides.contains(name)) overrides.insert(name, element);
         } else {
             PLXMLElement element = root.addChildElement(DefaultTagName);
             element.setAttribute(ExtensionPropertyName, extension);
             element.setAttribute(ContentTypePropertyName, type);
             defaults[extension].insert(type);
         }
-        changed = true;
     }
-    if (changed) part->storeXMLPartDocument();
+    if (!changed) return !stopped;
+    QByteArray text;
+    if (appended.size() >= AppendedAsTextFrom) {
+        text.reserve(qsizetype(appended.size()) * 160);
+        for (const Appended& entry : appended) {
+            if (entry.removed) continue;
+            text += '<';
+            text += OverrideTagName;
+            if (!UTOfficeXMLText::appendAttribute(text, PartNamePropertyName, entry.name)
+                || !UTOfficeXMLText::appendAttribute(text, ContentTypePropertyName, entry.type)) {
+                text.clear();
+                break;
+            }
+            text += "/>";
+        }
+    }
+    if (!text.isEmpty()) {
+        QByteArray bytes = document->xmlData(PLXMLDocument::Format::Compact);
+        const qsizetype end = bytes.lastIndexOf("</" + root.name().toUtf8() + '>');
+        if (end >= 0) {
+            bytes.insert(end, text);
+            // The tree is dropped: read again from the bytes when asked for.
+            part->setData(bytes);
+            return !stopped;
+        }
+    }
+    intoTree();
+    part->storeXMLPartDocument();
     return !stopped;
 }
 

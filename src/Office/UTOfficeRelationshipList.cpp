@@ -1,6 +1,7 @@
 #include "Office/UTOfficeRelationshipList.h"
 
 #include "Office/UTOfficeConstants.h"
+#include "Office/UTOfficeXMLText.h"
 #include "Platform/XML/PLXMLDocument.h"
 
 #include <algorithm>
@@ -25,15 +26,38 @@ UTOfficeRelationshipList UTOfficeRelationshipList::fromData(const std::optional<
         const int targetMode = mode.isNull() || mode == RelationshipTargetModeInternal
             ? UTOfficePackageRelationship::Internal
             : UTOfficePackageRelationship::External;
-        list.m_list.append(UTOfficePackageRelationship(id, type, sourcePath, target, targetMode));
-        if (!list.m_index.contains(id)) list.m_index.insert(id, list.m_list.size() - 1);
+        list.append(UTOfficePackageRelationship(id, type, sourcePath, target, targetMode));
         list.m_largestNumber = std::max(list.m_largestNumber, UTOfficePackageRelationship::idNumber(id));
     }
     return list;
 }
 
+void UTOfficeRelationshipList::append(UTOfficePackageRelationship relationship)
+{
+    m_list.append(std::move(relationship));
+    if (m_list.size() == IndexedFrom) {
+        reindex();
+    } else if (m_list.size() > IndexedFrom) {
+        const QString& id = m_list.last().relationshipID();
+        if (!m_index.contains(id)) m_index.insert(id, m_list.size() - 1);
+    }
+}
+
+void UTOfficeRelationshipList::reindex()
+{
+    m_index.clear();
+    if (m_list.size() < IndexedFrom) return;
+    for (qsizetype i = 0; i < m_list.size(); ++i)
+        if (!m_index.contains(m_list[i].relationshipID())) m_index.insert(m_list[i].relationshipID(), i);
+}
+
 std::optional<UTOfficePackageRelationship> UTOfficeRelationshipList::forID(const QString& id) const
 {
+    if (m_list.size() < IndexedFrom) {
+        for (const UTOfficePackageRelationship& relationship : m_list)
+            if (relationship.relationshipID() == id) return relationship;
+        return std::nullopt;
+    }
     const auto found = m_index.constFind(id);
     if (found == m_index.constEnd()) return std::nullopt;
     return m_list.at(*found);
@@ -50,8 +74,7 @@ UTOfficePackageRelationship UTOfficeRelationshipList::create(const QString& sour
     ++m_largestNumber;
     UTOfficePackageRelationship relationship(RelationshipIDPrefix + QString::number(m_largestNumber), type, sourcePath,
                                              target, targetMode);
-    m_list.append(relationship);
-    if (!m_index.contains(relationship.relationshipID())) m_index.insert(relationship.relationshipID(), m_list.size() - 1);
+    append(relationship);
     return relationship;
 }
 
@@ -62,50 +85,8 @@ void UTOfficeRelationshipList::remove(const QString& id)
     if (found == m_list.end()) return;
     m_list.erase(found);
     // Positions after it moved: the index is made again (removals are rare).
-    m_index.clear();
-    for (qsizetype i = 0; i < m_list.size(); ++i)
-        if (!m_index.contains(m_list[i].relationshipID())) m_index.insert(m_list[i].relationshipID(), i);
+    reindex();
 }
-
-namespace {
-// The value escaped as the XML writer escapes attribute values; false (nothing appended) for
-// a value with other than printable ASCII, which the writer cleans and encodes its own way.
-bool appendPlainAttribute(QByteArray& out, const char* name, const QString& value)
-{
-    bool markup = false;
-    for (const QChar c : value) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
-        markup = markup || c == u'&' || c == u'<' || c == u'>' || c == u'"';
-    }
-    out += ' ';
-    out += name;
-    out += "=\"";
-    if (!markup) {
-        out += value.toLatin1();
-    } else {
-        for (const QChar c : value) {
-            switch (c.unicode()) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += char(c.unicode());
-            }
-        }
-    }
-    out += '"';
-    return true;
-}
-}  // namespace
 
 QByteArray UTOfficeRelationshipList::xmlData() const
 {
@@ -113,23 +94,38 @@ QByteArray UTOfficeRelationshipList::xmlData() const
     // tree: a package of many parts made a tree per part only to write it out.
     static const QByteArray end = QByteArrayLiteral("</Relationships>");
     static const QByteArray start = QByteArray(RelationshipsDocumentTemplate).chopped(end.size());
-    QByteArray text;
-    text.reserve(start.size() + end.size() + 1 + m_list.size() * 256);
-    text += start;
+    static const QByteArray opening = QByteArrayLiteral("<Relationship");
+    const auto eachAttribute = [](const UTOfficePackageRelationship& relationship, const auto& take) {
+        return take(RelationshipIDPropertyName, relationship.relationshipID())
+            && take(RelationshipTypePropertyName, relationship.type())
+            && take(RelationshipTargetPropertyName, relationship.targetPath())
+            && take(RelationshipTargetModePropertyName,
+                    relationship.targetMode() == UTOfficePackageRelationship::External ? RelationshipTargetModeExternal
+                                                                                       : RelationshipTargetModeInternal);
+    };
+    // Measured first, so that the bytes, kept until the archive is written, take no more room
+    // than they need.
+    qsizetype size = start.size() + end.size() + 1;
     bool plain = !m_list.isEmpty();
     for (qsizetype i = 0; plain && i < m_list.size(); ++i) {
-        const UTOfficePackageRelationship& relationship = m_list[i];
-        text += "<Relationship";
-        plain = appendPlainAttribute(text, RelationshipIDPropertyName, relationship.relationshipID())
-            && appendPlainAttribute(text, RelationshipTypePropertyName, relationship.type())
-            && appendPlainAttribute(text, RelationshipTargetPropertyName, relationship.targetPath())
-            && appendPlainAttribute(text, RelationshipTargetModePropertyName,
-                                    relationship.targetMode() == UTOfficePackageRelationship::External
-                                        ? RelationshipTargetModeExternal
-                                        : RelationshipTargetModeInternal);
-        text += "/>";
+        size += opening.size() + 2;
+        plain = eachAttribute(m_list[i], [&size](const char* name, const QString& value) {
+            const qsizetype attribute = UTOfficeXMLText::attributeSize(name, value);
+            size += attribute;
+            return attribute >= 0;
+        });
     }
+    QByteArray text;
     if (plain) {
+        text.reserve(size);
+        text += start;
+        for (const UTOfficePackageRelationship& relationship : m_list) {
+            text += opening;
+            eachAttribute(relationship, [&text](const char* name, const QString& value) {
+                return UTOfficeXMLText::appendAttribute(text, name, value);
+            });
+            text += "/>";
+        }
         text += end;
         text += '\n';
         return text;

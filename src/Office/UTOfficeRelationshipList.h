@@ -10,8 +10,8 @@
 #include <optional>
 
 // The relationships of one source (the package or a part) in their order, with the largest
-// "rId" number kept and the ids indexed, so that a new id or a look-up by id costs nothing
-// however many there are.
+// "rId" number kept and the ids of a long list indexed, so that a new id or a look-up by id
+// costs nothing however many there are.
 class UTOfficeRelationshipList {
 public:
     // The relationships of a relationships part: none when the bytes are missing, do not
@@ -30,8 +30,15 @@ public:
     QByteArray xmlData() const;
 
 private:
+    // Lists shorter than this are scanned: most parts have two or three relationships, and a
+    // table for each made a package of 200,000 parts hundreds of megabytes larger.
+    static constexpr qsizetype IndexedFrom = 16;
+    // Appends the relationship and keeps the index in step.
+    void append(UTOfficePackageRelationship relationship);
+    void reindex();
+
     QList<UTOfficePackageRelationship> m_list;
     qint64 m_largestNumber = 0;
-    // Id -> position of its first relationship.
+    // Id -> position of its first relationship, once the list has IndexedFrom of them.
     QHash<QString, qsizetype> m_index;
 };

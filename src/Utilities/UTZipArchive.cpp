@@ -274,6 +274,12 @@ bool UTZipArchive::setDataForFilePaths(UTZipDeflateBatch::Entries entries, PLErr
         UTZipFormat::fail(error, QStringLiteral("Storing the zip entries was stopped."));
         return false;
     };
+    // Room for every entry as a new one: grown step by step, the indexes were rehashed time
+    // and again in a batch of 400,000 entries.
+    if (const size_t wanted = m_items.size() + entries.size(); wanted > m_items.capacity())
+        m_items.reserve(std::max(wanted, m_items.capacity() * 2));
+    m_pathIndex.reserve(m_pathIndex.size() + qsizetype(entries.size()));
+    m_nameIndex.reserve(m_nameIndex.size() + qsizetype(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
         if (progress && i % F::EntriesPerReport == F::EntriesPerReport - 1
             && !progress(0.9 + 0.1 * double(i) / double(entries.size())))

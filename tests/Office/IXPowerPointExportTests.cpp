@@ -365,7 +365,10 @@ TEST(IXPowerPointExport, WrittenToADeviceItIsThePresentationOfTheBytesAndAFullDe
     EXPECT_GT(entries(*bytes).size(), 30);
     EXPECT_EQ(labels.last(), QStringLiteral("Done"));
 
-    for (const qint64 capacity : {qint64(0), bytes->size() / 2, bytes->size() - 1}) {
+    // The last capacity ends inside the archive's closing records. Not one byte short of the
+    // first export's size: shape ids run on from export to export, and the map slide's deflate
+    // to a few bytes more or less each time.
+    for (const qint64 capacity : {qint64(0), bytes->size() / 2, bytes->size() - 64}) {
         SCOPED_TRACE(capacity);
         labels.clear();
         FullDevice full(capacity);

@@ -287,3 +287,90 @@ TEST(UTOfficePackage, RelationshipPartsAreTheXMLWritersBytesAndReadBack)
     EXPECT_EQ(UTOfficeRelationshipList().xmlData(),
               PLXMLDocument::fromData(UTOfficeConstants::RelationshipsDocumentTemplate).xmlData(PLXMLDocument::Format::Compact));
 }
+
+// Short lists are scanned and long ones indexed: a look-up by id finds the first relationship
+// of that id, on either side of the change and after removals cross it.
+TEST(UTOfficePackage, RelationshipsAreFoundByIdInListsOfAnyLength)
+{
+    const QString type = UTOfficeConstants::RelationshipType_Image;
+    for (const int count : {2, 3, 14, 15, 16, 17, 40}) {
+        SCOPED_TRACE(count);
+        QByteArray xml = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+        for (int i = 1; i <= count; ++i)
+            xml += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"%2\" Target=\"t%1\"/>").arg(i).arg(type).toUtf8();
+        // A second relationship of the first id, found only once the first is removed.
+        xml += QStringLiteral("<Relationship Id=\"rId1\" Type=\"%1\" Target=\"again\"/>").arg(type).toUtf8();
+        xml += "</Relationships>";
+        UTOfficeRelationshipList list = UTOfficeRelationshipList::fromData(xml, QStringLiteral("/a.xml"));
+        const auto target = [&list](const QString& id) {
+            const auto found = list.forID(id);
+            return found ? found->targetPath() : QStringLiteral("-");
+        };
+        EXPECT_EQ(target(QStringLiteral("rId1")), QStringLiteral("t1"));
+        EXPECT_EQ(target(QStringLiteral("rId%1").arg(count)), QStringLiteral("t%1").arg(count));
+        EXPECT_EQ(target(QStringLiteral("rId%1").arg(count + 1)), QStringLiteral("-"));
+        const UTOfficePackageRelationship made = list.create(QStringLiteral("/a.xml"), QStringLiteral("new"), 0, type);
+        EXPECT_EQ(made.relationshipID(), QStringLiteral("rId%1").arg(count + 1));
+        EXPECT_EQ(target(made.relationshipID()), QStringLiteral("new"));
+        list.remove(QStringLiteral("rId1"));
+        EXPECT_EQ(target(QStringLiteral("rId1")), QStringLiteral("again"));
+        list.remove(QStringLiteral("rId1"));
+        list.remove(QStringLiteral("rId%1").arg(count));
+        EXPECT_EQ(target(QStringLiteral("rId1")), QStringLiteral("-"));
+        EXPECT_EQ(target(QStringLiteral("rId%1").arg(count)), QStringLiteral("-"));
+        EXPECT_EQ(target(made.relationshipID()), QStringLiteral("new"));
+        EXPECT_EQ(list.all().size(), qsizetype(count - 1));
+    }
+}
+
+// Overrides added in one large batch are written as text after the tree: the content types
+// part must be what the same names registered in small batches (kept as a tree) give, byte
+// for byte, with names replaced, repeated, holding markup or other than ASCII, and a Default
+// added in the middle or at the end.
+TEST(UTOfficePackage, ContentTypesOfALargeBatchAreThoseOfSmallBatches)
+{
+    const QString slide = UTOfficeConstants::ContentType_Presentationml_Slide;
+    const QString notes = UTOfficeConstants::ContentType_Presentationml_NotesSlide;
+    const struct {
+        const char* name;
+        QList<QPair<QString, QString>> middle;
+        QList<QPair<QString, QString>> end;
+    } cases[] = {
+        {"plain", {}, {}},
+        {"replaced and repeated",
+         {{notes, QStringLiteral("/ppt/s/slide5.xml")},
+          {notes, QStringLiteral("/ppt/s/slide5.xml")},
+          {slide, QStringLiteral("/word/document.xml")},
+          {slide, QStringLiteral("/ppt/s/a&b<\"c\">.xml")}},
+         {{slide, QStringLiteral("/ppt/s/slide7.xml")}}},
+        {"a Default in the middle", {{QStringLiteral("image/gif"), QStringLiteral("/ppt/media/a.gif")}}, {}},
+        {"a Default at the end", {}, {{QStringLiteral("image/gif"), QStringLiteral("/ppt/media/a.gif")}}},
+        {"not ASCII", {{slide, QStringLiteral("/ppt/s/na\u00efve.xml")}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QPair<QString, QString>> names;
+        for (int i = 0; i < 1500; ++i) {
+            if (i == 700) names += c.middle;
+            names.append({slide, QStringLiteral("/ppt/s/slide%1.xml").arg(i)});
+        }
+        names += c.end;
+        const auto contentTypes = [](UTOfficePackage& package) {
+            return package.partForPath(QStringLiteral("/[Content_Types].xml"))->data().value_or("-");
+        };
+        auto large = packageOf(XmlDefault + RelsDefault + "<Override PartName=\"/word/document.xml\" ContentType=\""
+                               + DocType.toUtf8() + "\"/>");
+        auto small = packageOf(XmlDefault + RelsDefault + "<Override PartName=\"/word/document.xml\" ContentType=\""
+                               + DocType.toUtf8() + "\"/>");
+        EXPECT_TRUE(large->registerContentTypes(names));
+        for (qsizetype at = 0; at < names.size(); at += 500) EXPECT_TRUE(small->registerContentTypes(names.mid(at, 500)));
+        EXPECT_EQ(contentTypes(*large), contentTypes(*small));
+        // Read again as a tree, the part takes more names as the tree it was.
+        const QList<QPair<QString, QString>> more = {{notes, QStringLiteral("/ppt/s/slide3.xml")},
+                                                     {slide, QStringLiteral("/ppt/s/more.xml")}};
+        large->registerContentTypes(more);
+        small->registerContentTypes(more);
+        EXPECT_EQ(contentTypes(*large), contentTypes(*small));
+        EXPECT_GT(contentTypes(*large).count("<Override"), 1500);
+    }
+}

@@ -1,6 +1,7 @@
 #include "Platform/XML/PLXMLDocument.h"
 
 #include "Platform/Core/PLAssert.h"
+#include "Platform/Core/PLBackgroundRelease.h"
 #include "Platform/XML/PLXMLTreeEditing.h"
 
 #include <libxml/SAX2.h>
@@ -14,11 +15,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 const QString PLXMLDocument::ErrorDomain = QStringLiteral("PLXMLErrorDomain");
@@ -166,80 +164,15 @@ xmlNode* newElement(xmlDoc* doc, QByteArrayView name)
 }
 }
 
-namespace {
-// One thread that frees the trees handed to it, in order; started on first use and joined,
-// after freeing what is left, when the process exits.
-class BackgroundRelease {
-public:
-    static BackgroundRelease& shared()
-    {
-        static BackgroundRelease background;
-        return background;
-    }
-
-    ~BackgroundRelease()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_one();
-        if (m_thread.joinable()) m_thread.join();
-    }
-
-    void release(xmlDoc* doc)
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_pending.push_back(doc);
-            if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
-        }
-        m_wake.notify_one();
-    }
-
-    void waitUntilIdle()
-    {
-        std::unique_lock lock(m_mutex);
-        m_idle.wait(lock, [this] { return m_pending.empty() && !m_freeing; });
-    }
-
-private:
-    void run()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
-            if (m_pending.empty()) return;  // stopping, nothing left
-            xmlDoc* doc = m_pending.front();
-            m_pending.pop_front();
-            m_freeing = true;
-            lock.unlock();
-            xmlFreeDoc(doc);
-            lock.lock();
-            m_freeing = false;
-            if (m_pending.empty()) m_idle.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    std::deque<xmlDoc*> m_pending;
-    bool m_freeing = false;
-    bool m_stopping = false;
-    std::thread m_thread;
-};
-}
-
 void PLXMLDocument::releaseInBackground(PLXMLDocument&& document)
 {
-    xmlDoc* doc = std::exchange(document.m_doc, nullptr);
-    if (doc) BackgroundRelease::shared().release(doc);
+    if (xmlDoc* doc = std::exchange(document.m_doc, nullptr))
+        PLBackgroundRelease::release(std::shared_ptr<xmlDoc>(doc, xmlFreeDoc));
 }
 
 void PLXMLDocument::waitForBackgroundRelease()
 {
-    BackgroundRelease::shared().waitUntilIdle();
+    PLBackgroundRelease::waitUntilIdle();
 }
 
 PLXMLDocument::PLXMLDocument(QByteArrayView rootName)

@@ -63,12 +63,13 @@ public:
     static PLXMLDocument fromReader(const Reader& read, PLError* error = nullptr,
                                     qint64 maximumElements = MaximumElementCount);
 
-    // Frees the document's tree on a background thread, so that a caller done with a large
-    // tree need not wait for it; the document becomes null. Trees still pending when the
-    // process exits are freed then.
+    // Frees the document's tree on a background thread (PLBackgroundRelease), so that a caller
+    // done with a large tree need not wait for it; the document becomes null. Trees still
+    // pending when the process exits are freed then.
     static void releaseInBackground(PLXMLDocument&& document);
-    // Returns once every tree handed to releaseInBackground so far has been freed: a caller
-    // about to allocate much lets the allocator reuse their memory instead of taking more.
+    // Returns once every tree (and whatever else) handed to the background thread so far has
+    // been freed: a caller about to allocate much lets the allocator reuse their memory
+    // instead of taking more.
     static void waitForBackgroundRelease();
 
     bool isNull() const { return m_doc == nullptr; }
