@@ -274,10 +274,21 @@ std::shared_ptr<IXBranchNode> IXSelection::topmostBranchNode() const
 IXSelection::NodeList IXSelection::allPictures() const
 {
     NodeList pictures;
-    for (const auto& node : nodes()) {
-        if (!node->isBranch()) continue;
-        if (const auto& picture = static_cast<IXBranchNode*>(node.get())->picture()) pictures.append(picture);
+    if (!m_data) return pictures;
+    // The walk over the branches also finds the other nodes, when not found yet: one walk
+    // over a large selection instead of two.
+    const bool findOthers = !m_data->others;
+    std::vector<qsizetype> others;
+    const NodeList& list = m_data->nodes;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        IXNode* node = list[i].get();
+        if (!node->isBranch()) {
+            if (findOthers) others.push_back(i);
+            continue;
+        }
+        if (const auto& picture = static_cast<IXBranchNode*>(node)->picture()) pictures.append(picture);
     }
+    if (findOthers) m_data->others = std::move(others);
     pictures.append(allFloatingPictures());
     return pictures;
 }

@@ -193,8 +193,14 @@ void IXMapView::willLeaveWindow()
     }
     if (m_detachPosted) return;
     m_detachPosted = true;
-    PLRunLoop::perform(this, "detach", [this] { delayedDetachFromController(); },
-                       std::chrono::milliseconds(DetachDelayMilliseconds));
+    // The delay counts from the loop's next turn: the work that hid the view (a large map's
+    // outline made in its place) must not use it up, or the release of a large context would
+    // come before the first frame of what replaced the view.
+    PLRunLoop::perform(this, "detach", [this] {
+        if (m_detachPosted)
+            PLRunLoop::perform(this, "detach", [this] { delayedDetachFromController(); },
+                               std::chrono::milliseconds(DetachDelayMilliseconds));
+    });
 }
 
 void IXMapView::didEnterWindow()

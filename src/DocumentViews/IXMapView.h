@@ -33,11 +33,11 @@ class QAction;
 // least the visible size and the page plus a margin of 4 on each side.
 //
 // Lifecycle: attachToController makes the context (once per controller); leaving a window
-// (hidden, not spontaneously) saves zoom and centre and detaches 0.5 s later unless the view
-// is shown again meanwhile, so a view moved between containers keeps its context. Shown in a
-// window whose controller the installed lookup finds, the view attaches itself. The owner
-// detaches the view before deleting it (the destructor detaches a view that is still
-// attached, logging the programming error).
+// (hidden, not spontaneously) saves zoom and centre and detaches 0.5 s after the loop's next
+// turn unless the view is shown again meanwhile, so a view moved between containers keeps its
+// context. Shown in a window whose controller the installed lookup finds, the view attaches
+// itself. The owner detaches the view before deleting it (the destructor detaches a view that
+// is still attached, logging the programming error).
 //
 // Mouse: a press goes to the context's cells first (they start their own tools); what none
 // takes starts "IXContextMenuTool" (Control alone, or the right button), pans with Alt, and

@@ -160,8 +160,10 @@ std::vector<std::shared_ptr<IXBranchNode>> IXOutlineModel::currentChildren(const
 
 void IXOutlineModel::fill(Row& row)
 {
-    // Iterative, so that a deep chain of branches cannot exhaust the stack.
+    // Iterative, so that a deep chain of branches cannot exhaust the stack. The rows enter
+    // the look-up table once all are made, so that a large map's table is sized once.
     std::vector<Row*> pending {&row};
+    std::vector<Row*> made;
     while (!pending.empty()) {
         Row* current = pending.back();
         pending.pop_back();
@@ -174,11 +176,13 @@ void IXOutlineModel::fill(Row& row)
             child->index = int(current->children.size());
             child->flags = flagsForBranch(*child->branch);
             child->iconsWidth = (child->flags & HasIcons) ? iconsWidthFor(iconsForBranch(*child->branch)) : 0;
-            m_rows[child->branch.get()] = child.get();
+            made.push_back(child.get());
             pending.push_back(child.get());
             current->children.push_back(std::move(child));
         }
     }
+    m_rows.reserve(m_rows.size() + made.size());
+    for (Row* madeRow : made) m_rows[madeRow->branch.get()] = madeRow;
 }
 
 void IXOutlineModel::indexRows(Row& row, int from)

@@ -138,6 +138,11 @@ TEST_F(SelectionTest, BranchQueries)
     EXPECT_EQ(selection.allFloatingPictures(), IXSelection::NodeList{floating});
     EXPECT_EQ(selection.allFloatingComments(), IXSelection::NodeList{comment});
     EXPECT_TRUE(selection.allBranchConnections().isEmpty());
+    // Asked first, the pictures' walk also finds the other nodes for the later questions.
+    const IXSelection fresh = IXSelection::selectionWithArray({grandchild, floating, first, comment, second});
+    EXPECT_EQ(fresh.allPictures(), IXSelection::NodeList{floating});
+    EXPECT_EQ(fresh.allFloatingComments(), IXSelection::NodeList{comment});
+    EXPECT_EQ(fresh.allFloatingPictures(), IXSelection::NodeList{floating});
 
     EXPECT_FALSE(IXSelection(floating).isBranches());
     EXPECT_EQ(IXSelection(floating).topmostBranchNode(), nullptr);

@@ -230,14 +230,11 @@ void IXBranchInspector::selectionDidChange()
     m_branches.reserve(std::size_t(nodes.size()));
     for (const auto& node : nodes) {
         if (!node->isBranch()) continue;
-        m_branches.push_back(std::static_pointer_cast<IXBranchNode>(node));
+        m_branches.push_back(static_cast<IXBranchNode*>(node.get()));
         if (node->level() == 0) m_hasRootBranches = true;
     }
     if (m_branches.empty()) return;
-    std::vector<IXNode*> styled(m_branches.size());
-    std::transform(m_branches.begin(), m_branches.end(), styled.begin(),
-                   [](const auto& branch) { return branch.get(); });
-    m_styles.inspect(layout->styleSheet(), std::move(styled));
+    m_styles.inspect(layout->styleSheet(), std::vector<IXNode*>(m_branches.begin(), m_branches.end()));
     m_hasBoundary = computeHasBoundary();
     if (const std::shared_ptr<IXDocumentNode> document = bound->documentNode()) {
         if (UTBroadcaster* broadcaster = document->observers()) {

@@ -57,7 +57,7 @@ public:
     QString inspectorTitle() const override;
     QWidget* inspectorView() override;
 
-    const std::vector<std::shared_ptr<IXBranchNode>>& branches() const { return m_branches; }
+    const std::vector<IXBranchNode*>& branches() const { return m_branches; }
     bool hasRootBranches() const { return m_hasRootBranches; }
     bool hasBoundary() const { return m_hasBoundary; }
 
@@ -161,7 +161,9 @@ private:
     IXBindings m_bindings;
     IXLayoutStyles m_styles;
 
-    std::vector<std::shared_ptr<IXBranchNode>> m_branches;
+    // The selected branches, alive while the inspected selection holds them (cleared before it
+    // goes): no count of references taken and dropped per branch of a large selection.
+    std::vector<IXBranchNode*> m_branches;
     std::weak_ptr<IXDocumentNode> m_observedDocument;
     bool m_hasRootBranches = false;
     bool m_hasBoundary = false;

@@ -55,13 +55,13 @@ void IXDateFields::setupTimescale()
     for (auto* cell : {m_beginCell.get(), m_endCell.get()}) cell->dateFormatter().setFormatType(format);
 }
 
-void IXDateFields::show(const Branches& branches)
+void IXDateFields::show(const std::vector<IXBranchNode*>& branches)
 {
     if (!m_beginField || !m_endField) return;
     // Compared with the first branch's until both differ.
     bool beginsDiffer = false;
     bool endsDiffer = false;
-    const IXBranchNode* first = branches.empty() ? nullptr : branches.front().get();
+    const IXBranchNode* first = branches.empty() ? nullptr : branches.front();
     if (first) {
         for (const auto& branch : branches) {
             if (!beginsDiffer && branch->beginDate() != first->beginDate()) beginsDiffer = true;

@@ -47,7 +47,7 @@ public:
     // Shows the branches' dates: the common ones, or "Multiple Values"; no branch shows
     // "No Selection". The end field is enabled under differing ends or when the first branch
     // has a begin date.
-    void show(const Branches& branches);
+    void show(const std::vector<IXBranchNode*>& branches);
 
     // The begin field's date for every branch.
     void beginDateAction();

@@ -42,9 +42,15 @@ const std::vector<std::shared_ptr<const IXStyleNode>>& IXLayoutStyles::readableS
         m_stylesValid = true;
         m_styles.clear();
         if (m_sheet) {
+            // Neighbours mostly read one style: a run of it is kept as its first two, which
+            // gives the distinct styles and the reads the same answer as the whole run.
             std::vector<std::shared_ptr<const IXStyleNode>> styles;
-            styles.reserve(m_nodes.size());
-            for (IXNode* node : m_nodes) styles.push_back(m_sheet->styleForReading(node));
+            std::size_t run = 0;
+            for (IXNode* node : m_nodes) {
+                std::shared_ptr<const IXStyleNode> style = m_sheet->styleForReading(node);
+                run = !styles.empty() && style == styles.back() ? run + 1 : 1;
+                if (run <= 2) styles.push_back(std::move(style));
+            }
             m_styles = IXDistinctObjects(std::move(styles));
         }
     }
