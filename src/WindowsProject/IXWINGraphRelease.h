@@ -4,10 +4,10 @@
 
 class IXWINProjectFile;
 
-// Frees the object graphs of large imports on threads of their own, so that the window showing
-// the map need not wait for hundreds of thousands of frees. The graph must be referred to by
-// nothing else (the map built from it holds none of its objects). The threads are joined when
-// the process exits, or by waitUntilReleased.
+// Frees the object graphs of large imports on the background release thread
+// (`PLBackgroundRelease`), so that the window showing the map need not wait for hundreds of
+// thousands of frees. The graph must be referred to by nothing else (the map built from it holds
+// none of its objects).
 class IXWINGraphRelease {
 public:
     // Graphs of fewer objects are freed at once, on the caller's thread.
