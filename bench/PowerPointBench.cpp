@@ -12,6 +12,7 @@
 #include "Office/IXPPTDocumentImporter.h"
 #include "Office/IXPowerPointExport.h"
 #include "Office/IXPowerPointExportOptions.h"
+#include "Platform/XML/PLXMLDocument.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -93,6 +94,8 @@ void BM_PowerPointImport(benchmark::State& state)
         state.SkipWithError(qPrintable(warmUp.failureReason()));
         return;
     }
+    // The importer's package is freed in the background: not while a run is timed.
+    PLXMLDocument::waitForBackgroundRelease();
     LargeExportMap::resetPeakResident();
     const double before = LargeExportMap::residentMegabytes("VmRSS:");
     size_t roots = 0;
@@ -104,6 +107,9 @@ void BM_PowerPointImport(benchmark::State& state)
         callerSeconds += callingThreadCpuSeconds() - start;
         if (!document) state.SkipWithError(qPrintable(error.failureReason()));
         roots = document ? size_t(document->rootBranches().size()) : 0;
+        state.PauseTiming();
+        PLXMLDocument::waitForBackgroundRelease();
+        state.ResumeTiming();
     }
     state.counters["added_rss_mb"] = LargeExportMap::residentMegabytes("VmHWM:") - before;
     state.counters["roots"] = double(roots);

@@ -20,6 +20,7 @@
 #include "Office/UTOfficePackage.h"
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/Core/PLAssert.h"
+#include "Platform/Core/PLBackgroundRelease.h"
 #include "Platform/XML/PLXMLDocument.h"
 #include "Platform/XML/PLXMLNode.h"
 
@@ -531,7 +532,13 @@ IXPPTDocumentImporter::IXPPTDocumentImporter(std::unique_ptr<UTOfficePackage> pa
 {
 }
 
-IXPPTDocumentImporter::~IXPPTDocumentImporter() = default;
+IXPPTDocumentImporter::~IXPPTDocumentImporter()
+{
+    // A large package (an entry and a part for each of 200,000 files) takes a while to free:
+    // not on the caller's thread, which the map is waiting on. The package holds no
+    // reference to the map.
+    if (m_package) PLBackgroundRelease::release(std::shared_ptr<UTOfficePackage>(std::move(m_package)));
+}
 
 std::unique_ptr<IXPPTDocumentImporter> IXPPTDocumentImporter::fromData(const QByteArray& data, PLError* error)
 {

@@ -72,28 +72,43 @@ void UTOfficePackage::loadParts()
 {
     const std::optional<QByteArray> bytes = m_zipArchive.dataByPath(PackageContentTypesFilePath);
     if (!bytes) return;
-    PLXMLDocument document = PLXMLDocument::fromData(*bytes);
-    PLXMLElement root = document.rootElement();
-    if (!root.hasName(TypesTagName)) return;
+    // The root's Overrides and Defaults in order, read as a stream (a tree of a large package's
+    // content types took longer to build and free than the parts it lists). Each distinct
+    // content type is kept once, shared by the parts of that type.
+    struct Entry {
+        bool isOverride;
+        QString nameOrExtension;
+        QString type;
+    };
+    std::vector<Entry> entries;
+    QSet<QString> types;
+    bool rootIsTypes = false;
+    const bool parsed = PLXMLDocument::readElements(*bytes, [&](const PLXMLDocument::StreamedElement& element) {
+        if (element.depth() == 0) rootIsTypes = element.hasName(TypesTagName);
+        if (!rootIsTypes || element.depth() != 1) return;
+        const bool isOverride = element.hasName(OverrideTagName);
+        if (!isOverride && !element.hasName(DefaultTagName)) return;
+        QString type = element.attribute(ContentTypePropertyName);
+        if (!type.isNull()) type = *types.insert(type);
+        entries.push_back({isOverride, element.attribute(isOverride ? PartNamePropertyName : ExtensionPropertyName),
+                           std::move(type)});
+    });
+    if (!parsed || !rootIsTypes) return;
 
-    // A template's main part is read (and saved) as a document's.
+    // A template's main part is read (and saved) as a document's: the last Override naming it
+    // with the template's type.
     const std::pair<QString, QString> templateMains[] = {
         {QStringLiteral("/word/document.xml"), ContentType_Wordprocessingml_TemplateMain},
         {QStringLiteral("/ppt/presentation.xml"), ContentType_Presentationml_TemplateMain},
     };
-    const std::pair<QString, QString> documentMains[] = {
-        {QStringLiteral("/word/document.xml"), ContentType_Wordprocessingml_DocumentMain},
-        {QStringLiteral("/ppt/presentation.xml"), ContentType_Presentationml_PresentationMain},
-    };
+    const QString documentMains[] = {ContentType_Wordprocessingml_DocumentMain,
+                                     ContentType_Presentationml_PresentationMain};
     for (int i = 0; i < 2; ++i) {
-        PLXMLElement last;
-        for (PLXMLElement child = root.firstChildElement(OverrideTagName); child;
-             child = child.nextSiblingElement(OverrideTagName)) {
-            if (child.attribute(PartNamePropertyName) == templateMains[i].first
-                && child.attribute(ContentTypePropertyName) == templateMains[i].second)
-                last = child;
-        }
-        if (last) last.setAttribute(ContentTypePropertyName, documentMains[i].second);
+        const auto last = std::find_if(entries.rbegin(), entries.rend(), [&templateMains, i](const Entry& entry) {
+            return entry.isOverride && entry.nameOrExtension == templateMains[i].first
+                && entry.type == templateMains[i].second;
+        });
+        if (last != entries.rend()) last->type = documentMains[i];
     }
 
     // An Override takes its part out of the list and puts it at the end with its type; a
@@ -107,23 +122,24 @@ void UTOfficePackage::loadParts()
     QHash<QString, Loaded> loaded;
     loaded.reserve(qsizetype(m_zipArchive.items().size()));
     qint64 order = 0;
-    for (PLXMLElement child = root.firstChildElement(); child; child = child.nextSiblingElement()) {
-        const QString type = child.attribute(ContentTypePropertyName);
-        if (child.hasName(OverrideTagName)) {
-            const QString name = child.attribute(PartNamePropertyName);
+    for (const Entry& entry : entries) {
+        const QString& type = entry.type;
+        if (entry.isOverride) {
+            const QString& name = entry.nameOrExtension;
             if (!name.isNull() && !type.isNull())
                 loaded.insert(name, {order++, type});
             else
                 loaded.remove(name);
-        } else if (child.hasName(DefaultTagName)) {
-            const QString extension = child.attribute(ExtensionPropertyName);
+        } else {
+            const QString& extension = entry.nameOrExtension;
             if (extension.isNull() || type.isNull()) continue;
-            for (const QString& entry : m_zipArchive.filePathsByFileExtension(extension)) {
-                const QString name = QLatin1Char('/') + entry;
+            for (const QString& file : m_zipArchive.filePathsByFileExtension(extension)) {
+                const QString name = QLatin1Char('/') + file;
                 if (!loaded.contains(name)) loaded.insert(name, {order++, type});
             }
         }
     }
+    entries = {};
     std::vector<std::pair<qint64, QHash<QString, Loaded>::const_iterator>> names;
     names.reserve(size_t(loaded.size()));
     for (auto at = loaded.cbegin(); at != loaded.cend(); ++at) names.emplace_back(at->order, at);

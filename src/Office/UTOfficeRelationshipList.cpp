@@ -11,24 +11,27 @@ using namespace UTOfficeConstants;
 UTOfficeRelationshipList UTOfficeRelationshipList::fromData(const std::optional<QByteArray>& data,
                                                             const QString& sourcePath)
 {
+    if (!data) return {};
+    // Read as a stream: a tree for each of a large package's parts cost more than the rest of
+    // reading its relationships.
     UTOfficeRelationshipList list;
-    if (!data) return list;
-    const PLXMLDocument document = PLXMLDocument::fromData(*data);
-    const PLXMLElement root = document.rootElement();
-    if (!root.hasName(RelationshipsTagName)) return list;
-    for (PLXMLElement child = root.firstChildElement(RelationshipTagName); child;
-         child = child.nextSiblingElement(RelationshipTagName)) {
-        const QString id = child.attribute(RelationshipIDPropertyName);
-        const QString type = child.attribute(RelationshipTypePropertyName);
-        const QString target = child.attribute(RelationshipTargetPropertyName);
-        if (id.isNull() || type.isNull() || target.isNull()) continue;
-        const QString mode = child.attribute(RelationshipTargetModePropertyName);
+    bool rootIsRelationships = false;
+    const bool parsed = PLXMLDocument::readElements(*data, [&](const PLXMLDocument::StreamedElement& element) {
+        if (element.depth() == 0) rootIsRelationships = element.hasName(RelationshipsTagName);
+        if (!rootIsRelationships || element.depth() != 1 || !element.hasName(RelationshipTagName)) return;
+        const QString id = element.attribute(RelationshipIDPropertyName);
+        const QString type = element.attribute(RelationshipTypePropertyName);
+        const QString target = element.attribute(RelationshipTargetPropertyName);
+        if (id.isNull() || type.isNull() || target.isNull()) return;
+        const QString mode = element.attribute(RelationshipTargetModePropertyName);
         const int targetMode = mode.isNull() || mode == RelationshipTargetModeInternal
             ? UTOfficePackageRelationship::Internal
             : UTOfficePackageRelationship::External;
         list.append(UTOfficePackageRelationship(id, type, sourcePath, target, targetMode));
         list.m_largestNumber = std::max(list.m_largestNumber, UTOfficePackageRelationship::idNumber(id));
-    }
+    });
+    // Nothing of bytes that do not parse or have another root.
+    if (!parsed || !rootIsRelationships) return {};
     return list;
 }
 

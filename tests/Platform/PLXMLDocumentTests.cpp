@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -295,4 +296,67 @@ TEST(PLXMLDocument, AnElementsCopyIsWhatParsingItsBytesGives)
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy.xmlData(PLXMLDocument::Format::Compact),
               QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<e><t/><u>x</u></e>\n"));
+}
+
+// Read as a stream, a document shows the elements and attribute values its tree holds, in
+// document order; what fromData refuses is refused with the same reason.
+TEST(PLXMLDocument, ReadingAsAStreamMeetsWhatTheTreeHolds)
+{
+    for (const HostileInput& row : hostileInputs()) {
+        PLError tree;
+        PLError stream;
+        EXPECT_FALSE(PLXMLDocument::fromData(row.bytes, &tree)) << row.what;
+        EXPECT_FALSE(PLXMLDocument::readElements(row.bytes, [](const auto&) {}, &stream))
+            << row.what;
+        EXPECT_EQ(stream.code(), tree.code()) << row.what;
+        EXPECT_EQ(stream.failureReason(), tree.failureReason()) << row.what;
+    }
+
+    const QByteArrayView names[] = {"a", "b", "r:b", "x", "r:x", "y", "Id", "z:x", "missing"};
+    const auto describe = [&names](int depth, const auto& hasName, const auto& attribute) {
+        QString text = QString::number(depth);
+        for (const QByteArrayView name : names)
+            text += QLatin1Char('|') + (hasName(name) ? QStringLiteral("N") : QString())
+                + (attribute(name).isNull() ? QStringLiteral("-") : QLatin1Char('=') + attribute(name));
+        return text;
+    };
+    const QByteArray good[] = {
+        "<a/>",
+        "<a x=\"1\" y=\"\"><b x=\"t&amp;u &#38; &lt;&#x41;&#66;\"/><b>text</b><!-- c --><?pi?></a>",
+        "<a xmlns:r=\"urn:r\" xmlns=\"urn:d\"><r:b r:x=\"1\" x=\"2\"><b Id=\"rId1\"/></r:b></a>",
+        // An undeclared prefix is part of the name, as the tree keeps it.
+        "<a><z:b z:x=\"v\"/></a>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a x=\"\xe9\tt\nu\"/>",
+        "<!DOCTYPE a [<!ATTLIST b y CDATA \"default\">]><a><b/><![CDATA[<b/>]]></a>",
+        "<a>" + QByteArray("<b x=\"&amp;\"><a/></b>").repeated(300) + "</a>",
+    };
+    for (const QByteArray& bytes : good) {
+        const PLXMLDocument document = PLXMLDocument::fromData(bytes);
+        ASSERT_TRUE(document) << bytes.constData();
+        QStringList fromTree;
+        std::function<void(const PLXMLElement&, int)> walk = [&](const PLXMLElement& element, int depth) {
+            fromTree += describe(
+                depth, [&element](QByteArrayView name) { return element.hasName(name); },
+                [&element](QByteArrayView name) { return element.attribute(name); });
+            for (const PLXMLElement& child : element.childElements()) walk(child, depth + 1);
+        };
+        walk(document.rootElement(), 0);
+        QStringList fromStream;
+        PLError error;
+        EXPECT_TRUE(PLXMLDocument::readElements(
+            bytes,
+            [&](const PLXMLDocument::StreamedElement& element) {
+                fromStream += describe(
+                    element.depth(), [&element](QByteArrayView name) { return element.hasName(name); },
+                    [&element](QByteArrayView name) { return element.attribute(name); });
+            },
+            &error))
+            << qPrintable(error.failureReason());
+        EXPECT_EQ(fromStream.join(QLatin1Char('\n')).toStdString(), fromTree.join(QLatin1Char('\n')).toStdString())
+            << bytes.constData();
+    }
+
+    // What the visitor throws comes out of the read, the parser freed.
+    EXPECT_THROW(PLXMLDocument::readElements("<a><b/></a>", [](const auto&) { throw std::bad_alloc(); }),
+                 std::bad_alloc);
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -164,6 +165,124 @@ xmlNode* newElement(xmlDoc* doc, QByteArrayView name)
 }
 }
 
+// The SAX hooks of readElements: elements go to the visitor of the parse running on this
+// thread, and nothing else the parser meets is kept.
+struct PLXMLDocumentStreamHooks {
+    struct State {
+        const PLXMLDocument::ElementVisitor* visit;
+        int depth = 0;
+        // What the visitor threw, thrown again once the parser is freed.
+        std::exception_ptr thrown;
+    };
+    static thread_local State* t_state;
+
+    static void prepare(xmlParserCtxtPtr context, State* state)
+    {
+        t_state = state;
+        xmlSAXHandler* sax = context->sax;
+        sax->startElementNs = start;
+        sax->endElementNs = end;
+        sax->characters = nullptr;
+        sax->ignorableWhitespace = nullptr;
+        sax->cdataBlock = nullptr;
+        sax->comment = nullptr;
+        sax->processingInstruction = nullptr;
+        sax->reference = nullptr;
+    }
+
+    static void start(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int, const xmlChar**,
+                      int attributeCount, int defaultedCount, const xmlChar** attributes)
+    {
+        if (++t_elementCount > t_maximumElements) {
+            refuse(context, "the document holds more elements than any map", PLXMLDocument::TooManyElementsError);
+            return;
+        }
+        auto* parser = static_cast<xmlParserCtxtPtr>(context);
+        State* state = t_state;
+        PLXMLDocument::StreamedElement element;
+        element.m_context = parser;
+        element.m_localName = localName;
+        element.m_prefix = prefix;
+        element.m_attributes = attributes;
+        // Values a DTD gives by default come last; the tree leaves them out (no
+        // XML_PARSE_DTDATTR), and so does the stream.
+        element.m_attributeCount = attributeCount - defaultedCount;
+        element.m_depth = state->depth++;
+        try {
+            (*state->visit)(element);
+        } catch (...) {
+            // Never through libxml2's frames.
+            if (!state->thrown) state->thrown = std::current_exception();
+            xmlStopParser(parser);
+        }
+    }
+
+    static void end(void*, const xmlChar*, const xmlChar*, const xmlChar*) { --t_state->depth; }
+};
+thread_local PLXMLDocumentStreamHooks::State* PLXMLDocumentStreamHooks::t_state = nullptr;
+
+bool PLXMLDocument::StreamedElement::hasName(QByteArrayView name) const
+{
+    const qsizetype prefixLength = m_prefix ? qsizetype(std::strlen(reinterpret_cast<const char*>(m_prefix))) : -1;
+    if (prefixLength >= 0) {
+        if (name.size() <= prefixLength || name[prefixLength] != ':'
+            || std::memcmp(name.data(), m_prefix, size_t(prefixLength)) != 0)
+            return false;
+        name = name.sliced(prefixLength + 1);
+    }
+    return name == QByteArrayView(reinterpret_cast<const char*>(m_localName));
+}
+
+QString PLXMLDocument::StreamedElement::attribute(QByteArrayView name) const
+{
+    for (int i = 0; i < m_attributeCount; ++i) {
+        // (local name, prefix, namespace, value, end of value) for each.
+        const xmlChar* const* at = m_attributes + 5 * i;
+        StreamedElement named;
+        named.m_localName = at[0];
+        named.m_prefix = at[1];
+        if (!named.hasName(name)) continue;
+        const char* value = reinterpret_cast<const char*>(at[3]);
+        const int length = int(at[4] - at[3]);
+        QString text;
+        if (!std::memchr(value, '&', size_t(length))) {
+            text = QString::fromUtf8(value, length);
+        } else {
+            // A reference the parser left in the value ("&#38;" for an ampersand), resolved as
+            // the tree's attribute would have it.
+            xmlChar* decoded = xmlStringLenDecodeEntities(static_cast<xmlParserCtxtPtr>(m_context), at[3], length,
+                                                          XML_SUBSTITUTE_REF, 0, 0, 0);
+            if (!decoded) throw std::bad_alloc();
+            text = QString::fromUtf8(reinterpret_cast<const char*>(decoded));
+            xmlFree(decoded);
+        }
+        if (text.isNull()) text = QStringLiteral("");  // present but empty is not missing
+        return text;
+    }
+    return QString();
+}
+
+bool PLXMLDocument::readElements(QByteArrayView data, const ElementVisitor& visit, PLError* error,
+                                 qint64 maximumElements)
+{
+    initialiseLibxml();
+    if (data.isEmpty()) {
+        PLSetError(error, parseError(QStringLiteral("the document is empty"), XML_ERR_DOCUMENT_EMPTY));
+        return false;
+    }
+    if (data.size() > INT_MAX) {
+        PLSetError(error, parseError(QStringLiteral("the document is too large"), XML_ERR_NO_MEMORY));
+        return false;
+    }
+    bool streamed = false;
+    parsed(
+        [&data](xmlParserCtxtPtr context, int options) {
+            return xmlCtxtReadMemory(context, data.data(), int(data.size()), nullptr, nullptr, options);
+        },
+        maximumElements, error, &visit, &streamed);
+    return streamed;
+}
+
 void PLXMLDocument::releaseInBackground(PLXMLDocument&& document)
 {
     if (xmlDoc* doc = std::exchange(document.m_doc, nullptr))
@@ -310,7 +429,8 @@ PLXMLDocument PLXMLDocument::fromReader(const Reader& read, PLError* error, qint
 }
 
 template <typename Parse>
-PLXMLDocument PLXMLDocument::parsed(const Parse& parse, qint64 maximumElements, PLError* error)
+PLXMLDocument PLXMLDocument::parsed(const Parse& parse, qint64 maximumElements, PLError* error,
+                                    const ElementVisitor* visit, bool* streamed)
 {
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) throw std::bad_alloc();
@@ -319,6 +439,8 @@ PLXMLDocument PLXMLDocument::parsed(const Parse& parse, qint64 maximumElements, 
     context->sax->entityDecl = onEntityDecl;
     context->sax->unparsedEntityDecl = onUnparsedEntityDecl;
     context->sax->startElementNs = onStartElementNs;
+    PLXMLDocumentStreamHooks::State stream {visit, 0, nullptr};
+    if (visit) PLXMLDocumentStreamHooks::prepare(context, &stream);
     t_elementCount = 0;
     t_maximumElements = maximumElements;
 
@@ -336,7 +458,10 @@ PLXMLDocument PLXMLDocument::parsed(const Parse& parse, qint64 maximumElements, 
     if (refusal) {
         PLSetError(error, parseError(QString::fromUtf8(refusal), refusalCode));
         if (doc) xmlFreeDoc(doc);
-    } else if (!doc || !context->wellFormed || !xmlDocGetRootElement(doc)) {
+    } else if (visit && !stream.thrown && context->wellFormed && t_elementCount > 0) {
+        *streamed = true;
+        if (doc) xmlFreeDoc(doc);
+    } else if (visit || !doc || !context->wellFormed || !xmlDocGetRootElement(doc)) {
         const xmlError* last = xmlCtxtGetLastError(context);
         const bool captured = !capture.firstError().isEmpty();
         const int code = captured ? capture.firstCode() : last ? last->code : 0;
@@ -348,6 +473,7 @@ PLXMLDocument PLXMLDocument::parsed(const Parse& parse, qint64 maximumElements, 
         result.m_parsedElements = t_elementCount;
     }
     xmlFreeParserCtxt(context);
+    if (stream.thrown) std::rethrow_exception(stream.thrown);
     return result;
 }
 

@@ -63,6 +63,33 @@ public:
     static PLXMLDocument fromReader(const Reader& read, PLError* error = nullptr,
                                     qint64 maximumElements = MaximumElementCount);
 
+    // An element's start as readElements meets it; valid only during the call it is given to.
+    class StreamedElement {
+    public:
+        // The root's depth is 0, its children's 1, and so on.
+        int depth() const { return m_depth; }
+        // As PLXMLElement::hasName: the qualified name (prefix:local, or local).
+        bool hasName(QByteArrayView name) const;
+        // As PLXMLElement::attribute: null when missing, empty when empty.
+        QString attribute(QByteArrayView name) const;
+
+    private:
+        friend struct PLXMLDocumentStreamHooks;
+        void* m_context = nullptr;
+        const unsigned char* m_localName = nullptr;
+        const unsigned char* m_prefix = nullptr;
+        const unsigned char** m_attributes = nullptr;
+        int m_attributeCount = 0;
+        int m_depth = 0;
+    };
+    using ElementVisitor = std::function<void(const StreamedElement&)>;
+    // Parses the bytes as fromData would (the same refusals, limits and errors) without
+    // keeping a tree: each element's start is handed to visit in document order. False with
+    // the error when they do not parse; visit may have met elements before the fault was
+    // found, so the caller keeps what it gathered only on true. visit must not parse XML.
+    static bool readElements(QByteArrayView data, const ElementVisitor& visit, PLError* error = nullptr,
+                             qint64 maximumElements = MaximumElementCount);
+
     // Frees the document's tree on a background thread (PLBackgroundRelease), so that a caller
     // done with a large tree need not wait for it; the document becomes null. Trees still
     // pending when the process exits are freed then.
@@ -94,7 +121,11 @@ public:
 private:
     explicit PLXMLDocument(_xmlDoc* doc) : m_doc(doc) {}
     // Runs parse(context, options) with the refusals and error capture of every parse.
-    template <typename Parse> static PLXMLDocument parsed(const Parse& parse, qint64 maximumElements, PLError* error);
+    // With visit, elements go to it and no tree is kept (the result is null; *streamed tells
+    // whether the bytes parsed).
+    template <typename Parse>
+    static PLXMLDocument parsed(const Parse& parse, qint64 maximumElements, PLError* error,
+                                const ElementVisitor* visit = nullptr, bool* streamed = nullptr);
 
     _xmlDoc* m_doc = nullptr;
     bool m_parsed = false;
