@@ -122,6 +122,15 @@ bool isParagraphEnd(QChar c)
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator;
 }
 
+// The character format of a run. The titles of a map share a few styles, so each thread keeps
+// the format of the last attributes it was asked for.
+QTextCharFormat layoutCharFormat(const PLTextAttributes& attributes)
+{
+    thread_local std::optional<std::pair<PLTextAttributes, QTextCharFormat>> last;
+    if (!last || !(last->first == attributes)) last.emplace(attributes, PLTextDocumentConversion::charFormat(attributes));
+    return last->second;
+}
+
 // Only the alignment of a paragraph style is honoured by a bare QTextLayout (through its
 // text option); everything else a paragraph style sets needs the document's block layout.
 bool isPlainParagraphStyle(const PLParagraphStyle& style)
@@ -204,7 +213,7 @@ void PLTextLayout::prepareParagraphs(const PLAttributedString& text) const
             PLRange run;
             const PLTextAttributes& attributes = text.attributesAt(index, &run);
             const int runEnd = std::min(run.end(), end);
-            formats.append({index - start, runEnd - index, PLTextDocumentConversion::charFormat(attributes)});
+            formats.append({index - start, runEnd - index, layoutCharFormat(attributes)});
             index = runEnd;
         }
         if (start == end) {
