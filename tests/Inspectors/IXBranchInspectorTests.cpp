@@ -97,6 +97,10 @@ TEST_F(BranchInspectorTest, ControlsShowTheValueMultipleValuesOrNoSelection)
     EXPECT_TRUE(m_inspector->textColorWell()->mixedColor().isMultipleValues());
     EXPECT_EQ(m_inspector->lineColorWell()->mixedColor(), IXMixedValue<PLColor>(Red));
     EXPECT_EQ(m_inspector->exportBox()->checkState(), Qt::PartiallyChecked);
+    // A value read when the selection came follows a later change.
+    m_children[1]->setIncludeInExport(true);
+    spinEventLoop();
+    EXPECT_EQ(m_inspector->exportBox()->checkState(), Qt::Checked);
     // Frames that differ only in type show their common colour.
     styleOf(m_children[0])->setValue(IXStyle::BranchFrameType, 1);
     styleOf(m_children[1])->setValue(IXStyle::BranchFrameType, 2);

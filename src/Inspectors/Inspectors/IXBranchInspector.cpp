@@ -210,6 +210,8 @@ void IXBranchInspector::selectionWillChange()
     stopObserving();
     m_branches.clear();
     m_styles.clear();
+    m_gatheredExport.reset();
+    m_gatheredDates.reset();
     m_hasRootBranches = false;
     m_hasBoundary = false;
     m_boundaryMayHaveChanged = false;
@@ -225,21 +227,37 @@ void IXBranchInspector::selectionDidChange()
     const std::shared_ptr<IXLayoutNode> layout = bound->layoutNode();
     if (!layout) return;
     // Straight from the selection's list: a large selection is copied once, and membership is
-    // asked of the selection's own set.
+    // asked of the selection's own set. One walk gathers what the first refresh reads of every
+    // branch (each walk of 100,000 branches is mostly cache misses).
     const IXSelection::NodeList& nodes = selection().nodes();
+    const std::shared_ptr<IXStyleSheetNode> sheet = layout->styleSheet();
+    IXLayoutStyles::Gathered styles;
+    IXDateFields::Spread dates;
+    std::optional<bool> exportFlag;
+    bool exportsDiffer = false;
     m_branches.reserve(std::size_t(nodes.size()));
     for (const auto& node : nodes) {
         if (!node->isBranch()) continue;
-        m_branches.push_back(static_cast<IXBranchNode*>(node.get()));
-        if (node->level() == 0) m_hasRootBranches = true;
+        auto* branch = static_cast<IXBranchNode*>(node.get());
+        m_branches.push_back(branch);
+        if (branch->level() == 0) m_hasRootBranches = true;
+        if (sheet) styles.add(sheet->styleForReading(branch));
+        dates.add(*branch);
+        if (!exportFlag)
+            exportFlag = branch->includeInExport();
+        else if (*exportFlag != branch->includeInExport())
+            exportsDiffer = true;
     }
     if (m_branches.empty()) return;
-    m_styles.inspect(layout->styleSheet(), std::vector<IXNode*>(m_branches.begin(), m_branches.end()));
+    m_styles.inspect(sheet, std::vector<IXNode*>(m_branches.begin(), m_branches.end()), std::move(styles));
     m_hasBoundary = computeHasBoundary();
     if (const std::shared_ptr<IXDocumentNode> document = bound->documentNode()) {
         if (UTBroadcaster* broadcaster = document->observers()) {
             broadcaster->addObserver(this);
             m_observedDocument = document;
+            // Only while the notices come that end them.
+            m_gatheredExport = exportsDiffer ? IXMixedValue<bool>::multipleValues() : IXMixedValue<bool>(*exportFlag);
+            m_gatheredDates = dates;
         }
     }
 }
@@ -264,6 +282,8 @@ void IXBranchInspector::notifiedOfNodeDetach(IXNode* node)
 void IXBranchInspector::notifiedOfBranchNode(IXNode* branch, const QString& property)
 {
     if (!isSelectedBranch(branch)) return;
+    m_gatheredExport.reset();
+    m_gatheredDates.reset();
     // A branch moved to or from the top: title and sections follow at the refresh, once
     // however many branches moved.
     if (property == IXProperties::Level) m_levelsMayHaveChanged = true;
@@ -309,7 +329,7 @@ void IXBranchInspector::updateControls()
     m_bindings.refresh();
     m_fontButton->setEnabled(!m_branches.empty() && controller() && controller()->canShowFontPanel());
 
-    m_dateFields->show(m_branches);
+    m_dateFields->show(m_branches, m_gatheredDates ? &*m_gatheredDates : nullptr);
 }
 
 // --- Reads and writes ---
@@ -334,6 +354,7 @@ bool IXBranchInspector::branchHasFrame() const
 
 IXMixedValue<bool> IXBranchInspector::branchIncludeInExport() const
 {
+    if (m_gatheredExport) return *m_gatheredExport;
     return IXMixedAttribute(m_branches, [](IXBranchNode& b) { return b.includeInExport(); });
 }
 

@@ -4,6 +4,7 @@
 #include "DocumentModel/IXNodeObserver.h"
 #include "DocumentModel/IXStyleNodeObserver.h"
 #include "Inspectors/Inspectors/IXBindings.h"
+#include "Inspectors/Inspectors/IXDateFields.h"
 #include "Inspectors/Panels/IXInspectorController.h"
 #include "Inspectors/Inspectors/IXLayoutStyles.h"
 
@@ -164,6 +165,11 @@ private:
     // The selected branches, alive while the inspected selection holds them (cleared before it
     // goes): no count of references taken and dropped per branch of a large selection.
     std::vector<IXBranchNode*> m_branches;
+    // Gathered in the walk that finds the branches and kept until a selected branch changes
+    // (its notice ends them): the export flag and the dates' spread, which the first refresh
+    // shows without walking a large selection again.
+    std::optional<IXMixedValue<bool>> m_gatheredExport;
+    std::optional<IXDateFields::Spread> m_gatheredDates;
     std::weak_ptr<IXDocumentNode> m_observedDocument;
     bool m_hasRootBranches = false;
     bool m_hasBoundary = false;

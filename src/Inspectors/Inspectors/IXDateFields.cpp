@@ -55,20 +55,33 @@ void IXDateFields::setupTimescale()
     for (auto* cell : {m_beginCell.get(), m_endCell.get()}) cell->dateFormatter().setFormatType(format);
 }
 
-void IXDateFields::show(const std::vector<IXBranchNode*>& branches)
+void IXDateFields::Spread::add(const IXBranchNode& branch)
+{
+    // Compared with the first branch's until both differ.
+    if (!first) {
+        first = &branch;
+        return;
+    }
+    if (beginsDiffer && endsDiffer) return;
+    if (!beginsDiffer && branch.beginDate() != first->beginDate()) beginsDiffer = true;
+    if (!endsDiffer && branch.endDate() != first->endDate()) endsDiffer = true;
+}
+
+void IXDateFields::show(const std::vector<IXBranchNode*>& branches, const Spread* known)
 {
     if (!m_beginField || !m_endField) return;
-    // Compared with the first branch's until both differ.
-    bool beginsDiffer = false;
-    bool endsDiffer = false;
-    const IXBranchNode* first = branches.empty() ? nullptr : branches.front();
-    if (first) {
-        for (const auto& branch : branches) {
-            if (!beginsDiffer && branch->beginDate() != first->beginDate()) beginsDiffer = true;
-            if (!endsDiffer && branch->endDate() != first->endDate()) endsDiffer = true;
-            if (beginsDiffer && endsDiffer) break;
+    Spread spread;
+    if (known) {
+        spread = *known;
+    } else {
+        for (const IXBranchNode* branch : branches) {
+            spread.add(*branch);
+            if (spread.beginsDiffer && spread.endsDiffer) break;
         }
     }
+    const bool beginsDiffer = spread.beginsDiffer;
+    const bool endsDiffer = spread.endsDiffer;
+    const IXBranchNode* first = spread.first;
     const QString multiple = IXBindings::placeholder(IXMixedState::MultipleValues);
     {
         const QSignalBlocker blocker(m_beginField);

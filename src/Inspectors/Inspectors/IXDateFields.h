@@ -44,10 +44,19 @@ public:
     void setEndStartsAtBegin(bool starts) { m_endStartsAtBegin = starts; }
     // The date display of both fields, by the document's time scale.
     void setupTimescale();
+    // Whether the branches' dates differ from the first branch's, gathered branch by branch in
+    // their order (by a caller that walks a large selection anyway).
+    struct Spread {
+        const IXBranchNode* first = nullptr;
+        bool beginsDiffer = false;
+        bool endsDiffer = false;
+        void add(const IXBranchNode& branch);
+    };
     // Shows the branches' dates: the common ones, or "Multiple Values"; no branch shows
     // "No Selection". The end field is enabled under differing ends or when the first branch
-    // has a begin date.
-    void show(const std::vector<IXBranchNode*>& branches);
+    // has a begin date. A spread gathered over the very branches, unchanged since, spares
+    // walking them.
+    void show(const std::vector<IXBranchNode*>& branches, const Spread* known = nullptr);
 
     // The begin field's date for every branch.
     void beginDateAction();

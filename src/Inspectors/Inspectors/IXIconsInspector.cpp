@@ -35,7 +35,7 @@ QString IXIconsInspector::inspectorTitle() const
 bool IXIconsInspector::isApplicable() const
 {
     if (controller() && controller()->documentLayout() == PrintLayout) return false;
-    return m_qualifyingCount > 0;
+    return m_hasQualifying;
 }
 
 int IXIconsInspector::columnsForWidth(int width)
@@ -55,8 +55,8 @@ QWidget* IXIconsInspector::inspectorView()
         m_containerView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_containerView->resize(210, 100);
         m_containerView->installEventFilter(this);
+        // Fills the grid too.
         reconstruct();
-        updateControls();
     }
     return m_inspectorView;
 }
@@ -149,30 +149,36 @@ void IXIconsInspector::adjustCell(QToolButton* cell, State state)
     cell->setAutoRaise(state == State::Off);
 }
 
+void IXIconsInspector::recount()
+{
+    // How many branches carry each icon, counting a name once per branch.
+    m_counts.clear();
+    m_countedTotal = 0;
+    for (const auto& node : selection().nodes()) {
+        if (!qualifies(*node)) continue;
+        ++m_countedTotal;
+        const QStringList& icons = static_cast<const IXBranchNode&>(*node).icons();
+        if (icons.size() == 1) {
+            ++m_counts[icons.front()];
+        } else if (icons.size() > 1) {
+            QStringList distinct = icons;
+            distinct.removeDuplicates();
+            for (const QString& icon : distinct) ++m_counts[icon];
+        }
+    }
+    m_countsStale = false;
+}
+
 void IXIconsInspector::updateControls()
 {
     if (!m_iconsMatrix) return;
     IXIconsStorage* storage = IXIconsStorage::sharedStorage();
     const QStringList names = storage ? storage->names() : QStringList();
-    // How many branches carry each icon, counting a name once per branch.
-    QHash<QString, int> counts;
-    int total = 0;
-    if (isApplicable()) {
-        for (const auto& node : selection().nodes()) {
-            if (!qualifies(*node)) continue;
-            ++total;
-            const QStringList& icons = static_cast<const IXBranchNode&>(*node).icons();
-            if (icons.size() == 1) {
-                ++counts[icons.front()];
-            } else if (icons.size() > 1) {
-                QStringList distinct = icons;
-                distinct.removeDuplicates();
-                for (const QString& icon : distinct) ++counts[icon];
-            }
-        }
-    }
+    const bool applicable = isApplicable();
+    if (applicable && m_countsStale) recount();
+    const int total = applicable ? m_countedTotal : 0;
     for (int index = 0; index < m_cells.size() && index < names.size(); ++index) {
-        const int count = counts.value(names[index]);
+        const int count = total == 0 ? 0 : m_counts.value(names[index]);
         const State state = total == 0 || count == 0 ? State::Off : (count == total ? State::On : State::Mixed);
         m_states[size_t(index)] = state;
         m_cells[index]->setEnabled(total > 0);
@@ -195,6 +201,7 @@ void IXIconsInspector::toggleIcon(int index)
             if (on) branch->appendIcon(name);
         }
     });
+    m_countsStale = true;
     updateControls();
 }
 
@@ -203,21 +210,19 @@ void IXIconsInspector::toggleIcon(int index)
 void IXIconsInspector::selectionWillChange()
 {
     stopObserving();
-    m_qualifyingCount = 0;
+    m_hasQualifying = false;
     m_selectedRoots.clear();
+    m_selectedRootsFound = false;
+    m_counts.clear();
+    m_countedTotal = 0;
+    m_countsStale = true;
 }
 
 void IXIconsInspector::selectionDidChange()
 {
-    // The branches below the roots as they stand now: the selected roots are set apart (few),
-    // the others are asked of the selection's own set.
-    for (const auto& node : selection().nodes()) {
-        if (qualifies(*node))
-            ++m_qualifyingCount;
-        else if (node->isBranch())
-            m_selectedRoots.insert(node.get());
-    }
-    if (m_qualifyingCount > 0 && controller()) {
+    const IXSelection::NodeList& nodes = selection().nodes();
+    m_hasQualifying = std::any_of(nodes.begin(), nodes.end(), [](const auto& node) { return qualifies(*node); });
+    if (m_hasQualifying && controller()) {
         if (const std::shared_ptr<IXDocumentNode> node = controller()->documentNode()) {
             if (UTBroadcaster* broadcaster = node->observers()) {
                 broadcaster->addObserver(this);
@@ -240,10 +245,17 @@ bool IXIconsInspector::respondsToSelector(std::string_view selector) const
     return isAnyOf(selector, {IXNodeDetach, IXBranchNodeDidChangeProperty});
 }
 
-bool IXIconsInspector::isQualifyingBranch(const IXNode* node) const
+bool IXIconsInspector::isQualifyingBranch(const IXNode* node)
 {
-    return m_qualifyingCount > 0 && node && node->isBranch() && !m_selectedRoots.contains(node)
-        && selection().containsNode(node);
+    if (!m_hasQualifying || !node || !node->isBranch() || !selection().containsNode(node)) return false;
+    if (!m_selectedRootsFound) {
+        // The selected roots are few; a notice comes long before a branch could move (a move
+        // detaches it, which ends the inspected selection).
+        m_selectedRootsFound = true;
+        for (const auto& listed : selection().nodes())
+            if (listed->isBranch() && listed->level() == 0) m_selectedRoots.insert(listed.get());
+    }
+    return !m_selectedRoots.contains(node);
 }
 
 void IXIconsInspector::notifiedOfNodeDetach(IXNode* node)
@@ -253,5 +265,11 @@ void IXIconsInspector::notifiedOfNodeDetach(IXNode* node)
 
 void IXIconsInspector::notifiedOfBranchNode(IXNode* branch, const QString& property)
 {
-    if (property == IXProperties::Icons && isQualifyingBranch(branch)) postUpdateControls();
+    if (property == IXProperties::Icons && isQualifyingBranch(branch)) {
+        m_countsStale = true;
+        postUpdateControls();
+    } else if (property == IXProperties::Level && m_hasQualifying && selection().containsNode(branch)) {
+        // The grid counts the branches below the roots as they stand at its next refresh.
+        m_countsStale = true;
+    }
 }

@@ -4,6 +4,7 @@
 #include "DocumentModel/IXNodeObserver.h"
 #include "Inspectors/Panels/IXInspectorController.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 
@@ -65,8 +66,11 @@ private:
     std::vector<std::shared_ptr<IXBranchNode>> qualifyingBranches() const;
     void adjustCell(QToolButton* cell, State state);
     void stopObserving();
-    // One of the selected branches that were below the roots when the selection came.
-    bool isQualifyingBranch(const IXNode* node) const;
+    // One of the selected branches below the roots (the selected roots are told apart once,
+    // at the first notice that asks).
+    bool isQualifyingBranch(const IXNode* node);
+    // How many qualifying branches carry each icon, counted again only after a change.
+    void recount();
 
     QPointer<IXInspectorView> m_inspectorView;
     QWidget* m_containerView = nullptr;
@@ -76,9 +80,16 @@ private:
     int m_columns = 0;
     int m_rows = 0;
     int m_builtWidth = -1;
-    // The selected branches below the roots when the selection came, counted, and the selected
-    // roots, which tell them apart from the rest of the selection.
-    std::size_t m_qualifyingCount = 0;
+    // Whether a selected branch lies below the roots (found by the first such branch: a large
+    // selection is not walked to decide whether the pane shows), and the selected roots, which
+    // tell the qualifying branches apart from the rest of the selection.
+    bool m_hasQualifying = false;
     std::unordered_set<const IXNode*> m_selectedRoots;
+    bool m_selectedRootsFound = false;
+    // The counts shown, kept while neither the selection nor a selected branch's icons or
+    // level changed: the grid is built, filled and refreshed from one walk per change.
+    QHash<QString, int> m_counts;
+    int m_countedTotal = 0;
+    bool m_countsStale = true;
     std::weak_ptr<IXDocumentNode> m_observedDocument;
 };

@@ -14,6 +14,22 @@ void IXLayoutStyles::inspect(std::shared_ptr<IXStyleSheetNode> sheet, std::vecto
     m_nodes = std::move(nodes);
 }
 
+void IXLayoutStyles::inspect(std::shared_ptr<IXStyleSheetNode> sheet, std::vector<IXNode*> nodes, Gathered styles)
+{
+    inspect(std::move(sheet), std::move(nodes));
+    if (!m_sheet) return;
+    m_styles = IXDistinctObjects(std::move(styles.m_styles));
+    m_stylesValid = true;
+}
+
+void IXLayoutStyles::Gathered::add(std::shared_ptr<const IXStyleNode> style)
+{
+    // Neighbours mostly read one style: a run of it is kept as its first two, which gives the
+    // distinct styles and the reads the same answer as the whole run.
+    m_run = !m_styles.empty() && style == m_styles.back() ? m_run + 1 : 1;
+    if (m_run <= 2) m_styles.push_back(std::move(style));
+}
+
 void IXLayoutStyles::clear()
 {
     m_sheet.reset();
@@ -42,16 +58,9 @@ const std::vector<std::shared_ptr<const IXStyleNode>>& IXLayoutStyles::readableS
         m_stylesValid = true;
         m_styles.clear();
         if (m_sheet) {
-            // Neighbours mostly read one style: a run of it is kept as its first two, which
-            // gives the distinct styles and the reads the same answer as the whole run.
-            std::vector<std::shared_ptr<const IXStyleNode>> styles;
-            std::size_t run = 0;
-            for (IXNode* node : m_nodes) {
-                std::shared_ptr<const IXStyleNode> style = m_sheet->styleForReading(node);
-                run = !styles.empty() && style == styles.back() ? run + 1 : 1;
-                if (run <= 2) styles.push_back(std::move(style));
-            }
-            m_styles = IXDistinctObjects(std::move(styles));
+            Gathered styles;
+            for (IXNode* node : m_nodes) styles.add(m_sheet->styleForReading(node));
+            m_styles = IXDistinctObjects(std::move(styles.m_styles));
         }
     }
     if (marker) *marker = m_nodes.empty() ? IXMixedState::NoSelection : IXMixedState::NotApplicable;

@@ -21,7 +21,21 @@ public:
     using Writer = std::function<void(const std::function<void()>&)>;
     explicit IXLayoutStyles(Writer writer);
 
+    // The reading styles of nodes, gathered node by node in their order by a caller that walks
+    // a large selection anyway (one walk instead of two), for inspect.
+    class Gathered {
+    public:
+        void add(std::shared_ptr<const IXStyleNode> style);
+
+    private:
+        friend class IXLayoutStyles;
+        std::vector<std::shared_ptr<const IXStyleNode>> m_styles;
+        std::size_t m_run = 0;
+    };
+
     void inspect(std::shared_ptr<IXStyleSheetNode> sheet, std::vector<IXNode*> nodes);
+    // The same, with the nodes' reading styles in that sheet, gathered just before.
+    void inspect(std::shared_ptr<IXStyleSheetNode> sheet, std::vector<IXNode*> nodes, Gathered styles);
     void clear();
     // A style changed: the next read asks the sheet again.
     void invalidate() { m_stylesValid = false; }
