@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <memory>
 
 struct IXSelection::Data {
     explicit Data(NodeList list) : nodes(std::move(list)) {}
@@ -20,12 +21,11 @@ struct IXSelection::Data {
 
     // Made on the first question that needs them; the list never changes afterwards.
     // Each node's first position, by open addressing on the node's address: flat, as a large
-    // selection (select all) is asked about many of its nodes at once.
-    struct Slot {
-        const IXNode* node = nullptr;
-        qsizetype position = 0;
-    };
-    mutable std::vector<Slot> positions;
+    // selection (select all) is asked about many of its nodes at once. The addresses and the
+    // positions lie apart and the table is filled up to four fifths: a large table is mostly
+    // fresh pages, which cost more to touch than a few more probes within a cache line.
+    mutable std::vector<const IXNode*> slotNodes;
+    mutable std::unique_ptr<quint32[]> slotPositions;
     // The positions of the nodes that are not branches (most selections hold branches only).
     mutable std::optional<std::vector<qsizetype>> others;
 
@@ -36,22 +36,26 @@ struct IXSelection::Data {
     qsizetype positionOf(const IXNode* node) const
     {
         if (!node || nodes.isEmpty()) return -1;
-        if (positions.empty()) {
+        if (slotNodes.empty()) {
             size_t count = 16;
-            while (count < 2 * size_t(nodes.size())) count *= 2;
-            positions.resize(count);
+            while (count * 4 < 5 * size_t(nodes.size())) count *= 2;
+            slotNodes.assign(count, nullptr);
+            slotPositions.reset(new quint32[count]);
             for (qsizetype i = 0; i < nodes.size(); ++i) {
                 const IXNode* listed = nodes[i].get();
                 if (!listed) continue;
                 size_t at = slotOf(listed, count - 1);
-                while (positions[at].node && positions[at].node != listed) at = (at + 1) & (count - 1);
+                while (slotNodes[at] && slotNodes[at] != listed) at = (at + 1) & (count - 1);
                 // A node listed twice keeps its first position.
-                if (!positions[at].node) positions[at] = {listed, i};
+                if (!slotNodes[at]) {
+                    slotNodes[at] = listed;
+                    slotPositions[at] = quint32(i);
+                }
             }
         }
-        const size_t mask = positions.size() - 1;
-        for (size_t at = slotOf(node, mask); positions[at].node; at = (at + 1) & mask)
-            if (positions[at].node == node) return positions[at].position;
+        const size_t mask = slotNodes.size() - 1;
+        for (size_t at = slotOf(node, mask); slotNodes[at]; at = (at + 1) & mask)
+            if (slotNodes[at] == node) return qsizetype(slotPositions[at]);
         return -1;
     }
     const std::vector<qsizetype>& otherPositions() const

@@ -567,22 +567,40 @@ void IXMapView::selectAll(QObject*)
 try {
     if (!m_context) return;
     IXDocumentNode* document = m_context->documentNode();
-    IXSelection::NodeList nodes;
-    // Depth first in list order, not below a collapsed branch (which is itself selected).
-    std::vector<std::shared_ptr<IXNode>> pending;
+    // Depth first in list order, not below a collapsed branch (which is itself selected). The
+    // walk keeps where each branch's pointer is held, so that the list is made once at its
+    // size and each node's count is taken once, for the selection.
     const IXDocumentNode::NodeList& roots = document->rootBranches();
-    for (auto root = roots.rbegin(); root != roots.rend(); ++root) pending.push_back(*root);
-    while (!pending.empty()) {
-        nodes.append(std::move(pending.back()));
-        pending.pop_back();
-        IXNode* node = nodes.last().get();
-        if (!node->isBranch()) continue;
+    std::vector<const std::shared_ptr<IXBranchNode>*> found;
+    // Where each root's sub-branches end in the list found.
+    std::vector<std::size_t> rootEnds;
+    std::vector<const std::shared_ptr<IXBranchNode>*> pending;
+    const auto unfold = [&](IXNode* node) {
+        if (!node->isBranch()) return;
         auto* branch = static_cast<IXBranchNode*>(node);
         const IXBranchNode::BranchList& children = branch->branches();
         // A leaf hides nothing, collapsed or not: its style need not be read.
-        if (children.isEmpty() || m_context->styleForReading(branch)->value(IXStyle::BranchCollapsed)) continue;
-        for (auto child = children.rbegin(); child != children.rend(); ++child) pending.push_back(*child);
+        if (children.isEmpty() || m_context->styleForReading(branch)->value(IXStyle::BranchCollapsed)) return;
+        for (auto child = children.rbegin(); child != children.rend(); ++child) pending.push_back(&*child);
+    };
+    for (const auto& root : roots) {
+        unfold(root.get());
+        while (!pending.empty()) {
+            const std::shared_ptr<IXBranchNode>* next = pending.back();
+            pending.pop_back();
+            found.push_back(next);
+            unfold(next->get());
+        }
+        rootEnds.push_back(found.size());
     }
+    IXSelection::NodeList nodes;
+    nodes.reserve(roots.size() + qsizetype(found.size()) + document->pictures().size() + document->comments().size());
+    std::size_t at = 0;
+    for (qsizetype i = 0; i < roots.size(); ++i) {
+        nodes.append(roots[i]);
+        for (; at < rootEnds[std::size_t(i)]; ++at) nodes.append(*found[at]);
+    }
+    found = {};
     for (const auto& picture : document->pictures()) nodes.append(picture);
     for (const auto& comment : document->comments()) nodes.append(comment);
     m_context->setSelection(IXSelection::selectionWithArray(nodes));

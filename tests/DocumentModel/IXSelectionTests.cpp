@@ -109,8 +109,9 @@ TEST_F(SelectionTest, MembershipInLargeSelections)
 
 TEST_F(SelectionTest, PositionIsTheFirstOccurrence)
 {
-    // Up to eight nodes are scanned, more are hashed: both answer alike.
-    for (int size : {3, 50, 5000}) {
+    // Up to eight nodes are scanned, more are hashed: both answer alike (6,552 with the one
+    // listed twice fill the hash as full as it gets).
+    for (int size : {3, 50, 5000, 6552}) {
         SCOPED_TRACE(size);
         IXSelection::NodeList nodes;
         for (int i = 0; i < size; ++i) nodes << branchTitled(QString::number(i));

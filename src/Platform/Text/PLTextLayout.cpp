@@ -94,12 +94,18 @@ QTextLine PLTextLayout::textLine(const Line& line) const
 
 namespace {
 
-QFont defaultFont()
+// Made once per thread: a font built from its family name costs as much as laying out a
+// short title, and every title's layout needs it. Each thread keeps its own, as a font keeps
+// the engines it found for the thread it is used on.
+const QFont& defaultFont()
 {
-    QFont font(PLFontSubstitutions::availableFamily(QString()));
-    font.setPointSizeF(12.0 * fontScale());
-    // Runs resolve their fonts against this one, so they are laid out unhinted too.
-    font.setHintingPreference(QFont::PreferNoHinting);
+    thread_local const QFont font = [] {
+        QFont made(PLFontSubstitutions::availableFamily(QString()));
+        made.setPointSizeF(12.0 * fontScale());
+        // Runs resolve their fonts against this one, so they are laid out unhinted too.
+        made.setHintingPreference(QFont::PreferNoHinting);
+        return made;
+    }();
     return font;
 }
 
@@ -173,7 +179,7 @@ QFont PLTextLayout::paragraphFont(const PLTextAttributes& attributes) const
 void PLTextLayout::prepareParagraphs(const PLAttributedString& text) const
 {
     const QString& string = text.string();
-    const QFont font = defaultFont();
+    const QFont& font = defaultFont();
     for (int start = 0; start <= text.length();) {
         int end = start;
         while (end < text.length() && !isParagraphEnd(string.at(end))) ++end;
