@@ -4,6 +4,7 @@
 #include "Inspectors/Inspectors/IXColorWell.h"
 #include "Inspectors/Inspectors/IXInspectedController.h"
 #include "Inspectors/Inspectors/IXInspectorForms.h"
+#include "Inspectors/Inspectors/IXSelectionSurvey.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 
 #include <QCheckBox>
@@ -32,6 +33,7 @@ QString IXCommentInspector::inspectorTitle() const
 
 QList<std::shared_ptr<IXNode>> IXCommentInspector::nodesOfSelection() const
 {
+    if (const IXSelectionSurvey* survey = IXSelectionSurvey::of(selection())) return survey->floatingComments();
     return selection().allFloatingComments();
 }
 

@@ -3,6 +3,7 @@
 #include "DocumentModel/IXStyleNode.h"
 #include "Inspectors/Inspectors/IXColorWell.h"
 #include "Inspectors/Inspectors/IXInspectorForms.h"
+#include "Inspectors/Inspectors/IXSelectionSurvey.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -18,6 +19,7 @@ QString IXConnectionInspector::inspectorTitle() const
 
 QList<std::shared_ptr<IXNode>> IXConnectionInspector::nodesOfSelection() const
 {
+    if (const IXSelectionSurvey* survey = IXSelectionSurvey::of(selection())) return survey->branchConnections();
     return selection().allBranchConnections();
 }
 

@@ -8,6 +8,7 @@
 #include "Inspectors/Inspectors/IXInspectedController.h"
 #include "Inspectors/Inspectors/IXInspectorForms.h"
 #include "Inspectors/Inspectors/IXInspectorView.h"
+#include "Inspectors/Inspectors/IXSelectionSurvey.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 
 #include <QEvent>
@@ -154,16 +155,25 @@ void IXIconsInspector::recount()
     // How many branches carry each icon, counting a name once per branch.
     m_counts.clear();
     m_countedTotal = 0;
-    for (const auto& node : selection().nodes()) {
-        if (!qualifies(*node)) continue;
-        ++m_countedTotal;
-        const QStringList& icons = static_cast<const IXBranchNode&>(*node).icons();
+    const auto count = [this](const IXBranchNode& branch) {
+        const QStringList& icons = branch.icons();
         if (icons.size() == 1) {
             ++m_counts[icons.front()];
         } else if (icons.size() > 1) {
             QStringList distinct = icons;
             distinct.removeDuplicates();
             for (const QString& icon : distinct) ++m_counts[icon];
+        }
+    };
+    if (const IXSelectionSurvey* survey = IXSelectionSurvey::of(selection())) {
+        m_countedTotal = int(survey->branchCount() - survey->rootBranchCount());
+        for (const IXBranchNode* branch : survey->branchesWithIcons())
+            if (qualifies(*branch)) count(*branch);
+    } else {
+        for (const auto& node : selection().nodes()) {
+            if (!qualifies(*node)) continue;
+            ++m_countedTotal;
+            count(static_cast<const IXBranchNode&>(*node));
         }
     }
     m_countsStale = false;
@@ -222,6 +232,8 @@ void IXIconsInspector::selectionDidChange()
 {
     const IXSelection::NodeList& nodes = selection().nodes();
     m_hasQualifying = std::any_of(nodes.begin(), nodes.end(), [](const auto& node) { return qualifies(*node); });
+    // A grid already shown is counted now, from the walk the inspectors share.
+    if (m_hasQualifying && m_iconsMatrix && IXSelectionSurvey::of(selection())) recount();
     if (m_hasQualifying && controller()) {
         if (const std::shared_ptr<IXDocumentNode> node = controller()->documentNode()) {
             if (UTBroadcaster* broadcaster = node->observers()) {

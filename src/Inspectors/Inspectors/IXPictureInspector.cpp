@@ -7,6 +7,7 @@
 #include "DocumentModel/IXStyleNode.h"
 #include "Inspectors/Inspectors/IXColorWell.h"
 #include "Inspectors/Inspectors/IXInspectorForms.h"
+#include "Inspectors/Inspectors/IXSelectionSurvey.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 
 #include <QCheckBox>
@@ -38,6 +39,7 @@ QString IXPictureInspector::inspectorTitle() const
 
 QList<std::shared_ptr<IXNode>> IXPictureInspector::nodesOfSelection() const
 {
+    if (const IXSelectionSurvey* survey = IXSelectionSurvey::of(selection())) return survey->pictures();
     return selection().allPictures();
 }
 

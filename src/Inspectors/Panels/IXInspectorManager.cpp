@@ -4,6 +4,7 @@
 #include "Inspectors/Panels/IXInspectorPanel.h"
 #include "Inspectors/Panels/IXInspectorPanelView.h"
 #include "Inspectors/Inspectors/IXInspectorView.h"
+#include "Inspectors/Inspectors/IXSelectionSurvey.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
 
@@ -188,6 +189,7 @@ void IXInspectorManager::controllerDidChange()
 
 void IXInspectorManager::selectionDidChange()
 {
+    const IXSelectionSurvey::Scope survey(selection());
     for (const auto& inspector : subcontrollers()) {
         inspector->setController(controller());
         inspector->setSelection(selection());
@@ -197,6 +199,7 @@ void IXInspectorManager::selectionDidChange()
 
 void IXInspectorManager::reloadSelectionOfInspectors()
 {
+    const IXSelectionSurvey::Scope survey(selection());
     for (const auto& inspector : subcontrollers()) inspector->reloadSelection();
     reloadViews();
 }

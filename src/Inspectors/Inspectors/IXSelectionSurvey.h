@@ -1,0 +1,59 @@
+#pragma once
+
+#include "DocumentModel/IXSelection.h"
+
+#include <memory>
+#include <vector>
+
+class IXBranchNode;
+
+// What several inspectors read of every node of a selection, gathered in one walk while the
+// inspectors take a new selection (the inspector manager opens a scope around it) instead of a
+// walk each: a walk of a large selection (select all) is mostly cache misses. The model does
+// not change while the inspectors take the selection, so a survey holds only within its scope;
+// outside one, or for another selection, of() answers null and each inspector walks alone.
+class IXSelectionSurvey {
+public:
+    // The scope of a survey of the selection, made at the first question; a scope within one
+    // for the same selection keeps the outer survey. Main thread only.
+    class Scope {
+    public:
+        explicit Scope(const IXSelection& selection);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        std::unique_ptr<IXSelectionSurvey> m_survey;
+        IXSelectionSurvey* m_outer = nullptr;
+    };
+
+    // The survey of the selection while a scope for it is open (walked at the first question),
+    // else null.
+    static const IXSelectionSurvey* of(const IXSelection& selection);
+
+    qsizetype branchCount() const { return m_branchCount; }
+    // The selected branches at the top of the map (level 0).
+    qsizetype rootBranchCount() const { return m_rootBranchCount; }
+    // The selected branches that carry icons, in order.
+    const std::vector<IXBranchNode*>& branchesWithIcons() const { return m_branchesWithIcons; }
+    // The same as the selection's allPictures, allFloatingComments and allBranchConnections.
+    const IXSelection::NodeList& pictures() const { return m_pictures; }
+    const IXSelection::NodeList& floatingComments() const { return m_floatingComments; }
+    const IXSelection::NodeList& branchConnections() const { return m_branchConnections; }
+
+private:
+    explicit IXSelectionSurvey(IXSelection selection);
+    void walk();
+
+    IXSelection m_selection;
+    bool m_walked = false;
+    qsizetype m_branchCount = 0;
+    qsizetype m_rootBranchCount = 0;
+    std::vector<IXBranchNode*> m_branchesWithIcons;
+    IXSelection::NodeList m_pictures;
+    IXSelection::NodeList m_floatingComments;
+    IXSelection::NodeList m_branchConnections;
+
+    static inline IXSelectionSurvey* s_current = nullptr;
+};
