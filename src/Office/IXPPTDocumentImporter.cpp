@@ -21,6 +21,7 @@
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLBackgroundRelease.h"
+#include "Platform/Core/PLLog.h"
 #include "Platform/XML/PLXMLDocument.h"
 #include "Platform/XML/PLXMLNode.h"
 
@@ -29,6 +30,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace C = UTOfficeConstants;
@@ -128,6 +131,77 @@ SlideShapes slideShapes(const PLXMLElement& tree)
         }
     }
     return shapes;
+}
+
+// The relationship ids of the presentation's slide list ("p:sldId" in the root's first
+// "p:sldIdLst"), read as a stream: a tree of a long list cost more than resolving it. Nothing
+// when the part has no bytes or they do not parse.
+std::optional<QStringList> listedSlideIds(UTOfficePackagePart& presentation)
+{
+    const std::optional<QByteArray> bytes = presentation.data();
+    if (!bytes) return std::nullopt;
+    QStringList ids;
+    bool listSeen = false;
+    bool inList = false;
+    PLError error;
+    const bool parsed = PLXMLDocument::readElements(*bytes, [&](const PLXMLDocument::StreamedElement& element) {
+        if (element.depth() == 1) {
+            inList = !listSeen && element.hasName("p:sldIdLst");
+            listSeen = listSeen || inList;
+        } else if (inList && element.depth() == 2 && element.hasName("p:sldId")) {
+            ids.append(element.attribute("r:id"));
+        }
+    }, &error);
+    if (!parsed) {
+        PLLog::write(QStringLiteral("The presentation does not parse: %1").arg(error.failureReason()));
+        return std::nullopt;
+    }
+    return ids;
+}
+
+// The parts the presentation's relationships of these ids lead to (null where none), in
+// order. A long list is looked up on several threads (each look-up waits on memory); they
+// only read, the relationships being loaded first.
+std::vector<UTOfficePackagePart*> listedParts(UTOfficePackagePart& presentation, const QStringList& ids)
+{
+    presentation.relationships();
+    std::vector<UTOfficePackagePart*> parts(size_t(ids.size()));
+    const auto resolve = [&presentation, &ids, &parts](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) parts[i] = IXPowerPointPackage::relatedPart(presentation, ids[qsizetype(i)]);
+    };
+    constexpr size_t PerThread = 8192;
+    const size_t helpers = std::min(IXPPTSlideReader::workersFor(ids.size()), parts.size() / PerThread);
+    const size_t chunk = parts.size() / (helpers + 1);
+    // A chunk a helper could not finish (no thread, out of memory) is done here.
+    std::vector<char> finished(helpers, 0);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    struct Joined {
+        std::vector<std::thread>& threads;
+        ~Joined()
+        {
+            for (std::thread& thread : threads) thread.join();
+        }
+    } joined {threads};
+    for (size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back([&resolve, &finished, t, chunk] {
+                try {
+                    resolve(t * chunk, (t + 1) * chunk);
+                    finished[t] = 1;
+                } catch (...) {
+                }
+            });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    resolve(helpers * chunk, parts.size());
+    for (std::thread& thread : threads) thread.join();
+    threads.clear();
+    for (size_t t = 0; t < helpers; ++t)
+        if (!finished[t]) resolve(t * chunk, (t + 1) * chunk);
+    return parts;
 }
 
 struct PendingTitles {
@@ -567,15 +641,17 @@ std::shared_ptr<IXDocumentNode> IXPPTDocumentImporter::getMacDocumentNode(PLErro
     } done {m_running};
     IXPowerPointPackage run(*m_package);
     UTOfficePackagePart* presentation = run.presentationPart();
-    if (!presentation || !presentation->XMLPartDocument()) {
+    const std::optional<QStringList> slideIds = presentation ? listedSlideIds(*presentation) : std::nullopt;
+    if (!slideIds) {
         PLSetError(error, importError(QStringLiteral("The file holds no presentation.")));
         return nullptr;
     }
     // A slide listed more than once is read once.
     QList<UTOfficePackagePart*> slides;
     QSet<UTOfficePackagePart*> seen;
-    for (UTOfficePackagePart* slide : IXPowerPointPackage::slides(*presentation))
-        if (!seen.contains(slide) && slide->contentType() == C::ContentType_Presentationml_Slide) {
+    seen.reserve(slideIds->size());
+    for (UTOfficePackagePart* slide : listedParts(*presentation, *slideIds))
+        if (slide && !seen.contains(slide) && slide->contentType() == C::ContentType_Presentationml_Slide) {
             seen.insert(slide);
             slides.append(slide);
         }

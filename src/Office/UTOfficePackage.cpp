@@ -116,7 +116,7 @@ void UTOfficePackage::loadParts()
     // (name -> place in the order, type) first: taking parts out of the list one by one
     // made opening a package of many parts quadratic.
     struct Loaded {
-        qint64 order;
+        qint64 order = -1;  // -1: not listed (yet)
         QString type;
     };
     QHash<QString, Loaded> loaded;
@@ -134,8 +134,9 @@ void UTOfficePackage::loadParts()
             const QString& extension = entry.nameOrExtension;
             if (extension.isNull() || type.isNull()) continue;
             for (const QString& file : m_zipArchive.filePathsByFileExtension(extension)) {
-                const QString name = QLatin1Char('/') + file;
-                if (!loaded.contains(name)) loaded.insert(name, {order++, type});
+                // One look-up: a name not listed yet is added.
+                Loaded& slot = loaded[QLatin1Char('/') + file];
+                if (slot.order < 0) slot = {order++, type};
             }
         }
     }

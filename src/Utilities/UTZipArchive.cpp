@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -142,7 +144,30 @@ bool UTZipArchive::loadItems(PLError* error)
         return false;
     m_pathIndex.reserve(qsizetype(m_items.size()));
     m_nameIndex.reserve(qsizetype(m_items.size()));
-    for (size_t i = 0; i < m_items.size(); ++i) indexItem(i);
+    // The two indexes are apart: a large archive fills them on two threads (each insert
+    // waits on memory, and a package of 200,000 parts took a third of a second for each).
+    std::thread names;
+    if (m_items.size() >= IndexedOnTwoThreadsFrom) {
+        try {
+            names = std::thread([this] {
+                for (size_t i = 0; i < m_items.size(); ++i) indexName(i);
+            });
+        } catch (const std::system_error&) {
+            // No thread: both on this one.
+        }
+    }
+    struct Joined {
+        std::thread& thread;
+        ~Joined()
+        {
+            if (thread.joinable()) thread.join();
+        }
+    } joined {names};
+    for (size_t i = 0; i < m_items.size(); ++i) indexPath(i);
+    if (names.joinable())
+        names.join();
+    else
+        for (size_t i = 0; i < m_items.size(); ++i) indexName(i);
     if (m_items.empty())
         PLLog::write(QStringLiteral("Zip file '%1'. No objects found.").arg(m_path.isEmpty() ? QStringLiteral("(null)") : m_path));
     return true;
@@ -156,20 +181,30 @@ void UTZipArchive::appendItem(UTZipArchiveItem item)
 
 void UTZipArchive::indexItem(size_t index)
 {
-    // The first entry of a name is the one found (one look-up: a new key grows the index).
-    const auto enter = [index](QHash<QString, qsizetype>& entries, const QString& key) {
-        const qsizetype before = entries.size();
-        qsizetype& slot = entries[key];
-        if (entries.size() != before) slot = qsizetype(index);
-    };
-    const UTZipArchiveItem& item = m_items[index];
-    const QString pathKey = foldedKey(item.name());
-    enter(m_pathIndex, pathKey);
+    indexPath(index);
+    indexName(index);
+}
+
+void UTZipArchive::indexPath(size_t index)
+{
+    enterFirst(m_pathIndex, foldedKey(m_items[index].name()), index);
+}
+
+void UTZipArchive::indexName(size_t index)
+{
     // A file name never names a folder: bytes stored under the name of a folder entry would
     // be read back as the folder's listing, so folders stay out of the look-up by name.
+    const UTZipArchiveItem& item = m_items[index];
     if (item.isDirectory()) return;
-    const QString last = lastPathComponent(item.name());
-    enter(m_nameIndex, last.size() == item.name().size() ? pathKey : foldedKey(last));
+    enterFirst(m_nameIndex, foldedKey(lastPathComponent(item.name())), index);
+}
+
+void UTZipArchive::enterFirst(QHash<QString, qsizetype>& index, const QString& key, size_t item)
+{
+    // The first entry of a name is the one found (one look-up: a new key grows the index).
+    const qsizetype before = index.size();
+    qsizetype& slot = index[key];
+    if (index.size() != before) slot = qsizetype(item);
 }
 
 std::optional<QByteArray> UTZipArchive::dataByPath(const QString& path, PLError* error) const

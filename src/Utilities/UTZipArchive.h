@@ -116,6 +116,11 @@ private:
     void appendItem(UTZipArchiveItem item);
     // Enters the item at index into the indexes unless an earlier entry has its name.
     void indexItem(size_t index);
+    void indexPath(size_t index);
+    void indexName(size_t index);
+    static void enterFirst(QHash<QString, qsizetype>& index, const QString& key, size_t item);
+    // Archives of this many entries are indexed on two threads when opened.
+    static constexpr size_t IndexedOnTwoThreadsFrom = 4096;
     bool addItemForFilePath(const QString& path, UTZipCodec::Deflated deflated);
     void store(UTZipCodec::Deflated deflated, UTZipArchiveItem& item) const;
     // Records the entry it replaces (place, old value) in replaced when given.

@@ -401,13 +401,26 @@ TEST(UTZipArchive, LooksUpNamesIgnoringCase)
     ASSERT_TRUE(archive.setDataForFilePath("styles", QStringLiteral("mindmap.styles.XML")));
     ASSERT_TRUE(archive.setDataForFilePath("plist", QStringLiteral("options.plist")));
 
-    EXPECT_EQ(archive.dataByPath(QStringLiteral("CONTENTS.xml")), std::optional(QByteArray("top")));
-    EXPECT_EQ(archive.dataByPath(QStringLiteral("folder/contents.xml")), std::optional(QByteArray("nested")));
-    // By file name, the first entry with that last component wins, even inside a folder.
-    EXPECT_EQ(archive.dataByName(QStringLiteral("CONTENTS.XML")), std::optional(QByteArray("nested")));
-    EXPECT_EQ(archive.dataByName(QStringLiteral("Folder/Contents.xml")), std::nullopt);
-    EXPECT_EQ(archive.dataByPath(QStringLiteral("missing.xml")), std::nullopt);
-    EXPECT_EQ(archive.dataByName(QStringLiteral("missing.xml")), std::nullopt);
+    const auto expectLookUps = [](const UTZipArchive& archive) {
+        EXPECT_EQ(archive.dataByPath(QStringLiteral("CONTENTS.xml")), std::optional(QByteArray("top")));
+        EXPECT_EQ(archive.dataByPath(QStringLiteral("folder/contents.xml")), std::optional(QByteArray("nested")));
+        // By file name, the first entry with that last component wins, even inside a folder.
+        EXPECT_EQ(archive.dataByName(QStringLiteral("CONTENTS.XML")), std::optional(QByteArray("nested")));
+        EXPECT_EQ(archive.dataByName(QStringLiteral("Folder/Contents.xml")), std::nullopt);
+        EXPECT_EQ(archive.dataByName(QStringLiteral("folder")), std::nullopt);
+        EXPECT_EQ(archive.dataByPath(QStringLiteral("missing.xml")), std::nullopt);
+        EXPECT_EQ(archive.dataByName(QStringLiteral("missing.xml")), std::nullopt);
+    };
+    expectLookUps(archive);
+    // Read back with entries enough to be indexed on two threads, it finds the same.
+    UTZipArchive large = archive;
+    UTZipDeflateBatch::Entries padding;
+    for (int i = 0; i < 5000; ++i) padding.emplace_back(QStringLiteral("pad/%1/contents.xml").arg(i), QByteArray("pad"));
+    ASSERT_TRUE(large.setDataForFilePaths(std::move(padding)));
+    const std::optional<UTZipArchive> reread = UTZipArchive::fromData(large.getZipData());
+    ASSERT_TRUE(reread);
+    ASSERT_GT(reread->items().size(), size_t(5000));
+    expectLookUps(*reread);
 
     EXPECT_EQ(archive.filePathsByFileExtension(QStringLiteral("xml")),
               (QStringList{QStringLiteral("Folder/Contents.xml"), QStringLiteral("contents.xml"), QStringLiteral("mindmap.styles.XML")}));
