@@ -7,6 +7,7 @@
 #include "DocumentModel/IXReferenceOpening.h"
 #include "DocumentViews/IXCommandRegistry.h"
 #include "IXInspectorFixtureMap.h"
+#include "Inspectors/Inspectors/IXSelectionSurvey.h"
 #include "Inspectors/ObjectList/IXCellListView.h"
 #include "Inspectors/ObjectList/IXObjectListInspector.h"
 #include "Inspectors/ObjectList/IXReferenceInfoCell.h"
@@ -184,6 +185,23 @@ TEST_F(ObjectListTest, ALargeSelectionHearsItsBranchesThroughTheDocument)
     controller.m_document->removeRootBranch(bare[3]);
     EXPECT_TRUE(inspector.selection().isEmpty());
     EXPECT_FALSE(inspector.isApplicable());
+}
+
+TEST_F(ObjectListTest, BranchesGatheredWithTheSelectionFollowALaterChange)
+{
+    auto bare = controller.addBranch(QStringLiteral("Bare"));
+    const IXSelection selection = IXSelection::selectionWithArray({branch, bare});
+    {
+        // As the inspector manager hands a selection over: one walk shared by the inspectors.
+        const IXSelectionSurvey::Scope survey(selection);
+        controller.select(selection);
+    }
+    spinEventLoop();
+    ASSERT_EQ(inspector.references().size(), 4U);
+    const auto added = bare->addTextnote();
+    spinEventLoop();
+    ASSERT_EQ(inspector.references().size(), 5U);
+    EXPECT_EQ(inspector.references().back(), added);
 }
 
 TEST_F(ObjectListTest, OpenRowsShowThePartsOfTheirKind)

@@ -44,6 +44,7 @@ void IXSelectionSurvey::walk()
         ++m_branchCount;
         if (branch.level() == 0) ++m_rootBranchCount;
         if (!branch.icons().isEmpty()) m_branchesWithIcons.push_back(&branch);
+        if (branch.referencesCount() > 0) m_branchesWithReferences.push_back(&branch);
         if (const auto& picture = branch.picture()) m_pictures.append(picture);
     }
     m_pictures.append(floating);

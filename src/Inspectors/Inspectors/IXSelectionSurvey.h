@@ -37,6 +37,8 @@ public:
     qsizetype rootBranchCount() const { return m_rootBranchCount; }
     // The selected branches that carry icons, in order.
     const std::vector<IXBranchNode*>& branchesWithIcons() const { return m_branchesWithIcons; }
+    // The selected branches that carry references (notes, connections, attachments), in order.
+    const std::vector<IXBranchNode*>& branchesWithReferences() const { return m_branchesWithReferences; }
     // The same as the selection's allPictures, allFloatingComments and allBranchConnections.
     const IXSelection::NodeList& pictures() const { return m_pictures; }
     const IXSelection::NodeList& floatingComments() const { return m_floatingComments; }
@@ -51,6 +53,7 @@ private:
     qsizetype m_branchCount = 0;
     qsizetype m_rootBranchCount = 0;
     std::vector<IXBranchNode*> m_branchesWithIcons;
+    std::vector<IXBranchNode*> m_branchesWithReferences;
     IXSelection::NodeList m_pictures;
     IXSelection::NodeList m_floatingComments;
     IXSelection::NodeList m_branchConnections;

@@ -10,6 +10,7 @@
 #include "Inspectors/Inspectors/IXInspectedController.h"
 #include "Inspectors/Inspectors/IXInspectorForms.h"
 #include "Inspectors/Inspectors/IXInspectorView.h"
+#include "Inspectors/Inspectors/IXSelectionSurvey.h"
 #include "Inspectors/ObjectList/IXReferenceInfoCell.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/Core/PLRunLoop.h"
@@ -79,6 +80,7 @@ void IXObjectListInspector::selectionWillChange()
 {
     stopObserving();
     m_listsBranches = false;
+    m_gatheredBranches.reset();
 }
 
 void IXObjectListInspector::selectionDidChange()
@@ -91,7 +93,12 @@ void IXObjectListInspector::selectionDidChange()
     // The document once, its notices filtered by the selection: nothing per selected branch.
     if (const std::shared_ptr<IXDocumentNode> document = bound->documentNode()) {
         m_observedDocument = document;
-        if (UTBroadcaster* observers = broadcaster()) observers->addObserver(this);
+        if (UTBroadcaster* observers = broadcaster()) {
+            observers->addObserver(this);
+            // Kept only while the notices come that end it.
+            if (const IXSelectionSurvey* survey = IXSelectionSurvey::of(selection()))
+                m_gatheredBranches = survey->branchesWithReferences();
+        }
     }
 }
 
@@ -119,10 +126,14 @@ void IXObjectListInspector::updateControls()
     m_cells.clear();
     m_listView->removeAllCells();
     if (m_listsBranches) {
-        for (const auto& node : selection().nodes()) {
-            if (!node->isBranch()) continue;
-            const auto& branch = static_cast<const IXBranchNode&>(*node);
-            if (branch.referencesCount() == 0) continue;
+        std::vector<IXBranchNode*> walked;
+        if (!m_gatheredBranches) {
+            for (const auto& node : selection().nodes())
+                if (node->isBranch() && static_cast<const IXBranchNode&>(*node).referencesCount() > 0)
+                    walked.push_back(static_cast<IXBranchNode*>(node.get()));
+        }
+        for (const IXBranchNode* listed : m_gatheredBranches ? *m_gatheredBranches : walked) {
+            const IXBranchNode& branch = *listed;
             for (const std::shared_ptr<IXReferenceNode>& reference : branch.allReferences()) {
                 m_references.push_back(reference);
                 auto cell = std::make_unique<IXReferenceInfoCell>(this);
@@ -255,6 +266,8 @@ void IXObjectListInspector::notifiedOfNodeDetach(IXNode* node)
 
 void IXObjectListInspector::notifiedOfBranchNode(IXNode* branch, const QString& property)
 {
+    // Any change of a selected branch ends the branches gathered with the selection.
+    if (m_gatheredBranches && isListedBranch(branch)) m_gatheredBranches.reset();
     if (property == IXProperties::References && isListedBranch(branch)) postUpdateControls();
 }
 

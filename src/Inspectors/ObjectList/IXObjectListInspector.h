@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -88,6 +89,10 @@ private:
     // The selection's branches are listed (none in the print view or without a layout).
     bool m_listsBranches = false;
     std::vector<std::shared_ptr<IXReferenceNode>> m_references;
+    // The selected branches with references, from the walk the inspectors share when the
+    // selection came, until a notice about a selected branch: the first refresh lists them
+    // without walking a large selection again.
+    std::optional<std::vector<IXBranchNode*>> m_gatheredBranches;
     std::unordered_map<const IXReferenceNode*, IXReferenceInfoCell*> m_cells;
     std::weak_ptr<IXDocumentNode> m_observedDocument;
     std::weak_ptr<IXReferenceNode> m_pendingReference;
