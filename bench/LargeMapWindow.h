@@ -2,8 +2,9 @@
 
 // The generated map of about 100,000 branches (bench/make_large_map.py; IX_LARGE_MAP names a
 // package, else one is written to a temporary folder, IX_LARGE_MAP_BRANCHES sets its count),
-// opened in its window through the application as the editor opens it, at actual size, with
-// the map's own cells. Actions are timed to the next painted frame of the visible area: the
+// opened in its window through the application as the editor opens it, with the map's own
+// cells, at the zoom a user first meets: the view fits a map it opens to its window (0.1 for
+// the 100,000 branches), whatever scale was asked before that. Actions are timed to the next painted frame of the visible area: the
 // window's own paint, or one made here when the window painted nothing (never both).
 
 #include "DocumentModel/IXBranchNode.h"
@@ -66,7 +67,8 @@ struct LargeWindow {
         controller = dynamic_cast<IXWindowController*>(document->windowControllers().front());
         controller->documentWindow()->resize(1920, 1080);
         view = qobject_cast<IXMapView*>(controller->documentView());
-        // At actual size, as the node commands' benchmarks work.
+        // Asked at actual size, as the node commands' benchmarks are; the fit of the opening
+        // comes after it and wins (BM_SelectAll reports the zoom it ran at).
         IXScalingScrollView::scalingScrollView(view)->setScaleFactor(1.0);
         turn(200);
         settle();

@@ -59,6 +59,7 @@ void BM_SelectAll(benchmark::State& state)
         w.settleToFrame();
         state.PauseTiming();
         state.counters["selected"] = double(w.context()->selection().count());
+        state.counters["zoom"] = IXScalingScrollView::scalingScrollView(w.view)->scaleFactor();
         if (IXSavedRenders::enabled()) {
             w.paintFrame();
             IXSavedRenders::save(w.frame, QStringLiteral("select-all-bench.png"));
