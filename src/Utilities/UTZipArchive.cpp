@@ -147,10 +147,17 @@ bool UTZipArchive::loadItems(PLError* error)
     // The two indexes are apart: a large archive fills them on two threads (each insert
     // waits on memory, and a package of 200,000 parts took a third of a second for each).
     std::thread names;
+    // Set by the thread once it is done. One that could not finish (out of memory) leaves its
+    // index to this thread, where a failure reaches the caller instead of ending the process.
+    bool namesIndexed = false;
     if (m_items.size() >= IndexedOnTwoThreadsFrom) {
         try {
-            names = std::thread([this] {
-                for (size_t i = 0; i < m_items.size(); ++i) indexName(i);
+            names = std::thread([this, &namesIndexed] {
+                try {
+                    for (size_t i = 0; i < m_items.size(); ++i) indexName(i);
+                    namesIndexed = true;
+                } catch (...) {
+                }
             });
         } catch (const std::system_error&) {
             // No thread: both on this one.
@@ -164,9 +171,9 @@ bool UTZipArchive::loadItems(PLError* error)
         }
     } joined {names};
     for (size_t i = 0; i < m_items.size(); ++i) indexPath(i);
-    if (names.joinable())
-        names.join();
-    else
+    if (names.joinable()) names.join();
+    // A name entered twice keeps its first item, so a partly filled index is finished as is.
+    if (!namesIndexed)
         for (size_t i = 0; i < m_items.size(); ++i) indexName(i);
     if (m_items.empty())
         PLLog::write(QStringLiteral("Zip file '%1'. No objects found.").arg(m_path.isEmpty() ? QStringLiteral("(null)") : m_path));
