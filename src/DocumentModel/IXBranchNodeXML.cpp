@@ -25,19 +25,23 @@ std::optional<UTDateTime> dateAttribute(const PLXMLElement& element, QByteArrayV
     return date;
 }
 
-// The last "title", "comment" and "picture" elements of a branch element, found in one pass
-// over its children (which include every sub-branch) instead of one search each.
+// The last "title", "comment" and "picture" elements of a branch element and the count of its
+// sub-branches, found in one pass over its children instead of one search each.
 struct LastChildren {
     PLXMLElement title;
     PLXMLElement comment;
     PLXMLElement picture;
+    qsizetype branchCount = 0;
 };
 
 LastChildren lastChildren(const PLXMLElement& element)
 {
     LastChildren last;
     for (PLXMLElement child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
-        if (child.hasName("title")) {
+        // Sub-branches first: most children are.
+        if (child.hasName("branch")) {
+            ++last.branchCount;
+        } else if (child.hasName("title")) {
             last.title = child;
         } else if (child.hasName("comment")) {
             last.comment = child;
@@ -100,17 +104,11 @@ bool IXBranchNode::initWithParent(IXNode* parent, const PLXMLElement& element, P
         node->addObserver(this);
         editExtras().picture = std::move(node);
     }
+    // The list made to size at once: no regrowing, no room left over.
+    if (last.branchCount > 0) m_branches.reserve(m_branches.size() + last.branchCount);
     for (PLXMLElement child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
         bool read = true;
-        if (child.hasName("icon")) {
-            if (child.hasAttribute("name")) editExtras().icons.append(child.attribute("name"));
-        } else if (child.hasName("note")) {
-            read = readInto(this, child, error, editExtras().textnotes);
-        } else if (child.hasName("connection")) {
-            read = readInto(this, child, error, editExtras().connections);
-        } else if (child.hasName("reference")) {
-            read = readInto(this, child, error, editExtras().attachments);
-        } else if (child.hasName("branch")) {
+        if (child.hasName("branch")) {
             auto branch = std::make_shared<IXBranchNode>();
             read = branch->initWithParent(this, child, error);
             if (read) {
@@ -118,6 +116,14 @@ bool IXBranchNode::initWithParent(IXNode* parent, const PLXMLElement& element, P
             } else if (branch->parentNode()) {
                 branch->setParentNode(nullptr);  // never released while attached
             }
+        } else if (child.hasName("icon")) {
+            if (child.hasAttribute("name")) editExtras().icons.append(child.attribute("name"));
+        } else if (child.hasName("note")) {
+            read = readInto(this, child, error, editExtras().textnotes);
+        } else if (child.hasName("connection")) {
+            read = readInto(this, child, error, editExtras().connections);
+        } else if (child.hasName("reference")) {
+            read = readInto(this, child, error, editExtras().attachments);
         }
         if (!read) return false;
     }

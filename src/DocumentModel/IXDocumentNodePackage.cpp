@@ -233,8 +233,10 @@ std::shared_ptr<IXDocumentNode> IXDocumentNode::fromZipData(const QByteArray& da
             const QString partName = ContentsPart + XmlExtension;
             InflatingPart part(*document->packageParts().zipArchive(), partName);
             PLError parseError;
+            // The tree is only read (the nodes, the schema check) and then freed.
             PLXMLDocument parsed = PLXMLDocument::fromReader([&part](char* buffer, int length) { return part.read(buffer, length); },
-                                                             &parseError);
+                                                             &parseError, PLXMLDocument::MaximumElementCount,
+                                                             PLXMLDocument::Use::ReadingOnly);
             // Once the parse has failed, the rest of the part is not worth inflating.
             if (parsed.isNull()) part.stop();
             PLError readError;

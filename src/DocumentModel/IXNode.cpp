@@ -35,10 +35,13 @@ std::shared_ptr<IXNode> IXNode::copy() const
 
 bool IXNode::initWithParent(IXNode* parent, const PLXMLElement& element, PLError*)
 {
-    const QString uid = element.attribute("uid");
-    if (!uid.isEmpty()) {
+    // Ids of the program's form (every id it writes) are read from the bytes, without a string.
+    const std::optional<QByteArrayView> bytes = element.attributeInPlace("uid");
+    if (std::optional<IXNodeId> compact = bytes ? IXNodeId::fromCompactUtf8(*bytes) : std::nullopt) {
+        m_uid = std::move(*compact);
+        m_readingStyle = {};  // styles are found by id
+    } else if (const QString uid = element.attribute("uid"); !uid.isEmpty()) {
         m_uid = IXNodeId(uid);
-        // Styles are found by id.
         m_readingStyle = {};
     }
     setParentNode(parent);

@@ -4,12 +4,14 @@
 
 #include <QHashFunctions>
 
+#include <array>
+#include <type_traits>
 #include <utility>
 
 IXNodeId::IXNodeId(const QString& text)
 {
     if (text.isEmpty()) return;
-    if (!compact(text, &m_high, &m_low) || (!m_high && !m_low)) {
+    if (!compact(text.utf16(), text.size(), &m_high, &m_low) || (!m_high && !m_low)) {
         m_high = m_low = 0;
         m_text = new QString(text);
     }
@@ -74,7 +76,7 @@ bool IXNodeId::hasText(const QString& text) const
     if (m_text) return *m_text == text;
     quint64 high = 0;
     quint64 low = 0;
-    return !isEmpty() && compact(text, &high, &low) && high == m_high && low == m_low;
+    return !isEmpty() && compact(text.utf16(), text.size(), &high, &low) && high == m_high && low == m_low;
 }
 
 bool IXNodeId::operator==(const IXNodeId& other) const
@@ -92,23 +94,40 @@ size_t qHash(const IXNodeId& id, size_t seed) noexcept
     return qHashBits(words, sizeof words, seed);
 }
 
-bool IXNodeId::compact(const QString& text, quint64* high, quint64* low)
+std::optional<IXNodeId> IXNodeId::fromCompactUtf8(QByteArrayView text)
 {
-    if (text.size() != 32) return false;
-    const QChar* chars = text.constData();
+    IXNodeId id;
+    // The all-zero id is kept as text.
+    if (!compact(text.data(), text.size(), &id.m_high, &id.m_low) || (!id.m_high && !id.m_low)) return std::nullopt;
+    return id;
+}
+
+namespace {
+
+// The value of each upper-case hexadecimal digit by its code; NoDigit for every other code.
+constexpr quint8 NoDigit = 0xFF;
+constexpr std::array<quint8, 128> HexDigits = [] {
+    std::array<quint8, 128> digits{};
+    digits.fill(NoDigit);
+    for (int c = '0'; c <= '9'; ++c) digits[size_t(c)] = quint8(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c) digits[size_t(c)] = quint8(c - 'A' + 10);
+    return digits;
+}();
+
+}  // namespace
+
+template <typename Char>
+bool IXNodeId::compact(const Char* text, qsizetype size, quint64* high, quint64* low)
+{
+    if (size != 32) return false;
     quint64 words[2] = {0, 0};
     for (int word = 0; word < 2; ++word) {
         quint64 value = 0;
         for (int i = 0; i < 16; ++i) {
-            const char16_t c = chars[word * 16 + i].unicode();
-            quint64 digit;
-            if (c >= u'0' && c <= u'9') {
-                digit = c - u'0';
-            } else if (c >= u'A' && c <= u'F') {
-                digit = c - u'A' + 10;
-            } else {
-                return false;  // lower case too: "a" and "A" are different ids
-            }
+            const auto c = std::make_unsigned_t<Char>(text[word * 16 + i]);
+            // Lower case is no digit: "a" and "A" are different ids.
+            const quint8 digit = c < 128 ? HexDigits[c] : NoDigit;
+            if (digit == NoDigit) return false;
             value = (value << 4) | digit;
         }
         words[word] = value;

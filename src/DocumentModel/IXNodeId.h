@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QHashFunctions>
 #include <QString>
 #include <QtGlobal>
@@ -24,6 +25,9 @@ public:
     IXNodeId& operator=(IXNodeId&& other) noexcept;
     ~IXNodeId() { delete m_text; }
 
+    // The id of a UTF-8 text of the program's form (as files hold ids), read without making a
+    // string; none for any other text, whose id IXNodeId(QString) makes.
+    static std::optional<IXNodeId> fromCompactUtf8(QByteArrayView text);
     // A fresh random id of the program's own form.
     static IXNodeId generated();
 
@@ -52,7 +56,8 @@ public:
 
 private:
     // The words of a text of the program's form, false for any other text.
-    static bool compact(const QString& text, quint64* high, quint64* low);
+    template <typename Char>
+    static bool compact(const Char* text, qsizetype size, quint64* high, quint64* low);
 
     quint64 m_high = 0;
     quint64 m_low = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 
 // An id gives back exactly the text it was made from, whether it is kept as words or as text,
@@ -27,6 +28,10 @@ TEST(IXNodeId, KeepsItsTextAndEqualsOnlyTheSameText)
         EXPECT_FALSE(id.isEmpty()) << text;
         EXPECT_EQ(id.text(), string) << text;
         EXPECT_TRUE(id.hasText(string)) << text;
+        // Read from a file's bytes: the same id where it has the program's form, else none.
+        const std::optional<IXNodeId> fromBytes = IXNodeId::fromCompactUtf8(QByteArrayView(text));
+        EXPECT_EQ(fromBytes.has_value(), id.words().has_value()) << text;
+        if (fromBytes) EXPECT_EQ(*fromBytes, id) << text;
         const IXNodeId copy = id;
         EXPECT_EQ(copy, id) << text;
         EXPECT_EQ(qHash(copy, 7), qHash(id, 7)) << text;

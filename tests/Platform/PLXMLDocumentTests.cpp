@@ -235,6 +235,17 @@ TEST(PLXMLDocument, ReadingInPiecesGivesWhatParsingAllAtOnceGives)
     const PLXMLDocument read = PLXMLDocument::fromReader(pieces(good, 1000));
     ASSERT_TRUE(read);
     EXPECT_EQ(read.xmlData(), PLXMLDocument::fromData(good).xmlData());
+    // A tree only read keeps short texts in its nodes: it reads, copies and writes the same,
+    // with texts short and long, in attributes and elements.
+    const QByteArray texts = "<a s=\"short\" l=\"" + QByteArray("long").repeated(9) + "\"><b>t&amp;u</b><c>fifteen letters</c>"
+                             "<c>sixteen letters!</c><d>" + QByteArray("x").repeated(40) + "</d></a>";
+    const PLXMLDocument readOnly =
+        PLXMLDocument::fromReader(pieces(texts, 5), nullptr, PLXMLDocument::MaximumElementCount, PLXMLDocument::Use::ReadingOnly);
+    ASSERT_TRUE(readOnly);
+    EXPECT_EQ(readOnly.xmlData(), PLXMLDocument::fromData(texts).xmlData());
+    EXPECT_EQ(readOnly.rootElement().attribute("s"), QStringLiteral("short"));
+    EXPECT_EQ(readOnly.rootElement().firstChildElement("c").text(), QStringLiteral("fifteen letters"));
+    EXPECT_EQ(PLXMLDocument::fromElement(readOnly.rootElement()).xmlData(), readOnly.xmlData());
 
     // A reader that fails stops the parse, however much was well-formed so far.
     PLError error;

@@ -42,6 +42,10 @@ TEST(PLXMLElement, MissingAndEmptyAttributesDiffer)
     EXPECT_FALSE(a.attribute("empty").isNull());
     EXPECT_TRUE(a.attribute("empty").isEmpty());
     EXPECT_EQ(a.attributeBytes("full"), QByteArray("x"));
+    // In place: the same bytes, without telling missing from empty apart any less.
+    EXPECT_FALSE(a.attributeInPlace("missing").has_value());
+    EXPECT_EQ(a.attributeInPlace("empty"), QByteArrayView(""));
+    EXPECT_EQ(a.attributeInPlace("full"), QByteArrayView("x"));
 
     a.setAttribute("full", u"replaced");
     EXPECT_EQ(a.attribute("full"), QStringLiteral("replaced"));
@@ -60,6 +64,9 @@ TEST(PLXMLElement, QualifiedNamesMatchAsWritten)
     EXPECT_EQ(root.name(), QStringLiteral("p:sld"));
     EXPECT_TRUE(root.hasName("p:sld"));
     EXPECT_FALSE(root.hasName("sld"));
+    EXPECT_FALSE(root.hasName("p:sl"));
+    EXPECT_FALSE(root.hasName("p:sldx"));
+    EXPECT_FALSE(root.hasName(QByteArrayView("p:sld\0", 6)));
     const PLXMLElement shape = root.firstChildElement("p:sp");
     ASSERT_FALSE(shape.isNull());
     EXPECT_TRUE(root.firstChildElement("sp").isNull());

@@ -400,7 +400,7 @@ int closeInput(void*)
 }
 }
 
-PLXMLDocument PLXMLDocument::fromReader(const Reader& read, PLError* error, qint64 maximumElements)
+PLXMLDocument PLXMLDocument::fromReader(const Reader& read, PLError* error, qint64 maximumElements, Use use)
 {
     initialiseLibxml();
     // The start is read ahead whole, so that the XML declaration (and the encoding it names)
@@ -422,7 +422,8 @@ PLXMLDocument PLXMLDocument::fromReader(const Reader& read, PLError* error, qint
         return PLXMLDocument();
     }
     return parsed(
-        [&input](xmlParserCtxtPtr context, int options) {
+        [&input, use](xmlParserCtxtPtr context, int options) {
+            if (use == Use::ReadingOnly) options |= XML_PARSE_COMPACT;
             return xmlCtxtReadIO(context, readInput, closeInput, &input, nullptr, nullptr, options);
         },
         maximumElements, error);

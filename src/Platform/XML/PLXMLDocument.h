@@ -58,10 +58,13 @@ public:
     // Gives up to length further bytes into buffer: their count, 0 at the end, or -1 to stop
     // parsing (a failure).
     using Reader = std::function<int(char* buffer, int length)>;
+    // What may be done with a parsed tree: a tree that is only read keeps short texts inside
+    // their nodes (one allocation less for each), and must then never be edited.
+    enum class Use { Editing, ReadingOnly };
     // Parses the bytes as read() gives them, as fromData would parse them all at once, with the
     // same errors; a reader that fails makes the parse fail.
     static PLXMLDocument fromReader(const Reader& read, PLError* error = nullptr,
-                                    qint64 maximumElements = MaximumElementCount);
+                                    qint64 maximumElements = MaximumElementCount, Use use = Use::Editing);
 
     // An element's start as readElements meets it; valid only during the call it is given to.
     class StreamedElement {

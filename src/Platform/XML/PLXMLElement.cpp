@@ -15,6 +15,16 @@ const char* chars(const xmlChar* s)
     return reinterpret_cast<const char*>(s);
 }
 
+// Whether the NUL-terminated text is wanted, read no further than the first difference: the
+// reading of a large map compares every element's name this way, a few times each.
+bool textEquals(const xmlChar* text, QByteArrayView wanted)
+{
+    for (const char c : wanted) {
+        if (c == '\0' || xmlChar(c) != *text++) return false;
+    }
+    return *text == 0;
+}
+
 // Compares a node's qualified name (prefix:local or local) with wanted, without allocating.
 bool qualifiedNameEquals(const xmlChar* local, const xmlNs* ns, QByteArrayView wanted)
 {
@@ -26,8 +36,7 @@ bool qualifiedNameEquals(const xmlChar* local, const xmlNs* ns, QByteArrayView w
             return false;
         wanted = wanted.sliced(prefixLength + 1);
     }
-    const qsizetype localLength = qsizetype(std::strlen(chars(local)));
-    return wanted.size() == localLength && std::memcmp(wanted.data(), local, size_t(localLength)) == 0;
+    return textEquals(local, wanted);
 }
 
 // Compares a node's namespace and local name with a name whose prefix is one of the table's.
@@ -47,8 +56,7 @@ bool namespacedNameEquals(const xmlChar* local, const xmlNs* ns, QByteArrayView 
             return false;
         wanted = wanted.sliced(colon + 1);
     }
-    const qsizetype localLength = qsizetype(std::strlen(chars(local)));
-    return wanted.size() == localLength && std::memcmp(wanted.data(), local, size_t(localLength)) == 0;
+    return textEquals(local, wanted);
 }
 
 bool isElementNamed(const xmlNode* node, QByteArrayView name)
@@ -230,6 +238,16 @@ std::optional<QByteArray> PLXMLElement::attributeBytes(QByteArrayView name) cons
     QByteArray result(joined ? chars(joined) : "");
     xmlFree(joined);
     return result;
+}
+
+std::optional<QByteArrayView> PLXMLElement::attributeInPlace(QByteArrayView name) const
+{
+    const xmlAttr* attribute = findAttribute(m_node, name);
+    if (!attribute) return std::nullopt;
+    const xmlNode* value = attribute->children;
+    if (!value) return QByteArrayView("");
+    if (value->type != XML_TEXT_NODE || value->next || !value->content) return std::nullopt;
+    return QByteArrayView(chars(value->content));
 }
 
 QString PLXMLElement::attribute(QByteArrayView name) const

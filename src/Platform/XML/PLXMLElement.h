@@ -54,6 +54,11 @@ public:
     QString attribute(QByteArrayView name) const;
     // The same as UTF-8 bytes, for number parsing without a detour through UTF-16.
     std::optional<QByteArray> attributeBytes(QByteArrayView name) const;
+    // The attribute's UTF-8 bytes where the document keeps them, when its value is one plain
+    // text (as in files a program wrote), so that a reader can parse it without a copy; none
+    // when the attribute is missing or its value is in pieces (attribute() reads those). The
+    // view lasts while the attribute is unchanged.
+    std::optional<QByteArrayView> attributeInPlace(QByteArrayView name) const;
     // Sets (or replaces) the attribute. The name must be a valid XML name.
     void setAttribute(QByteArrayView name, QStringView value);
     void removeAttribute(QByteArrayView name);
