@@ -142,13 +142,13 @@ IXPPTSlideReader::Fetched IXPPTSlideReader::fetched(size_t index) const
     const UTOfficePackagePart& slide = *m_slides[qsizetype(index)];
     const UTZipArchive& archive = m_package.zipArchive();
     Fetched fetched;
-    fetched.slide = archive.dataByPath(slide.partPath().mid(1));
+    fetched.slide = archive.dataByPath(QStringView(slide.partPath()).mid(1));
     // As the part reads them on first use.
     fetched.relationships = UTOfficeRelationshipList::fromData(archive.dataByPath(slide.relationshipsPartPath().mid(1)),
                                                                slide.partPath());
     if (const UTOfficePackagePart* notes = IXPowerPointPackage::relatedPartOfType(
             m_package, slide.partPath(), fetched.relationships.forType(UTOfficeConstants::RelationshipType_PPT_NotesSlide)))
-        fetched.notes = archive.dataByPath(notes->partPath().mid(1));
+        fetched.notes = archive.dataByPath(QStringView(notes->partPath()).mid(1));
     return fetched;
 }
 

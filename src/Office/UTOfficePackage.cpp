@@ -11,6 +11,7 @@
 #include <regex.h>
 
 #include <algorithm>
+#include <utility>
 
 using namespace UTOfficeConstants;
 
@@ -112,42 +113,74 @@ void UTOfficePackage::loadParts()
     }
 
     // An Override takes its part out of the list and puts it at the end with its type; a
-    // Default adds the entries of its extension that are no part yet. Worked out on an index
-    // (name -> place in the order, type) first: taking parts out of the list one by one
-    // made opening a package of many parts quadratic.
+    // Default adds the entries of its extension that are no part yet. Worked out on records
+    // (name, place in the order, type) found through an index first: taking parts out of the
+    // list one by one made opening a package of many parts quadratic.
     struct Loaded {
+        QString name;
         qint64 order = -1;  // -1: not listed (yet)
         QString type;
     };
-    QHash<QString, Loaded> loaded;
-    loaded.reserve(qsizetype(m_zipArchive.items().size()));
+    std::vector<Loaded> loaded;
+    UTNameIndex loadedIndex;
+    loaded.reserve(m_zipArchive.items().size());
+    loadedIndex.reserve(m_zipArchive.items().size());
+    const auto named = [&loaded](const QString& name) {
+        return [&loaded, &name](UTNameIndex::Item record) { return loaded[record].name == name; };
+    };
+    // The record of the name, a new one (not listed) when there is none.
+    const auto recordOf = [&](const QString& name) -> Loaded& {
+        if (const std::optional<UTNameIndex::Item> found
+            = loadedIndex.insertFirst(UTNameIndex::hashOf(name), loaded.size(), named(name)))
+            return loaded[*found];
+        loaded.push_back({name, -1, QString()});
+        return loaded.back();
+    };
+    // The entries of every Default's extension, listed in one pass over the archive.
+    QStringList extensions;
+    for (const Entry& entry : entries)
+        if (!entry.isOverride && !entry.nameOrExtension.isNull() && !entry.type.isNull())
+            extensions.append(entry.nameOrExtension);
+    std::vector<QStringList> files = m_zipArchive.filePathsByFileExtensions(extensions);
+    size_t defaults = 0;
     qint64 order = 0;
     for (const Entry& entry : entries) {
         const QString& type = entry.type;
         if (entry.isOverride) {
             const QString& name = entry.nameOrExtension;
-            if (!name.isNull() && !type.isNull())
-                loaded.insert(name, {order++, type});
-            else
-                loaded.remove(name);
+            if (!name.isNull() && !type.isNull()) {
+                Loaded& record = recordOf(name);
+                record.order = order++;
+                record.type = type;
+            } else if (const std::optional<UTNameIndex::Item> found
+                       = loadedIndex.find(UTNameIndex::hashOf(name), named(name))) {
+                loaded[*found].order = -1;
+            }
         } else {
-            const QString& extension = entry.nameOrExtension;
-            if (extension.isNull() || type.isNull()) continue;
-            for (const QString& file : m_zipArchive.filePathsByFileExtension(extension)) {
-                // One look-up: a name not listed yet is added.
-                Loaded& slot = loaded[QLatin1Char('/') + file];
-                if (slot.order < 0) slot = {order++, type};
+            if (entry.nameOrExtension.isNull() || type.isNull()) continue;
+            for (const QString& file : std::exchange(files[defaults++], {})) {
+                Loaded& record = recordOf(QLatin1Char('/') + file);
+                if (record.order < 0) {
+                    record.order = order++;
+                    record.type = type;
+                }
             }
         }
     }
     entries = {};
-    std::vector<std::pair<qint64, QHash<QString, Loaded>::const_iterator>> names;
-    names.reserve(size_t(loaded.size()));
-    for (auto at = loaded.cbegin(); at != loaded.cend(); ++at) names.emplace_back(at->order, at);
-    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    m_parts.reserve(names.size());
-    m_partIndex.reserve(qsizetype(names.size()));
-    for (const auto& [place, at] : names) createPart(at.key(), at->type);
+    // In the order of the list: each place is held by one record at most.
+    std::vector<size_t> byOrder(size_t(order), loaded.size());
+    size_t listed = 0;
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        if (loaded[i].order < 0) continue;
+        byOrder[size_t(loaded[i].order)] = i;
+        ++listed;
+    }
+    loadedIndex.clear();
+    m_parts.reserve(listed);
+    m_partIndex.reserve(listed);
+    for (const size_t record : byOrder)
+        if (record < loaded.size()) createPart(loaded[record].name, loaded[record].type);
 }
 
 QByteArray UTOfficePackage::getZipData(PLError* error, const UTZipDeflateBatch::Progress& progress, PartBytes partBytes)
@@ -382,9 +415,17 @@ bool UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
     return !stopped;
 }
 
+UTOfficePackagePart* UTOfficePackage::indexedPart(size_t hash, const QString& path) const
+{
+    const std::optional<UTNameIndex::Item> found = m_partIndex.find(hash, [&path](UTNameIndex::Item part) {
+        return reinterpret_cast<const UTOfficePackagePart*>(part)->partPath() == path;
+    });
+    return found ? reinterpret_cast<UTOfficePackagePart*>(*found) : nullptr;
+}
+
 UTOfficePackagePart* UTOfficePackage::partForPath(const QString& path) const
 {
-    return m_partIndex.value(path);
+    return indexedPart(UTNameIndex::hashOf(path), path);
 }
 
 QList<UTOfficePackagePart*> UTOfficePackage::partsForContentType(const QString& contentType) const
@@ -429,10 +470,12 @@ UTOfficePackagePart* UTOfficePackage::createPart(const QString& path, const QStr
 UTOfficePackagePart* UTOfficePackage::appendPart(std::unique_ptr<UTOfficePackagePart> part)
 {
     UTOfficePackagePart* added = part.get();
-    // One look-up: a new name grows the index.
-    const qsizetype named = m_partIndex.size();
-    UTOfficePackagePart*& first = m_partIndex[added->partPath()];
-    if (m_partIndex.size() != named) first = added;
+    // A part of a name already in the list is not found.
+    const QString& path = added->partPath();
+    m_partIndex.insertFirst(UTNameIndex::hashOf(path), reinterpret_cast<UTNameIndex::Item>(added),
+                            [&path](UTNameIndex::Item other) {
+                                return reinterpret_cast<const UTOfficePackagePart*>(other)->partPath() == path;
+                            });
     for (auto& [key, largest] : m_partNumbers) {
         const auto& [type, prefix, extension] = key;
         if (added->contentType() != type) continue;
@@ -446,13 +489,16 @@ UTOfficePackagePart* UTOfficePackage::appendPart(std::unique_ptr<UTOfficePackage
 void UTOfficePackage::removePart(std::vector<std::unique_ptr<UTOfficePackagePart>>::iterator at)
 {
     const QString name = (*at)->partPath();
-    const bool first = m_partIndex.value(name) == at->get();
+    const size_t hash = UTNameIndex::hashOf(name);
+    const bool first = indexedPart(hash, name) == at->get();
+    if (first) m_partIndex.remove(hash, reinterpret_cast<UTNameIndex::Item>(at->get()));
     at = m_parts.erase(at);
     if (!first) return;
     // The next part of the name, if any, is found from now on (names are seldom repeated).
-    m_partIndex.remove(name);
     const auto next = std::find_if(at, m_parts.end(), [&name](const auto& part) { return part->partPath() == name; });
-    if (next != m_parts.end()) m_partIndex.insert(name, next->get());
+    if (next != m_parts.end())
+        m_partIndex.insertFirst(hash, reinterpret_cast<UTNameIndex::Item>(next->get()),
+                                [](UTNameIndex::Item) { return false; });
 }
 
 void UTOfficePackage::deletePart(UTOfficePackagePart* part)

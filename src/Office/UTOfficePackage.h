@@ -3,6 +3,7 @@
 #include "Office/UTOfficePackagePart.h"
 #include "Office/UTOfficeRelationshipList.h"
 #include "Platform/Core/PLError.h"
+#include "Utilities/UTNameIndex.h"
 #include "Utilities/UTZipArchive.h"
 
 #include <QByteArray>
@@ -96,11 +97,13 @@ private:
     UTOfficePackagePart* appendPart(std::unique_ptr<UTOfficePackagePart> part);
     void removePart(std::vector<std::unique_ptr<UTOfficePackagePart>>::iterator at);
     static std::optional<int> partNumber(const QString& path, const QString& prefix, const QString& extension);
+    // The part of the name first in list order, found under the name's hash.
+    UTOfficePackagePart* indexedPart(size_t hash, const QString& path) const;
 
     UTZipArchive m_zipArchive;
     std::vector<std::unique_ptr<UTOfficePackagePart>> m_parts;
     // Name -> the first part of that name in list order (the one found).
-    QHash<QString, UTOfficePackagePart*> m_partIndex;
+    UTNameIndex m_partIndex;
     UTOfficeRelationshipList m_relationships;
     // "[Content_Types].xml" where no Default makes it a part of the list.
     std::unique_ptr<UTOfficePackagePart> m_contentTypesPart;

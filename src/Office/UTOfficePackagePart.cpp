@@ -21,7 +21,7 @@ UTOfficePackagePart::UTOfficePackagePart(UTOfficePackage* package, QString partP
 std::optional<QByteArray> UTOfficePackagePart::data()
 {
     if (!m_partData) {
-        std::optional<QByteArray> stored = m_package->zipArchive().dataByPath(m_partPath.mid(1));
+        std::optional<QByteArray> stored = m_package->zipArchive().dataByPath(QStringView(m_partPath).mid(1));
         if (!stored) return std::nullopt;
         m_partData = std::move(stored);
     }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include <regex.h>
 
@@ -47,6 +48,40 @@ QString foldedKey(const QString& name)
     return folded;
 }
 
+bool isAsciiText(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+char16_t foldedAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// The index hash of foldedKey(name), made without making the key for an ASCII name.
+size_t foldedHash(QStringView name)
+{
+    QVarLengthArray<char16_t, 256> folded(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c >= 0x80) return UTNameIndex::hashOf(foldedKey(name.toString()));
+        folded[i] = foldedAscii(c);
+    }
+    return UTNameIndex::hashOf(QStringView(folded.constData(), folded.size()));
+}
+
+// foldedKey(a) == foldedKey(b), the keys made only for names that are not ASCII.
+bool foldedEqual(QStringView a, QStringView b)
+{
+    if (!isAsciiText(a) || !isAsciiText(b)) return foldedKey(a.toString()) == foldedKey(b.toString());
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (foldedAscii(a[i].unicode()) != foldedAscii(b[i].unicode())) return false;
+    return true;
+}
+
 // The last path component as paths are read everywhere here: trailing "/" ignored. A view
 // into path: most callers only look at it.
 QStringView lastPathComponentView(const QString& path)
@@ -57,11 +92,6 @@ QStringView lastPathComponentView(const QString& path)
     if (end == 0) return QStringView();
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'), end - 1);
     return QStringView(path).mid(slash + 1, end - slash - 1);
-}
-
-QString lastPathComponent(const QString& path)
-{
-    return lastPathComponentView(path).toString();
 }
 
 QStringView pathExtension(const QString& path)
@@ -142,8 +172,8 @@ bool UTZipArchive::loadItems(PLError* error)
     // rehashed over and over for a package of many parts.
     if (!UTZipEntryScanner::scan(m_zipData, [this](UTZipArchiveItem item) { m_items.push_back(std::move(item)); }, error))
         return false;
-    m_pathIndex.reserve(qsizetype(m_items.size()));
-    m_nameIndex.reserve(qsizetype(m_items.size()));
+    m_pathIndex.reserve(m_items.size());
+    m_nameIndex.reserve(m_items.size());
     // The two indexes are apart: a large archive fills them on two threads (each insert
     // waits on memory, and a package of 200,000 parts took a third of a second for each).
     std::thread names;
@@ -194,7 +224,10 @@ void UTZipArchive::indexItem(size_t index)
 
 void UTZipArchive::indexPath(size_t index)
 {
-    enterFirst(m_pathIndex, foldedKey(m_items[index].name()), index);
+    // The first entry of a name is the one found.
+    const QString& path = m_items[index].name();
+    m_pathIndex.insertFirst(foldedHash(path), index,
+                            [this, &path](UTNameIndex::Item other) { return foldedEqual(m_items[other].name(), path); });
 }
 
 void UTZipArchive::indexName(size_t index)
@@ -203,36 +236,44 @@ void UTZipArchive::indexName(size_t index)
     // be read back as the folder's listing, so folders stay out of the look-up by name.
     const UTZipArchiveItem& item = m_items[index];
     if (item.isDirectory()) return;
-    enterFirst(m_nameIndex, foldedKey(lastPathComponent(item.name())), index);
+    const QStringView name = lastPathComponentView(item.name());
+    m_nameIndex.insertFirst(foldedHash(name), index, [this, name](UTNameIndex::Item other) {
+        return foldedEqual(lastPathComponentView(m_items[other].name()), name);
+    });
 }
 
-void UTZipArchive::enterFirst(QHash<QString, qsizetype>& index, const QString& key, size_t item)
+std::optional<size_t> UTZipArchive::itemWithPath(QStringView path) const
 {
-    // The first entry of a name is the one found (one look-up: a new key grows the index).
-    const qsizetype before = index.size();
-    qsizetype& slot = index[key];
-    if (index.size() != before) slot = qsizetype(item);
+    return m_pathIndex.find(foldedHash(path),
+                            [this, path](UTNameIndex::Item item) { return foldedEqual(m_items[item].name(), path); });
 }
 
-std::optional<QByteArray> UTZipArchive::dataByPath(const QString& path, PLError* error) const
+std::optional<size_t> UTZipArchive::itemWithName(QStringView name) const
 {
-    const auto found = m_pathIndex.constFind(foldedKey(path));
-    if (found == m_pathIndex.cend()) return std::nullopt;
-    return decompress(m_items[size_t(*found)], error);
+    return m_nameIndex.find(foldedHash(name), [this, name](UTNameIndex::Item item) {
+        return foldedEqual(lastPathComponentView(m_items[item].name()), name);
+    });
+}
+
+std::optional<QByteArray> UTZipArchive::dataByPath(QStringView path, PLError* error) const
+{
+    const std::optional<size_t> found = itemWithPath(path);
+    if (!found) return std::nullopt;
+    return decompress(m_items[*found], error);
 }
 
 std::optional<QByteArray> UTZipArchive::dataByName(const QString& name, PLError* error) const
 {
-    const auto found = m_nameIndex.constFind(foldedKey(name));
-    if (found == m_nameIndex.cend()) return std::nullopt;
-    return decompress(m_items[size_t(*found)], error);
+    const std::optional<size_t> found = itemWithName(name);
+    if (!found) return std::nullopt;
+    return decompress(m_items[*found], error);
 }
 
 std::optional<QByteArray> UTZipArchive::dataByName(const QString& name, PLError* error, const InflateProgress& progress) const
 {
-    const auto found = m_nameIndex.constFind(foldedKey(name));
-    if (found == m_nameIndex.cend()) return std::nullopt;
-    return decompress(m_items[size_t(*found)], error, progress);
+    const std::optional<size_t> found = itemWithName(name);
+    if (!found) return std::nullopt;
+    return decompress(m_items[*found], error, progress);
 }
 
 std::optional<QString> UTZipArchive::firstFileMatch(const QString& pattern, PLError* error) const
@@ -265,6 +306,37 @@ QStringList UTZipArchive::filePathsByFileExtension(const QString& extension) con
     for (const UTZipArchiveItem& item : m_items) {
         if (pathExtension(item.name()).compare(extension, Qt::CaseInsensitive) == 0) paths << item.name();
     }
+    return paths;
+}
+
+std::vector<QStringList> UTZipArchive::filePathsByFileExtensions(const QStringList& extensions) const
+{
+    // Extensions equal but for case share one list, found through an index of the first
+    // extension of each.
+    UTNameIndex groups;
+    QStringList groupNames;
+    std::vector<size_t> groupOf;
+    groupOf.reserve(size_t(extensions.size()));
+    const auto inGroup = [&groupNames](QStringView extension) {
+        return [&groupNames, extension](UTNameIndex::Item group) {
+            return foldedEqual(groupNames[qsizetype(group)], extension);
+        };
+    };
+    for (const QString& extension : extensions) {
+        const std::optional<UTNameIndex::Item> same
+            = groups.insertFirst(foldedHash(extension), size_t(groupNames.size()), inGroup(extension));
+        groupOf.push_back(same ? size_t(*same) : size_t(groupNames.size()));
+        if (!same) groupNames.append(extension);
+    }
+    std::vector<QStringList> lists(size_t(groupNames.size()));
+    for (const UTZipArchiveItem& item : m_items) {
+        const QStringView extension = pathExtension(item.name());
+        if (const std::optional<UTNameIndex::Item> group = groups.find(foldedHash(extension), inGroup(extension)))
+            lists[*group] << item.name();
+    }
+    std::vector<QStringList> paths;
+    paths.reserve(groupOf.size());
+    for (const size_t group : groupOf) paths.push_back(lists[group]);
     return paths;
 }
 
@@ -303,9 +375,8 @@ bool UTZipArchive::setDataForFileName(const QByteArray& data, const QString& nam
 {
     std::optional<UTZipCodec::Deflated> bytes = UTZipCodec::deflated(data, name, error);
     if (!bytes) return false;
-    const auto found = m_nameIndex.constFind(foldedKey(name));
-    if (found != m_nameIndex.cend()) {
-        store(std::move(*bytes), m_items[size_t(*found)]);
+    if (const std::optional<size_t> found = itemWithName(name)) {
+        store(std::move(*bytes), m_items[*found]);
         return true;
     }
     return addItemForFilePath(name, std::move(*bytes));
@@ -326,10 +397,8 @@ bool UTZipArchive::setDataForFilePaths(UTZipDeflateBatch::Entries entries, PLErr
     std::vector<std::pair<size_t, UTZipArchiveItem>> replaced;
     const auto undone = [&] {
         for (size_t i = itemCount; i < m_items.size(); ++i) {
-            const QString pathKey = foldedKey(m_items[i].name());
-            if (m_pathIndex.value(pathKey, -1) >= qsizetype(itemCount)) m_pathIndex.remove(pathKey);
-            const QString nameKey = foldedKey(lastPathComponent(m_items[i].name()));
-            if (m_nameIndex.value(nameKey, -1) >= qsizetype(itemCount)) m_nameIndex.remove(nameKey);
+            m_pathIndex.remove(foldedHash(m_items[i].name()), i);
+            m_nameIndex.remove(foldedHash(lastPathComponentView(m_items[i].name())), i);
         }
         m_items.erase(m_items.begin() + qsizetype(itemCount), m_items.end());
         // An entry the batch added and then replaced went with the erase above.
@@ -342,8 +411,8 @@ bool UTZipArchive::setDataForFilePaths(UTZipDeflateBatch::Entries entries, PLErr
     // and again in a batch of 400,000 entries.
     if (const size_t wanted = m_items.size() + entries.size(); wanted > m_items.capacity())
         m_items.reserve(std::max(wanted, m_items.capacity() * 2));
-    m_pathIndex.reserve(m_pathIndex.size() + qsizetype(entries.size()));
-    m_nameIndex.reserve(m_nameIndex.size() + qsizetype(entries.size()));
+    m_pathIndex.reserve(m_pathIndex.size() + entries.size());
+    m_nameIndex.reserve(m_nameIndex.size() + entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         if (progress && i % F::EntriesPerReport == F::EntriesPerReport - 1
             && !progress(0.9 + 0.1 * double(i) / double(entries.size())))
@@ -357,10 +426,9 @@ bool UTZipArchive::setDataForFilePaths(UTZipDeflateBatch::Entries entries, PLErr
 void UTZipArchive::storeForFilePath(const QString& path, UTZipCodec::Deflated deflated,
                                    std::vector<std::pair<size_t, UTZipArchiveItem>>* replaced)
 {
-    const auto found = m_pathIndex.constFind(foldedKey(path));
-    if (found != m_pathIndex.cend()) {
-        if (replaced) replaced->emplace_back(size_t(*found), m_items[size_t(*found)]);
-        store(std::move(deflated), m_items[size_t(*found)]);
+    if (const std::optional<size_t> found = itemWithPath(path)) {
+        if (replaced) replaced->emplace_back(*found, m_items[*found]);
+        store(std::move(deflated), m_items[*found]);
         return;
     }
     addItemForFilePath(path, std::move(deflated));
@@ -377,8 +445,7 @@ bool UTZipArchive::addItemForFilePath(const QString& path, UTZipCodec::Deflated 
     for (qsizetype slash = path.indexOf(QLatin1Char('/')); slash >= 0 && slash < end;
          slash = path.indexOf(QLatin1Char('/'), slash + 1)) {
         if (slash == 0 || path.at(slash - 1) == QLatin1Char('/')) continue;
-        const QString folder = path.left(slash + 1);
-        if (!m_pathIndex.contains(foldedKey(folder))) appendItem(UTZipArchiveItem(folder));
+        if (!itemWithPath(QStringView(path).left(slash + 1))) appendItem(UTZipArchiveItem(path.left(slash + 1)));
     }
     appendItem(std::move(item));
     return true;

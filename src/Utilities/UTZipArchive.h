@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Core/PLError.h"
+#include "Utilities/UTNameIndex.h"
 #include "Utilities/UTZipArchiveItem.h"
 #include "Utilities/UTZipCodec.h"
 #include "Utilities/UTZipDeflateBatch.h"
@@ -8,7 +9,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +22,8 @@ class QIODevice;
 // changed entry by entry and written back as bytes. Entries keep their compressed bytes and
 // are inflated only when asked for.
 //
-// Look-ups compare names case-insensitively and take the first matching entry; two hash
-// indexes (whole path, last path component) keep them O(1) and are kept in step with the
+// Look-ups compare names case-insensitively and take the first matching entry; two indexes
+// (whole path, last path component; UTNameIndex) keep them O(1) and are kept in step with the
 // list, which only ever grows or has entries replaced in place.
 //
 // Failures that the bytes can cause come back as an empty result and a PLError (domain
@@ -53,7 +53,7 @@ public:
 
     // Look-ups check the entry's CRC-32: damaged bytes give an error, never wrong bytes.
     // The uncompressed bytes of the first entry whose whole name equals the path.
-    std::optional<QByteArray> dataByPath(const QString& path, PLError* error = nullptr) const;
+    std::optional<QByteArray> dataByPath(QStringView path, PLError* error = nullptr) const;
     // The uncompressed bytes of the first entry whose last path component equals the name;
     // folder entries are not found by name.
     std::optional<QByteArray> dataByName(const QString& name, PLError* error = nullptr) const;
@@ -66,6 +66,8 @@ public:
     std::optional<QString> firstFileMatch(const QString& pattern, PLError* error = nullptr) const;
     // The names whose path extension equals the extension (case-insensitive), in archive order.
     QStringList filePathsByFileExtension(const QString& extension) const;
+    // filePathsByFileExtension of each extension, from one pass over the entries.
+    std::vector<QStringList> filePathsByFileExtensions(const QStringList& extensions) const;
 
     // Replace the bytes of the entry found as by dataByPath, else add an entry (and entries
     // for its missing parent folders). False with an error when the bytes cannot be stored.
@@ -118,7 +120,10 @@ private:
     void indexItem(size_t index);
     void indexPath(size_t index);
     void indexName(size_t index);
-    static void enterFirst(QHash<QString, qsizetype>& index, const QString& key, size_t item);
+    // The first entry whose whole name, or last path component (folders left out), equals
+    // the name case-insensitively.
+    std::optional<size_t> itemWithPath(QStringView path) const;
+    std::optional<size_t> itemWithName(QStringView name) const;
     // Archives of this many entries are indexed on two threads when opened.
     static constexpr size_t IndexedOnTwoThreadsFrom = 4096;
     bool addItemForFilePath(const QString& path, UTZipCodec::Deflated deflated);
@@ -130,9 +135,9 @@ private:
     QString m_path;
     QByteArray m_zipData;
     std::vector<UTZipArchiveItem> m_items;
-    // Case-folded name (or last path component) -> index of the first entry that has it.
-    QHash<QString, qsizetype> m_pathIndex;
-    QHash<QString, qsizetype> m_nameIndex;
+    // Name (or last path component), case-folded -> index of the first entry that has it.
+    UTNameIndex m_pathIndex;
+    UTNameIndex m_nameIndex;
     int m_compressionLevel = 0;
     QDateTime m_entryDate;
 };
