@@ -597,10 +597,16 @@ void IXLayoutContext::reloadSelection()
     else
         m_selectionLayer = makeLayer();
     // A large selection of branches in a map layout gets their outlines as they come into
-    // sight (makeOutlinesNear); the others' are made now.
+    // sight (makeOutlinesNear); the others' are made now. One walk counts the branches and
+    // keeps what is not one.
     std::size_t branches = 0;
-    for (const auto& node : m_selection.nodes())
-        if (node && node->isBranch()) ++branches;
+    IXSelection::NodeList others;
+    for (const auto& node : m_selection.nodes()) {
+        if (node->isBranch())
+            ++branches;
+        else if (!node->isDocument())
+            others.append(node);
+    }
     const bool onDemand = branches > EagerOutlineLimit && findsCellsByTree(*this);
     if (onDemand && !m_stacks) {
         m_stacks = std::make_shared<Stacks>();
@@ -611,9 +617,8 @@ void IXLayoutContext::reloadSelection()
     }
     if (m_stacks && m_stacks->tree) m_stacks->tree->setOutlinesOnDemand(onDemand);
     if (IXLayoutCellFactory* factory = IXLayoutCellFactory::sharedFactory()) {
-        for (const auto& node : m_selection.nodes()) {
+        for (const auto& node : onDemand ? others : m_selection.nodes()) {
             if (!node || node->isDocument()) continue;
-            if (onDemand && node->isBranch()) continue;
             if (std::shared_ptr<IXLayoutCell> cell
                 = factory->makeSelectionCell(this, m_selectionLayer.get(), node.get()))
                 m_selectionLayer->addCell(cell);

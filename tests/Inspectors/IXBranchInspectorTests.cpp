@@ -8,6 +8,7 @@
 #include "Inspectors/Inspectors/IXBranchInspector.h"
 #include "Inspectors/Inspectors/IXColorWell.h"
 #include "Inspectors/Inspectors/IXInspectorView.h"
+#include "Inspectors/Inspectors/IXSelectionSurvey.h"
 #include "Utilities/UTDateTimeFormatter.h"
 
 #include <QCheckBox>
@@ -19,6 +20,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -50,7 +53,13 @@ protected:
     {
         IXSelection::NodeList nodes;
         for (const auto& branch : branches) nodes.append(branch);
-        m_controller.select(IXSelection::selectionWithArray(nodes));
+        const IXSelection selection = IXSelection::selectionWithArray(nodes);
+        {
+            // As the inspector manager hands a selection over: within the shared walk's scope.
+            std::optional<IXSelectionSurvey::Scope> survey;
+            if (m_surveyed) survey.emplace(selection, m_controller.m_layout->styleSheet());
+            m_controller.select(selection);
+        }
         spinEventLoop();
     }
     void selectChildren() { select({m_children[0], m_children[1]}); }
@@ -66,12 +75,24 @@ protected:
     }
 
     FakeInspectedController m_controller;
+    bool m_surveyed = false;
     std::shared_ptr<IXBranchNode> m_root;
     QList<std::shared_ptr<IXBranchNode>> m_children;
     std::unique_ptr<IXBranchInspector> m_inspector;
 };
 
-TEST_F(BranchInspectorTest, ControlsShowTheValueMultipleValuesOrNoSelection)
+// What a selection shows, read by the inspector's own walk or from the walk the inspectors share.
+class BranchInspectorReadsTest : public BranchInspectorTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        m_surveyed = GetParam();
+        BranchInspectorTest::SetUp();
+    }
+};
+INSTANTIATE_TEST_SUITE_P(OwnOrSharedWalk, BranchInspectorReadsTest, ::testing::Bool());
+
+TEST_P(BranchInspectorReadsTest, ControlsShowTheValueMultipleValuesOrNoSelection)
 {
     for (const auto& child : m_children) {
         styleOf(child)->setValue(IXStyle::BranchLineColor, Red);
@@ -233,7 +254,7 @@ TEST_F(BranchInspectorTest, LeavingAMixedFieldKeepsTheDifferingValues)
     EXPECT_FALSE(m_controller.m_undo.canUndo());
 }
 
-TEST_F(BranchInspectorTest, DatesShowCommonValuesAndAnEndBeforeTheBeginIsRefused)
+TEST_P(BranchInspectorReadsTest, DatesShowCommonValuesAndAnEndBeforeTheBeginIsRefused)
 {
     FakeApplicationServices services;
     UTDateTimeFormatter format(UTDateTimeFormatter::formatTypeForTimeScale(0));
@@ -294,7 +315,7 @@ TEST_F(BranchInspectorTest, DatesShowCommonValuesAndAnEndBeforeTheBeginIsRefused
     }
 }
 
-TEST_F(BranchInspectorTest, SectionsFollowTheLayoutTheRootAndTheBoundary)
+TEST_P(BranchInspectorReadsTest, SectionsFollowTheLayoutTheRootAndTheBoundary)
 {
     select({m_root});
     EXPECT_EQ(m_inspector->inspectorTitle(), "Root Branch");

@@ -11,6 +11,7 @@
 #include "Inspectors/Inspectors/IXInspectedController.h"
 #include "Inspectors/Inspectors/IXInspectorForms.h"
 #include "Inspectors/Inspectors/IXInspectorView.h"
+#include "Inspectors/Inspectors/IXSelectionSurvey.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
@@ -226,27 +227,42 @@ void IXBranchInspector::selectionDidChange()
     if (!bound || bound->documentLayout() == PrintLayout) return;
     const std::shared_ptr<IXLayoutNode> layout = bound->layoutNode();
     if (!layout) return;
-    // Straight from the selection's list: a large selection is copied once, and membership is
-    // asked of the selection's own set. One walk gathers what the first refresh reads of every
-    // branch (each walk of 100,000 branches is mostly cache misses).
-    const IXSelection::NodeList& nodes = selection().nodes();
     const std::shared_ptr<IXStyleSheetNode> sheet = layout->styleSheet();
     IXLayoutStyles::Gathered styles;
     IXDateFields::Spread dates;
     std::optional<bool> exportFlag;
     bool exportsDiffer = false;
-    m_branches.reserve(std::size_t(nodes.size()));
-    for (const auto& node : nodes) {
-        if (!node->isBranch()) continue;
-        auto* branch = static_cast<IXBranchNode*>(node.get());
-        m_branches.push_back(branch);
-        if (branch->level() == 0) m_hasRootBranches = true;
-        if (sheet) styles.add(sheet->styleForReading(branch));
-        dates.add(*branch);
-        if (!exportFlag)
-            exportFlag = branch->includeInExport();
-        else if (*exportFlag != branch->includeInExport())
-            exportsDiffer = true;
+    if (const IXSelectionSurvey* survey = IXSelectionSurvey::of(selection())) {
+        // The walk the inspectors share read every branch already.
+        m_branches = survey->branches();
+        if (!m_branches.empty()) {
+            m_hasRootBranches = survey->rootBranchCount() > 0;
+            dates = survey->dates();
+            exportFlag = survey->firstIncludeInExport();
+            exportsDiffer = survey->includeInExportDiffers();
+            if (const IXLayoutStyles::Gathered* gathered = survey->stylesIn(sheet.get()))
+                styles = *gathered;
+            else if (sheet)
+                for (IXBranchNode* branch : m_branches) styles.add(sheet->styleForReading(branch));
+        }
+    } else {
+        // Straight from the selection's list: a large selection is copied once, and membership
+        // is asked of the selection's own set. One walk gathers what the first refresh reads of
+        // every branch (each walk of 100,000 branches is mostly cache misses).
+        const IXSelection::NodeList& nodes = selection().nodes();
+        m_branches.reserve(std::size_t(nodes.size()));
+        for (const auto& node : nodes) {
+            if (!node->isBranch()) continue;
+            auto* branch = static_cast<IXBranchNode*>(node.get());
+            m_branches.push_back(branch);
+            if (branch->level() == 0) m_hasRootBranches = true;
+            if (sheet) styles.add(sheet->styleForReading(branch));
+            dates.add(*branch);
+            if (!exportFlag)
+                exportFlag = branch->includeInExport();
+            else if (*exportFlag != branch->includeInExport())
+                exportsDiffer = true;
+        }
     }
     if (m_branches.empty()) return;
     m_styles.inspect(sheet, std::vector<IXNode*>(m_branches.begin(), m_branches.end()), std::move(styles));

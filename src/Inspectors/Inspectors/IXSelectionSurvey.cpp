@@ -2,12 +2,13 @@
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXPictureNode.h"
+#include "DocumentModel/IXStyleSheetNode.h"
 
-IXSelectionSurvey::Scope::Scope(const IXSelection& selection)
+IXSelectionSurvey::Scope::Scope(const IXSelection& selection, std::shared_ptr<IXStyleSheetNode> sheet)
     : m_outer(s_current)
 {
-    if (m_outer && m_outer->m_selection.isIdenticalTo(selection)) return;
-    m_survey.reset(new IXSelectionSurvey(selection));
+    if (m_outer && m_outer->m_selection.isIdenticalTo(selection) && m_outer->m_sheet == sheet) return;
+    m_survey.reset(new IXSelectionSurvey(selection, std::move(sheet)));
     s_current = m_survey.get();
 }
 
@@ -16,8 +17,9 @@ IXSelectionSurvey::Scope::~Scope()
     s_current = m_outer;
 }
 
-IXSelectionSurvey::IXSelectionSurvey(IXSelection selection)
+IXSelectionSurvey::IXSelectionSurvey(IXSelection selection, std::shared_ptr<IXStyleSheetNode> sheet)
     : m_selection(std::move(selection))
+    , m_sheet(std::move(sheet))
 {
 }
 
@@ -33,6 +35,8 @@ void IXSelectionSurvey::walk()
 {
     m_walked = true;
     IXSelection::NodeList floating;
+    IXStyleSheetNode* sheet = m_sheet.get();
+    m_branches.reserve(std::size_t(m_selection.count()));
     for (const auto& node : m_selection.nodes()) {
         if (!node->isBranch()) {
             if (node->isPicture() && node->isFloating()) floating.append(node);
@@ -41,8 +45,14 @@ void IXSelectionSurvey::walk()
             continue;
         }
         auto& branch = static_cast<IXBranchNode&>(*node);
-        ++m_branchCount;
+        if (m_branches.empty())
+            m_firstIncludeInExport = branch.includeInExport();
+        else if (branch.includeInExport() != m_firstIncludeInExport)
+            m_includeInExportDiffers = true;
+        m_branches.push_back(&branch);
         if (branch.level() == 0) ++m_rootBranchCount;
+        m_dates.add(branch);
+        if (sheet) m_styles.add(sheet->styleForReading(&branch));
         if (!branch.icons().isEmpty()) m_branchesWithIcons.push_back(&branch);
         if (branch.referencesCount() > 0) m_branchesWithReferences.push_back(&branch);
         if (const auto& picture = branch.picture()) m_pictures.append(picture);

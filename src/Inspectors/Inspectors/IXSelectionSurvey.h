@@ -1,11 +1,14 @@
 #pragma once
 
 #include "DocumentModel/IXSelection.h"
+#include "Inspectors/Inspectors/IXDateFields.h"
+#include "Inspectors/Inspectors/IXLayoutStyles.h"
 
 #include <memory>
 #include <vector>
 
 class IXBranchNode;
+class IXStyleSheetNode;
 
 // What several inspectors read of every node of a selection, gathered in one walk while the
 // inspectors take a new selection (the inspector manager opens a scope around it) instead of a
@@ -18,7 +21,9 @@ public:
     // for the same selection keeps the outer survey. Main thread only.
     class Scope {
     public:
-        explicit Scope(const IXSelection& selection);
+        // With a style sheet, the walk also reads each branch's style in it (the layout the
+        // window shows).
+        explicit Scope(const IXSelection& selection, std::shared_ptr<IXStyleSheetNode> sheet = nullptr);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -32,7 +37,7 @@ public:
     // else null.
     static const IXSelectionSurvey* of(const IXSelection& selection);
 
-    qsizetype branchCount() const { return m_branchCount; }
+    qsizetype branchCount() const { return qsizetype(m_branches.size()); }
     // The selected branches at the top of the map (level 0).
     qsizetype rootBranchCount() const { return m_rootBranchCount; }
     // The selected branches that carry icons, in order.
@@ -43,20 +48,36 @@ public:
     const IXSelection::NodeList& pictures() const { return m_pictures; }
     const IXSelection::NodeList& floatingComments() const { return m_floatingComments; }
     const IXSelection::NodeList& branchConnections() const { return m_branchConnections; }
+    // The selected branches, in order.
+    const std::vector<IXBranchNode*>& branches() const { return m_branches; }
+    // The branches' export flag: the first branch's, and whether another one differs.
+    bool firstIncludeInExport() const { return m_firstIncludeInExport; }
+    bool includeInExportDiffers() const { return m_includeInExportDiffers; }
+    const IXDateFields::Spread& dates() const { return m_dates; }
+    // The branches' reading styles in the sheet, when the scope named that sheet; else null.
+    const IXLayoutStyles::Gathered* stylesIn(const IXStyleSheetNode* sheet) const
+    {
+        return sheet && sheet == m_sheet.get() ? &m_styles : nullptr;
+    }
 
 private:
-    explicit IXSelectionSurvey(IXSelection selection);
+    IXSelectionSurvey(IXSelection selection, std::shared_ptr<IXStyleSheetNode> sheet);
     void walk();
 
     IXSelection m_selection;
+    std::shared_ptr<IXStyleSheetNode> m_sheet;
     bool m_walked = false;
-    qsizetype m_branchCount = 0;
     qsizetype m_rootBranchCount = 0;
     std::vector<IXBranchNode*> m_branchesWithIcons;
     std::vector<IXBranchNode*> m_branchesWithReferences;
     IXSelection::NodeList m_pictures;
     IXSelection::NodeList m_floatingComments;
     IXSelection::NodeList m_branchConnections;
+    std::vector<IXBranchNode*> m_branches;
+    bool m_firstIncludeInExport = false;
+    bool m_includeInExportDiffers = false;
+    IXDateFields::Spread m_dates;
+    IXLayoutStyles::Gathered m_styles;
 
     static inline IXSelectionSurvey* s_current = nullptr;
 };

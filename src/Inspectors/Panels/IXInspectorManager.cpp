@@ -1,5 +1,7 @@
 #include "Inspectors/Panels/IXInspectorManager.h"
 
+#include "DocumentModel/IXLayoutNode.h"
+#include "Inspectors/Inspectors/IXBranchInspector.h"
 #include "Inspectors/Inspectors/IXInspectedController.h"
 #include "Inspectors/Panels/IXInspectorPanel.h"
 #include "Inspectors/Panels/IXInspectorPanelView.h"
@@ -22,6 +24,15 @@ namespace {
 const QString CountKey = QStringLiteral("IXInspectorPanelCount");
 // The pane that starts expanded after a reset; no standard inspector has this name.
 const QString ExpandedPaneName = QStringLiteral("IXAttributesInspector");
+
+// The sheet of the layout the window shows, whose styles the branch inspector reads of every
+// selected branch (the print view has none).
+std::shared_ptr<IXStyleSheetNode> inspectedSheet(IXInspectedController* controller)
+{
+    if (!controller || controller->documentLayout() == IXBranchInspector::PrintLayout) return nullptr;
+    const std::shared_ptr<IXLayoutNode> layout = controller->layoutNode();
+    return layout ? layout->styleSheet() : nullptr;
+}
 
 QString panelKey(int index, const char* key)
 {
@@ -189,7 +200,7 @@ void IXInspectorManager::controllerDidChange()
 
 void IXInspectorManager::selectionDidChange()
 {
-    const IXSelectionSurvey::Scope survey(selection());
+    const IXSelectionSurvey::Scope survey(selection(), inspectedSheet(controller()));
     for (const auto& inspector : subcontrollers()) {
         inspector->setController(controller());
         inspector->setSelection(selection());
@@ -199,7 +210,7 @@ void IXInspectorManager::selectionDidChange()
 
 void IXInspectorManager::reloadSelectionOfInspectors()
 {
-    const IXSelectionSurvey::Scope survey(selection());
+    const IXSelectionSurvey::Scope survey(selection(), inspectedSheet(controller()));
     for (const auto& inspector : subcontrollers()) inspector->reloadSelection();
     reloadViews();
 }
