@@ -5,6 +5,7 @@
 #include "Platform/Text/PLParagraphStyle.h"
 #include "Platform/Text/PLTextLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,9 +53,9 @@ PLTextAttributes IXTextMeasurements::textAttributes(const IXStyleTextAttributes&
     return textAttributes;
 }
 
-std::optional<IXTextMeasurements::Key> IXTextMeasurements::keyFor(const PLAttributedString& text, PLSize container)
+std::optional<IXTextMeasurements::Probe> IXTextMeasurements::probeFor(const PLAttributedString& text, PLSize container)
 {
-    Key key{text.string(), std::nullopt, std::nullopt, container.width, container.height};
+    Probe probe{&text.string(), {}, container.width, container.height};
     if (text.runCount() > 1) return std::nullopt;
     if (text.runCount() == 1) {
         // Colours do not move glyphs; any paragraph setting but the alignment might.
@@ -63,12 +64,86 @@ std::optional<IXTextMeasurements::Key> IXTextMeasurements::keyFor(const PLAttrib
             PLParagraphStyle rest = *attributes.paragraphStyle;
             rest.alignment = PLParagraphStyle::Alignment::Natural;
             if (!rest.isDefault()) return std::nullopt;
-            key.alignment = attributes.paragraphStyle->alignment;
+            probe.style.alignment = attributes.paragraphStyle->alignment;
         }
         if (attributes.attachment || attributes.superscript || attributes.baselineOffset) return std::nullopt;
-        key.font = attributes.font;
+        probe.style.font = attributes.font;
     }
-    return key;
+    return probe;
+}
+
+std::int64_t IXTextMeasurements::findStyle(const Style& style) const
+{
+    if (m_lastStyle < m_styles.size() && m_styles[m_lastStyle] == style) return m_lastStyle;
+    const auto found = m_styleIndex.constFind(style);
+    if (found == m_styleIndex.cend()) return -1;
+    m_lastStyle = *found;
+    return *found;
+}
+
+std::uint32_t IXTextMeasurements::makeStyle(const Style& style)
+{
+    if (const std::int64_t known = findStyle(style); known >= 0) return std::uint32_t(known);
+    m_lastStyle = std::uint32_t(m_styles.size());
+    m_styles.push_back(style);
+    m_styleIndex.insert(style, m_lastStyle);
+    return m_lastStyle;
+}
+
+std::uint32_t IXTextMeasurements::hashOf(const Probe& probe, std::uint32_t style)
+{
+    // + 0.0f makes -0 and 0, which compare equal, hash alike.
+    return std::uint32_t(qHashMulti(qHash(*probe.text), style, probe.width + 0.0f, probe.height + 0.0f));
+}
+
+const IXTextMeasurements::Entry* IXTextMeasurements::find(const Probe& probe) const
+{
+    if (m_entries.empty()) return nullptr;
+    const std::int64_t style = findStyle(probe.style);
+    if (style < 0) return nullptr;
+    const std::uint32_t hash = hashOf(probe, std::uint32_t(style));
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = hash & mask; m_slots[at] != 0; at = (at + 1) & mask) {
+        const Entry& entry = m_entries[m_slots[at] - 1];
+        if (entry.hash == hash && entry.style == std::uint32_t(style) && entry.width == probe.width &&
+            entry.height == probe.height && entry.text == *probe.text)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void IXTextMeasurements::growSlots(size_t entries)
+{
+    size_t slotCount = std::max<size_t>(m_slots.size(), 16);
+    while (slotCount < 2 * entries) slotCount *= 2;
+    if (slotCount == m_slots.size()) return;
+    m_slots.assign(slotCount, 0);
+    const size_t mask = slotCount - 1;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        size_t at = m_entries[i].hash & mask;
+        while (m_slots[at] != 0) at = (at + 1) & mask;
+        m_slots[at] = std::uint32_t(i + 1);
+    }
+}
+
+void IXTextMeasurements::insert(const Probe& probe, const IXTextMeasurement& measurement)
+{
+    if (m_entries.size() >= size_t(capacity())) clear();
+    const std::uint32_t style = makeStyle(probe.style);
+    const std::uint32_t hash = hashOf(probe, style);
+    growSlots(m_entries.size() + 1);
+    const size_t mask = m_slots.size() - 1;
+    size_t at = hash & mask;
+    for (; m_slots[at] != 0; at = (at + 1) & mask) {
+        Entry& entry = m_entries[m_slots[at] - 1];
+        if (entry.hash == hash && entry.style == style && entry.width == probe.width && entry.height == probe.height &&
+            entry.text == *probe.text) {
+            entry.measurement = measurement;
+            return;
+        }
+    }
+    m_slots[at] = std::uint32_t(m_entries.size() + 1);
+    m_entries.push_back(Entry{*probe.text, measurement, probe.width, probe.height, hash, style});
 }
 
 IXTextMeasurement IXTextMeasurements::layOut(PLTextLayout& layout, const PLAttributedString& text, PLSize container)
@@ -81,45 +156,45 @@ IXTextMeasurement IXTextMeasurements::layOut(PLTextLayout& layout, const PLAttri
 
 IXTextMeasurement IXTextMeasurements::measure(const PLAttributedString& text, PLSize container)
 {
-    std::optional<Key> key = keyFor(text, container);
-    if (key) {
-        if (auto found = m_entries.constFind(*key); found != m_entries.cend()) return *found;
+    const std::optional<Probe> probe = probeFor(text, container);
+    if (probe) {
+        if (const Entry* found = find(*probe)) return found->measurement;
     }
     static PLTextLayout* layout = new PLTextLayout;  // kept for the process: one layout serves every miss
     const IXTextMeasurement measurement = layOut(*layout, text, container);
     ++m_layouts;
-    if (key) insert(std::move(*key), measurement);
+    if (probe) insert(*probe, measurement);
     return measurement;
 }
 
 std::optional<IXTextMeasurement> IXTextMeasurements::cached(const PLAttributedString& text, PLSize container) const
 {
-    const std::optional<Key> key = keyFor(text, container);
-    if (!key) return std::nullopt;
-    auto found = m_entries.constFind(*key);
-    if (found == m_entries.cend()) return std::nullopt;
-    return *found;
+    const std::optional<Probe> probe = probeFor(text, container);
+    const Entry* found = probe ? find(*probe) : nullptr;
+    if (!found) return std::nullopt;
+    return found->measurement;
 }
 
 void IXTextMeasurements::insertMeasured(const PLAttributedString& text, PLSize container, const IXTextMeasurement& measurement)
 {
     ++m_layouts;
-    if (std::optional<Key> key = keyFor(text, container)) insert(std::move(*key), measurement);
+    if (const std::optional<Probe> probe = probeFor(text, container)) insert(*probe, measurement);
 }
 
 void IXTextMeasurements::reserveMore(qsizetype count)
 {
-    const qsizetype wanted = m_entries.size() + count;
-    if (wanted <= capacity() && wanted > m_entries.capacity()) m_entries.reserve(wanted);
-}
-
-void IXTextMeasurements::insert(Key&& key, const IXTextMeasurement& measurement)
-{
-    if (m_entries.size() >= capacity()) m_entries.clear();
-    m_entries.insert(std::move(key), measurement);
+    const size_t wanted = m_entries.size() + size_t(count);
+    if (wanted > size_t(capacity())) return;
+    if (wanted > m_entries.capacity()) m_entries.reserve(wanted);
+    growSlots(wanted);
 }
 
 void IXTextMeasurements::clear()
 {
+    // Starting over keeps the entries' and slots' memory for what comes next.
     m_entries.clear();
+    std::fill(m_slots.begin(), m_slots.end(), 0);
+    m_styles.clear();
+    m_styleIndex.clear();
+    m_lastStyle = 0;
 }

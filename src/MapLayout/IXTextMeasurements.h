@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class PLTextLayout;
 struct IXStyleTextAttributes;
@@ -53,32 +54,61 @@ public:
     static IXTextMeasurement layOut(PLTextLayout& layout, const PLAttributedString& text, PLSize container);
 
     void clear();
-    qsizetype count() const { return m_entries.size(); }
+    qsizetype count() const { return qsizetype(m_entries.size()); }
     static constexpr qsizetype capacity() { return 1 << 18; }
 
 private:
     // Tests and benchmarks read m_layouts.
     friend class IXTextMeasurementsProbe;
 
-    // What of a text changes where its lines break and how high they are.
-    struct Key {
-        QString text;
+    // What of a text's attributes changes where its lines break and how high they are. A map
+    // has a few of these for all its titles: each is kept once and entries name it by index.
+    struct Style {
         std::optional<PLFont> font;
         std::optional<PLParagraphStyle::Alignment> alignment;
+        bool operator==(const Style&) const = default;
+    };
+    friend size_t qHash(const Style& style, size_t seed) noexcept
+    {
+        seed = qHashMulti(seed, style.alignment ? int(*style.alignment) : -1);
+        return style.font ? qHashMulti(seed, style.font->family, style.font->pointSize, style.font->bold, style.font->italic)
+                          : seed;
+    }
+    // A kept measurement: the text (shared with the cell's, not copied), the index of its
+    // style and the container, with the hash they make together.
+    struct Entry {
+        QString text;
+        IXTextMeasurement measurement;
         float width;
         float height;
-        bool operator==(const Key&) const = default;
+        std::uint32_t hash;
+        std::uint32_t style;
     };
-    friend size_t qHash(const Key& key, size_t seed) noexcept
-    {
-        seed = qHashMulti(seed, key.text, key.width, key.height, key.alignment ? int(*key.alignment) : -1);
-        return key.font ? qHashMulti(seed, key.font->family, key.font->pointSize, key.font->bold, key.font->italic) : seed;
-    }
-    // The key of a text that can be kept, else nothing.
-    static std::optional<Key> keyFor(const PLAttributedString& text, PLSize container);
-    void insert(Key&& key, const IXTextMeasurement& measurement);
+    // A text that can be kept, as looked for: its string, style and container.
+    struct Probe {
+        const QString* text;
+        Style style;
+        float width;
+        float height;
+    };
+    // The probe of a text that can be kept, else nothing.
+    static std::optional<Probe> probeFor(const PLAttributedString& text, PLSize container);
+    // The index of the style in m_styles (-1 when unknown), and one made when unknown.
+    std::int64_t findStyle(const Style& style) const;
+    std::uint32_t makeStyle(const Style& style);
+    static std::uint32_t hashOf(const Probe& probe, std::uint32_t style);
+    const Entry* find(const Probe& probe) const;
+    void insert(const Probe& probe, const IXTextMeasurement& measurement);
+    // Makes the slots at least twice the entries that can be held without growing.
+    void growSlots(size_t entries);
 
-    QHash<Key, IXTextMeasurement> m_entries;
+    // Entries in the order kept; slots hold 1 + an entry's index (0 for empty), open
+    // addressing by the entry's hash, a power of two at least twice the entries.
+    std::vector<Entry> m_entries;
+    std::vector<std::uint32_t> m_slots;
+    std::vector<Style> m_styles;
+    QHash<Style, std::uint32_t> m_styleIndex;
+    mutable std::uint32_t m_lastStyle = 0;  // the style found last (most titles share their neighbour's)
     // Texts laid out since the start (misses, here or elsewhere).
     std::uint64_t m_layouts = 0;
 };

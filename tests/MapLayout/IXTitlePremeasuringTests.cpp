@@ -223,6 +223,48 @@ TEST(IXTextMeasurementsTests, KeysByWhatMovesTheGlyphsAndStaysBounded)
     measurements.clear();
 }
 
+// The same strings in many fonts, sizes, alignments and containers, kept one after another
+// while the cache grows: each finds its own measurement and nothing else does.
+TEST(IXTextMeasurementsTests, TextsAlikeButForTheirStyleOrBoxKeepTheirOwnMeasurements)
+{
+    IXTextMeasurements& measurements = IXTextMeasurements::shared();
+    measurements.clear();
+    struct Case {
+        PLAttributedString text;
+        PLSize container;
+    };
+    std::vector<Case> cases;
+    const char* const families[] = {nullptr, "Liberation Serif", "Liberation Sans"};
+    const Qt::Alignment alignments[] = {{}, Qt::AlignHCenter, Qt::AlignRight};
+    const PLSize containers[] = {Measuring, PLSize(200, 1000), PLSize(-0.0f, 0)};
+    for (int i = 0; i < 2000; ++i) {
+        const QString string = QString::number(i % 50);
+        const char* family = families[i % 3];
+        cases.push_back({styled(string, family, family ? 10 + i % 7 : 0, (i / 3) % 2 == 1, alignments[(i / 6) % 3]),
+                         containers[(i / 18) % 3]});
+    }
+    const auto measurementOf = [](size_t index) { return IXTextMeasurement{PLSize(float(index), 1), PLSize(1, float(index))}; };
+    // Cases that repeat an earlier one (same text, style and box) replace its measurement.
+    std::vector<size_t> latest(cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        measurements.insertMeasured(cases[i].text, cases[i].container, measurementOf(i));
+        latest[i] = i;
+        for (size_t j = 0; j < i; ++j)
+            if (cases[j].text == cases[i].text && cases[j].container == cases[i].container) latest[j] = i;
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::optional<IXTextMeasurement> found = measurements.cached(cases[i].text, cases[i].container);
+        ASSERT_TRUE(found) << i;
+        EXPECT_EQ(found->usedSize, measurementOf(latest[i]).usedSize) << i;
+        EXPECT_EQ(found->fullSize, measurementOf(latest[i]).fullSize) << i;
+    }
+    EXPECT_FALSE(measurements.cached(styled(QStringLiteral("7"), "Liberation Serif", 99), Measuring));
+    EXPECT_FALSE(measurements.cached(styled(QStringLiteral("50")), Measuring));
+    EXPECT_EQ(measurements.cached(styled(QStringLiteral("1"), nullptr, 0, false, Qt::AlignHCenter), PLSize(0, 0))->usedSize,
+              measurements.cached(styled(QStringLiteral("1"), nullptr, 0, false, Qt::AlignHCenter), PLSize(-0.0f, 0))->usedSize);
+    measurements.clear();
+}
+
 // Opening a map measures the titles of the branches with cells up front, in parallel, to the
 // sizes the cells would measure themselves; an edit then measures only its own title, in its
 // cell.
