@@ -5,6 +5,7 @@
 #include "DocumentModel/IXConnectionNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXLayoutNode.h"
+#include "DocumentModel/IXNodeReadingScope.h"
 #include "DocumentModel/IXPictureNode.h"
 #include "DocumentModel/IXPropertyNames.h"
 #include "DocumentModel/IXReferenceNode.h"
@@ -200,11 +201,12 @@ void IXBranchNode::updateLevel()
     // Iterative, so that deep trees cannot exhaust the stack; a branch without sub-branches
     // (every branch as it is read) needs no list of pending ones.
     std::vector<IXBranchNode*> pending;
+    const bool announce = !IXNodeReadingScope::isReading(documentNode());
     for (IXBranchNode* branch = this; branch;) {
         const int level = branch->levelUnder(branch->parentNode());
         if (level != branch->m_level) {
             branch->m_level = level;
-            branch->notifyPropertyChange(IXProperties::Level);
+            if (announce) branch->notifyPropertyChange(IXProperties::Level);
             for (const auto& child : branch->m_branches) pending.push_back(child.get());
         }
         if (pending.empty()) break;
@@ -217,7 +219,9 @@ void IXBranchNode::setParentNode(IXNode* parent)
 {
     IXNode* old = parentNode();
     if (parent == old) return;
-    const std::shared_ptr<IXBranchNode> keep = std::static_pointer_cast<IXBranchNode>(weak_from_this().lock());
+    // Kept alive while it leaves the old parent's list (a branch being read has none).
+    const std::shared_ptr<IXBranchNode> keep
+        = old ? std::static_pointer_cast<IXBranchNode>(weak_from_this().lock()) : nullptr;
     // The new parent first: a move inside one document then never detaches the subtree (and
     // never takes its floating nodes out); the old parent's list is left afterwards.
     IXNode::setParentNode(parent);

@@ -3,6 +3,7 @@
 #include "DocumentModel/IXDocumentNode.h"
 
 #include "DocumentModel/IXNodeElementRegistry.h"
+#include "DocumentModel/IXNodeReadingScope.h"
 #include "DocumentModel/IXWarning.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLLog.h"
@@ -368,6 +369,7 @@ bool IXDocumentNode::initWithParent(IXNode* parent, const PLXMLElement& element,
     }
     if (!IXNode::initWithParent(nullptr, element, error)) return false;
     UndoOff undoOff(*this);
+    const IXNodeReadingScope reading(this);
 
     int type = 0;
     if (const PLXMLElement timescale = element.lastChildElement("timescale")) {

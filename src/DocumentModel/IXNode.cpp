@@ -1,6 +1,7 @@
 #include "DocumentModel/IXNode.h"
 
 #include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXNodeReadingScope.h"
 #include "DocumentModel/IXStyleSheetNode.h"
 #include "DocumentModel/IXWarning.h"
 #include "Platform/Core/PLAssert.h"
@@ -116,7 +117,7 @@ void IXNode::attachToDocumentNode(IXDocumentNode* document)
     m_documentNode = document;
     if (!document) return;
     document->addNode(this);
-    send(IXNodeAttach, this);
+    if (!IXNodeReadingScope::isReading(document)) send(IXNodeAttach, this);
 }
 
 void IXNode::detachFromDocumentNode()

@@ -1,5 +1,6 @@
 #include "DocumentModel/IXBranchNode.h"
 #include "IXBranchTestSupport.h"
+#include "IXTestNodes.h"
 #include "DocumentModel/IXBranchNodeObserver.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXLayoutNode.h"
@@ -392,6 +393,45 @@ TEST(IXBranchNodeXML, ReadsWhatItWritesAndIgnoresTheStoredLevel)
     EXPECT_EQ(read->branches()[0]->existingUniqueId(), childId);
     EXPECT_EQ(read->branches()[0]->level(), 1);
     EXPECT_EQ(read->branches()[0]->storedTitle(), QStringLiteral("Idea"));  // kept from the reading on
+}
+
+// Nodes read into a document take their depths without announcing them (nobody observes a
+// document being read); once it is read, the document and its nodes announce changes again.
+TEST(IXBranchNodeXML, ADocumentReadFromItsElementAnnouncesLaterChanges)
+{
+    PLXMLDocument xml("document");
+    PLXMLElement root = xml.rootElement().addChildElement("branch");
+    root.addChildElement("title").setText(QStringLiteral("root"));
+    PLXMLElement child = root.addChildElement("branch");
+    child.addChildElement("title").setText(QStringLiteral("child"));
+    child.addChildElement("branch").addChildElement("title").setText(QStringLiteral("grandchild"));
+
+    auto document = std::make_shared<IXDocumentNode>();
+    ASSERT_TRUE(document->initWithParent(nullptr, xml.rootElement(), nullptr));
+    ASSERT_EQ(document->rootBranches().size(), 1);
+    const auto readRoot = std::static_pointer_cast<IXBranchNode>(document->rootBranches()[0]);
+    ASSERT_EQ(readRoot->branches().size(), 1);
+    const auto readChild = readRoot->branches()[0];
+    ASSERT_EQ(readChild->branches().size(), 1);
+    EXPECT_EQ(readRoot->level(), 0);
+    EXPECT_EQ(readChild->level(), 1);
+    EXPECT_EQ(readChild->branches()[0]->level(), 2);
+    EXPECT_EQ(document->nodeForId(readChild->uniqueId()), readChild);
+
+    BranchRecorder branches;
+    RecordingObserver nodes;
+    document->addToObservers(&branches);
+    document->addToObservers(&nodes);
+    readChild->insertBranch(branchTitled(QStringLiteral("added")), -1);
+    EXPECT_EQ(nodes.take(), QStringList{"attach added"});
+    EXPECT_EQ(branches.take(), (QStringList{"added level", "child branches"}));
+    // A second document read on this thread leaves the first one announcing too.
+    ASSERT_TRUE(std::make_shared<IXDocumentNode>()->initWithParent(nullptr, xml.rootElement(), nullptr));
+    readChild->insertBranch(branchTitled(QStringLiteral("second")), 0);
+    EXPECT_EQ(nodes.take(), QStringList{"attach second"});
+    EXPECT_EQ(branches.take(), (QStringList{"second level", "child branches"}));
+    document->removeFromObservers(&branches);
+    document->removeFromObservers(&nodes);
 }
 
 TEST(IXBranchNodeXML, TitleChildWinsOverAttributeAndBadDatesAreLeftOut)
