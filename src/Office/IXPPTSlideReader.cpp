@@ -87,10 +87,14 @@ void IXPPTSlideReader::work()
     std::unique_lock lock(m_mutex);
     while (!m_stop && m_nextToStart < m_entries.size()) {
         if (!m_givenBack.empty()) {
-            std::vector<Slide> used = std::exchange(m_givenBack, {});
+            std::vector<Slide> used;
+            used.swap(m_givenBack);
             lock.unlock();
             used.clear();
             lock.lock();
+            // The emptied list goes back with its room: grown again from nothing for every
+            // batch, it was copied over and over on the caller's thread.
+            if (m_givenBack.empty()) m_givenBack.swap(used);
             continue;
         }
         if (m_nextToStart >= m_nextToTake + MaximumSlidesAhead) {

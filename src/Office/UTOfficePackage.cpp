@@ -117,23 +117,30 @@ void UTOfficePackage::loadParts()
     // (name, place in the order, type) found through an index first: taking parts out of the
     // list one by one made opening a package of many parts quadratic.
     struct Loaded {
-        QString name;
+        // The name, or for a record a Default made, the entry's path (the name less its "/").
+        QString text;
+        bool fromEntry = false;
         qint64 order = -1;  // -1: not listed (yet)
         QString type;
+        // What records are matched by: a name less its leading "/" (slashed), or whole.
+        QStringView key() const { return fromEntry || !slashed() ? QStringView(text) : QStringView(text).mid(1); }
+        bool slashed() const { return fromEntry || text.startsWith(QLatin1Char('/')); }
     };
     std::vector<Loaded> loaded;
     UTNameIndex loadedIndex;
     loaded.reserve(m_zipArchive.items().size());
     loadedIndex.reserve(m_zipArchive.items().size());
-    const auto named = [&loaded](const QString& name) {
-        return [&loaded, &name](UTNameIndex::Item record) { return loaded[record].name == name; };
-    };
-    // The record of the name, a new one (not listed) when there is none.
-    const auto recordOf = [&](const QString& name) -> Loaded& {
+    // The record of a name, or of "/" + path for an entry's path, a new one (not listed) when
+    // there is none. The entries' names are never made: each part's name is made once at most.
+    const auto recordOf = [&](const QString& text, bool fromEntry) -> Loaded& {
+        const bool slashed = fromEntry || text.startsWith(QLatin1Char('/'));
+        const QStringView key = fromEntry || !slashed ? QStringView(text) : QStringView(text).mid(1);
         if (const std::optional<UTNameIndex::Item> found
-            = loadedIndex.insertFirst(UTNameIndex::hashOf(name), loaded.size(), named(name)))
+            = loadedIndex.insertFirst(UTNameIndex::hashOf(key), loaded.size(), [&](UTNameIndex::Item record) {
+                  return loaded[record].slashed() == slashed && loaded[record].key() == key;
+              }))
             return loaded[*found];
-        loaded.push_back({name, -1, QString()});
+        loaded.push_back({text, fromEntry, -1, QString()});
         return loaded.back();
     };
     // The entries of every Default's extension, listed in one pass over the archive.
@@ -149,17 +156,22 @@ void UTOfficePackage::loadParts()
         if (entry.isOverride) {
             const QString& name = entry.nameOrExtension;
             if (!name.isNull() && !type.isNull()) {
-                Loaded& record = recordOf(name);
+                Loaded& record = recordOf(name, false);
                 record.order = order++;
                 record.type = type;
-            } else if (const std::optional<UTNameIndex::Item> found
-                       = loadedIndex.find(UTNameIndex::hashOf(name), named(name))) {
-                loaded[*found].order = -1;
+            } else {
+                const bool slashed = name.startsWith(QLatin1Char('/'));
+                const QStringView key = slashed ? QStringView(name).mid(1) : QStringView(name);
+                if (const std::optional<UTNameIndex::Item> found
+                    = loadedIndex.find(UTNameIndex::hashOf(key), [&](UTNameIndex::Item record) {
+                          return loaded[record].slashed() == slashed && loaded[record].key() == key;
+                      }))
+                    loaded[*found].order = -1;
             }
         } else {
             if (entry.nameOrExtension.isNull() || type.isNull()) continue;
             for (const QString& file : std::exchange(files[defaults++], {})) {
-                Loaded& record = recordOf(QLatin1Char('/') + file);
+                Loaded& record = recordOf(file, true);
                 if (record.order < 0) {
                     record.order = order++;
                     record.type = type;
@@ -179,8 +191,14 @@ void UTOfficePackage::loadParts()
     loadedIndex.clear();
     m_parts.reserve(listed);
     m_partIndex.reserve(listed);
-    for (const size_t record : byOrder)
-        if (record < loaded.size()) createPart(loaded[record].name, loaded[record].type);
+    // The names and types move into the parts: copied, each would be touched again as the
+    // records are freed.
+    for (const size_t record : byOrder) {
+        if (record >= loaded.size()) continue;
+        Loaded& entry = loaded[record];
+        QString name = entry.fromEntry ? QLatin1Char('/') + entry.text : std::move(entry.text);
+        appendPart(std::make_unique<UTOfficePackagePart>(this, std::move(name), std::move(entry.type), std::nullopt));
+    }
 }
 
 QByteArray UTOfficePackage::getZipData(PLError* error, const UTZipDeflateBatch::Progress& progress, PartBytes partBytes)
