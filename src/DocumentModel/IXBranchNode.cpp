@@ -53,8 +53,10 @@ IXBranchNode::IXBranchNode() = default;
 
 IXBranchNode::~IXBranchNode()
 {
-    // Children still point at the branch; they lose their parent link with it.
-    for (const auto& child : ownedChildren()) {
+    // Children still point at the branch; they lose their parent link with it. The lists are
+    // walked const: a non-const walk of an empty list goes through QList's detach.
+    const QList<std::shared_ptr<IXNode>> children = ownedChildren();
+    for (const auto& child : children) {
         if (child->parentNode() == this) child->IXNode::setParentNode(nullptr);
     }
 }
@@ -207,7 +209,7 @@ void IXBranchNode::updateLevel()
         if (level != branch->m_level) {
             branch->m_level = level;
             if (announce) branch->notifyPropertyChange(IXProperties::Level);
-            for (const auto& child : branch->m_branches) pending.push_back(child.get());
+            for (const auto& child : std::as_const(branch->m_branches)) pending.push_back(child.get());
         }
         if (pending.empty()) break;
         branch = pending.back();
@@ -729,7 +731,8 @@ void IXBranchNode::attachToDocumentNode(IXDocumentNode* document)
         if (auto* reference = dynamic_cast<IXReferenceNode*>(node.get())) reference->setFloatingTargetNode(shared_from_this());
     }
     if (m_extras) m_extras->styles.restore(*this);
-    for (const auto& child : ownedChildren()) child->attachToDocumentNode(document);
+    const QList<std::shared_ptr<IXNode>> children = ownedChildren();
+    for (const auto& child : children) child->attachToDocumentNode(document);
     observeOwnedNodes(true);
 }
 
@@ -750,6 +753,7 @@ void IXBranchNode::detachFromDocumentNode()
         }
     }
     observeOwnedNodes(false);
-    for (const auto& child : ownedChildren()) child->detachFromDocumentNode();
+    const QList<std::shared_ptr<IXNode>> children = ownedChildren();
+    for (const auto& child : children) child->detachFromDocumentNode();
     IXNode::detachFromDocumentNode();
 }
