@@ -19,6 +19,11 @@
     sub-branch, picture, reference or comment; include_textnote_placeholders 'YES' keeps
     those with text notes. The exporter writes the notes; the sheet never does.
   - No white-space text nodes.
+  - part makes a part of the slides, in the same order as all of them, so that an exporter
+    can write one part while the next is made: 'ROOT' the root's slide alone; 'SUB_BRANCHES'
+    the slides of the root's sub-branches from position first_sub_branch to last_sub_branch
+    (among all its sub-branches, from 1) and of the branches below them; 'NAMES' every slide
+    as an empty "p:sld" holding its "p:cSld" with the name alone; any other value every slide.
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"
@@ -30,18 +35,40 @@
   <xsl:param name="include_empty_branches" select="'NO'"/>
   <xsl:param name="include_textnote_placeholders" select="'NO'"/>
   <xsl:param name="branch_to_export_uid" select="''"/>
+  <xsl:param name="part" select="''"/>
+  <xsl:param name="first_sub_branch" select="'0'"/>
+  <xsl:param name="last_sub_branch" select="'0'"/>
 
   <xsl:variable name="root" select="/document/branch[@uid = $branch_to_export_uid][1]"/>
 
   <xsl:template match="/">
     <slides>
-      <xsl:for-each select="$root/descendant-or-self::branch">
-        <xsl:if test="count(. | $root) = 1 or $include_empty_branches = 'YES' or branch or picture or reference or comment
-                      or ($include_textnote_placeholders = 'YES' and note)">
-          <xsl:call-template name="slide"/>
-        </xsl:if>
-      </xsl:for-each>
+      <xsl:choose>
+        <xsl:when test="$part = 'ROOT'">
+          <xsl:for-each select="$root"><xsl:call-template name="slide"/></xsl:for-each>
+        </xsl:when>
+        <xsl:when test="$part = 'SUB_BRANCHES'">
+          <!-- One walk per sub-branch: a walk from all of them at once would merge their sets. -->
+          <xsl:for-each select="$root/branch[position() &gt;= number($first_sub_branch)
+                                             and position() &lt;= number($last_sub_branch)]">
+            <xsl:for-each select="descendant-or-self::branch"><xsl:call-template name="includedSlide"/></xsl:for-each>
+          </xsl:for-each>
+        </xsl:when>
+        <xsl:otherwise>
+          <xsl:for-each select="$root/descendant-or-self::branch"><xsl:call-template name="includedSlide"/></xsl:for-each>
+        </xsl:otherwise>
+      </xsl:choose>
     </slides>
+  </xsl:template>
+
+  <xsl:template name="includedSlide">
+    <xsl:if test="count(. | $root) = 1 or $include_empty_branches = 'YES' or branch or picture or reference or comment
+                  or ($include_textnote_placeholders = 'YES' and note)">
+      <xsl:choose>
+        <xsl:when test="$part = 'NAMES'"><p:sld><p:cSld name="[{@uid}]"/></p:sld></xsl:when>
+        <xsl:otherwise><xsl:call-template name="slide"/></xsl:otherwise>
+      </xsl:choose>
+    </xsl:if>
   </xsl:template>
 
   <xsl:template name="titleOf">

@@ -16,6 +16,7 @@
 #include "Office/IXPowerPointPackage.h"
 #include "Office/IXPowerPointPartQueue.h"
 #include "Office/IXPowerPointShapes.h"
+#include "Office/IXPowerPointSlideParts.h"
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
 #include "Office/UTOfficeUtility.h"
@@ -30,6 +31,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -93,6 +95,56 @@ QSet<const IXBranchNode*> exportedBranches(const std::shared_ptr<IXBranchNode>& 
         for (const auto& child : branch->branches()) pending.push_back(child.get());
     }
     return exported;
+}
+
+// The style sheet's runs, in the order of the slides: every slide's name, the root's slide,
+// then the slides below runs of its sub-branches of about a part's size each. Few enough runs
+// that each may look through the root's sub-branches.
+QList<PLXSLTStyleSheet::Parameters> sheetRuns(IXBranchNode& root, const IXPowerPointExportOptions& options)
+{
+    const PLXSLTStyleSheet::Parameters common {{"include_empty_branches", flag(options.insertEmptySlides())},
+                                               {"include_textnote_placeholders", flag(options.exportTextNotes())},
+                                               {"branch_to_export_uid", root.uniqueId()}};
+    const auto run = [&common](const char* part, qsizetype first = 0, qsizetype last = 0) {
+        PLXSLTStyleSheet::Parameters parameters = common;
+        parameters.append({"part", QString::fromLatin1(part)});
+        parameters.append({"first_sub_branch", QString::number(first)});
+        parameters.append({"last_sub_branch", QString::number(last)});
+        return parameters;
+    };
+    // The size of each sub-branch's tree, counted without recursion.
+    const auto& subBranches = root.branches();
+    std::vector<qsizetype> sizes;
+    sizes.reserve(size_t(subBranches.size()));
+    qsizetype total = 0;
+    std::vector<const IXBranchNode*> pending;
+    for (const auto& subBranch : subBranches) {
+        qsizetype size = 0;
+        pending.push_back(subBranch.get());
+        while (!pending.empty()) {
+            const IXBranchNode* branch = pending.back();
+            pending.pop_back();
+            ++size;
+            for (const auto& child : branch->branches()) pending.push_back(child.get());
+        }
+        sizes.push_back(size);
+        total += size;
+    }
+    constexpr qsizetype SmallestPart = 2000;
+    constexpr qsizetype MostParts = 32;
+    const qsizetype partSize = std::max(SmallestPart, total / MostParts);
+    QList<PLXSLTStyleSheet::Parameters> runs {run("NAMES"), run("ROOT")};
+    qsizetype first = 0;
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < qsizetype(sizes.size()); ++i) {
+        size += sizes[size_t(i)];
+        if (size < partSize && i + 1 < qsizetype(sizes.size())) continue;
+        // Positions from 1, as the style sheet counts them.
+        runs.append(run("SUB_BRANCHES", first + 1, i + 1));
+        first = i + 1;
+        size = 0;
+    }
+    return runs;
 }
 
 // The document's floating pictures and comments by the branch they are attached to.
@@ -592,28 +644,23 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
         = textLayout && options.exportMapView() ? run->addLayout(mapLayoutXML, *master, error) : nullptr;
     if (!textLayout || (options.exportMapView() && !mapLayout)) return false;
 
-    // 1. The map's XML through the style sheet, the map picture drawn meanwhile.
-    // The map picture and the style sheet's transform are reported at a pace, so that Cancel
-    // is answered during them (the first ask reports).
+    // 1. The map's XML through the style sheet in parts on a worker thread, the map picture
+    // drawn meanwhile. The map picture and the wait for the slides' names are reported at a
+    // pace, so that Cancel is answered during them (the first ask reports).
     UTPacedProgress converting(progress, QStringLiteral("Converting the map"), 0.02);
     if (!converting.goOn()) return cancelled();
     IXOfficeExportSupport::giveIds(document, branch);
     PLXMLDocument mapXML = document.XMLDocument();
     IXOfficeExportSupport::writeDefaultTitles(document, mapXML);
+    IXPowerPointSlideParts converted(sheet, std::move(mapXML), sheetRuns(*branch, options));
     QImage mapImage;
-    const auto drawMapPicture = [&] {
-        if (options.exportMapView() && mapPicture)
-            mapImage = mapPicture(branch, PLSize(1920, 1080), converting.question());
-    };
-    const PLXMLDocument converted = sheet->transform(
-        mapXML,
-        {{"include_empty_branches", flag(options.insertEmptySlides())},
-         {"include_textnote_placeholders", flag(options.exportTextNotes())},
-         {"branch_to_export_uid", branch->uniqueId()}},
-        error, drawMapPicture, converting.question());
-    PLXMLDocument::releaseInBackground(std::move(mapXML));
+    if (options.exportMapView() && mapPicture)
+        mapImage = mapPicture(branch, PLSize(1920, 1080), converting.question());
     if (converting.isStopped()) return cancelled();
-    if (!converted) return false;
+    // Every slide's name first: the slide files that jumps name are known before any slide is written.
+    PLXMLDocument names = converted.next(converting.question(), error);
+    if (converting.isStopped()) return cancelled();
+    if (!names) return false;
     if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.1)) return cancelled();
 
     // Slides are written out on worker threads while the next ones are made.
@@ -641,48 +688,80 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
     // 5. The slides of the exported branches, numbered on from the template's.
     const QSet<const IXBranchNode*> exported = exportedBranches(branch);
     struct Slide {
-        PLXMLElement element;
+        QString name;
         IXBranchNode* branch;
+        bool written;
     };
     std::vector<Slide> slides;
+    qsizetype slideCount = 0;
     QHash<QString, QString> slideFiles;
     int number = package->nextPartNumber(UTOfficeConstants::ContentType_Presentationml_Slide, QStringLiteral("slide"),
                                          QStringLiteral("xml"));
-    for (PLXMLElement element = converted.rootElement().firstChildElement("p:sld"); element;
+    for (PLXMLElement element = names.rootElement().firstChildElement("p:sld"); element;
          element = element.nextSiblingElement("p:sld")) {
         const QString name = element.firstChildElement("p:cSld").attribute("name");
         const QString uid = name.size() > 2 ? name.mid(1, name.size() - 2) : QString();
         auto* found = dynamic_cast<IXBranchNode*>(document.branchForId(uid).get());
         // Branches outside the export (excluded, or not below the root) get no slide.
-        if (found && !exported.contains(found)) continue;
+        const bool written = !found || exported.contains(found);
+        slides.push_back({name, found, written});
+        if (!written) continue;
         if (found) slideFiles.insert(uid, QStringLiteral("slide%1.xml").arg(number));
         ++number;
-        slides.push_back({element, found});
+        ++slideCount;
     }
+    names = PLXMLDocument();
     const FloatingNodes floating = floatingNodes(document);
     SlideWriter writer(document, options, *run, floating, slideFiles, parts);
-    for (size_t i = 0; i < slides.size(); ++i) {
-        PLXMLElement element = slides[i].element;
-        // b. Titles and bullets on one line each.
-        PLXMLElement title = element.firstChildElement("p:cSld")
-                                 .firstChildElement("p:spTree")
-                                 .firstChildElement("p:sp")
-                                 .firstChildElement("p:txBody")
-                                 .firstChildElement("a:p");
-        for (PLXMLElement run = title.firstChildElement("a:r"); run; run = run.nextSiblingElement("a:r"))
-            if (PLXMLElement text = run.firstChildElement("a:t")) text.setText(oneLine(text.text()));
-        if (PLXMLElement bullets = IXPowerPointPackage::shapeNamed(element, QStringLiteral("_IX_BulletList_")))
-            for (PLXMLElement paragraph = bullets.firstChildElement("p:txBody").firstChildElement("a:p"); paragraph;
-                 paragraph = paragraph.nextSiblingElement("a:p"))
-                for (PLXMLElement run = paragraph.firstChildElement("a:r"); run; run = run.nextSiblingElement("a:r"))
+    size_t next = 0;
+    qsizetype done = 0;
+    QString label = QStringLiteral("Converting the map");
+    double fraction = 0.1;
+    for (;;) {
+        UTPacedProgress waiting(progress, label, fraction);
+        const PLXMLDocument part = converted.next(waiting.question(), error);
+        if (waiting.isStopped()) return cancelled();
+        if (!part) break;
+        for (PLXMLElement element = part.rootElement().firstChildElement("p:sld"); element;) {
+            const PLXMLElement following = element.nextSiblingElement("p:sld");
+            // The parts' slides are those the names listed, in their order.
+            if (next >= slides.size() || element.firstChildElement("p:cSld").attribute("name") != slides[next].name) {
+                PLSetError(error, exportError(QStringLiteral("The style sheet wrote the slides out of order.")));
+                return false;
+            }
+            const Slide& slide = slides[next++];
+            if (slide.written) {
+                // b. Titles and bullets on one line each.
+                PLXMLElement title = element.firstChildElement("p:cSld")
+                                         .firstChildElement("p:spTree")
+                                         .firstChildElement("p:sp")
+                                         .firstChildElement("p:txBody")
+                                         .firstChildElement("a:p");
+                for (PLXMLElement run = title.firstChildElement("a:r"); run; run = run.nextSiblingElement("a:r"))
                     if (PLXMLElement text = run.firstChildElement("a:t")) text.setText(oneLine(text.text()));
-        if (!writer.writeSlide(element, slides[i].branch, *pictureLayout, *textLayout, error)) return false;
-        // Its slide has a copy: the style sheet's goes once the slide's parts are made (freed
-        // earlier, its memory took the parts and was never whole again for the bytes).
-        element.remove();
-        if (!UTProgressReport::report(progress, QStringLiteral("Slide %1 of %2").arg(i + 1).arg(slides.size()),
-                                      0.1 + 0.8 * double(i + 1) / double(slides.size())))
-            return cancelled();
+                if (PLXMLElement bullets = IXPowerPointPackage::shapeNamed(element, QStringLiteral("_IX_BulletList_")))
+                    for (PLXMLElement paragraph = bullets.firstChildElement("p:txBody").firstChildElement("a:p");
+                         paragraph; paragraph = paragraph.nextSiblingElement("a:p"))
+                        for (PLXMLElement run = paragraph.firstChildElement("a:r"); run;
+                             run = run.nextSiblingElement("a:r"))
+                            if (PLXMLElement text = run.firstChildElement("a:t")) text.setText(oneLine(text.text()));
+                if (!writer.writeSlide(element, slide.branch, *pictureLayout, *textLayout, error)) return false;
+            }
+            // Its slide has a copy: the style sheet's goes once the slide's parts are made (freed
+            // earlier, its memory took the parts and was never whole again for the bytes).
+            element.remove();
+            element = following;
+            if (!slide.written) continue;
+            ++done;
+            label = QStringLiteral("Slide %1 of %2").arg(done).arg(slideCount);
+            fraction = 0.1 + 0.8 * double(done) / double(slideCount);
+            if (!UTProgressReport::report(progress, label, fraction)) return cancelled();
+        }
+    }
+    if (!converted.finished()) return false;
+    if (next != slides.size()) {
+        PLSetError(error, exportError(QStringLiteral("The style sheet wrote the slides out of order.")));
+        return false;
     }
 
     if (!parts.finish()) {

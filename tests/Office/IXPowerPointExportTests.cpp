@@ -202,6 +202,61 @@ TEST(IXPowerPointExport, ConnectionsOutsideTheExportWarnAndTheOthersStay)
             << i;
 }
 
+// A map of some thousands of branches is converted in parts while its slides are written:
+// the slides keep pre-order across the parts, an excluded branch leaves no gap, a jump reaches
+// a slide of a later part, and Cancel between slides ends the export as cancelled.
+TEST(IXPowerPointExport, ALargeMapsSlidesKeepPreOrderAndJumpsAcrossItsParts)
+{
+    Map map;
+    QStringList expected {map.root->title()};
+    std::shared_ptr<IXBranchNode> firstLeaf;
+    std::shared_ptr<IXBranchNode> lastLeaf;
+    for (int m = 0; m < 3; ++m) {
+        auto main = branch(QStringLiteral("M%1").arg(m), map.root);
+        expected << main->title();
+        for (int l = 0; l < 1100; ++l) {
+            auto leaf = branch(QStringLiteral("M%1 L%2").arg(m).arg(l), main);
+            if (l == 7) {
+                leaf->setIncludeInExport(false);
+                continue;
+            }
+            expected << leaf->title();
+            if (!firstLeaf) firstLeaf = leaf;
+            lastLeaf = leaf;
+        }
+    }
+    firstLeaf->addConnection()->setTargetNode(lastLeaf);
+    const QVariantMap set = options(
+        {{IXPowerPointExportOptions::ExportMapView, false}, {IXPowerPointExportOptions::InsertEmptySlides, true}});
+    auto package = exported(*map.document, map.root, set);
+    ASSERT_TRUE(package);
+    QStringList titles;
+    for (UTOfficePackagePart* slide : slidesOf(*package))
+        titles << slide->XMLPartDocument()
+                      ->rootElement()
+                      .firstChildElement("p:cSld")
+                      .firstChildElement("p:spTree")
+                      .firstChildElement("p:sp")
+                      .firstChildElement("p:txBody")
+                      .firstChildElement("a:p")
+                      .firstChildElement("a:r")
+                      .firstChildElement("a:t")
+                      .text();
+    EXPECT_EQ(titles, expected);
+    UTOfficePackagePart* from = package->partForPath(QStringLiteral("/ppt/slides/slide3.xml"));
+    ASSERT_TRUE(from);
+    EXPECT_EQ(jumpTargets(*from), QStringList {QStringLiteral("slide%1.xml").arg(expected.size())});
+
+    int reported = 0;
+    const auto progress = [&reported](const QString& label, double) {
+        return !label.startsWith(QLatin1String("Slide ")) || ++reported < 2500;
+    };
+    PLError error;
+    EXPECT_FALSE(IXPowerPointExport::exportToPowerPoint(*map.document, map.root, set, Picture, progress, &error));
+    EXPECT_EQ(reported, 2500);
+    EXPECT_EQ(error.failureReason(), UTProgressReport::cancelledError().failureReason());
+}
+
 TEST(IXPowerPointExport, TheBranchPictureAsFirstAttachmentIsPlacedAsAnAttachedPicture)
 {
     Map map;
