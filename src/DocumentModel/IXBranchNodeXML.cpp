@@ -116,6 +116,8 @@ bool IXBranchNode::initWithParent(IXNode* parent, const PLXMLElement& element, P
             } else if (branch->parentNode()) {
                 branch->setParentNode(nullptr);  // never released while attached
             }
+        } else if (child.hasName("title")) {
+            // Read above; nearly every branch has one, so it is told apart before the rarer kinds.
         } else if (child.hasName("icon")) {
             if (child.hasAttribute("name")) editExtras().icons.append(child.attribute("name"));
         } else if (child.hasName("note")) {
