@@ -641,7 +641,23 @@ std::shared_ptr<IXDocumentNode> IXPPTDocumentImporter::getMacDocumentNode(PLErro
     } done {m_running};
     IXPowerPointPackage run(*m_package);
     UTOfficePackagePart* presentation = run.presentationPart();
-    const std::optional<QStringList> slideIds = presentation ? listedSlideIds(*presentation) : std::nullopt;
+    std::optional<QStringList> slideIds;
+    if (presentation) {
+        // The presentation's relationships (one per slide) are read on a helper while the
+        // slide list is read here; it touches nothing else of the part. What it could not
+        // read (no thread, out of memory) listedParts reads on this thread.
+        std::jthread relationships;
+        try {
+            relationships = std::jthread([presentation] {
+                try {
+                    presentation->relationships();
+                } catch (...) {
+                }
+            });
+        } catch (const std::system_error&) {
+        }
+        slideIds = listedSlideIds(*presentation);
+    }
     if (!slideIds) {
         PLSetError(error, importError(QStringLiteral("The file holds no presentation.")));
         return nullptr;
