@@ -24,6 +24,7 @@
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/XML/PLXMLNode.h"
 #include "Platform/XML/PLXMLNodeFactory.h"
+#include "Platform/XML/PLXMLTakenElement.h"
 #include "Platform/XML/PLXSLTStyleSheet.h"
 #include "Utilities/UTPacedProgress.h"
 
@@ -181,7 +182,8 @@ public:
     }
 
     // Adds the slide of one element (the branch's slide, or the style sheet's content alone
-    // when there is no branch); false with an error when the package refuses it.
+    // when there is no branch), which leaves its tree; false with an error when the package
+    // refuses it.
     bool writeSlide(PLXMLElement element, IXBranchNode* branch, UTOfficePackagePart& pictureLayout,
                     UTOfficePackagePart& textLayout, PLError* error);
 
@@ -378,15 +380,18 @@ bool SlideWriter::writeSlide(PLXMLElement element, IXBranchNode* branch, UTOffic
     const IXPowerPointPackage::LayoutAreas areas = m_run.layoutAreas(layout);
     const PLRect pictures = areas.picture.value_or(PLRect());
 
-    // f. The element in a document of its own, added as a slide: copied, or written and read
-    // when a copy would not give the same bytes.
+    // f. The element in a document of its own, added as a slide: taken out of the style
+    // sheet's tree, or written and read when a parse would not give the same tree.
     PLXMLNode(element).declareNamespace("a", "http://schemas.openxmlformats.org/drawingml/2006/main");
     PLXMLNode(element).declareNamespace("r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
     PLXMLNode(element).declareNamespace("p", "http://schemas.openxmlformats.org/presentationml/2006/main");
-    PLXMLDocument copy = PLXMLDocument::fromElement(element);
+    PLXMLDocument taken = PLXMLTakenElement::document(element);
+    if (!taken) {
+        taken = PLXMLDocument::fromData(PLXMLNode(element).xmlData());
+        element.remove();
+    }
     // Handed to the job that writes it out, which frees it.
-    auto written = std::make_shared<PLXMLDocument>(copy ? std::move(copy)
-                                                        : PLXMLDocument::fromData(PLXMLNode(element).xmlData()));
+    auto written = std::make_shared<PLXMLDocument>(std::move(taken));
     PLXMLDocument& document = *written;
     UTOfficePackagePart* slide = document ? m_run.addSlide(QByteArray(), layout, error) : nullptr;
     if (!slide) {
@@ -745,11 +750,11 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
                         for (PLXMLElement run = paragraph.firstChildElement("a:r"); run;
                              run = run.nextSiblingElement("a:r"))
                             if (PLXMLElement text = run.firstChildElement("a:t")) text.setText(oneLine(text.text()));
+                // The element goes to its slide.
                 if (!writer.writeSlide(element, slide.branch, *pictureLayout, *textLayout, error)) return false;
+            } else {
+                element.remove();
             }
-            // Its slide has a copy: the style sheet's goes once the slide's parts are made (freed
-            // earlier, its memory took the parts and was never whole again for the bytes).
-            element.remove();
             element = following;
             if (!slide.written) continue;
             ++done;

@@ -1,5 +1,6 @@
 #include "Platform/Core/PLAssert.h"
 #include "Platform/XML/PLXMLDocument.h"
+#include "Platform/XML/PLXMLTakenElement.h"
 #include "Platform/XML/PLXMLNode.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,9 @@ TEST(PLXMLDocument, ReadingInPiecesGivesWhatParsingAllAtOnceGives)
     EXPECT_EQ(readOnly.rootElement().attribute("s"), QStringLiteral("short"));
     EXPECT_EQ(readOnly.rootElement().firstChildElement("c").text(), QStringLiteral("fifteen letters"));
     EXPECT_EQ(PLXMLDocument::fromElement(readOnly.rootElement()).xmlData(), readOnly.xmlData());
+    PLXMLDocument shortTexts = PLXMLDocument::fromReader(pieces(texts, 5), nullptr, PLXMLDocument::MaximumElementCount,
+                                                         PLXMLDocument::Use::ReadingOnly);
+    EXPECT_EQ(PLXMLTakenElement::document(shortTexts.rootElement()).xmlData(), readOnly.xmlData());
 
     // A reader that fails stops the parse, however much was well-formed so far.
     PLError error;
@@ -256,9 +260,9 @@ TEST(PLXMLDocument, ReadingInPiecesGivesWhatParsingAllAtOnceGives)
     EXPECT_EQ(error.domain(), PLXMLDocument::ErrorDomain);
 }
 
-// A copy of an element stands as a document's root exactly as a parse of the element's bytes
-// would (bytes and namespaces), or the copy is refused where a parse would read the bytes
-// otherwise; the copy outlives the element's document.
+// A copy of an element, or the element taken out of its document, stands as a document's
+// root exactly as a parse of the element's bytes would (bytes and namespaces), or is refused
+// where a parse would read the bytes otherwise; either outlives the element's document.
 TEST(PLXMLDocument, AnElementsCopyIsWhatParsingItsBytesGives)
 {
     struct Case {
@@ -289,9 +293,26 @@ TEST(PLXMLDocument, AnElementsCopyIsWhatParsingItsBytesGives)
         EXPECT_EQ(bool(copy), row.copied) << row.what;
         // The element stays in its document, the same in its bytes.
         EXPECT_EQ(PLXMLNode(source->rootElement().firstChildElement()).xmlData(), bytes) << row.what;
+
+        // Taken, it leaves its document, or stays there as it was when refused.
+        auto other = std::make_unique<PLXMLDocument>(parse(row.source));
+        other->rootElement().addChildElement("next");
+        PLXMLDocument taken = PLXMLTakenElement::document(other->rootElement().firstChildElement());
+        EXPECT_EQ(bool(taken), row.copied) << row.what;
+        EXPECT_EQ(other->rootElement().firstChildElement().name(), row.copied ? QStringLiteral("next") : QStringLiteral("e"))
+            << row.what;
+        if (!taken) EXPECT_EQ(PLXMLNode(other->rootElement().firstChildElement()).xmlData(), bytes) << row.what;
+        other.reset();
+
         if (!copy) continue;
         source.reset();
         EXPECT_EQ(copy.xmlData(), parse(bytes).xmlData()) << row.what;
+        EXPECT_EQ(taken.xmlData(), copy.xmlData()) << row.what;
+        EXPECT_EQ(PLXMLNode(taken.rootElement().firstChildElement()).namespaceURI(), QString::fromUtf8(row.innerURI))
+            << row.what;
+        // Still edited as any document, the names its old document held now its own.
+        taken.rootElement().addChildElement("added").setAttribute("a", QStringLiteral("v"));
+        EXPECT_TRUE(taken.xmlData().contains("<added a=\"v\"/>")) << row.what;
         EXPECT_EQ(PLXMLNode(copy.rootElement().firstChildElement()).namespaceURI(), QString::fromUtf8(row.innerURI))
             << row.what;
     }
