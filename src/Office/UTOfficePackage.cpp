@@ -11,7 +11,13 @@
 #include <regex.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <new>
+#include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 using namespace UTOfficeConstants;
 
@@ -25,6 +31,48 @@ PLError notAPackage()
 {
     return PLError(QStringLiteral("Ideaflux"), 1,
                    {{PLError::FailureReasonKey, QStringLiteral("the file holds no zip entries")}});
+}
+
+// The relationships text of each part, made on up to four threads when there are many parts;
+// nothing once progress (asked on the calling thread) said stop. A thread's failure to
+// allocate is thrown again on the calling thread.
+std::optional<std::vector<QByteArray>> relationshipsTexts(const std::vector<UTOfficePackagePart*>& parts,
+                                                         const std::function<bool(double)>& progress)
+{
+    constexpr size_t PartsPerThread = 4096;
+    constexpr size_t ProgressEvery = 1024;
+    std::vector<QByteArray> texts(parts.size());
+    std::atomic<size_t> next {0};
+    std::atomic<bool> stop {false};
+    std::atomic<bool> failed {false};
+    const auto work = [&](bool tellsProgress) {
+        for (size_t i = next++; i < parts.size() && !stop; i = next++) {
+            try {
+                texts[i] = parts[i]->relationshipsXmlData();
+            } catch (const std::bad_alloc&) {
+                failed = true;
+                stop = true;
+            }
+            if (tellsProgress && i % ProgressEvery == ProgressEvery - 1 && !progress(double(i) / double(parts.size())))
+                stop = true;
+        }
+    };
+    const size_t helpers = std::min<size_t>(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4) - 1,
+                                            parts.size() / PartsPerThread);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work, false);
+    try {
+        work(true);
+    } catch (...) {
+        // A progress callback that throws: the helpers use this frame.
+        stop = true;
+        for (std::thread& thread : threads) thread.join();
+        throw;
+    }
+    for (std::thread& thread : threads) thread.join();
+    if (failed) throw std::bad_alloc();
+    if (stop) return std::nullopt;
+    return texts;
 }
 
 QString extensionOf(const QString& name)
@@ -239,12 +287,20 @@ bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& pr
     std::vector<UTOfficePackagePart*> snapshot;
     snapshot.reserve(m_parts.size());
     for (const auto& part : m_parts) snapshot.push_back(part.get());
+    std::vector<UTOfficePackagePart*> related;
+    for (UTOfficePackagePart* part : snapshot)
+        if (part->relationshipsLoaded() && !part->relationships().isEmpty()) related.push_back(part);
+    // Their texts are made on several threads (each part's list is its own, read already),
+    // the parts for them here, in order.
+    std::optional<std::vector<QByteArray>> texts = relationshipsTexts(related, [&goOn](double fraction) {
+        return goOn(0.04 * fraction);
+    });
+    if (!texts) return cancelled();
     QList<QPair<QString, QString>> madeRelationshipParts;
-    for (size_t i = 0; i < snapshot.size(); ++i) {
-        UTOfficePackagePart* part = snapshot[i];
-        if (i % 1024 == 1023 && !goOn(0.05 * double(i) / double(snapshot.size()))) return cancelled();
-        if (!part->relationshipsLoaded() || part->relationships().isEmpty()) continue;
-        const QByteArray bytes = part->relationshipsXmlData();
+    for (size_t i = 0; i < related.size(); ++i) {
+        UTOfficePackagePart* part = related[i];
+        if (i % 1024 == 1023 && !goOn(0.04 + 0.01 * double(i) / double(related.size()))) return cancelled();
+        const QByteArray bytes = std::exchange((*texts)[i], QByteArray());
         const QString name = part->relationshipsPartPath();
         if (UTOfficePackagePart* existing = partForPath(name)) {
             existing->setData(bytes);
