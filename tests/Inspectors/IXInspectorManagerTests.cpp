@@ -241,6 +241,19 @@ TEST_F(InspectorManagerTest, SidePaneShowsTheApplicableSectionsInOrderAndFollows
     EXPECT_EQ(titles(), QStringList {"Any"});
     controller.select(IXSelection(IXSelection::NodeList {icons, plain}));
     EXPECT_EQ(titles(), (QStringList {"Any", "Icons"}));
+    // A new selection that the same sections inspect keeps them on the pane, in order: none
+    // is hidden or taken off (which would drop a control's focus and repaint the pane).
+    // Another set of sections takes the pane over again.
+    side.show();
+    EventCounter moves {QEvent::Hide, QEvent::ParentChange};
+    for (auto* section : side.findChildren<IXInspectorView*>(Qt::FindDirectChildrenOnly)) section->installEventFilter(&moves);
+    controller.select(IXSelection(IXSelection::NodeList {plain, controller.addBranch("Icons")}));
+    EXPECT_EQ(titles(), (QStringList {"Any", "Icons"}));
+    EXPECT_EQ(moves.count, 0);
+    controller.select(IXSelection(plain));
+    EXPECT_EQ(titles(), QStringList {"Any"});
+    controller.select(IXSelection(IXSelection::NodeList {icons, plain}));
+    EXPECT_EQ(titles(), (QStringList {"Any", "Icons"}));
     EXPECT_EQ(manager.panels().size(), 0);
     manager.bringToFrontPaneForName("IXIconsInspector");
     EXPECT_TRUE(manager.panelViews().isEmpty());

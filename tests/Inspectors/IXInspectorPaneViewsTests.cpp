@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +94,39 @@ TEST(InspectorViewTest, SectionsStackUnderTheirHeadersAndThePaneFollows)
     EXPECT_EQ(first->height(), header);
     EXPECT_FALSE(rows[0]->isVisibleTo(first));
     EXPECT_EQ(pane.sections[1]->y(), header);
+}
+
+TEST(InspectorViewTest, TilingRepaintsAHeaderOnlyWhenItShowsSomethingElse)
+{
+    SidePane pane;
+    // The widest section, which the pane does not widen after it tiles.
+    IXInspectorView* section = pane.sections[2];
+    EventCounter paints {QEvent::Paint};
+    section->installEventFilter(&paints);
+    pane.container.show();
+    // The first frames' paints, whatever turns they take.
+    for (int turn = 0, before = -1; turn < 20 && paints.count != before; ++turn) {
+        before = paints.count;
+        QCoreApplication::processEvents();
+    }
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool repainted;
+    };
+    const QList<Step> steps = {
+        {"the same title", [&] { section->setTitle(section->title()); }, false},
+        {"another title", [&] { section->setTitle(QStringLiteral("Other")); }, true},
+        {"no title", [&] { section->setTitle(QString()); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        paints.count = 0;
+        step.change();
+        section->tile();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints.count > 0, step.repainted);
+    }
 }
 
 TEST(InspectorViewTest, HeaderClicksFollowTheModifiers)

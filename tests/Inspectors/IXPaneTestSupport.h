@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -94,3 +95,19 @@ inline void sendMouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::Keyb
     QMouseEvent event(type, QPointF(inWidget), QPointF(screen), button, buttons, modifiers);
     QCoreApplication::sendEvent(widget, &event);
 }
+
+// Counts the events of the given types that reach the objects it watches.
+class EventCounter : public QObject {
+public:
+    explicit EventCounter(std::initializer_list<QEvent::Type> types) : m_types(types) {}
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        for (QEvent::Type type : m_types)
+            if (event->type() == type) ++count;
+        return false;
+    }
+
+private:
+    std::vector<QEvent::Type> m_types;
+};

@@ -43,6 +43,7 @@ void IXInspectorView::setCollapsed(bool collapsed)
 void IXInspectorView::tile()
 {
     int y = 0;
+    const int headerBefore = m_headerHeight;
     m_headerHeight = 0;
     if (!m_title.isNull()) {
         m_headerHeight = QFontMetrics(headerFont(this)).height() + 2;
@@ -67,7 +68,15 @@ void IXInspectorView::tile()
     }
     if (!m_title.isNull() && !m_collapsed) y += Margin;
     resize(width, y);
-    update();
+    // A resize and the children's moves repaint what they change; the header is painted anew
+    // only when it shows something else (a section re-tiled for each new selection would
+    // otherwise repaint every control in it).
+    if (!m_tiled || m_title != m_tiledTitle || m_collapsed != m_tiledCollapsed || m_headerHeight != headerBefore) {
+        m_tiled = true;
+        m_tiledTitle = m_title;
+        m_tiledCollapsed = m_collapsed;
+        update();
+    }
     emit tiled();
     if (auto* container = qobject_cast<IXInspectorView*>(parentWidget())) container->tile();
 }

@@ -48,4 +48,8 @@ private:
     QString m_title;
     bool m_collapsed = false;
     int m_headerHeight = 0;
+    // What the header showed at the last tiling that repainted it.
+    bool m_tiled = false;
+    QString m_tiledTitle;
+    bool m_tiledCollapsed = false;
 };

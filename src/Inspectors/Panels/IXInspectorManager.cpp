@@ -246,15 +246,23 @@ void IXInspectorManager::reloadViews()
         return;
     }
     if (!m_targetView) return;
-    detachSideViews();
+    std::vector<std::pair<IXInspectorController*, QWidget*>> shown;
     for (const auto& inspector : subcontrollers()) {
         if (!inspector->isApplicable()) continue;
-        QWidget* view = inspector->inspectorView();
-        if (!view) continue;
+        if (QWidget* view = inspector->inspectorView()) shown.emplace_back(inspector.get(), view);
+    }
+    // A new selection of the same kind (a click from branch to branch) keeps the sections where
+    // they are: taking them out and back hides and shows every control and repaints the pane.
+    const QList<QWidget*> attached = m_targetView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const bool same = std::equal(attached.begin(), attached.end(), shown.begin(), shown.end(),
+                                 [](QWidget* child, const auto& entry) { return child == entry.second && !child->isHidden(); });
+    if (!same) detachSideViews();
+    for (const auto& [inspector, view] : shown) {
         if (auto* section = qobject_cast<IXInspectorView*>(view)) {
             section->setTitle(inspector->inspectorTitle());
             section->tile();
         }
+        if (same) continue;
         view->setParent(m_targetView);
         view->show();
     }
