@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 struct IXSelection::Data {
@@ -29,23 +30,27 @@ struct IXSelection::Data {
     // The positions of the nodes that are not branches (most selections hold branches only).
     mutable std::optional<std::vector<qsizetype>> others;
 
-    static size_t slotOf(const IXNode* node, size_t mask)
+    // The slot of a node in a table of count slots: the high bits of the address's mixed
+    // product scaled to the count, so that the table need not round up to a power of two
+    // (at a million nodes that is 10 MB less of fresh pages).
+    static size_t slotOf(const IXNode* node, size_t count)
     {
-        return size_t((quintptr(node) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+        const std::uint64_t mixed = std::uint64_t(quintptr(node) >> 4) * 0x9E3779B97F4A7C15ull;
+        return size_t((unsigned __int128)mixed * count >> 64);
     }
+    static size_t nextSlot(size_t at, size_t count) { return at + 1 == count ? 0 : at + 1; }
     qsizetype positionOf(const IXNode* node) const
     {
         if (!node || nodes.isEmpty()) return -1;
         if (slotNodes.empty()) {
-            size_t count = 16;
-            while (count * 4 < 5 * size_t(nodes.size())) count *= 2;
+            const size_t count = std::max<size_t>(16, size_t(nodes.size()) * 5 / 4 + 1);
             slotNodes.assign(count, nullptr);
             slotPositions.reset(new quint32[count]);
             for (qsizetype i = 0; i < nodes.size(); ++i) {
                 const IXNode* listed = nodes[i].get();
                 if (!listed) continue;
-                size_t at = slotOf(listed, count - 1);
-                while (slotNodes[at] && slotNodes[at] != listed) at = (at + 1) & (count - 1);
+                size_t at = slotOf(listed, count);
+                while (slotNodes[at] && slotNodes[at] != listed) at = nextSlot(at, count);
                 // A node listed twice keeps its first position.
                 if (!slotNodes[at]) {
                     slotNodes[at] = listed;
@@ -53,8 +58,8 @@ struct IXSelection::Data {
                 }
             }
         }
-        const size_t mask = slotNodes.size() - 1;
-        for (size_t at = slotOf(node, mask); slotNodes[at]; at = (at + 1) & mask)
+        const size_t count = slotNodes.size();
+        for (size_t at = slotOf(node, count); slotNodes[at]; at = nextSlot(at, count))
             if (slotNodes[at] == node) return qsizetype(slotPositions[at]);
         return -1;
     }

@@ -109,8 +109,8 @@ TEST_F(SelectionTest, MembershipInLargeSelections)
 
 TEST_F(SelectionTest, PositionIsTheFirstOccurrence)
 {
-    // Up to eight nodes are scanned, more are hashed: both answer alike (6,552 with the one
-    // listed twice fill the hash as full as it gets).
+    // Small and large lists answer alike, a node listed twice with its first position (the
+    // table holds a slot and a quarter for each node listed, so that probes wrap at its end).
     for (int size : {3, 50, 5000, 6552}) {
         SCOPED_TRACE(size);
         IXSelection::NodeList nodes;
