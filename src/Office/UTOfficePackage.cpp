@@ -60,7 +60,12 @@ std::optional<std::vector<QByteArray>> relationshipsTexts(const std::vector<UTOf
     const size_t helpers = std::min<size_t>(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4) - 1,
                                             parts.size() / PartsPerThread);
     std::vector<std::thread> threads;
-    for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work, false);
+    try {
+        threads.reserve(helpers);
+        for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work, false);
+    } catch (const std::exception&) {
+        // No more threads to be had: the ones started and this one share the rest.
+    }
     try {
         work(true);
     } catch (...) {
