@@ -291,14 +291,23 @@ TEST(IXWordExport, ProgressRisesToTheEndAndAnyNoStopsTheExportAsCancelled)
     EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
     EXPECT_EQ(fractions.last(), 1.0);
 
-    // Saying no at each report but the last ("Done") ends the export there.
+    // Saying no at each report but the last ("Done") ends the export there. The reports made
+    // while the style sheet runs come at a pace, so a slower or quicker run makes more or fewer
+    // of them: a run whose last report, or none, fell on the no proves nothing either way.
     for (qsizetype stopAt = 0; stopAt + 1 < fractions.size(); ++stopAt) {
         qsizetype calls = 0;
-        const auto stop = [&calls, stopAt](const QString&, double) { return calls++ < stopAt; };
+        double refusedAt = -1;
+        const auto stop = [&calls, &refusedAt, stopAt](const QString&, double fraction) {
+            if (calls++ < stopAt) return true;
+            refusedAt = fraction;
+            return false;
+        };
         PLError cancelled;
-        EXPECT_FALSE(
-            IXWordExport::exportToWord(*document, root, IXWordExportOptions::wordExportOptions(), {}, stop, &cancelled))
-            << stopAt;
+        const bool exported
+            = IXWordExport::exportToWord(*document, root, IXWordExportOptions::wordExportOptions(), {}, stop, &cancelled)
+                  .has_value();
+        if (refusedAt < 0 || refusedAt == 1.0) continue;
+        EXPECT_FALSE(exported) << stopAt;
         EXPECT_EQ(calls, stopAt + 1);
         EXPECT_EQ(cancelled.failureReason(), QStringLiteral("Cancelled by user")) << stopAt;
     }
