@@ -98,6 +98,31 @@ QSet<const IXBranchNode*> exportedBranches(const std::shared_ptr<IXBranchNode>& 
     return exported;
 }
 
+// A slide's title and bullets on one line each.
+void putTitleAndBulletsOnOneLine(PLXMLElement slide)
+{
+    const auto runsOnOneLine = [](PLXMLElement paragraph) {
+        for (PLXMLElement run = paragraph.firstChildElement("a:r"); run; run = run.nextSiblingElement("a:r"))
+            if (PLXMLElement text = run.firstChildElement("a:t")) text.setText(oneLine(text.text()));
+    };
+    runsOnOneLine(slide.firstChildElement("p:cSld")
+                      .firstChildElement("p:spTree")
+                      .firstChildElement("p:sp")
+                      .firstChildElement("p:txBody")
+                      .firstChildElement("a:p"));
+    if (PLXMLElement bullets = IXPowerPointPackage::shapeNamed(slide, QStringLiteral("_IX_BulletList_")))
+        for (PLXMLElement paragraph = bullets.firstChildElement("p:txBody").firstChildElement("a:p"); paragraph;
+             paragraph = paragraph.nextSiblingElement("a:p"))
+            runsOnOneLine(paragraph);
+}
+
+// The parts' slides are not those the names listed, in their order.
+bool outOfOrder(PLError* error)
+{
+    PLSetError(error, exportError(QStringLiteral("The style sheet wrote the slides out of order.")));
+    return false;
+}
+
 // The style sheet's runs, in the order of the slides: every slide's name, the root's slide,
 // then the slides below runs of its sub-branches of about a part's size each. Few enough runs
 // that each may look through the root's sub-branches.
@@ -730,26 +755,11 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
         for (PLXMLElement element = part.rootElement().firstChildElement("p:sld"); element;) {
             const PLXMLElement following = element.nextSiblingElement("p:sld");
             // The parts' slides are those the names listed, in their order.
-            if (next >= slides.size() || element.firstChildElement("p:cSld").attribute("name") != slides[next].name) {
-                PLSetError(error, exportError(QStringLiteral("The style sheet wrote the slides out of order.")));
-                return false;
-            }
+            if (next >= slides.size() || element.firstChildElement("p:cSld").attribute("name") != slides[next].name)
+                return outOfOrder(error);
             const Slide& slide = slides[next++];
             if (slide.written) {
-                // b. Titles and bullets on one line each.
-                PLXMLElement title = element.firstChildElement("p:cSld")
-                                         .firstChildElement("p:spTree")
-                                         .firstChildElement("p:sp")
-                                         .firstChildElement("p:txBody")
-                                         .firstChildElement("a:p");
-                for (PLXMLElement run = title.firstChildElement("a:r"); run; run = run.nextSiblingElement("a:r"))
-                    if (PLXMLElement text = run.firstChildElement("a:t")) text.setText(oneLine(text.text()));
-                if (PLXMLElement bullets = IXPowerPointPackage::shapeNamed(element, QStringLiteral("_IX_BulletList_")))
-                    for (PLXMLElement paragraph = bullets.firstChildElement("p:txBody").firstChildElement("a:p");
-                         paragraph; paragraph = paragraph.nextSiblingElement("a:p"))
-                        for (PLXMLElement run = paragraph.firstChildElement("a:r"); run;
-                             run = run.nextSiblingElement("a:r"))
-                            if (PLXMLElement text = run.firstChildElement("a:t")) text.setText(oneLine(text.text()));
+                putTitleAndBulletsOnOneLine(element);
                 // The element goes to its slide.
                 if (!writer.writeSlide(element, slide.branch, *pictureLayout, *textLayout, error)) return false;
             } else {
@@ -764,10 +774,7 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
         }
     }
     if (!converted.finished()) return false;
-    if (next != slides.size()) {
-        PLSetError(error, exportError(QStringLiteral("The style sheet wrote the slides out of order.")));
-        return false;
-    }
+    if (next != slides.size()) return outOfOrder(error);
 
     if (!parts.finish()) {
         PLSetError(error, SlideWriter::outOfMemoryError());
