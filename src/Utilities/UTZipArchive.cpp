@@ -169,7 +169,9 @@ std::optional<UTZipArchive> UTZipArchive::fromData(const QByteArray& data, PLErr
 bool UTZipArchive::loadItems(PLError* error)
 {
     // Listed first, then indexed with the indexes sized once: grown entry by entry they were
-    // rehashed over and over for a package of many parts.
+    // rehashed over and over for a package of many parts. The list too is sized once, as the
+    // directory counts the entries (grown, a list of 400,000 entries was moved to new room 19 times).
+    m_items.reserve(UTZipEntryScanner::countedEntries(m_zipData));
     if (!UTZipEntryScanner::scan(m_zipData, [this](UTZipArchiveItem item) { m_items.push_back(std::move(item)); }, error))
         return false;
     m_pathIndex.reserve(m_items.size());

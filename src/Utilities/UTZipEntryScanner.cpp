@@ -189,3 +189,25 @@ bool UTZipEntryScanner::scan(const QByteArray& zipData, const std::function<void
     }
     return true;
 }
+
+size_t UTZipEntryScanner::countedEntries(const QByteArray& zipData)
+{
+    const char* bytes = zipData.constData();
+    const qint64 n = zipData.size();
+    // The end record is the last 22 bytes but for a comment of up to 65,535 bytes.
+    const qint64 lowest = std::max<qint64>(0, n - F::EndOfCentralDirectorySize - 0xFFFF);
+    qint64 end = n - F::EndOfCentralDirectorySize;
+    while (end >= lowest && std::memcmp(bytes + end, F::EndOfCentralDirectorySignature, 4) != 0) --end;
+    if (end < lowest) return 0;
+    uint64_t count = F::readU16(bytes + end + 10);
+    // A full classic count is in the Zip64 end record, which its locator (right before) finds.
+    const qint64 locator = end - F::Zip64EndOfCentralDirectoryLocatorSize;
+    if (count == 0xFFFF && locator >= 0
+        && std::memcmp(bytes + locator, F::Zip64EndOfCentralDirectoryLocatorSignature, 4) == 0) {
+        const uint64_t record = F::readU64(bytes + locator + 8);
+        if (record <= uint64_t(n - F::Zip64EndOfCentralDirectorySize)
+            && std::memcmp(bytes + record, F::Zip64EndOfCentralDirectorySignature, 4) == 0)
+            count = F::readU64(bytes + record + 32);
+    }
+    return size_t(std::min<uint64_t>(count, uint64_t(n / (F::LocalHeaderSize + F::CentralHeaderSize))));
+}

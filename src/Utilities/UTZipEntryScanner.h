@@ -15,4 +15,8 @@ public:
     // that would be misread: a data descriptor without signature and no sizes in the local
     // header, Zip64 sizes without their extra field or beyond UTZipFormat's size limit.
     static bool scan(const QByteArray& zipData, const std::function<void(UTZipArchiveItem)>& found, PLError* error);
+    // The entries the end records of the central directory count, bounded by what the bytes
+    // can hold (an entry in both the entries and the directory); 0 without end records. For
+    // sizing a list: the scan is what tells the entries.
+    static size_t countedEntries(const QByteArray& zipData);
 };

@@ -1,6 +1,7 @@
 #include "Platform/Core/PLLog.h"
 #include "TestSupport/FullDevice.h"
 #include "Utilities/UTZipArchive.h"
+#include "Utilities/UTZipEntryScanner.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -972,6 +973,8 @@ TEST(UTZipArchive, WritesZip64EndRecordsBeyondTheClassicCount)
         const QByteArray zip = archive->getZipData(&error);
         ASSERT_FALSE(zip.isEmpty()) << error.failureReason().toStdString();
         EXPECT_EQ(zip.contains("PK\x06\x06"), count > 65534);
+        // The count the list is sized by, from the classic or the Zip64 end record.
+        EXPECT_EQ(UTZipEntryScanner::countedEntries(zip), size_t(count));
         const std::optional<UTZipArchive> readBack = UTZipArchive::fromData(zip);
         ASSERT_TRUE(readBack);
         EXPECT_EQ(readBack->items().size(), size_t(count));
@@ -982,6 +985,44 @@ TEST(UTZipArchive, WritesZip64EndRecordsBeyondTheClassicCount)
         EXPECT_EQ(test.exitCode, 0) << test.output.right(500).toStdString();
         const ProcessResult listed = run(kUnzip, {QStringLiteral("-l"), path});
         EXPECT_TRUE(listed.output.trimmed().endsWith(" " + QByteArray::number(count) + " files")) << listed.output.right(200).toStdString();
+    }
+}
+
+TEST(UTZipArchive, CountedEntriesAreBoundedByTheBytes)
+{
+    UTZipArchive archive;
+    ASSERT_TRUE(archive.setDataForFilePath("first", QStringLiteral("one.txt")));
+    ASSERT_TRUE(archive.setDataForFilePath("second", QStringLiteral("two.txt")));
+    const QByteArray zip = archive.getZipData();
+    const QByteArray end = zip.right(22);
+    // An end record that claims more entries than its bytes hold, a Zip64 locator leading
+    // outside the bytes or to no record, a comment after the end record.
+    QByteArray claiming = end;
+    claiming[10] = '\xFE';
+    claiming[11] = '\xFF';
+    QByteArray zip64Claim = end;
+    zip64Claim[10] = '\xFF';
+    zip64Claim[11] = '\xFF';
+    const QByteArray locator = QByteArray("PK\x06\x07", 4) + QByteArray(4, '\0') + QByteArray(8, '\x7F') + QByteArray(4, '\0');
+    QByteArray commented = zip;
+    commented[zip.size() - 2] = 5;
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        size_t counted;
+    } table[] = {
+        {"archive", zip, 2},
+        {"comment", commented + "notes", 2},
+        {"no end record", zip.chopped(22), 0},
+        {"truncated end record", zip.chopped(1), 0},
+        {"end record alone", end, 0},
+        {"claims 65,534", QByteArray(76 * 5, 'x') + claiming, 5},
+        {"Zip64 locator outside", QByteArray(76 * 7, 'x') + locator + zip64Claim, 7},
+        {"nothing", QByteArray(), 0},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(UTZipEntryScanner::countedEntries(row.bytes), row.counted);
     }
 }
 
