@@ -24,12 +24,17 @@
 #include "Platform/Core/PLLog.h"
 #include "Platform/XML/PLXMLDocument.h"
 #include "Platform/XML/PLXMLNode.h"
+#include "Utilities/UTNameIndex.h"
+#include "Utilities/UTZipArchive.h"
 
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -134,11 +139,10 @@ SlideShapes slideShapes(const PLXMLElement& tree)
 }
 
 // The relationship ids of the presentation's slide list ("p:sldId" in the root's first
-// "p:sldIdLst"), read as a stream: a tree of a long list cost more than resolving it. Nothing
-// when the part has no bytes or they do not parse.
-std::optional<QStringList> listedSlideIds(UTOfficePackagePart& presentation)
+// "p:sldIdLst") in its bytes, read as a stream: a tree of a long list cost more than resolving
+// it. Nothing when there are no bytes or they do not parse.
+std::optional<QStringList> listedSlideIds(const std::optional<QByteArray>& bytes)
 {
-    const std::optional<QByteArray> bytes = presentation.data();
     if (!bytes) return std::nullopt;
     QStringList ids;
     bool listSeen = false;
@@ -159,20 +163,15 @@ std::optional<QStringList> listedSlideIds(UTOfficePackagePart& presentation)
     return ids;
 }
 
-// The parts the presentation's relationships of these ids lead to (null where none), in
-// order. A long list is looked up on several threads (each look-up waits on memory); they
-// only read, the relationships being loaded first.
-std::vector<UTOfficePackagePart*> listedParts(UTOfficePackagePart& presentation, const QStringList& ids)
+// Runs work(from, to) over [0, count) in chunks, on helper threads for a long range (each
+// look-up waits on memory): work must only read. A chunk a helper could not finish (no
+// thread, out of memory) is done here.
+template <typename Work>
+void inChunks(size_t count, const Work& work)
 {
-    presentation.relationships();
-    std::vector<UTOfficePackagePart*> parts(size_t(ids.size()));
-    const auto resolve = [&presentation, &ids, &parts](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) parts[i] = IXPowerPointPackage::relatedPart(presentation, ids[qsizetype(i)]);
-    };
     constexpr size_t PerThread = 8192;
-    const size_t helpers = std::min(IXPPTSlideReader::workersFor(ids.size()), parts.size() / PerThread);
-    const size_t chunk = parts.size() / (helpers + 1);
-    // A chunk a helper could not finish (no thread, out of memory) is done here.
+    const size_t helpers = std::min(IXPPTSlideReader::workersFor(qsizetype(count)), count / PerThread);
+    const size_t chunk = count / (helpers + 1);
     std::vector<char> finished(helpers, 0);
     std::vector<std::thread> threads;
     threads.reserve(helpers);
@@ -185,9 +184,9 @@ std::vector<UTOfficePackagePart*> listedParts(UTOfficePackagePart& presentation,
     } joined {threads};
     for (size_t t = 0; t < helpers; ++t) {
         try {
-            threads.emplace_back([&resolve, &finished, t, chunk] {
+            threads.emplace_back([&work, &finished, t, chunk] {
                 try {
-                    resolve(t * chunk, (t + 1) * chunk);
+                    work(t * chunk, (t + 1) * chunk);
                     finished[t] = 1;
                 } catch (...) {
                 }
@@ -196,13 +195,129 @@ std::vector<UTOfficePackagePart*> listedParts(UTOfficePackagePart& presentation,
             break;
         }
     }
-    resolve(helpers * chunk, parts.size());
+    work(helpers * chunk, count);
     for (std::thread& thread : threads) thread.join();
     threads.clear();
     for (size_t t = 0; t < helpers; ++t)
-        if (!finished[t]) resolve(t * chunk, (t + 1) * chunk);
+        if (!finished[t]) work(t * chunk, (t + 1) * chunk);
+}
+
+// The parts the presentation's relationships of these ids lead to (null where none), in
+// order; the relationships are loaded first, so that the look-ups only read.
+std::vector<UTOfficePackagePart*> listedParts(UTOfficePackagePart& presentation, const QStringList& ids)
+{
+    presentation.relationships();
+    std::vector<UTOfficePackagePart*> parts(size_t(ids.size()));
+    inChunks(parts.size(), [&presentation, &ids, &parts](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) parts[i] = IXPowerPointPackage::relatedPart(presentation, ids[qsizetype(i)]);
+    });
     return parts;
 }
+
+// The slides as the archive alone tells them, read while the package lists its parts: the
+// presentation the package's first internal officeDocument relationship names, its slide
+// list and relationships, and stand-in parts named as the internal targets of the listed
+// slide relationships (each once, in list order). The slides read from the stand-ins are
+// kept when the parts, once listed, agree (partsAgree), as they do for any presentation
+// written as its format says.
+struct SlidesAhead {
+    QString presentation;
+    // Nothing when the presentation has no bytes or they do not parse.
+    std::optional<QStringList> ids;
+    UTOfficeRelationshipList relationships;
+    std::vector<std::unique_ptr<UTOfficePackagePart>> standIns;
+    QList<UTOfficePackagePart*> slides;
+};
+
+std::optional<SlidesAhead> slidesAhead(UTOfficePackage& package)
+{
+    const QList<UTOfficePackageRelationship> mains = package.relationshipsForType(C::RelationshipType_OfficeDocument);
+    const auto main = std::find_if(mains.cbegin(), mains.cend(), [](const UTOfficePackageRelationship& relationship) {
+        return relationship.targetMode() == UTOfficePackageRelationship::Internal;
+    });
+    if (main == mains.cend()) return std::nullopt;
+    SlidesAhead ahead;
+    ahead.presentation = UTOfficePackagePart::resolvedTarget(QStringLiteral("/"), main->targetPath());
+    const UTZipArchive& archive = package.zipArchive();
+    const QString relationshipsPath
+        = UTOfficePackagePart(&package, ahead.presentation, QString(), std::nullopt).relationshipsPartPath();
+    const auto readRelationships = [&archive, &ahead, &relationshipsPath] {
+        return UTOfficeRelationshipList::fromData(archive.dataByPath(QStringView(relationshipsPath).mid(1)),
+                                                  ahead.presentation);
+    };
+    {
+        // The relationships (one per slide) are read on a helper while the slide list is
+        // read here; what the helper could not read (no thread, out of memory) is read after.
+        std::optional<UTOfficeRelationshipList> read;
+        std::jthread helper;
+        try {
+            helper = std::jthread([&read, &readRelationships] {
+                try {
+                    read = readRelationships();
+                } catch (...) {
+                    read.reset();
+                }
+            });
+        } catch (const std::system_error&) {
+        }
+        ahead.ids = listedSlideIds(archive.dataByPath(QStringView(ahead.presentation).mid(1)));
+        if (helper.joinable()) helper.join();
+        ahead.relationships = read ? std::move(*read) : readRelationships();
+    }
+    if (!ahead.ids) return ahead;
+    const QStringList& ids = *ahead.ids;
+    std::vector<QString> paths(size_t(ids.size()));
+    inChunks(paths.size(), [&ahead, &ids, &paths](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const auto relationship = ahead.relationships.forID(ids[qsizetype(i)]);
+            if (relationship && relationship->targetMode() == UTOfficePackageRelationship::Internal)
+                paths[i] = UTOfficePackagePart::resolvedTarget(ahead.presentation, relationship->targetPath());
+        }
+    });
+    // A slide listed more than once is read once.
+    UTNameIndex seen;
+    seen.reserve(paths.size());
+    ahead.standIns.reserve(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (paths[i].isEmpty()
+            || seen.insertFirst(UTNameIndex::hashOf(paths[i]), i,
+                                [&paths, i](UTNameIndex::Item other) { return paths[other] == paths[i]; }))
+            continue;
+        ahead.standIns.push_back(std::make_unique<UTOfficePackagePart>(&package, paths[i],
+                                                                       C::ContentType_Presentationml_Slide, std::nullopt));
+        ahead.slides.append(ahead.standIns.back().get());
+    }
+    return ahead;
+}
+
+// Whether the listed parts make the slides read ahead those the parts list: the presentation
+// is the package's, and each stand-in's name a slide part's (waits for the parts).
+bool partsAgree(UTOfficePackage& package, const SlidesAhead& ahead)
+{
+    package.waitForParts();
+    const UTOfficePackagePart* presentation = IXPowerPointPackage(package).presentationPart();
+    if (!presentation || presentation->partPath() != ahead.presentation) return false;
+    std::atomic<bool> slides {true};
+    inChunks(size_t(ahead.slides.size()), [&package, &ahead, &slides](size_t from, size_t to) {
+        for (size_t i = from; i < to && slides; ++i) {
+            const UTOfficePackagePart* part = package.partForPath(ahead.slides[qsizetype(i)]->partPath());
+            if (!part || part->contentType() != C::ContentType_Presentationml_Slide) slides = false;
+        }
+    });
+    return slides;
+}
+
+// The name of the notes slide part a slide's relationships lead to (empty for none).
+QString notesPartPath(UTOfficePackagePart& slide)
+{
+    const UTOfficePackagePart* notes = IXPowerPointPackage::relatedPartOfType(
+        *slide.package(), slide.partPath(), slide.relationshipsForType(C::RelationshipType_PPT_NotesSlide));
+    return notes ? notes->partPath() : QString();
+}
+
+// Thrown where the import needs a part while the slides read ahead turn out not to be the
+// listed ones: they are read again.
+struct ReadAgain {};
 
 struct PendingTitles {
     QStringList titles;
@@ -221,6 +336,8 @@ public:
     // false with an error when it cannot.
     bool readSlide(UTOfficePackagePart& slide, IXPPTSlideReader::Slide& read, int index, PLError* error);
     void finish();
+    // Called before the bytes of a part are asked for (may throw).
+    void setBeforeParts(std::function<void()> beforeParts) { m_beforeParts = std::move(beforeParts); }
     int depth() const { return m_depth; }
 
 private:
@@ -252,6 +369,7 @@ private:
     bool isHandled(const PLXMLElement& shape) const { return m_handled.contains(PLXMLNode(shape).rawNode()); }
     bool m_exported = false;
     int m_depth = 0;
+    std::function<void()> m_beforeParts;
 };
 
 std::shared_ptr<IXBranchNode> Import::newBranch(const QString& title, IXBranchNode* parent)
@@ -300,6 +418,7 @@ void Import::place(const std::shared_ptr<IXBranchNode>& branch)
 std::optional<QByteArray> Import::partData(UTOfficePackagePart& slide, const QString& relationshipId,
                                            QString* partName)
 {
+    if (m_beforeParts) m_beforeParts();
     UTOfficePackagePart* part = IXPowerPointPackage::relatedPart(slide, relationshipId);
     if (!part) return std::nullopt;
     if (partName) *partName = part->partPath();
@@ -598,6 +717,79 @@ void Import::finish()
         }
     }
 }
+// What reading the slides came to: the map, or nothing with the error; or, for slides read
+// ahead that the listed parts disagree with, that they must be read again.
+struct Outcome {
+    std::shared_ptr<IXDocumentNode> document;
+    bool readAgain = false;
+};
+
+// The map of the slides: parsed ahead on worker threads, the map built here in slide order.
+// Slides read ahead (ahead given) are checked against the listed parts as soon as they are
+// listed, and before a part's bytes, an error or the end: until then the progress counts the
+// slides read ahead (read again, it starts over).
+Outcome readSlides(UTOfficePackage& package, const QList<UTOfficePackagePart*>& slides, const SlidesAhead* ahead,
+                   const QString& documentsFolder, const UTProgress& progress, PLError* error)
+{
+    auto document = std::make_shared<IXDocumentNode>();
+    Import import(document, documentsFolder);
+    bool unchecked = ahead != nullptr;
+    // The slides built on notes the reader found by the archive alone, and the part it read.
+    std::vector<std::pair<qsizetype, QString>> notesRead;
+    const auto agreed = [&] {
+        if (!unchecked) return true;
+        if (!partsAgree(package, *ahead)) return false;
+        for (const auto& [index, path] : notesRead)
+            if (notesPartPath(*slides[index]) != path) return false;
+        notesRead = {};
+        unchecked = false;
+        return true;
+    };
+    import.setBeforeParts([&agreed] {
+        if (!agreed()) throw ReadAgain();
+    });
+    IXPPTSlideReader reader(package, slides, MaximumSlideElements, IXPPTSlideReader::workersFor(slides.size()));
+    try {
+        for (qsizetype i = 0; i < slides.size(); ++i) {
+            IXPPTSlideReader::Slide read = reader.take(i);
+            UTOfficePackagePart& slide = *slides[i];
+            if (unchecked && package.partsListed() && !agreed()) return {nullptr, true};
+            if (read.notesUnchecked) {
+                slide.adoptRelationships(std::move(read.relationships));
+                if (unchecked) {
+                    notesRead.emplace_back(i, read.notesPath);
+                } else if (const QString path = notesPartPath(slide); path != read.notesPath) {
+                    // Not the part the relationships lead to: read as the reader reads it.
+                    const std::optional<QByteArray> bytes
+                        = path.isEmpty() ? std::nullopt : package.zipArchive().dataByPath(QStringView(path).mid(1));
+                    read.notes = bytes ? PLXMLDocument::fromData(*bytes, nullptr, MaximumSlideElements) : PLXMLDocument();
+                }
+            }
+            PLError slideError;
+            if (!import.readSlide(slide, read, int(i), &slideError)) {
+                if (!agreed()) return {nullptr, true};
+                PLSetError(error, slideError);
+                return {};
+            }
+            reader.giveBack(std::move(read));
+            if (!UTProgressReport::report(progress, QStringLiteral("Slide %1 of %2").arg(i + 1).arg(slides.size()),
+                                          double(i + 1) / double(slides.size()))) {
+                if (!agreed()) return {nullptr, true};
+                PLSetError(error, UTProgressReport::cancelledError());
+                return {};
+            }
+        }
+        if (!agreed()) return {nullptr, true};
+    } catch (const ReadAgain&) {
+        return {nullptr, true};
+    }
+    import.finish();
+    if (document->rootBranches().isEmpty()) {
+        PLSetError(error, importError(QStringLiteral("The presentation holds no slide but the map's picture.")));
+        return {};
+    }
+    return {document};
+}
 }  // namespace
 
 IXPPTDocumentImporter::IXPPTDocumentImporter(std::unique_ptr<UTOfficePackage> package)
@@ -616,7 +808,8 @@ IXPPTDocumentImporter::~IXPPTDocumentImporter()
 
 std::unique_ptr<IXPPTDocumentImporter> IXPPTDocumentImporter::fromData(const QByteArray& data, PLError* error)
 {
-    std::unique_ptr<UTOfficePackage> package = UTOfficePackage::fromData(data);
+    // The parts are listed while the import starts on the slides.
+    std::unique_ptr<UTOfficePackage> package = UTOfficePackage::fromDataListingPartsAside(data);
     if (!package) {
         PLSetError(error, importError(QStringLiteral("failed to open PowerPoint zip arhcive")));
         return nullptr;
@@ -639,10 +832,33 @@ std::shared_ptr<IXDocumentNode> IXPPTDocumentImporter::getMacDocumentNode(PLErro
         bool& running;
         ~Done() { running = false; }
     } done {m_running};
+    // The slides are read from the archive while the package lists its parts on a thread of
+    // its own (a large presentation's parts took as long to list as a third of its slides to
+    // read); they are read again as the parts list them when the parts disagree.
+    std::optional<SlidesAhead> ahead;
+    if (!m_package->partsListed()) ahead = slidesAhead(*m_package);
+    // The stand-ins (with every slide's relationships) are freed off this thread, as the
+    // package is.
+    const auto releaseAhead = [&ahead] {
+        if (ahead) PLBackgroundRelease::release(std::make_shared<SlidesAhead>(std::move(*ahead)));
+        ahead.reset();
+    };
+    if (ahead && !ahead->slides.isEmpty()) {
+        Outcome outcome = readSlides(*m_package, ahead->slides, &*ahead, m_documentsFolder, m_progress, error);
+        if (!outcome.readAgain) {
+            releaseAhead();
+            return outcome.document;
+        }
+    }
+    m_package->waitForParts();
     IXPowerPointPackage run(*m_package);
     UTOfficePackagePart* presentation = run.presentationPart();
     std::optional<QStringList> slideIds;
-    if (presentation) {
+    if (presentation && ahead && ahead->presentation == presentation->partPath()) {
+        // Read already, from the same bytes.
+        presentation->adoptRelationships(std::move(ahead->relationships));
+        slideIds = std::move(ahead->ids);
+    } else if (presentation) {
         // The presentation's relationships (one per slide) are read on a helper while the
         // slide list is read here; it touches nothing else of the part. What it could not
         // read (no thread, out of memory) listedParts reads on this thread.
@@ -656,8 +872,9 @@ std::shared_ptr<IXDocumentNode> IXPPTDocumentImporter::getMacDocumentNode(PLErro
             });
         } catch (const std::system_error&) {
         }
-        slideIds = listedSlideIds(*presentation);
+        slideIds = listedSlideIds(presentation->data());
     }
+    releaseAhead();
     if (!slideIds) {
         PLSetError(error, importError(QStringLiteral("The file holds no presentation.")));
         return nullptr;
@@ -675,24 +892,5 @@ std::shared_ptr<IXDocumentNode> IXPPTDocumentImporter::getMacDocumentNode(PLErro
         PLSetError(error, importError(QStringLiteral("The presentation holds no slide.")));
         return nullptr;
     }
-    auto document = std::make_shared<IXDocumentNode>();
-    Import import(document, m_documentsFolder);
-    // The slides' XML is parsed ahead on worker threads; the map is built here, in slide order.
-    IXPPTSlideReader reader(*m_package, slides, MaximumSlideElements, IXPPTSlideReader::workersFor(slides.size()));
-    for (qsizetype i = 0; i < slides.size(); ++i) {
-        IXPPTSlideReader::Slide read = reader.take(i);
-        if (!import.readSlide(*slides[i], read, int(i), error)) return nullptr;
-        reader.giveBack(std::move(read));
-        if (!UTProgressReport::report(m_progress, QStringLiteral("Slide %1 of %2").arg(i + 1).arg(slides.size()),
-                                      double(i + 1) / double(slides.size()))) {
-            PLSetError(error, UTProgressReport::cancelledError());
-            return nullptr;
-        }
-    }
-    import.finish();
-    if (document->rootBranches().isEmpty()) {
-        PLSetError(error, importError(QStringLiteral("The presentation holds no slide but the map's picture.")));
-        return nullptr;
-    }
-    return document;
+    return readSlides(*m_package, slides, nullptr, m_documentsFolder, m_progress, error).document;
 }

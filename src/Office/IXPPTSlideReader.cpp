@@ -15,9 +15,11 @@ IXPPTSlideReader::IXPPTSlideReader(UTOfficePackage& package, QList<UTOfficePacka
     : m_package(package)
     , m_slides(std::move(slides))
     , m_maximumElements(maximumElements)
-    , m_entries(size_t(m_slides.size()))
+    // The slide taken and the MaximumSlidesAhead after it.
+    , m_entries(std::min(size_t(m_slides.size()), MaximumSlidesAhead + 1))
+    , m_slideCount(size_t(m_slides.size()))
 {
-    workers = std::min(workers, m_entries.size());
+    workers = std::min(workers, m_slideCount);
     for (size_t i = 0; i < workers; ++i) {
         try {
             m_workers.emplace_back([this] { work(); });
@@ -47,8 +49,8 @@ size_t IXPPTSlideReader::workersFor(qsizetype slides)
 IXPPTSlideReader::Slide IXPPTSlideReader::take(qsizetype index)
 {
     std::unique_lock lock(m_mutex);
-    PL_ASSERT(size_t(index) == m_nextToTake && size_t(index) < m_entries.size());
-    Entry& entry = m_entries[size_t(index)];
+    PL_ASSERT(size_t(index) == m_nextToTake && size_t(index) < m_slideCount);
+    Entry& entry = entryOf(size_t(index));
     // The window moves on; a worker waiting for room with this slide or the next goes on.
     m_nextToTake = size_t(index) + 1;
     if (entry.state == State::Waiting) {
@@ -62,6 +64,8 @@ IXPPTSlideReader::Slide IXPPTSlideReader::take(qsizetype index)
     }
     std::optional<Slide> slide = std::exchange(entry.slide, std::nullopt);
     m_bytesAhead -= std::exchange(entry.bytes, 0);
+    // Free for the slide a ring's length on.
+    entry.state = State::Waiting;
     // One more slide may start: one worker is enough, unless some wait for room for their XML.
     if (m_workersWaitingForBytes > 0)
         m_room.notify_all();
@@ -85,7 +89,7 @@ void IXPPTSlideReader::giveBack(Slide slide)
 void IXPPTSlideReader::work()
 {
     std::unique_lock lock(m_mutex);
-    while (!m_stop && m_nextToStart < m_entries.size()) {
+    while (!m_stop && m_nextToStart < m_slideCount) {
         if (!m_givenBack.empty()) {
             std::vector<Slide> used;
             used.swap(m_givenBack);
@@ -104,7 +108,7 @@ void IXPPTSlideReader::work()
             continue;
         }
         const size_t index = m_nextToStart++;
-        Entry& entry = m_entries[index];
+        Entry& entry = entryOf(index);
         entry.state = State::Reading;
         lock.unlock();
         qint64 counted = 0;
@@ -150,9 +154,25 @@ IXPPTSlideReader::Fetched IXPPTSlideReader::fetched(size_t index) const
     // As the part reads them on first use.
     fetched.relationships = UTOfficeRelationshipList::fromData(archive.dataByPath(slide.relationshipsPartPath().mid(1)),
                                                                slide.partPath());
-    if (const UTOfficePackagePart* notes = IXPowerPointPackage::relatedPartOfType(
-            m_package, slide.partPath(), fetched.relationships.forType(UTOfficeConstants::RelationshipType_PPT_NotesSlide)))
-        fetched.notes = archive.dataByPath(QStringView(notes->partPath()).mid(1));
+    const QList<UTOfficePackageRelationship> notes
+        = fetched.relationships.forType(UTOfficeConstants::RelationshipType_PPT_NotesSlide);
+    if (m_package.partsListed()) {
+        if (const UTOfficePackagePart* part = IXPowerPointPackage::relatedPartOfType(m_package, slide.partPath(), notes))
+            fetched.notes = archive.dataByPath(QStringView(part->partPath()).mid(1));
+        return fetched;
+    }
+    // The parts not listed yet: the last target that has an entry, checked by the caller.
+    fetched.notesUnchecked = true;
+    for (auto at = notes.crbegin(); at != notes.crend(); ++at) {
+        if (at->targetMode() != UTOfficePackageRelationship::Internal) continue;
+        QString path = UTOfficePackagePart::resolvedTarget(slide.partPath(), at->targetPath());
+        // An entry that cannot be inflated ends the search too (it is not inflated twice).
+        PLError unreadable;
+        fetched.notes = archive.dataByPath(QStringView(path).mid(1), &unreadable);
+        if (!fetched.notes && !unreadable) continue;
+        fetched.notesPath = std::move(path);
+        break;
+    }
     return fetched;
 }
 
@@ -162,5 +182,7 @@ IXPPTSlideReader::Slide IXPPTSlideReader::parsed(Fetched fetched) const
     if (fetched.slide) slide.xml = PLXMLDocument::fromData(*fetched.slide, &slide.error, m_maximumElements);
     slide.relationships = std::move(fetched.relationships);
     if (fetched.notes) slide.notes = PLXMLDocument::fromData(*fetched.notes, nullptr, m_maximumElements);
+    slide.notesUnchecked = fetched.notesUnchecked;
+    slide.notesPath = std::move(fetched.notesPath);
     return slide;
 }

@@ -21,8 +21,9 @@ class UTOfficePackagePart;
 // started (or one a worker failed on) is read by the caller. At most MaximumSlidesAhead
 // slides, holding at most about MaximumBytesAhead bytes of XML, are read ahead of the one the
 // caller takes next. Slides handed back once used are freed by the workers too. Workers only
-// read the package's archive and its part index: while the reader lives, the caller must not
-// add or remove parts or give them bytes. The reader stops and joins its workers when
+// read the package's archive and, once listed, its part index: while the reader lives, the
+// caller must not add or remove parts or give them bytes. The slides may be parts of no
+// package (stand-ins named as parts), read while the package lists its parts. The reader stops and joins its workers when
 // destroyed (a worker in the middle of a slide finishes it first).
 class IXPPTSlideReader {
 public:
@@ -34,6 +35,12 @@ public:
         // The notes slide the relationships lead to, parsed; null when there is none or it
         // does not parse.
         PLXMLDocument notes;
+        // Read before the package's parts were listed: the notes slide is then the last
+        // internal target of a notesSlide relationship that has an archive entry, named here
+        // (empty for none), for the caller to check against the part the relationships lead
+        // to (relatedPartOfType) once the parts are listed.
+        bool notesUnchecked = false;
+        QString notesPath;
     };
     static constexpr qint64 MaximumBytesAhead = 16 << 20;
     // Far enough ahead that a worker the system pauses for a while seldom holds up the caller.
@@ -66,10 +73,16 @@ private:
         std::optional<QByteArray> slide;
         UTOfficeRelationshipList relationships;
         std::optional<QByteArray> notes;
+        bool notesUnchecked = false;
+        QString notesPath;
         qint64 size() const { return (slide ? slide->size() : 0) + (notes ? notes->size() : 0); }
     };
 
     void work();
+    // The entry of a slide in flight: the slides from the one taken last to the last one a
+    // worker may start share a ring (an entry for every slide was most of a large import's
+    // memory touched before its first slide).
+    Entry& entryOf(size_t index) { return m_entries[index % m_entries.size()]; }
     Fetched fetched(size_t index) const;
     Slide parsed(Fetched fetched) const;
 
@@ -86,6 +99,7 @@ private:
     bool m_callerWaiting = false;
     std::vector<Entry> m_entries;
     std::vector<Slide> m_givenBack;
+    const size_t m_slideCount;
     size_t m_nextToStart = 0;
     size_t m_nextToTake = 0;
     // XML bytes of the slides read or being parsed and not yet taken.

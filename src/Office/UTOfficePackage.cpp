@@ -15,6 +15,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -93,7 +94,13 @@ UTOfficePackage::UTOfficePackage(UTZipArchive archive)
 {
 }
 
-std::unique_ptr<UTOfficePackage> UTOfficePackage::fromArchive(std::optional<UTZipArchive> archive, PLError* error)
+UTOfficePackage::~UTOfficePackage()
+{
+    if (m_listing.joinable()) m_listing.join();
+}
+
+std::unique_ptr<UTOfficePackage> UTOfficePackage::fromArchive(std::optional<UTZipArchive> archive, PLError* error,
+                                                              Listing listing)
 {
     if (!archive) return nullptr;
     if (archive->items().empty()) {
@@ -102,13 +109,51 @@ std::unique_ptr<UTOfficePackage> UTOfficePackage::fromArchive(std::optional<UTZi
     }
     std::unique_ptr<UTOfficePackage> package(new UTOfficePackage(std::move(*archive)));
     package->loadPackageRelationships();
+    if (listing == Listing::Aside) {
+        try {
+            UTOfficePackage* listed = package.get();
+            package->m_listing = std::thread([listed] {
+                try {
+                    listed->loadParts();
+                    listed->m_partsListed.store(true, std::memory_order_release);
+                } catch (...) {
+                    // Listed again by waitForParts, where the failure reaches the caller.
+                }
+            });
+            return package;
+        } catch (const std::system_error&) {
+            // No thread: listed here.
+        }
+    }
     package->loadParts();
+    package->m_partsListed.store(true, std::memory_order_release);
     return package;
 }
 
 std::unique_ptr<UTOfficePackage> UTOfficePackage::fromData(const QByteArray& data, PLError* error)
 {
     return fromArchive(UTZipArchive::fromData(data, error), error);
+}
+
+std::unique_ptr<UTOfficePackage> UTOfficePackage::fromDataListingPartsAside(const QByteArray& data, PLError* error)
+{
+    return fromArchive(UTZipArchive::fromData(data, error), error, Listing::Aside);
+}
+
+void UTOfficePackage::waitForParts() const
+{
+    if (partsListed()) return;
+    // Once: whichever thread comes first joins the listing, the others wait for it here.
+    std::call_once(m_listingJoined, [this] {
+        auto* self = const_cast<UTOfficePackage*>(this);
+        if (self->m_listing.joinable()) self->m_listing.join();
+        if (partsListed()) return;
+        // The thread failed part way: listed again from nothing.
+        self->m_parts.clear();
+        self->m_partIndex.clear();
+        self->loadParts();
+        self->m_partsListed.store(true, std::memory_order_release);
+    });
 }
 
 std::unique_ptr<UTOfficePackage> UTOfficePackage::fromFilePath(const QString& path, PLError* error)
@@ -275,6 +320,7 @@ bool UTOfficePackage::writeZipData(QIODevice& device, PLError* error, const UTZi
 bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& progress, PartBytes partBytes,
                            const std::function<bool(PLError*, const UTZipDeflateBatch::Progress&)>& write)
 {
+    waitForParts();
     // The relationships and content types take the first tenth of the progress, deflating
     // and storing the entries the next eight, the archive's bytes the last.
     bool stopped = false;
@@ -504,11 +550,13 @@ UTOfficePackagePart* UTOfficePackage::indexedPart(size_t hash, const QString& pa
 
 UTOfficePackagePart* UTOfficePackage::partForPath(const QString& path) const
 {
+    waitForParts();
     return indexedPart(UTNameIndex::hashOf(path), path);
 }
 
 QList<UTOfficePackagePart*> UTOfficePackage::partsForContentType(const QString& contentType) const
 {
+    waitForParts();
     QList<UTOfficePackagePart*> found;
     for (const auto& part : m_parts) {
         if (part->contentType() == contentType) found.append(part.get());
@@ -518,6 +566,7 @@ QList<UTOfficePackagePart*> UTOfficePackage::partsForContentType(const QString& 
 
 QList<UTOfficePackagePart*> UTOfficePackage::partsForName(const QString& pattern) const
 {
+    waitForParts();
     regex_t expression;
     const int compiled = regcomp(&expression, pattern.toLatin1().constData(), REG_EXTENDED | REG_NOSUB);
     if (compiled != 0)
@@ -538,11 +587,13 @@ QList<UTOfficePackagePart*> UTOfficePackage::partsForName(const QString& pattern
 UTOfficePackagePart* UTOfficePackage::createPart(const QString& path, const QString& contentType,
                                                  const QByteArray& data)
 {
+    waitForParts();
     return appendPart(std::make_unique<UTOfficePackagePart>(this, path, contentType, data));
 }
 
 UTOfficePackagePart* UTOfficePackage::createPart(const QString& path, const QString& contentType)
 {
+    waitForParts();
     return appendPart(std::make_unique<UTOfficePackagePart>(this, path, contentType, std::nullopt));
 }
 
@@ -582,6 +633,7 @@ void UTOfficePackage::removePart(std::vector<std::unique_ptr<UTOfficePackagePart
 
 void UTOfficePackage::deletePart(UTOfficePackagePart* part)
 {
+    waitForParts();
     const auto found = std::find_if(m_parts.begin(), m_parts.end(), [part](const auto& p) { return p.get() == part; });
     if (found != m_parts.end()) removePart(found);
 }
@@ -604,6 +656,7 @@ std::optional<int> UTOfficePackage::partNumber(const QString& path, const QStrin
 
 int UTOfficePackage::nextPartNumber(const QString& contentType, const QString& prefix, const QString& extension)
 {
+    waitForParts();
     const auto key = std::make_tuple(contentType, prefix, extension);
     auto found = m_partNumbers.find(key);
     if (found == m_partNumbers.end()) {

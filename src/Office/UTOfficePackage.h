@@ -11,10 +11,13 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class QIODevice;
@@ -27,12 +30,19 @@ class QIODevice;
 // Loading: an Override of "[Content_Types].xml" always wins over a Default; entries that
 // neither covers are no parts; a template's main part opens (and is saved) as a document.
 // Look-ups by name go through an index; new part numbers and relationship ids come from kept
-// maxima, so building a package of many parts is linear.
+// maxima, so building a package of many parts is linear. The parts can be listed on a thread
+// of their own while the caller reads the archive (fromDataListingPartsAside).
 class UTOfficePackage {
 public:
     // The package in the zip bytes or file; null (with the archive's error) when unreadable.
     static std::unique_ptr<UTOfficePackage> fromData(const QByteArray& data, PLError* error = nullptr);
     static std::unique_ptr<UTOfficePackage> fromFilePath(const QString& path, PLError* error = nullptr);
+    // fromData, the parts listed on a thread of their own meanwhile: the archive and the
+    // package's relationships can be read at once (from any thread, as they only are read),
+    // for a reader that starts on entries it can name; every call about parts waits for the
+    // list (waitForParts).
+    static std::unique_ptr<UTOfficePackage> fromDataListingPartsAside(const QByteArray& data, PLError* error = nullptr);
+    ~UTOfficePackage();
     UTOfficePackage(const UTOfficePackage&) = delete;
     UTOfficePackage& operator=(const UTOfficePackage&) = delete;
 
@@ -52,6 +62,12 @@ public:
     bool writeZipData(QIODevice& device, PLError* error = nullptr, const UTZipDeflateBatch::Progress& progress = {},
                       PartBytes partBytes = PartBytes::Kept);
     UTZipArchive& zipArchive() { return m_zipArchive; }
+    const UTZipArchive& zipArchive() const { return m_zipArchive; }
+    // Whether the parts are listed; never waits (any thread).
+    bool partsListed() const { return m_partsListed.load(std::memory_order_acquire); }
+    // Returns once the parts are listed, listing them here when their thread could not (any
+    // thread; a failure to list them is thrown here).
+    void waitForParts() const;
 
     // Records the content type of the part name in "[Content_Types].xml": nothing when a
     // Default of its extension has the type; else an Override of the name replaced, then an
@@ -62,7 +78,11 @@ public:
     bool registerContentTypes(const QList<QPair<QString, QString>>& typesAndNames,
                               const UTZipDeflateBatch::Progress& progress = {});
 
-    const std::vector<std::unique_ptr<UTOfficePackagePart>>& parts() const { return m_parts; }
+    const std::vector<std::unique_ptr<UTOfficePackagePart>>& parts() const
+    {
+        waitForParts();
+        return m_parts;
+    }
     UTOfficePackagePart* partForPath(const QString& path) const;
     QList<UTOfficePackagePart*> partsForContentType(const QString& contentType) const;
     // Parts whose names match a POSIX extended regular expression (a bad one is a
@@ -91,7 +111,9 @@ private:
     // Steps 1-3 of a save, then write (told the last tenth of the progress).
     bool save(PLError* error, const UTZipDeflateBatch::Progress& progress, PartBytes partBytes,
               const std::function<bool(PLError*, const UTZipDeflateBatch::Progress&)>& write);
-    static std::unique_ptr<UTOfficePackage> fromArchive(std::optional<UTZipArchive> archive, PLError* error);
+    enum class Listing { Here, Aside };
+    static std::unique_ptr<UTOfficePackage> fromArchive(std::optional<UTZipArchive> archive, PLError* error,
+                                                        Listing listing = Listing::Here);
     void loadPackageRelationships();
     void loadParts();
     UTOfficePackagePart* appendPart(std::unique_ptr<UTOfficePackagePart> part);
@@ -109,4 +131,9 @@ private:
     std::unique_ptr<UTOfficePackagePart> m_contentTypesPart;
     // (content type, prefix, extension) -> largest number met so far.
     std::map<std::tuple<QString, QString, QString>, int> m_partNumbers;
+    // The thread listing the parts (Listing::Aside), joined by the first waitForParts; the
+    // list is there once m_partsListed is (set by the thread when it is done).
+    std::thread m_listing;
+    std::atomic<bool> m_partsListed {false};
+    mutable std::once_flag m_listingJoined;
 };

@@ -13,6 +13,7 @@
 #include "Office/IXPowerPointPackage.h"
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
+#include "Platform/XML/PLXMLNode.h"
 #include "Utilities/UTProgressReport.h"
 #include "Utilities/UTZipArchive.h"
 
@@ -360,6 +361,84 @@ TEST(IXPPTDocumentImporter, HostileFilesGiveAClearErrorOrABoundedMap)
     // Nothing was written outside the folder.
     const QStringList written = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     EXPECT_TRUE(written.isEmpty() || written == QStringList {QStringLiteral("Ideaflux")}) << written.join(u',').toStdString();
+}
+
+TEST(IXPPTDocumentImporter, SlidesReadWhileThePartsAreListedAreThoseThePartsList)
+{
+    // The import starts on the slides of the presentation the package's relationship names,
+    // by archive entries, while the parts are listed: each case disagrees with the parts in
+    // one way, and the map must be the one the parts give (enough slides that some are read
+    // before the parts are listed, and some after).
+    constexpr int Count = 300;
+    QList<QByteArray> slides;
+    QStringList titles;
+    for (int i = 0; i < Count; ++i) {
+        titles << QStringLiteral("S%1").arg(i);
+        slides << slide(titleShape(titles.last()));
+    }
+    const QString all = titles.first() + QLatin1Char('(') + titles.mid(1).join(QStringLiteral(", ")) + QLatin1Char(')');
+    // Each slide's last notesSlide relationship leads to an entry that is no part.
+    QByteArray notesNoPart;
+    {
+        const QList<QList<Relationship>> toEntry(Count, {{C::RelationshipType_PPT_NotesSlide, QStringLiteral("../extra/notes.bin"), false}});
+        std::optional<UTZipArchive> archive = UTZipArchive::fromData(presentation(slides, toEntry));
+        const QByteArray notes = "<p:notes " + Namespaces + "><p:cSld><p:spTree>"
+            + textShape("Notes 2", "<p:ph type=\"body\"/>", {QStringLiteral("Not the notes")}) + "</p:spTree></p:cSld></p:notes>";
+        ASSERT_TRUE(archive->setDataForFilePath(notes, QStringLiteral("ppt/extra/notes.bin")));
+        notesNoPart = archive->getZipData();
+    }
+    const QByteArray plain = presentation(slides);
+    // The first slide listed leads to a picture.
+    QByteArray pictureListed;
+    {
+        auto package = UTOfficePackage::fromData(plain);
+        IXPowerPointPackage run(*package);
+        package->createPart(QStringLiteral("/ppt/media/listed.png"), C::ContentType_PNGImage, WordFixture::png(4, 4, Qt::red));
+        const UTOfficePackageRelationship toPicture = run.presentationPart()->createRelationshipForTarget(
+            QStringLiteral("media/listed.png"), UTOfficePackageRelationship::Internal, C::RelationshipType_PPT_Slide);
+        PLXMLElement list = run.presentationPart()->XMLPartDocument()->rootElement().firstChildElement("p:sldIdLst");
+        PLXMLElement entry = list.addChildElement("p:sldId");
+        entry.setAttribute("id", QStringLiteral("9999"));
+        entry.setAttribute("r:id", toPicture.relationshipID());
+        PLXMLNode(list).insertChild(0, entry);
+        run.presentationPart()->storeXMLPartDocument();
+        pictureListed = package->getZipData();
+    }
+    // The presentation is a later part than the one the package's relationship names, and
+    // lists the first slide only.
+    QByteArray otherPresentation;
+    {
+        auto package = UTOfficePackage::fromData(plain);
+        UTOfficePackagePart* first = IXPowerPointPackage(*package).presentationPart();
+        PLXMLDocument xml = PLXMLDocument::fromData(first->data().value());
+        PLXMLElement list = xml.rootElement().firstChildElement("p:sldIdLst");
+        while (list.firstChildElement().nextSiblingElement()) list.firstChildElement().nextSiblingElement().remove();
+        package->createPart(QStringLiteral("/ppt/presentation2.xml"), C::ContentType_Presentationml_PresentationMain,
+                            xml.xmlData());
+        package->createPart(QStringLiteral("/ppt/_rels/presentation2.xml.rels"), C::ContentType_PackageRelationships,
+                            package->zipArchive().dataByPath(u"ppt/_rels/presentation.xml.rels").value());
+        otherPresentation = package->getZipData();
+    }
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString outline;
+    } cases[] = {
+        {"notes of an entry that is no part", notesNoPart, all},
+        {"a listed picture", pictureListed, all},
+        {"another presentation", otherPresentation, titles.first()},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        for (int run = 0; run < 3; ++run) {
+            const Imported result = imported(row.bytes);
+            ASSERT_TRUE(result.document) << result.error.failureReason().toStdString();
+            const auto root = rootOf(*result.document);
+            EXPECT_EQ(outline(root), row.outline);
+            for (const auto& branch : root->branches())
+                EXPECT_FALSE(branch->comment()) << branch->title().toStdString();
+        }
+    }
 }
 
 TEST(IXPowerPointMediaFolder, SafeNamesAndFilesNeverReplaced)
