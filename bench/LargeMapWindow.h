@@ -4,7 +4,8 @@
 // package, else one is written to a temporary folder, IX_LARGE_MAP_BRANCHES sets its count),
 // opened in its window through the application as the editor opens it, with the map's own
 // cells, at the zoom a user first meets: the view fits a map it opens to its window (0.1 for
-// the 100,000 branches), whatever scale was asked before that. Actions are timed to the next painted frame of the visible area: the
+// the 100,000 branches), whatever scale was asked before that. The window has painted the map
+// once before any action. Actions are timed to the next painted frame of the visible area: the
 // window's own paint, or one made here when the window painted nothing (never both).
 
 #include "DocumentModel/IXBranchNode.h"
@@ -20,6 +21,7 @@
 #include "MapLayout/IXMapCellFactory.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QMouseEvent>
@@ -73,6 +75,7 @@ struct LargeWindow {
         turn(200);
         settle();
         view->installEventFilter(&counter);
+        showFirstFrame();
     }
 
     IXLayoutContext* context() const { return view->layoutContext(); }
@@ -97,6 +100,20 @@ struct LargeWindow {
         settle();
         QCoreApplication::processEvents();
         if (counter.paints == before) paintFrame();
+    }
+    // The map's first frame at the zoom of the opening, as the user sees it before acting: an
+    // action is timed to its own frame, not to the first painting of the visible area (its
+    // titles' layouts, the glyphs), which the opening pays.
+    void showFirstFrame()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (counter.paints == 0 && waited.elapsed() < 5000) {
+            settle();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        if (counter.paints == 0) paintFrame();
+        settle();
     }
     void paintFrame()
     {
