@@ -5,6 +5,7 @@
 #include "DocumentModel/IXStyleNode.h"
 #include "MapLayout/IXGeometryLimits.h"
 #include "MapLayout/IXIconsCell.h"
+#include "MapLayout/IXLayoutCellPool.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXTimelineBranchCell.h"
 #include "MapLayout/IXPictureCell.h"
@@ -140,7 +141,7 @@ void IXBranchCell::reload()
     const bool timelineRoot = timeline && branch->level() == 0;
     const std::int32_t mask = ctx ? ctx->drawMask() : IXDrawMaskDefault;
 
-    if (!m_titleCell) m_titleCell = std::make_shared<IXTextCell>(ctx, this, branch);
+    if (!m_titleCell) m_titleCell = IXLayoutCellPool::make<IXTextCell>(ctx, IXLayoutCellPool::TitleCells, ctx, this, branch);
 
     const std::shared_ptr<IXPictureNode>& picture = branch->picture();
     if (!timelineRoot && picture) {

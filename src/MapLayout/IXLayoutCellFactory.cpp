@@ -1,6 +1,7 @@
 #include "MapLayout/IXLayoutCellFactory.h"
 
 #include "MapLayout/IXBranchCell.h"
+#include "MapLayout/IXLayoutCellPool.h"
 #include "MapLayout/IXPictureCell.h"
 #include "MapLayout/IXTextCell.h"
 
@@ -38,5 +39,5 @@ std::shared_ptr<IXPictureCell> IXLayoutCellFactory::makePictureCell(IXLayoutCont
 std::shared_ptr<IXBranchCell> IXLayoutCellFactory::makeBranchCell(IXLayoutContext* context, IXLayoutCell* parent,
                                                                   IXNode* branch)
 {
-    return std::make_shared<IXBranchCell>(context, parent, branch);
+    return IXLayoutCellPool::make<IXBranchCell>(context, IXLayoutCellPool::BranchCells, context, parent, branch);
 }

@@ -1,6 +1,7 @@
 #include "MapLayout/IXMapCellFactory.h"
 
 #include "MapLayout/IXConnectionCell.h"
+#include "MapLayout/IXLayoutCellPool.h"
 #include "MapLayout/IXMapBranchGroupCell.h"
 #include "MapLayout/IXSelectionCell.h"
 #include "MapLayout/IXTimelineCell.h"
@@ -10,7 +11,7 @@ IXMapCellFactory::~IXMapCellFactory() = default;
 std::shared_ptr<IXBranchGroupCell> IXMapCellFactory::makeBranchGroupCell(IXLayoutContext* context,
                                                                          IXLayoutCell* parent, IXNode* branch)
 {
-    return std::make_shared<IXMapBranchGroupCell>(context, parent, branch);
+    return IXLayoutCellPool::make<IXMapBranchGroupCell>(context, IXLayoutCellPool::GroupCells, context, parent, branch);
 }
 
 std::shared_ptr<IXTimelineCell> IXMapCellFactory::makeTimelineCell(IXLayoutContext* context, IXLayoutCell* parent,

@@ -4,8 +4,10 @@
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXLayoutNode.h"
 #include "DocumentModel/IXStyleNode.h"
+#include "MapLayout/IXBranchCell.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXLayoutGroupCell.h"
+#include "MapLayout/IXMapBranchGroupCell.h"
 #include "MapLayout/IXTextCell.h"
 #include "MapLayout/IXTextMeasuringBatch.h"
 
@@ -113,6 +115,13 @@ void IXTitlePremeasuring::measure(Roots roots)
         }
         push(branch->branches());
     }
+
+    // Each of these branches gets its group, branch and title cells while the premeasuring
+    // lives (a small map's are not worth a thread).
+    if (m_nodes.size() >= 4 * IXLayoutCellPool::BatchCells)
+        m_cellPool.emplace(m_context, m_nodes.size(),
+                           std::array{IXLayoutCellPool::bytesFor<IXMapBranchGroupCell>(),
+                                      IXLayoutCellPool::bytesFor<IXBranchCell>(), IXLayoutCellPool::bytesFor<IXTextCell>()});
 
     const PLSize container(IXTextCell::MeasuringWidth, IXTextCell::MeasuringHeight);
     const IXTextMeasurements& measurements = IXTextMeasurements::shared();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MapLayout/IXTextMeasurements.h"
+#include "MapLayout/IXLayoutCellPool.h"
 #include "Platform/Text/PLAttributedString.h"
 
 #include <QHash>
@@ -90,5 +91,7 @@ private:
     size_t m_backRun = 0;
     int m_outOfTurn = 0;
     QHash<const IXNode*, size_t> m_index;
+    // The memory of the cells these branches get, written ahead on another thread.
+    std::optional<IXLayoutCellPool> m_cellPool;
     IXTitlePremeasuring* m_outer;
 };

@@ -1,0 +1,95 @@
+#include "MapLayout/IXBranchCell.h"
+#include "MapLayout/IXLayoutCellPool.h"
+#include "MapLayout/IXMapBranchGroupCell.h"
+#include "MapLayout/IXTextCell.h"
+#include "Platform/Core/PLAllocatorTuning.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct PoolCase {
+    const char* name;
+    std::size_t asked;
+    std::size_t made;
+};
+
+std::int64_t heapSince(std::size_t before)
+{
+    return std::int64_t(PLAllocatorTuning::allocatedBytes()) - std::int64_t(before);
+}
+
+constexpr std::array<std::size_t, IXLayoutCellPool::KindCount> Bytes{
+    IXLayoutCellPool::bytesFor<IXMapBranchGroupCell>(), IXLayoutCellPool::bytesFor<IXBranchCell>(),
+    IXLayoutCellPool::bytesFor<IXTextCell>()};
+
+}  // namespace
+
+// Cells are made in the memory the pool's thread allocated and wrote, each kind in its own, and
+// past it as usual; the pool frees what no cell took, every cell outlives the pool, and the heap
+// is back where it was once the cells are gone, whatever the order in which they die.
+TEST(IXLayoutCellPoolTests, CellsTakeTheMemoryWrittenAheadAndFreeItThemselves)
+{
+    constexpr std::size_t Batch = IXLayoutCellPool::BatchCells;
+    const PoolCase cases[] = {
+        {"one batch", Batch, Batch},
+        {"more cells than asked for", 16 * Batch, 17 * Batch + 40},
+        {"batches left untaken", 40 * Batch, 10},
+        {"a batch begun, not filled", 12 * Batch, 3 * Batch + 7},
+    };
+    // Room for the allocator's thread caches (the heap's count moves when they fill or empty,
+    // some hundreds of kilobytes) and the pool's own small parts: a batch left unfreed can hide
+    // in it, twenty cannot.
+    constexpr std::int64_t Slack = 512 * 1024;
+    const bool countsHeap = PLAllocatorTuning::allocator() == PLAllocatorTuning::Allocator::Jemalloc;
+    const std::int64_t cellBytes = std::int64_t(Bytes[IXLayoutCellPool::TitleCells]);
+    for (const PoolCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<std::shared_ptr<IXTextCell>> cells;
+        std::vector<std::shared_ptr<IXBranchCell>> branchCells;
+        cells.reserve(test.made);
+        const std::size_t before = PLAllocatorTuning::allocatedBytes();
+        {
+            std::optional<IXLayoutCellPool> pool(std::in_place, nullptr, test.asked, Bytes);
+            pool->waitUntilWritten();
+            const std::int64_t written = heapSince(before);
+            for (std::size_t i = 0; i < test.made; ++i)
+                cells.push_back(IXLayoutCellPool::make<IXTextCell>(nullptr, IXLayoutCellPool::TitleCells, nullptr,
+                                                                   nullptr, nullptr));
+            for (std::size_t i = 0; i < 3; ++i)
+                branchCells.push_back(IXLayoutCellPool::make<IXBranchCell>(nullptr, IXLayoutCellPool::BranchCells,
+                                                                           nullptr, nullptr, nullptr));
+            const std::size_t inPool = std::min(test.made, test.asked);
+            EXPECT_EQ(pool->madeInPool(IXLayoutCellPool::TitleCells), inPool);
+            EXPECT_EQ(pool->madeInPool(IXLayoutCellPool::BranchCells), 3u);
+            EXPECT_EQ(pool->madeInPool(IXLayoutCellPool::GroupCells), 0u);
+            if (countsHeap) {
+                std::int64_t asked = 0;
+                for (const std::size_t bytes : Bytes) asked += std::int64_t(test.asked * bytes);
+                EXPECT_GE(written, asked - Slack);
+                EXPECT_NEAR(double(heapSince(before) - written), double(std::int64_t(test.made - inPool) * cellBytes),
+                            double(Slack));
+            }
+            pool.reset();
+            if (countsHeap)
+                EXPECT_NEAR(double(heapSince(before)), double(std::int64_t(test.made) * cellBytes), double(Slack));
+            // Without a pool, cells are made as usual.
+            branchCells.push_back(
+                IXLayoutCellPool::make<IXBranchCell>(nullptr, IXLayoutCellPool::BranchCells, nullptr, nullptr, nullptr));
+        }
+        // Each cell is whole after its pool went.
+        for (std::size_t i = 0; i < cells.size(); ++i) cells[i]->setDrawsText(i % 3 == 0);
+        for (std::size_t i = 0; i < cells.size(); ++i) ASSERT_EQ(cells[i]->drawsText(), i % 3 == 0) << i;
+        // Every other cell first, then the rest from the back.
+        for (std::size_t i = 0; i < cells.size(); i += 2) cells[i].reset();
+        for (std::size_t i = cells.size(); i-- > 0;) cells[i].reset();
+        branchCells.clear();
+        if (countsHeap) EXPECT_LT(heapSince(before), Slack);
+    }
+}
