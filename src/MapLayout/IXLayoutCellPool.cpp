@@ -1,5 +1,6 @@
 #include "MapLayout/IXLayoutCellPool.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace {
@@ -8,18 +9,22 @@ IXLayoutCellPool* innermost = nullptr;
 
 }  // namespace
 
-IXLayoutCellPool::IXLayoutCellPool(IXLayoutContext* context, std::size_t cells, std::array<std::size_t, KindCount> bytes)
+IXLayoutCellPool::IXLayoutCellPool(IXLayoutContext* context, std::array<Request, KindCount> requests)
     : m_context(context)
     , m_outer(innermost)
 {
     innermost = this;
+    bool any = false;
     for (std::size_t kind = 0; kind < KindCount; ++kind) {
-        m_kinds[kind].bytes = bytes[kind];
-        m_kinds[kind].toWrite = (cells + BatchCells - 1) / BatchCells;
-        m_kinds[kind].written.reserve(m_kinds[kind].toWrite);
+        Stock& stock = m_kinds[kind];
+        stock.bytes = std::max<std::size_t>(requests[kind].bytes, 1);
+        stock.perBatch = std::clamp<std::size_t>(BatchBytes / stock.bytes, 1, BatchCells);
+        stock.toWrite = requests[kind].count;
+        stock.written.reserve((stock.toWrite + stock.perBatch - 1) / stock.perBatch);
+        any = any || stock.toWrite > 0;
     }
     try {
-        if (cells > 0) m_writer = std::thread([this] { writeBatches(); });
+        if (any) m_writer = std::thread([this] { writeBatches(); });
     } catch (const std::system_error&) {
         // No thread to spare: cells are made as usual.
     }
@@ -58,23 +63,28 @@ void IXLayoutCellPool::freeBatch(const Batch& batch, std::size_t from)
 
 void IXLayoutCellPool::writeBatches()
 {
-    // The kinds in turn, a batch each, as the layout takes them about evenly.
-    for (std::size_t turn = 0;; ++turn) {
+    // Smaller than any page size in use: a write every this many bytes reaches every page.
+    constexpr std::size_t PageStride = 4096;
+    for (;;) {
         std::size_t kindIndex = KindCount;
+        std::size_t pieces = 0;
         {
             const std::lock_guard lock(m_mutex);
             if (m_stopping) return;
             for (std::size_t i = 0; i < KindCount && kindIndex == KindCount; ++i)
-                if (m_kinds[(turn + i) % KindCount].toWrite > 0) kindIndex = (turn + i) % KindCount;
+                if (m_kinds[i].toWrite > 0) kindIndex = i;
             if (kindIndex == KindCount) return;
-            --m_kinds[kindIndex].toWrite;
+            Stock& stock = m_kinds[kindIndex];
+            pieces = std::min(stock.toWrite, stock.perBatch);
+            stock.toWrite -= pieces;
         }
         const std::size_t bytes = m_kinds[kindIndex].bytes;
         auto batch = std::make_unique<Batch>();
-        for (; batch->count < BatchCells; ++batch->count) {
+        for (; batch->count < pieces; ++batch->count) {
             void* memory = std::malloc(bytes);
             if (!memory) break;
-            *static_cast<volatile unsigned char*>(memory) = 0;
+            auto* const written = static_cast<volatile unsigned char*>(memory);
+            for (std::size_t at = 0; at < bytes; at += PageStride) written[at] = 0;
             batch->memory[batch->count] = memory;
         }
         const std::lock_guard lock(m_mutex);

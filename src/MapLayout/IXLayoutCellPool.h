@@ -12,24 +12,31 @@
 
 class IXLayoutContext;
 
-// The memory of the cells a full layout makes for every branch (its group, branch and title
-// cells), allocated and written once by a thread of the pool's own while the main thread is
-// still busy before it makes them, so that the first write into fresh memory (the page fault,
-// and on a virtual machine the hypervisor's own fault at a page's first use) is paid on that
-// thread: on a large map the first writes into new cells were a fifth or more of the main
-// thread's first layout. Each cell's memory is an ordinary allocation of the size make_shared
-// takes (the cell and its count block), freed with the cell, so cells weigh and reuse freed
-// memory as before. Memory goes out in batches per kind of cell as the thread has written them;
-// when none is ready, or past the cells asked for, cells are made as usual. What is not taken
-// is freed with the pool. While it lives, the pool serves its context's cells (make); pools
-// nest. Main thread only (cells may die on any thread).
+// The memory a full layout takes for every branch (its group, branch and title cells, and the
+// blocks in which its titles wait to be taken), allocated and written once by a thread of the
+// pool's own while the main thread is still busy before it takes it, so that the first write
+// into fresh memory (the page fault, and on a virtual machine the hypervisor's own fault at a
+// page's first use) is paid on that thread: on a large map the first writes into new cells
+// were a fifth or more of the main thread's first layout. Each piece is an ordinary allocation
+// of the size asked (for a cell, what make_shared takes: the cell and its count block), freed
+// with what is made in it, so it weighs and reuses freed memory as before. Memory goes out in
+// batches per kind as the thread has written them, the kinds written in the order of the
+// enumeration; when none is ready, or past the count asked for, memory is allocated as usual.
+// What is not taken is freed with the pool. While it lives, the pool serves its context's cells
+// (make); pools nest. Main thread only (what is made in its memory may die on any thread).
 class IXLayoutCellPool {
 public:
-    enum Kind { GroupCells, BranchCells, TitleCells, KindCount };
+    enum Kind { TitleBlocks, GroupCells, BranchCells, TitleCells, KindCount };
+    // The most pieces a batch holds; a batch holds about BatchBytes, one piece at least.
     static constexpr std::size_t BatchCells = 256;
+    static constexpr std::size_t BatchBytes = 64 * 1024;
+    struct Request {
+        std::size_t bytes = 0;
+        std::size_t count = 0;
+    };
 
-    // Room for that many cells of each kind, whose memory takes the bytes given per kind.
-    IXLayoutCellPool(IXLayoutContext* context, std::size_t cells, std::array<std::size_t, KindCount> bytes);
+    // Room for the count of pieces of the bytes asked, of each kind.
+    IXLayoutCellPool(IXLayoutContext* context, std::array<Request, KindCount> requests);
     ~IXLayoutCellPool();
     IXLayoutCellPool(const IXLayoutCellPool&) = delete;
     IXLayoutCellPool& operator=(const IXLayoutCellPool&) = delete;
@@ -57,7 +64,10 @@ public:
     // Waits until the thread has written all it was asked for (for a caller that wants every
     // cell from the pool, as tests do).
     void waitUntilWritten();
-    // Cells of the kind made in the pool's memory so far.
+    // A piece of the kind's memory, written ahead (freed with std::free), or null when none is
+    // ready or left.
+    void* take(Kind kind);
+    // Pieces of the kind taken so far.
     std::size_t madeInPool(Kind kind) const { return m_kinds[kind].taken; }
 
 private:
@@ -93,7 +103,8 @@ private:
     };
     struct Stock {
         std::size_t bytes = 0;
-        std::size_t toWrite = 0;  // batches the thread has yet to make
+        std::size_t perBatch = 0;
+        std::size_t toWrite = 0;  // pieces the thread has yet to make
         std::vector<std::unique_ptr<Batch>> written;
         std::unique_ptr<Batch> filling;
         std::size_t next = 0;  // in filling
@@ -101,7 +112,6 @@ private:
     };
 
     static IXLayoutCellPool* forContext(const IXLayoutContext* context);
-    void* take(Kind kind);
     void writeBatches();
     static void freeBatch(const Batch& batch, std::size_t from);
 

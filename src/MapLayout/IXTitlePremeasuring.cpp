@@ -12,6 +12,7 @@
 #include "MapLayout/IXTextMeasuringBatch.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 
 namespace {
@@ -68,19 +69,36 @@ std::optional<IXTitlePremeasuring::Title> IXTitlePremeasuring::takeTitle(const I
         m_backRun = index;
     }
     m_nodes[index] = nullptr;
-    std::unique_ptr<Block>& block = m_blocks[index / BlockSize];
-    Entry& entry = block->entries[index % BlockSize];
+    std::unique_ptr<Block, BlockRelease>& block = m_blocks[index / BlockSize];
+    Entry& entry = block->at(index % BlockSize);
     Title title{std::move(entry.text), entry.natural};
     if (--block->left == 0) block.reset();
     return title;
 }
 
+IXTitlePremeasuring::Block::~Block()
+{
+    for (size_t i = 0; i < made; ++i) at(i).~Entry();
+}
+
+void IXTitlePremeasuring::BlockRelease::operator()(Block* block) const
+{
+    block->~Block();
+    std::free(block);
+}
+
 IXTitlePremeasuring::Entry& IXTitlePremeasuring::addEntry()
 {
-    if (m_entryCount % BlockSize == 0) m_blocks.push_back(std::make_unique<Block>());
+    if (m_entryCount % BlockSize == 0) {
+        void* memory = m_cellPool ? m_cellPool->take(IXLayoutCellPool::TitleBlocks) : nullptr;
+        if (!memory) memory = std::malloc(sizeof(Block));
+        if (!memory) throw std::bad_alloc();
+        m_blocks.emplace_back(new (memory) Block);
+    }
     Block& block = *m_blocks.back();
     ++block.left;
-    return block.entries[m_entryCount++ % BlockSize];
+    ++m_entryCount;
+    return *new (&block.at(block.made++)) Entry();
 }
 
 void IXTitlePremeasuring::measure(Roots roots)
@@ -118,10 +136,15 @@ void IXTitlePremeasuring::measure(Roots roots)
 
     // Each of these branches gets its group, branch and title cells while the premeasuring
     // lives (a small map's are not worth a thread).
-    if (m_nodes.size() >= 4 * IXLayoutCellPool::BatchCells)
-        m_cellPool.emplace(m_context, m_nodes.size(),
-                           std::array{IXLayoutCellPool::bytesFor<IXMapBranchGroupCell>(),
-                                      IXLayoutCellPool::bytesFor<IXBranchCell>(), IXLayoutCellPool::bytesFor<IXTextCell>()});
+    if (m_nodes.size() >= 4 * IXLayoutCellPool::BatchCells) {
+        const size_t cells = m_nodes.size();
+        m_cellPool.emplace(m_context, std::array<IXLayoutCellPool::Request, IXLayoutCellPool::KindCount>{{
+                                          {sizeof(Block), (cells + BlockSize - 1) / BlockSize},
+                                          {IXLayoutCellPool::bytesFor<IXMapBranchGroupCell>(), cells},
+                                          {IXLayoutCellPool::bytesFor<IXBranchCell>(), cells},
+                                          {IXLayoutCellPool::bytesFor<IXTextCell>(), cells},
+                                      }});
+    }
 
     const PLSize container(IXTextCell::MeasuringWidth, IXTextCell::MeasuringHeight);
     const IXTextMeasurements& measurements = IXTextMeasurements::shared();

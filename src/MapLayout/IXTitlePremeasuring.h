@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -66,15 +67,22 @@ private:
         IXTextMeasurement natural;
     };
     static constexpr size_t BlockSize = 1024;
+    // Entries are made as titles are added, in memory the layout's pool may have written ahead.
     struct Block {
-        std::array<Entry, BlockSize> entries;
+        alignas(Entry) unsigned char storage[BlockSize * sizeof(Entry)];
+        size_t made = 0;  // entries made
         size_t left = 0;  // entries not taken
+        Entry& at(size_t index) { return std::launder(reinterpret_cast<Entry*>(storage))[index]; }
+        ~Block();
     };
-    Entry& entry(size_t index) { return m_blocks[index / BlockSize]->entries[index % BlockSize]; }
+    struct BlockRelease {
+        void operator()(Block* block) const;
+    };
+    Entry& entry(size_t index) { return m_blocks[index / BlockSize]->at(index % BlockSize); }
     Entry& addEntry();
 
     IXLayoutContext* m_context;
-    std::vector<std::unique_ptr<Block>> m_blocks;
+    std::vector<std::unique_ptr<Block, BlockRelease>> m_blocks;
     size_t m_entryCount = 0;
     // Measuring under way: the entry of each text handed to the batch (by the index of its
     // result), and the entries whose text repeats one handed over (entry, result).
@@ -91,7 +99,8 @@ private:
     size_t m_backRun = 0;
     int m_outOfTurn = 0;
     QHash<const IXNode*, size_t> m_index;
-    // The memory of the cells these branches get, written ahead on another thread.
+    // The memory of the blocks and of the cells these branches get, written ahead on another
+    // thread.
     std::optional<IXLayoutCellPool> m_cellPool;
     IXTitlePremeasuring* m_outer;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,9 +26,19 @@ std::int64_t heapSince(std::size_t before)
     return std::int64_t(PLAllocatorTuning::allocatedBytes()) - std::int64_t(before);
 }
 
+// A block of a hundred kilobytes for every thousand cells, as a layout's titles wait in.
+constexpr std::size_t BlockBytes = 100 * 1024;
 constexpr std::array<std::size_t, IXLayoutCellPool::KindCount> Bytes{
-    IXLayoutCellPool::bytesFor<IXMapBranchGroupCell>(), IXLayoutCellPool::bytesFor<IXBranchCell>(),
+    BlockBytes, IXLayoutCellPool::bytesFor<IXMapBranchGroupCell>(), IXLayoutCellPool::bytesFor<IXBranchCell>(),
     IXLayoutCellPool::bytesFor<IXTextCell>()};
+
+std::array<IXLayoutCellPool::Request, IXLayoutCellPool::KindCount> requests(std::size_t cells)
+{
+    std::array<IXLayoutCellPool::Request, IXLayoutCellPool::KindCount> asked;
+    for (std::size_t kind = 0; kind < asked.size(); ++kind)
+        asked[kind] = {Bytes[kind], kind == IXLayoutCellPool::TitleBlocks ? (cells + 999) / 1000 : cells};
+    return asked;
+}
 
 }  // namespace
 
@@ -56,7 +67,7 @@ TEST(IXLayoutCellPoolTests, CellsTakeTheMemoryWrittenAheadAndFreeItThemselves)
         cells.reserve(test.made);
         const std::size_t before = PLAllocatorTuning::allocatedBytes();
         {
-            std::optional<IXLayoutCellPool> pool(std::in_place, nullptr, test.asked, Bytes);
+            std::optional<IXLayoutCellPool> pool(std::in_place, nullptr, requests(test.asked));
             pool->waitUntilWritten();
             const std::int64_t written = heapSince(before);
             for (std::size_t i = 0; i < test.made; ++i)
@@ -69,12 +80,18 @@ TEST(IXLayoutCellPoolTests, CellsTakeTheMemoryWrittenAheadAndFreeItThemselves)
             EXPECT_EQ(pool->madeInPool(IXLayoutCellPool::TitleCells), inPool);
             EXPECT_EQ(pool->madeInPool(IXLayoutCellPool::BranchCells), 3u);
             EXPECT_EQ(pool->madeInPool(IXLayoutCellPool::GroupCells), 0u);
+            // Memory taken as such is the caller's to free.
+            void* block = pool->take(IXLayoutCellPool::TitleBlocks);
+            ASSERT_NE(block, nullptr);
+            std::free(block);
+            EXPECT_EQ(pool->madeInPool(IXLayoutCellPool::TitleBlocks), 1u);
             if (countsHeap) {
                 std::int64_t asked = 0;
-                for (const std::size_t bytes : Bytes) asked += std::int64_t(test.asked * bytes);
+                for (const IXLayoutCellPool::Request& request : requests(test.asked))
+                    asked += std::int64_t(request.count * request.bytes);
                 EXPECT_GE(written, asked - Slack);
-                EXPECT_NEAR(double(heapSince(before) - written), double(std::int64_t(test.made - inPool) * cellBytes),
-                            double(Slack));
+                EXPECT_NEAR(double(heapSince(before) - written),
+                            double(std::int64_t(test.made - inPool) * cellBytes - std::int64_t(BlockBytes)), double(Slack));
             }
             pool.reset();
             if (countsHeap)
