@@ -197,6 +197,18 @@ protected:
     IXBranchNode(const IXBranchNode& other);
 
 private:
+    friend class IXContentsReader;
+
+    // The steps of initWithParent, which IXContentsReader also takes one by one while the
+    // element is still being parsed: the attributes (the branch joins parent); the last title,
+    // comment and picture among the children so far; then each other child in order (an icon,
+    // note, connection or reference; sub-branches and unknown elements are left to the caller).
+    bool readAttributes(IXNode* parent, const PLXMLElement& element, PLError* error);
+    bool readLastChildren(const PLXMLElement& element, PLError* error);
+    bool readChild(const PLXMLElement& child, PLError* error);
+    // Lists a sub-branch that was read with this branch as its parent.
+    void appendReadBranch(std::shared_ptr<IXBranchNode> branch);
+
     // Every node the branch owns directly: picture, comment, sub-branches, text notes,
     // connections, attachments.
     QList<std::shared_ptr<IXNode>> ownedChildren() const;

@@ -74,10 +74,25 @@ bool readInto(IXNode* parent, const PLXMLElement& element, PLError* error, QList
 
 bool IXBranchNode::initWithParent(IXNode* parent, const PLXMLElement& element, PLError* error)
 {
+    if (!readAttributes(parent, element, error) || !readLastChildren(element, error)) return false;
+    for (PLXMLElement child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
+        if (child.hasName("branch")) {
+            auto branch = std::make_shared<IXBranchNode>();
+            if (!branch->initWithParent(this, child, error)) {
+                if (branch->parentNode()) branch->setParentNode(nullptr);  // never released while attached
+                return false;
+            }
+            appendReadBranch(std::move(branch));
+        } else if (!readChild(child, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IXBranchNode::readAttributes(IXNode* parent, const PLXMLElement& element, PLError* error)
+{
     if (!IXNode::initWithParent(parent, element, error)) return false;
-    const LastChildren last = lastChildren(element);
-    m_title = last.title ? last.title.text() : element.attribute("title");
-    if (m_title.isEmpty()) m_title = defaultTitle();
     m_includeInExport = UTXMLAttributes::boolValueForAttribute(element, "export", true);
     std::array<QString, 3> unread;
     std::optional<UTDateTime> begin = dateAttribute(element, "start", unread[BeginSlot]);
@@ -91,6 +106,14 @@ bool IXBranchNode::initWithParent(IXNode* parent, const PLXMLElement& element, P
         extras.endDate2 = std::move(end2);
         extras.unreadDates = std::move(unread);
     }
+    return true;
+}
+
+bool IXBranchNode::readLastChildren(const PLXMLElement& element, PLError* error)
+{
+    const LastChildren last = lastChildren(element);
+    m_title = last.title ? last.title.text() : element.attribute("title");
+    if (m_title.isEmpty()) m_title = defaultTitle();
     // Of the picture and the comment the last one counts.
     if (const PLXMLElement comment = last.comment) {
         std::shared_ptr<IXCommentNode> node = IXReferenceNode::readNode<IXCommentNode>(this, comment, error);
@@ -106,30 +129,29 @@ bool IXBranchNode::initWithParent(IXNode* parent, const PLXMLElement& element, P
     }
     // The list made to size at once: no regrowing, no room left over.
     if (last.branchCount > 0) m_branches.reserve(m_branches.size() + last.branchCount);
-    for (PLXMLElement child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
-        bool read = true;
-        if (child.hasName("branch")) {
-            auto branch = std::make_shared<IXBranchNode>();
-            read = branch->initWithParent(this, child, error);
-            if (read) {
-                m_branches.append(branch);
-            } else if (branch->parentNode()) {
-                branch->setParentNode(nullptr);  // never released while attached
-            }
-        } else if (child.hasName("title")) {
-            // Read above; nearly every branch has one, so it is told apart before the rarer kinds.
-        } else if (child.hasName("icon")) {
-            if (child.hasAttribute("name")) editExtras().icons.append(child.attribute("name"));
-        } else if (child.hasName("note")) {
-            read = readInto(this, child, error, editExtras().textnotes);
-        } else if (child.hasName("connection")) {
-            read = readInto(this, child, error, editExtras().connections);
-        } else if (child.hasName("reference")) {
-            read = readInto(this, child, error, editExtras().attachments);
-        }
-        if (!read) return false;
+    return true;
+}
+
+bool IXBranchNode::readChild(const PLXMLElement& child, PLError* error)
+{
+    if (child.hasName("branch") || child.hasName("title")) {
+        // Sub-branches are the caller's; the title was read with the last children (nearly
+        // every branch has one, so it is told apart before the rarer kinds).
+    } else if (child.hasName("icon")) {
+        if (child.hasAttribute("name")) editExtras().icons.append(child.attribute("name"));
+    } else if (child.hasName("note")) {
+        return readInto(this, child, error, editExtras().textnotes);
+    } else if (child.hasName("connection")) {
+        return readInto(this, child, error, editExtras().connections);
+    } else if (child.hasName("reference")) {
+        return readInto(this, child, error, editExtras().attachments);
     }
     return true;
+}
+
+void IXBranchNode::appendReadBranch(std::shared_ptr<IXBranchNode> branch)
+{
+    m_branches.append(std::move(branch));
 }
 
 PLXMLElement IXBranchNode::XMLElement(PLXMLElement parent)

@@ -220,6 +220,17 @@ public:
 
 private:
     friend class IXNode;
+    friend class IXContentsReader;
+
+    // The steps of initWithParent, which IXContentsReader also takes while the element is
+    // still being parsed: the root's name (false and an error for another kind of document),
+    // id, author and date; the time scale of the last "timescale" child; every child of one
+    // kind ("branch", "picture", "comment") read and listed in order; a root branch read with
+    // the document as its parent, listed.
+    bool readRoot(const PLXMLElement& element, PLError* error);
+    void readTimeScale(const PLXMLElement& element);
+    bool readChildren(const PLXMLElement& element, const char* kind, PLError* error);
+    void appendRootBranch(std::shared_ptr<IXNode> branch);
 
     // Called by nodes as they attach and detach: warnings move between node and document,
     // and the id index follows.

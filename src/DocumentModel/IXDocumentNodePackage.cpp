@@ -2,6 +2,7 @@
 // archive, its XML parts (with schema validation) and the "document" element.
 #include "DocumentModel/IXDocumentNode.h"
 
+#include "DocumentModel/IXContentsReader.h"
 #include "DocumentModel/IXNodeElementRegistry.h"
 #include "DocumentModel/IXNodeReadingScope.h"
 #include "DocumentModel/IXWarning.h"
@@ -93,6 +94,18 @@ PLError contentsError(const PLError& readError)
     return refusal(reason, QStringLiteral("The map's contents are damaged and cannot be unpacked."), readError);
 }
 
+// The validator loads only the application's own schema files, by full path: the current
+// directory is never changed and no name from the document reaches the disk.
+template <typename Contents>
+void validateContents(const Contents& contents, PLError* error)
+{
+    PLError invalid;
+    if (!PLXMLSchemaValidator::validate(contents, &invalid)) {
+        PLSetError(error, invalid.failureReason().isEmpty() ? applicationError(QStringLiteral("invalid XML content"))
+                                                            : invalid);
+    }
+}
+
 bool isDigits(QStringView text, qsizetype maximumLength)
 {
     if (text.isEmpty() || text.size() > maximumLength) return false;
@@ -152,7 +165,16 @@ public:
         m_thread.join();
         if (m_failure) std::rethrow_exception(m_failure);
         if (m_error) PLSetError(error, m_error);
-        return std::move(m_result);
+        return m_result;
+    }
+
+    // The same for another thread (sharing the bytes), without the error: none when the part
+    // is missing, could not be inflated or was stopped.
+    std::optional<QByteArray> wholePart()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_done; });
+        return m_stoppedEarly ? std::nullopt : m_result;
     }
 
 private:
@@ -168,7 +190,7 @@ private:
                     m_bytes = out;
                     m_ready = ready;
                 }
-                m_changed.notify_one();
+                m_changed.notify_all();
                 m_stoppedEarly = m_stopped;
                 return !m_stoppedEarly;
             });
@@ -182,7 +204,7 @@ private:
             m_failure = failure;
             m_done = true;
         }
-        m_changed.notify_one();
+        m_changed.notify_all();
     }
 
     std::mutex m_mutex;
@@ -226,62 +248,60 @@ std::shared_ptr<IXDocumentNode> IXDocumentNode::fromZipData(const QByteArray& da
             return nullptr;
         }
 
-        // "contents.xml" is parsed as it is inflated. What the part gives (missing, empty,
+        // "contents.xml" is read as it is inflated. What the part gives (missing, empty,
         // damaged) decides first, as if it had been inflated before parsing.
-        PLError xmlError;
-        PLXMLDocument contents;
-        {
-            const QString partName = ContentsPart + XmlExtension;
-            InflatingPart part(*document->packageParts().zipArchive(), partName);
-            PLError parseError;
-            // The tree is only read (the nodes, the schema check) and then freed.
-            PLXMLDocument parsed = PLXMLDocument::fromReader([&part](char* buffer, int length) { return part.read(buffer, length); },
-                                                             &parseError, PLXMLDocument::MaximumElementCount,
-                                                             PLXMLDocument::Use::ReadingOnly);
-            // Once the parse has failed, the rest of the part is not worth inflating.
-            if (parsed.isNull()) part.stop();
-            PLError readError;
-            std::optional<QByteArray> inflated = part.result(&readError);
-            const std::optional<QByteArray> bytes =
-                part.wasStopped() ? std::nullopt : partData(partName, std::move(inflated), readError, &xmlError);
-            // A part stopped early was there and not empty: the parser's refusal is the answer.
-            if (part.wasStopped() || (bytes && parsed.isNull())) {
-                PLSetError(&xmlError, xmlLoadError(parseError));
-            } else if (bytes) {
-                contents = std::move(parsed);
-            }
-        }
-        if (contents.isNull()) {
-            PLSetError(error, xmlError ? xmlError : contentsError(PLError()));
-            return nullptr;
-        }
-        // A node's element holds at least one more (a branch its title): the index of ids is
-        // made big enough at once instead of growing step by step.
-        document->m_nodesById.reserve(contents.parsedElementCount() / 2);
-
-        // The schema check only reads the tree and its verdict is needed only once the nodes
-        // are read, so it runs on another core meanwhile. Two threads may read one tree because
-        // the check writes nothing into it: libxml2's validator changes a tree only to register
-        // the attributes a schema types as ID (or IDREF) with the document, or to add default
-        // attributes when asked to, and no schema of ours declares an ID type nor is it asked
-        // (a schema that did would have to be checked before the nodes are read). The thread
-        // is joined before the tree goes, whatever happens (declared after it, it is destroyed
-        // first).
+        const QString partName = ContentsPart + XmlExtension;
+        InflatingPart part(*document->packageParts().zipArchive(), partName);
+        // The schema check parses the part again on another core while the nodes are read
+        // (its verdict is needed only once they are); it is joined before the part goes.
         PLError invalid;
         std::exception_ptr validationFailure;
-        std::jthread validation([&contents, &invalid, &validationFailure] {
+        std::jthread validation([&part, &invalid, &validationFailure] {
             try {
-                validateXML(contents, &invalid);
+                if (const std::optional<QByteArray> bytes = part.wholePart()) validateContents(QByteArrayView(*bytes), &invalid);
             } catch (...) {
                 validationFailure = std::current_exception();
             }
         });
+        PLError parseError;
         PLError readError;
-        const bool read = document->initWithParent(nullptr, contents.rootElement(), &readError);
+        bool parsed = false;
+        bool read = false;
+        bool needsTree = false;
+        {
+            IXContentsReader reader(*document);
+            parsed = PLXMLDocument::readTrees([&part](char* buffer, int length) { return part.read(buffer, length); },
+                                              reader, &parseError);
+            // Once the parse has failed, the rest of the part is not worth inflating.
+            if (!parsed) part.stop();
+            read = parsed && reader.finish(&readError);
+            needsTree = reader.needsTree();
+        }
+        PLError xmlError;
+        PLError partError;
+        std::optional<QByteArray> inflated = part.result(&partError);
+        const std::optional<QByteArray> bytes =
+            part.wasStopped() ? std::nullopt : partData(partName, std::move(inflated), partError, &xmlError);
         validation.join();
-        // Nothing reads the tree any more; a large one takes a while to free.
-        PLXMLDocument::releaseInBackground(std::move(contents));
+        // A part stopped early was there and not empty: the parser's refusal is the answer.
+        if (part.wasStopped() || (bytes && !parsed)) PLSetError(&xmlError, xmlLoadError(parseError));
+        if (!bytes || xmlError) {
+            PLSetError(error, xmlError ? xmlError : contentsError(PLError()));
+            return nullptr;
+        }
         if (validationFailure) std::rethrow_exception(validationFailure);
+        // A file the reader cannot follow in its order is read from the whole tree.
+        if (needsTree) {
+            document = std::make_shared<IXDocumentNode>();
+            document->m_parts.setZipArchive(UTZipArchive::fromData(data));
+            PLXMLDocument contents = parseXML(*bytes, &xmlError);
+            if (contents.isNull()) {
+                PLSetError(error, xmlError);
+                return nullptr;
+            }
+            read = document->initWithParent(nullptr, contents.rootElement(), &readError);
+            PLXMLDocument::releaseInBackground(std::move(contents));
+        }
         if (!read || readError) {
             PLSetError(error, readError ? readError : damagedNodesError());
             return nullptr;
@@ -316,13 +336,7 @@ PLXMLDocument IXDocumentNode::parseXML(const QByteArray& data, PLError* error, q
 
 void IXDocumentNode::validateXML(const PLXMLDocument& document, PLError* error)
 {
-    // The validator loads only the application's own schema files, by full path: the
-    // current directory is never changed and no name from the document reaches the disk.
-    PLError invalid;
-    if (!PLXMLSchemaValidator::validate(document, &invalid)) {
-        PLSetError(error, invalid.failureReason().isEmpty() ? applicationError(QStringLiteral("invalid XML content"))
-                                                            : invalid);
-    }
+    validateContents(document, error);
 }
 
 std::optional<QByteArray> IXDocumentNode::xmlPartData(const QString& name, PLError* error) const
@@ -361,6 +375,20 @@ PLXMLDocument IXDocumentNode::xmlNamed(const QString& name, PLError* error) cons
 bool IXDocumentNode::initWithParent(IXNode* parent, const PLXMLElement& element, PLError* error)
 {
     PL_ASSERT_PARAM(parent == nullptr, "parent == nil");
+    if (!readRoot(element, error)) return false;
+    UndoOff undoOff(*this);
+    const IXNodeReadingScope reading(this);
+    readTimeScale(element);
+    // Root branches first, whatever their place in the file, so that the floating nodes that
+    // point at branches find them.
+    for (const char* kind : {BranchElement, PictureElement, CommentElement}) {
+        if (!readChildren(element, kind, error)) return false;
+    }
+    return true;
+}
+
+bool IXDocumentNode::readRoot(const PLXMLElement& element, PLError* error)
+{
     // Content under another root is no document of ours, whatever it holds.
     if (!element.hasName("document")) {
         PLSetError(error, refusal(QStringLiteral("invalid content"),
@@ -368,9 +396,15 @@ bool IXDocumentNode::initWithParent(IXNode* parent, const PLXMLElement& element,
         return false;
     }
     if (!IXNode::initWithParent(nullptr, element, error)) return false;
-    UndoOff undoOff(*this);
-    const IXNodeReadingScope reading(this);
+    const QString author = element.attribute("author");
+    if (!author.isNull()) m_userName = author;
+    const QDateTime modified = dateFromSaveText(element.attribute("modified"));
+    if (modified.isValid()) m_modificationDate = modified;
+    return true;
+}
 
+void IXDocumentNode::readTimeScale(const PLXMLElement& element)
+{
     int type = 0;
     if (const PLXMLElement timescale = element.lastChildElement("timescale")) {
         const QString word = timescale.attribute("type");
@@ -379,37 +413,34 @@ bool IXDocumentNode::initWithParent(IXNode* parent, const PLXMLElement& element,
         }
     }
     setTimeScaleType(type);
-    const QString author = element.attribute("author");
-    if (!author.isNull()) m_userName = author;
-    const QDateTime modified = dateFromSaveText(element.attribute("modified"));
-    if (modified.isValid()) m_modificationDate = modified;
+}
 
-    // Root branches first, whatever their place in the file, so that the floating nodes that
-    // point at branches find them.
-    const struct {
-        const char* elementName;
-        NodeList* list;
-    } groups[] = {{BranchElement, &m_branches}, {PictureElement, &m_pictures}, {CommentElement, &m_comments}};
-    for (const auto& group : groups) {
-        PLXMLElement child = element.firstChildElement(group.elementName);
-        if (child && !IXNodeElementRegistry::hasFactory(group.elementName)) {
-            PLLog::write(QStringLiteral("Document: no reader for \"%1\" elements; they are skipped.")
-                             .arg(QLatin1String(group.elementName)));
-            continue;
+bool IXDocumentNode::readChildren(const PLXMLElement& element, const char* kind, PLError* error)
+{
+    const QByteArrayView name(kind);
+    NodeList& list = name == BranchElement ? m_branches : name == PictureElement ? m_pictures : m_comments;
+    PLXMLElement child = element.firstChildElement(kind);
+    if (child && !IXNodeElementRegistry::hasFactory(kind)) {
+        PLLog::write(QStringLiteral("Document: no reader for \"%1\" elements; they are skipped.").arg(QLatin1String(kind)));
+        return true;
+    }
+    for (; child; child = child.nextSiblingElement(kind)) {
+        const std::shared_ptr<IXNode> node = IXNodeElementRegistry::makeNode(kind);
+        PLError nodeError;
+        if (!node->initWithParent(this, child, &nodeError) || nodeError) {
+            if (node->parentNode() == this) node->setParentNode(nullptr);
+            PLSetError(error, nodeError ? nodeError : damagedNodesError());
+            return false;
         }
-        for (; child; child = child.nextSiblingElement(group.elementName)) {
-            const std::shared_ptr<IXNode> node = IXNodeElementRegistry::makeNode(group.elementName);
-            PLError nodeError;
-            if (!node->initWithParent(this, child, &nodeError) || nodeError) {
-                if (node->parentNode() == this) node->setParentNode(nullptr);
-                PLSetError(error, nodeError ? nodeError : damagedNodesError());
-                return false;
-            }
-            if (group.list == &m_comments) node->setPlainText(true);
-            group.list->append(node);
-        }
+        if (&list == &m_comments) node->setPlainText(true);
+        list.append(node);
     }
     return true;
+}
+
+void IXDocumentNode::appendRootBranch(std::shared_ptr<IXNode> branch)
+{
+    m_branches.append(std::move(branch));
 }
 
 // --- Writing ---

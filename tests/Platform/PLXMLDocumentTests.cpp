@@ -18,6 +18,17 @@ PLXMLDocument parse(const QByteArray& bytes, PLError* error = nullptr)
 {
     return PLXMLDocument::fromData(bytes, error);
 }
+
+// A reader that gives the bytes step at a time.
+PLXMLDocument::Reader pieces(const QByteArray& bytes, int step)
+{
+    return [bytes, step, at = qsizetype(0)](char* buffer, int length) mutable {
+        const int count = int(std::min<qsizetype>({qsizetype(length), qsizetype(step), bytes.size() - at}));
+        std::memcpy(buffer, bytes.constData() + at, size_t(count));
+        at += count;
+        return count;
+    };
+}
 }
 
 TEST(PLXMLDocument, BuildSerializeParseRoundTrip)
@@ -216,14 +227,6 @@ TEST(PLXMLDocument, ReleasedInTheBackgroundWhileOthersAreParsed)
 // the same reason, for every hostile or broken input, and build the same tree from good ones.
 TEST(PLXMLDocument, ReadingInPiecesGivesWhatParsingAllAtOnceGives)
 {
-    const auto pieces = [](const QByteArray& bytes, int step) {
-        return [bytes, step, at = qsizetype(0)](char* buffer, int length) mutable {
-            const int count = int(std::min<qsizetype>({qsizetype(length), qsizetype(step), bytes.size() - at}));
-            std::memcpy(buffer, bytes.constData() + at, size_t(count));
-            at += count;
-            return count;
-        };
-    };
     for (const HostileInput& row : hostileInputs()) {
         PLError whole;
         PLError inPieces;
@@ -391,4 +394,71 @@ TEST(PLXMLDocument, ReadingAsAStreamMeetsWhatTheTreeHolds)
     // What the visitor throws comes out of the read, the parser freed.
     EXPECT_THROW(PLXMLDocument::readElements("<a><b/></a>", [](const auto&) { throw std::bad_alloc(); }),
                  std::bad_alloc);
+}
+
+// Read as trees, a document shows each element at its start (its attributes, no children) and
+// at its end (everything within it but what the visitor was done with, which is gone with the
+// blank text before it); what fromReader refuses is refused with the same reason.
+TEST(PLXMLDocument, ReadingAsTreesShowsEachElementAndFreesWhatIsDone)
+{
+    class Recorder : public PLXMLDocument::TreeVisitor {
+    public:
+        QStringList log;
+        void started(PLXMLElement element, int depth) override
+        {
+            log << QStringLiteral("start %1 %2 x=%3 children %4")
+                       .arg(depth)
+                       .arg(element.name(), element.attribute("x"))
+                       .arg(element.childElements().size());
+        }
+        bool ended(PLXMLElement element, int depth) override
+        {
+            QStringList children;
+            for (const PLXMLElement& child : element.childElements()) children << child.name();
+            log << QStringLiteral("end %1 %2 [%3] %4").arg(depth).arg(element.name(), element.text(), children.join(u','));
+            return element.hasName("done") || depth == 0;
+        }
+    };
+    const QByteArray bytes = "<?xml version=\"1.0\"?>\n<a x=\"1\">\n  <done x=\"&amp;\"><b/>in</done>\n  <keep>k<done/></keep>\n"
+                             "  x<done/>y<done>z</done>w\n</a>";
+    Recorder recorder;
+    PLError error;
+    ASSERT_TRUE(PLXMLDocument::readTrees(pieces(bytes, 3), recorder, &error)) << qPrintable(error.failureReason());
+    EXPECT_EQ(recorder.log.join(u'\n').toStdString(), QStringList({
+        "start 0 a x=1 children 0",
+        "start 1 done x=& children 0",
+        "start 2 b x= children 0",
+        "end 2 b [] ",
+        "end 1 done [in] b",
+        "start 1 keep x= children 0",
+        "start 2 done x= children 0",
+        "end 2 done [] ",
+        "end 1 keep [k] ",
+        "start 1 done x= children 0",
+        "end 1 done [] ",
+        "start 1 done x= children 0",
+        "end 1 done [z] ",
+        // Text on either side of freed elements runs on; only the blank before them is gone.
+        "end 0 a [\n  k\n  xyw\n] keep",
+    }).join(u'\n').toStdString());
+
+    for (const HostileInput& row : hostileInputs()) {
+        PLError tree;
+        PLError trees;
+        Recorder ignored;
+        EXPECT_FALSE(PLXMLDocument::fromReader(pieces(row.bytes, 7), &tree)) << row.what;
+        EXPECT_FALSE(PLXMLDocument::readTrees(pieces(row.bytes, 7), ignored, &trees)) << row.what;
+        EXPECT_EQ(trees.code(), tree.code()) << row.what;
+        EXPECT_EQ(trees.failureReason(), tree.failureReason()) << row.what;
+    }
+
+    // What the visitor throws comes out of the read, the parser freed.
+    class Thrower : public PLXMLDocument::TreeVisitor {
+        void started(PLXMLElement element, int) override
+        {
+            if (element.hasName("b")) throw std::bad_alloc();
+        }
+        bool ended(PLXMLElement, int) override { return true; }
+    } thrower;
+    EXPECT_THROW(PLXMLDocument::readTrees(pieces("<a><c/><b/><c/></a>", 100), thrower), std::bad_alloc);
 }

@@ -41,11 +41,21 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Parses as the package reader does, then validates.
+// Parses as the package reader does, then validates. The bytes checked as they parse must
+// give the same verdict in the same words.
 bool validateBytes(const QByteArray& bytes, PLError* error)
 {
-    const PLXMLDocument document = PLXMLDocument::fromData(bytes, error);
-    return document && PLXMLSchemaValidator::validate(document, error);
+    PLError treeError;
+    const PLXMLDocument document = PLXMLDocument::fromData(bytes, &treeError);
+    const bool valid = document && PLXMLSchemaValidator::validate(document, &treeError);
+    if (document) {
+        PLError streamError;
+        EXPECT_EQ(PLXMLSchemaValidator::validate(QByteArrayView(bytes), &streamError), valid);
+        EXPECT_EQ(streamError.code(), treeError.code());
+        EXPECT_EQ(streamError.failureReason(), treeError.failureReason());
+    }
+    if (treeError) PLSetError(error, treeError);
+    return valid;
 }
 
 QByteArray contentsNaming(const QString& location, const QByteArray& body = "<timescale type=\"daily\"/>")
@@ -238,6 +248,11 @@ TEST(PLXMLSchemaValidator, ViolationsAreRejectedWithTheFirstProblem)
         {"unknown attribute", contentsNaming("contents.xsd", "<branch colour=\"red\"/>"), "'colour'"},
         {"text in a branch", contentsNaming("contents.xsd", "<branch>loose text</branch>"), "'branch'"},
         {"element inside a title", contentsNaming("contents.xsd", "<branch><title><b>x</b></title></branch>"), "'title'"},
+        // Reported at the line of the element, not where the parse found the fault.
+        {"text in a branch over lines", contentsNaming("contents.xsd", "\n<branch>\n<title>x</title>\nloose\ntext\n</branch>"),
+         "line 2: Element 'branch'"},
+        {"element inside a title over lines", contentsNaming("contents.xsd", "\n<branch><title>x<b\n>\n</b></title></branch>"),
+         "line 2: Element 'title'"},
         {"note at document level", contentsNaming("contents.xsd", "<note/>"), "'note'"},
         {"no style sheet root", QByteArray("<style ") + Instance + " xsi:noNamespaceSchemaLocation=\"styles.xsd\"/>", "'style'"},
     };

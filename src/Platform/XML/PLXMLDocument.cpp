@@ -11,6 +11,7 @@
 #include <libxml/tree.h>
 #include <libxml/globals.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlschemas.h>
 
 #include <algorithm>
 #include <climits>
@@ -155,6 +156,28 @@ PLError parseError(const QString& reason, int code)
     return PLError(PLXMLDocument::ErrorDomain, code, {{PLError::FailureReasonKey, reason}});
 }
 
+// Sets the error when bytes in memory cannot be parsed at all, before trying.
+bool unparsable(QByteArrayView data, PLError* error)
+{
+    if (data.isEmpty()) {
+        PLSetError(error, parseError(QStringLiteral("the document is empty"), XML_ERR_DOCUMENT_EMPTY));
+        return true;
+    }
+    if (data.size() > INT_MAX) {
+        PLSetError(error, parseError(QStringLiteral("the document is too large"), XML_ERR_NO_MEMORY));
+        return true;
+    }
+    return false;
+}
+
+// The parse of bytes in memory.
+auto fromMemory(QByteArrayView data)
+{
+    return [data](xmlParserCtxtPtr context, int options) {
+        return xmlCtxtReadMemory(context, data.data(), int(data.size()), nullptr, nullptr, options);
+    };
+}
+
 xmlNode* newElement(xmlDoc* doc, QByteArrayView name)
 {
     PL_ASSERT(PLXMLElement::isValidName(name));
@@ -221,6 +244,78 @@ struct PLXMLDocumentStreamHooks {
 };
 thread_local PLXMLDocumentStreamHooks::State* PLXMLDocumentStreamHooks::t_state = nullptr;
 
+// The SAX hooks of readTrees: libxml2's tree builder makes each element, the visitor of the
+// parse running on this thread sees it at its start and its end, and what it is done with is
+// freed there.
+struct PLXMLDocumentTreeHooks {
+    struct State {
+        PLXMLDocument::TreeVisitor* visitor;
+        int depth = 0;
+        // What the visitor threw, thrown again once the parser is freed.
+        std::exception_ptr thrown;
+    };
+    static thread_local State* t_state;
+
+    static void prepare(xmlParserCtxtPtr context, State* state)
+    {
+        t_state = state;
+        context->sax->startElementNs = start;
+        context->sax->endElementNs = end;
+    }
+
+    static void start(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                      int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
+                      const xmlChar** attributes)
+    {
+        auto* parser = static_cast<xmlParserCtxtPtr>(context);
+        const int open = parser->nodeNr;
+        onStartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
+                         attributes);
+        // Refused, or out of memory: the parser stops and ends no element.
+        if (parser->nodeNr <= open || !parser->node) return;
+        State* state = t_state;
+        visit(parser, [&] { state->visitor->started(PLXMLDocument::elementOf(parser->node), state->depth); });
+        ++state->depth;
+    }
+
+    static void end(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri)
+    {
+        auto* parser = static_cast<xmlParserCtxtPtr>(context);
+        State* state = t_state;
+        xmlNode* node = parser->node;
+        const int depth = --state->depth;
+        bool done = false;
+        if (node) visit(parser, [&] { done = state->visitor->ended(PLXMLDocument::elementOf(node), depth); });
+        xmlSAX2EndElementNs(context, localName, prefix, uri);
+        if (!done || !node) return;
+        xmlNode* before = node->prev;
+        xmlUnlinkNode(node);
+        xmlFreeNode(node);
+        // The layout of an indented file, which would pile up in the open elements.
+        if (before && before->type == XML_TEXT_NODE && xmlIsBlankNode(before)) {
+            xmlUnlinkNode(before);
+            xmlFreeNode(before);
+        }
+        // The builder appends text in place to the text node it made last, which may be gone
+        // or no longer last: it is told to append the slow, safe way.
+        parser->nodemem = 0;
+        parser->nodelen = 0;
+    }
+
+    template <typename Call>
+    static void visit(xmlParserCtxtPtr parser, const Call& call)
+    {
+        try {
+            call();
+        } catch (...) {
+            // Never through libxml2's frames.
+            if (!t_state->thrown) t_state->thrown = std::current_exception();
+            xmlStopParser(parser);
+        }
+    }
+};
+thread_local PLXMLDocumentTreeHooks::State* PLXMLDocumentTreeHooks::t_state = nullptr;
+
 bool PLXMLDocument::StreamedElement::hasName(QByteArrayView name) const
 {
     const qsizetype prefixLength = m_prefix ? qsizetype(std::strlen(reinterpret_cast<const char*>(m_prefix))) : -1;
@@ -233,6 +328,40 @@ bool PLXMLDocument::StreamedElement::hasName(QByteArrayView name) const
     return name == QByteArrayView(reinterpret_cast<const char*>(m_localName));
 }
 
+namespace {
+// The value of a streamed attribute (local name, prefix, namespace, value, end of value).
+QString streamedValue(void* context, const xmlChar* const* at)
+{
+    const char* value = reinterpret_cast<const char*>(at[3]);
+    const int length = int(at[4] - at[3]);
+    QString text;
+    if (!std::memchr(value, '&', size_t(length))) {
+        text = QString::fromUtf8(value, length);
+    } else {
+        // A reference the parser left in the value ("&#38;" for an ampersand), resolved as
+        // the tree's attribute would have it.
+        xmlChar* decoded = xmlStringLenDecodeEntities(static_cast<xmlParserCtxtPtr>(context), at[3], length,
+                                                      XML_SUBSTITUTE_REF, 0, 0, 0);
+        if (!decoded) throw std::bad_alloc();
+        text = QString::fromUtf8(reinterpret_cast<const char*>(decoded));
+        xmlFree(decoded);
+    }
+    if (text.isNull()) text = QStringLiteral("");  // present but empty is not missing
+    return text;
+}
+}
+
+QString PLXMLDocument::StreamedElement::namespacedAttribute(QByteArrayView localName, QByteArrayView namespaceUri) const
+{
+    for (int i = 0; i < m_attributeCount; ++i) {
+        const xmlChar* const* at = m_attributes + 5 * i;
+        if (at[2] && QByteArrayView(reinterpret_cast<const char*>(at[2])) == namespaceUri
+            && QByteArrayView(reinterpret_cast<const char*>(at[0])) == localName)
+            return streamedValue(m_context, at);
+    }
+    return QString();
+}
+
 QString PLXMLDocument::StreamedElement::attribute(QByteArrayView name) const
 {
     for (int i = 0; i < m_attributeCount; ++i) {
@@ -241,23 +370,7 @@ QString PLXMLDocument::StreamedElement::attribute(QByteArrayView name) const
         StreamedElement named;
         named.m_localName = at[0];
         named.m_prefix = at[1];
-        if (!named.hasName(name)) continue;
-        const char* value = reinterpret_cast<const char*>(at[3]);
-        const int length = int(at[4] - at[3]);
-        QString text;
-        if (!std::memchr(value, '&', size_t(length))) {
-            text = QString::fromUtf8(value, length);
-        } else {
-            // A reference the parser left in the value ("&#38;" for an ampersand), resolved as
-            // the tree's attribute would have it.
-            xmlChar* decoded = xmlStringLenDecodeEntities(static_cast<xmlParserCtxtPtr>(m_context), at[3], length,
-                                                          XML_SUBSTITUTE_REF, 0, 0, 0);
-            if (!decoded) throw std::bad_alloc();
-            text = QString::fromUtf8(reinterpret_cast<const char*>(decoded));
-            xmlFree(decoded);
-        }
-        if (text.isNull()) text = QStringLiteral("");  // present but empty is not missing
-        return text;
+        if (named.hasName(name)) return streamedValue(m_context, at);
     }
     return QString();
 }
@@ -266,20 +379,20 @@ bool PLXMLDocument::readElements(QByteArrayView data, const ElementVisitor& visi
                                  qint64 maximumElements)
 {
     initialiseLibxml();
-    if (data.isEmpty()) {
-        PLSetError(error, parseError(QStringLiteral("the document is empty"), XML_ERR_DOCUMENT_EMPTY));
-        return false;
-    }
-    if (data.size() > INT_MAX) {
-        PLSetError(error, parseError(QStringLiteral("the document is too large"), XML_ERR_NO_MEMORY));
-        return false;
-    }
+    if (unparsable(data, error)) return false;
     bool streamed = false;
-    parsed(
-        [&data](xmlParserCtxtPtr context, int options) {
-            return xmlCtxtReadMemory(context, data.data(), int(data.size()), nullptr, nullptr, options);
-        },
-        maximumElements, error, &visit, &streamed);
+    parsed(fromMemory(data), maximumElements, error, Streaming{&visit, nullptr, nullptr, &streamed});
+    return streamed;
+}
+
+bool PLXMLDocument::validateElements(QByteArrayView data, _xmlSchemaValidCtxt* validator, PLError* error)
+{
+    PL_ASSERT(validator);
+    const ElementVisitor none = [](const StreamedElement&) {};
+    initialiseLibxml();
+    if (unparsable(data, error)) return false;
+    bool streamed = false;
+    parsed(fromMemory(data), MaximumElementCount, error, Streaming{&none, validator, nullptr, &streamed});
     return streamed;
 }
 
@@ -337,19 +450,8 @@ PLXMLDocument& PLXMLDocument::operator=(PLXMLDocument&& other) noexcept
 PLXMLDocument PLXMLDocument::fromData(QByteArrayView data, PLError* error, qint64 maximumElements)
 {
     initialiseLibxml();
-    if (data.isEmpty()) {
-        PLSetError(error, parseError(QStringLiteral("the document is empty"), XML_ERR_DOCUMENT_EMPTY));
-        return PLXMLDocument();
-    }
-    if (data.size() > INT_MAX) {
-        PLSetError(error, parseError(QStringLiteral("the document is too large"), XML_ERR_NO_MEMORY));
-        return PLXMLDocument();
-    }
-    return parsed(
-        [&data](xmlParserCtxtPtr context, int options) {
-            return xmlCtxtReadMemory(context, data.data(), int(data.size()), nullptr, nullptr, options);
-        },
-        maximumElements, error);
+    if (unparsable(data, error)) return PLXMLDocument();
+    return parsed(fromMemory(data), maximumElements, error);
 }
 
 PLXMLDocument PLXMLDocument::fromElement(PLXMLElement element)
@@ -398,13 +500,12 @@ int closeInput(void*)
 {
     return 0;
 }
-}
 
-PLXMLDocument PLXMLDocument::fromReader(const Reader& read, PLError* error, qint64 maximumElements, Use use)
+// The reader with the start of its bytes read ahead whole, so that the XML declaration (and the
+// encoding it names) reaches the parser in one piece, as it does from memory; none, with the
+// error fromData gives, when there are no bytes at all.
+std::optional<ReaderInput> readAhead(const PLXMLDocument::Reader& read, PLError* error)
 {
-    initialiseLibxml();
-    // The start is read ahead whole, so that the XML declaration (and the encoding it names)
-    // reaches the parser in one piece, as it does from memory.
     ReaderInput input{&read, QByteArray(4096, Qt::Uninitialized), 0, std::nullopt};
     qsizetype filled = 0;
     while (filled < input.ahead.size()) {
@@ -417,21 +518,43 @@ PLXMLDocument PLXMLDocument::fromReader(const Reader& read, PLError* error, qint
     }
     input.ahead.truncate(filled);
     if (filled == 0) {
-        // Nothing at all, as fromData tells it.
         PLSetError(error, parseError(QStringLiteral("the document is empty"), XML_ERR_DOCUMENT_EMPTY));
-        return PLXMLDocument();
+        return std::nullopt;
     }
+    return input;
+}
+}
+
+PLXMLDocument PLXMLDocument::fromReader(const Reader& read, PLError* error, qint64 maximumElements, Use use)
+{
+    initialiseLibxml();
+    std::optional<ReaderInput> input = readAhead(read, error);
+    if (!input) return PLXMLDocument();
     return parsed(
         [&input, use](xmlParserCtxtPtr context, int options) {
             if (use == Use::ReadingOnly) options |= XML_PARSE_COMPACT;
-            return xmlCtxtReadIO(context, readInput, closeInput, &input, nullptr, nullptr, options);
+            return xmlCtxtReadIO(context, readInput, closeInput, &*input, nullptr, nullptr, options);
         },
         maximumElements, error);
 }
 
+bool PLXMLDocument::readTrees(const Reader& read, TreeVisitor& visitor, PLError* error, qint64 maximumElements)
+{
+    initialiseLibxml();
+    std::optional<ReaderInput> input = readAhead(read, error);
+    if (!input) return false;
+    bool streamed = false;
+    parsed(
+        [&input](xmlParserCtxtPtr context, int options) {
+            return xmlCtxtReadIO(context, readInput, closeInput, &*input, nullptr, nullptr, options | XML_PARSE_COMPACT);
+        },
+        maximumElements, error, Streaming{nullptr, nullptr, &visitor, &streamed});
+    return streamed;
+}
+
 template <typename Parse>
 PLXMLDocument PLXMLDocument::parsed(const Parse& parse, qint64 maximumElements, PLError* error,
-                                    const ElementVisitor* visit, bool* streamed)
+                                    const Streaming& streaming)
 {
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) throw std::bad_alloc();
@@ -440,8 +563,21 @@ PLXMLDocument PLXMLDocument::parsed(const Parse& parse, qint64 maximumElements, 
     context->sax->entityDecl = onEntityDecl;
     context->sax->unparsedEntityDecl = onUnparsedEntityDecl;
     context->sax->startElementNs = onStartElementNs;
+    const ElementVisitor* visit = streaming.visit;
     PLXMLDocumentStreamHooks::State stream {visit, 0, nullptr};
     if (visit) PLXMLDocumentStreamHooks::prepare(context, &stream);
+    PLXMLDocumentTreeHooks::State trees {streaming.trees, 0, nullptr};
+    if (streaming.trees) PLXMLDocumentTreeHooks::prepare(context, &trees);
+    // The validator sees every event first and hands it on to the hooks above; unplugged
+    // before the parser goes, which gives the hooks back to it.
+    xmlSchemaSAXPlugPtr plug = nullptr;
+    if (streaming.validator) {
+        plug = xmlSchemaSAXPlug(streaming.validator, &context->sax, &context->userData);
+        if (!plug) {
+            xmlFreeParserCtxt(context);
+            throw std::bad_alloc();
+        }
+    }
     t_elementCount = 0;
     t_maximumElements = maximumElements;
 
@@ -451,6 +587,7 @@ PLXMLDocument PLXMLDocument::parsed(const Parse& parse, qint64 maximumElements, 
     t_refusal = nullptr;
     ErrorCapture capture;
     xmlDocPtr doc = parse(context, options);
+    if (plug) xmlSchemaSAXUnplug(plug);
     const char* refusal = t_refusal;
     const int refusalCode = t_refusalCode;
     t_refusal = nullptr;
@@ -459,10 +596,11 @@ PLXMLDocument PLXMLDocument::parsed(const Parse& parse, qint64 maximumElements, 
     if (refusal) {
         PLSetError(error, parseError(QString::fromUtf8(refusal), refusalCode));
         if (doc) xmlFreeDoc(doc);
-    } else if (visit && !stream.thrown && context->wellFormed && t_elementCount > 0) {
-        *streamed = true;
+    } else if ((visit || streaming.trees) && !stream.thrown && !trees.thrown && context->wellFormed
+               && t_elementCount > 0) {
+        *streaming.streamed = true;
         if (doc) xmlFreeDoc(doc);
-    } else if (visit || !doc || !context->wellFormed || !xmlDocGetRootElement(doc)) {
+    } else if (visit || streaming.trees || !doc || !context->wellFormed || !xmlDocGetRootElement(doc)) {
         const xmlError* last = xmlCtxtGetLastError(context);
         const bool captured = !capture.firstError().isEmpty();
         const int code = captured ? capture.firstCode() : last ? last->code : 0;
@@ -475,6 +613,7 @@ PLXMLDocument PLXMLDocument::parsed(const Parse& parse, qint64 maximumElements, 
     }
     xmlFreeParserCtxt(context);
     if (stream.thrown) std::rethrow_exception(stream.thrown);
+    if (trees.thrown) std::rethrow_exception(trees.thrown);
     return result;
 }
 

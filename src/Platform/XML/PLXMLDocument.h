@@ -9,6 +9,7 @@
 #include <functional>
 
 struct _xmlDoc;
+struct _xmlSchemaValidCtxt;
 
 // An XML document that owns its tree (libxml2 underneath). Move-only; the element handles it
 // gives out stay valid while it lives.
@@ -75,6 +76,9 @@ public:
         bool hasName(QByteArrayView name) const;
         // As PLXMLElement::attribute: null when missing, empty when empty.
         QString attribute(QByteArrayView name) const;
+        // The attribute of that local name in that namespace, whatever its prefix; null when
+        // missing.
+        QString namespacedAttribute(QByteArrayView localName, QByteArrayView namespaceUri) const;
 
     private:
         friend struct PLXMLDocumentStreamHooks;
@@ -92,6 +96,30 @@ public:
     // found, so the caller keeps what it gathered only on true. visit must not parse XML.
     static bool readElements(QByteArrayView data, const ElementVisitor& visit, PLError* error = nullptr,
                              qint64 maximumElements = MaximumElementCount);
+    // Parses the bytes as readElements does, every event of the parse going to the schema
+    // validation context (libxml2's) as well, which then holds the verdict. False with the
+    // error when they do not parse.
+    static bool validateElements(QByteArrayView data, _xmlSchemaValidCtxt* validator, PLError* error = nullptr);
+
+    // What readTrees hands the elements to as the parse meets them; the handles are valid only
+    // during the call they are given to, and the tree must not be edited.
+    class TreeVisitor {
+    public:
+        virtual ~TreeVisitor() = default;
+        // The element as its start tag made it: its attributes, none of its children yet. The
+        // root's depth is 0, its children's 1, and so on.
+        virtual void started(PLXMLElement element, int depth) = 0;
+        // The element with everything within it. True when the visitor is done with it: it is
+        // freed at once with everything within it, and so is blank text just before it.
+        virtual bool ended(PLXMLElement element, int depth) = 0;
+    };
+    // Parses the bytes as fromReader would (the same refusals, limits and errors, the tree
+    // only read), keeping of the tree only the open elements and what the visitor keeps. False
+    // with the error when they do not parse; the visitor may have met elements before the
+    // fault was found. What the visitor throws is thrown once the parse is stopped. Neither
+    // visitor may parse XML.
+    static bool readTrees(const Reader& read, TreeVisitor& visitor, PLError* error = nullptr,
+                          qint64 maximumElements = MaximumElementCount);
 
     // Frees the document's tree on a background thread (PLBackgroundRelease), so that a caller
     // done with a large tree need not wait for it; the document becomes null. Trees still
@@ -122,13 +150,23 @@ public:
     const _xmlDoc* rawDocument() const { return m_doc; }
 
 private:
+    friend struct PLXMLDocumentTreeHooks;
     explicit PLXMLDocument(_xmlDoc* doc) : m_doc(doc) {}
-    // Runs parse(context, options) with the refusals and error capture of every parse.
-    // With visit, elements go to it and no tree is kept (the result is null; *streamed tells
-    // whether the bytes parsed).
+    static PLXMLElement elementOf(_xmlNode* node) { return PLXMLElement(node); }
+    // How a parse hands on what it meets instead of keeping the tree: elements to visit (with
+    // the validator, if any, seeing every event) or trees to trees. *streamed tells whether
+    // the bytes parsed.
+    struct Streaming {
+        const ElementVisitor* visit = nullptr;
+        _xmlSchemaValidCtxt* validator = nullptr;
+        TreeVisitor* trees = nullptr;
+        bool* streamed = nullptr;
+    };
+    // Runs parse(context, options) with the refusals and error capture of every parse. When
+    // streaming, no tree is kept (the result is null).
     template <typename Parse>
     static PLXMLDocument parsed(const Parse& parse, qint64 maximumElements, PLError* error,
-                                const ElementVisitor* visit = nullptr, bool* streamed = nullptr);
+                                const Streaming& streaming = {});
 
     _xmlDoc* m_doc = nullptr;
     bool m_parsed = false;

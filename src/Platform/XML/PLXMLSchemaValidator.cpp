@@ -18,6 +18,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <mutex>
 
 const QString PLXMLSchemaValidator::ErrorDomain = QStringLiteral("PLXMLSchemaErrorDomain");
@@ -280,4 +281,36 @@ bool PLXMLSchemaValidator::validate(const PLXMLDocument& document, PLError* erro
     if (xmlSchemaValidateDoc(validator.get(), doc) == 0) return true;
     PLSetError(error, schemaError(DocumentInvalid, scope.policy().firstError));
     return false;
+}
+
+bool PLXMLSchemaValidator::validate(QByteArrayView bytes, PLError* error)
+{
+    xmlInitParser();
+    // The schema the root names, from its start tag alone (the parse stops there).
+    struct RootMet {};
+    std::optional<QString> location;
+    try {
+        PLXMLDocument::readElements(bytes, [&location](const PLXMLDocument::StreamedElement& root) {
+            location = root.namespacedAttribute("noNamespaceSchemaLocation",
+                                                reinterpret_cast<const char*>(InstanceNamespace));
+            throw RootMet();
+        });
+    } catch (const RootMet&) {
+    }
+    QString path;
+    QString folder;
+    if (location && !location->isNull() && locateSchema(*location, &path, &folder)) {
+        PolicyScope scope{QString()};
+        PLError schemaRefused;
+        if (xmlSchemaPtr schema = schemaCache().schemaFor(path, folder, *location, &schemaRefused)) {
+            const std::unique_ptr<xmlSchemaValidCtxt, ValidContextFree> validator(xmlSchemaNewValidCtxt(schema));
+            if (!validator) throw std::bad_alloc();
+            xmlSchemaSetValidStructuredErrors(validator.get(), collectError, &scope.policy());
+            if (PLXMLDocument::validateElements(bytes, validator.get()) && xmlSchemaIsValid(validator.get()) == 1
+                && scope.policy().firstError.isEmpty())
+                return true;
+        }
+    }
+    // Whatever is wrong is told from the tree, in the words (and at the lines) of a check of it.
+    return validate(PLXMLDocument::fromData(bytes), error);
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/PLError.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 class PLXMLDocument;
@@ -37,4 +38,8 @@ public:
     // serialises, so line numbers count lines of the document as written out (the same as
     // the file's for a file that begins with an XML declaration).
     static bool validate(const PLXMLDocument& document, PLError* error = nullptr);
+    // The same for a document's bytes, checked as they are parsed without keeping a tree (a
+    // document that breaks its schema is then parsed whole, so that the error is the one
+    // validate gives its tree). Bytes that do not parse are invalid.
+    static bool validate(QByteArrayView bytes, PLError* error = nullptr);
 };

@@ -1,0 +1,179 @@
+#include "DocumentModel/IXContentsReader.h"
+
+#include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXNodeElementRegistry.h"
+
+#include <utility>
+
+namespace {
+constexpr const char* BranchElement = "branch";
+
+// The children a branch reads itself, which must come before its first sub-branch.
+bool isOwnChild(const PLXMLElement& element)
+{
+    for (const char* name : {"title", "comment", "icon", "picture", "note", "connection", "reference"}) {
+        if (element.hasName(name)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+IXContentsReader::IXContentsReader(IXDocumentNode& document) : m_document(document) {}
+
+IXContentsReader::~IXContentsReader()
+{
+    stop();
+}
+
+void IXContentsReader::started(PLXMLElement element, int depth)
+{
+    if (m_stopped) {
+        m_open.push_back({Role::Ignored, nullptr});
+        return;
+    }
+    if (depth == 0) {
+        m_open.push_back({Role::Document, nullptr});
+        PLError error;
+        if (!m_document.readRoot(element, &error)) {
+            fail(error);
+            return;
+        }
+        m_document.disableUndo();
+        m_undoOff = true;
+        m_reading.emplace(&m_document);
+        return;
+    }
+    Open& parent = m_open.back();
+    switch (parent.role) {
+    case Role::Document:
+        if (element.hasName(BranchElement)) {
+            std::shared_ptr<IXBranchNode> branch;
+            if (IXNodeElementRegistry::hasFactory(BranchElement))
+                branch = std::dynamic_pointer_cast<IXBranchNode>(IXNodeElementRegistry::makeNode(BranchElement));
+            // Another kind of node in the place of root branches reads only from a tree.
+            if (!branch) {
+                m_needsTree = true;
+                stop();
+                m_open.push_back({Role::Ignored, nullptr});
+                return;
+            }
+            m_open.push_back({Role::Branch, branch});
+            PLError error;
+            if (!branch->readAttributes(&m_document, element, &error) || error) fail(error);
+        } else {
+            const bool kept = element.hasName("timescale") || element.hasName("picture") || element.hasName("comment");
+            m_open.push_back({kept ? Role::Kept : Role::Ignored, nullptr});
+        }
+        return;
+    case Role::Branch:
+        startInBranch(parent, element);
+        return;
+    case Role::Kept:
+    case Role::Ignored:
+    case Role::Inside:
+        m_open.push_back({Role::Inside, nullptr});
+        return;
+    }
+}
+
+void IXContentsReader::startInBranch(Open& parent, const PLXMLElement& element)
+{
+    if (element.hasName(BranchElement)) {
+        if (!parent.ownChildrenRead) readOwnChildren(parent, element.parent());
+        if (m_stopped) {
+            m_open.push_back({Role::Ignored, nullptr});
+            return;
+        }
+        auto branch = std::make_shared<IXBranchNode>();
+        // parent may move as the list grows: its branch is taken first.
+        IXBranchNode* parentBranch = parent.branch.get();
+        m_open.push_back({Role::Branch, branch});
+        PLError error;
+        if (!branch->readAttributes(parentBranch, element, &error) || error) fail(error);
+    } else if (isOwnChild(element)) {
+        if (parent.ownChildrenRead) {
+            m_needsTree = true;
+            stop();
+            m_open.push_back({Role::Ignored, nullptr});
+            return;
+        }
+        m_open.push_back({Role::Kept, nullptr});
+    } else {
+        m_open.push_back({Role::Ignored, nullptr});
+    }
+}
+
+bool IXContentsReader::ended(PLXMLElement element, int)
+{
+    Open open = std::move(m_open.back());
+    m_open.pop_back();
+    switch (open.role) {
+    case Role::Document:
+        if (!m_stopped) {
+            m_document.readTimeScale(element);
+            PLError error;
+            for (const char* kind : {"picture", "comment"}) {
+                if (!m_document.readChildren(element, kind, &error)) {
+                    fail(error);
+                    break;
+                }
+            }
+        }
+        stop();
+        return false;
+    case Role::Branch:
+        if (!m_stopped && !open.ownChildrenRead) readOwnChildren(open, element);
+        if (!m_stopped) {
+            Open& parent = m_open.back();
+            if (parent.role == Role::Document) {
+                m_document.appendRootBranch(std::move(open.branch));
+            } else {
+                parent.branch->appendReadBranch(std::move(open.branch));
+            }
+        }
+        return true;
+    case Role::Ignored:
+        return true;
+    case Role::Kept:
+    case Role::Inside:
+        return false;
+    }
+    return false;
+}
+
+void IXContentsReader::readOwnChildren(Open& open, const PLXMLElement& element)
+{
+    open.ownChildrenRead = true;
+    IXBranchNode& branch = *open.branch;
+    PLError error;
+    bool read = branch.readLastChildren(element, &error);
+    for (PLXMLElement child = element.firstChildElement(); read && child; child = child.nextSiblingElement())
+        read = branch.readChild(child, &error);
+    if (!read || error) fail(error);
+}
+
+bool IXContentsReader::finish(PLError* error)
+{
+    if (m_failed) PLSetError(error, m_error);
+    return !m_failed && !m_needsTree && m_open.empty() && !m_reading;
+}
+
+void IXContentsReader::fail(const PLError& error)
+{
+    m_failed = true;
+    m_error = error;
+    stop();
+}
+
+void IXContentsReader::stop()
+{
+    if (!m_stopped) {
+        m_stopped = true;
+        for (auto open = m_open.rbegin(); open != m_open.rend(); ++open) {
+            if (open->branch && open->branch->parentNode()) open->branch->setParentNode(nullptr);
+        }
+    }
+    m_reading.reset();
+    if (std::exchange(m_undoOff, false)) m_document.enableUndo();
+}
