@@ -251,7 +251,16 @@ std::shared_ptr<IXDocumentNode> IXDocumentNode::fromZipData(const QByteArray& da
         // "contents.xml" is read as it is inflated. What the part gives (missing, empty,
         // damaged) decides first, as if it had been inflated before parsing.
         const QString partName = ContentsPart + XmlExtension;
-        InflatingPart part(*document->packageParts().zipArchive(), partName);
+        const UTZipArchive& archive = *document->packageParts().zipArchive();
+        // The index of ids made big enough at once instead of growing step by step: a branch's
+        // element with its id and title takes at least 80 bytes. The size the part's header
+        // states is believed only as far as text of that package could inflate to.
+        for (const UTZipArchiveItem& item : archive.items()) {
+            if (item.name() != partName) continue;
+            const qint64 stated = item.fileHeader()->DataDescriptor.UncompressedSize;
+            document->m_nodesById.reserve(qsizetype(std::min<qint64>(stated, qint64(data.size()) * 32) / 80));
+        }
+        InflatingPart part(archive, partName);
         // The schema check parses the part again on another core while the nodes are read
         // (its verdict is needed only once they are); it is joined before the part goes.
         PLError invalid;
