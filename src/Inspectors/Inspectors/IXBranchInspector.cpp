@@ -41,6 +41,12 @@ QWidget* makeSection(const QString& name, QFormLayout** form)
 
 }  // namespace
 
+std::shared_ptr<const std::vector<IXBranchNode*>> IXBranchInspector::noBranches()
+{
+    static const auto none = std::make_shared<const std::vector<IXBranchNode*>>();
+    return none;
+}
+
 IXBranchInspector::IXBranchInspector()
     : m_bindings([this] { return undoManager(); })
     , m_styles([this](const std::function<void()>& change) { m_bindings.write(change); })
@@ -58,7 +64,7 @@ IXBranchInspector::~IXBranchInspector()
 
 QString IXBranchInspector::inspectorTitle() const
 {
-    return m_hasRootBranches && m_branches.size() == 1 ? localized("Root Branch") : localized("Branch");
+    return m_hasRootBranches && branches().size() == 1 ? localized("Root Branch") : localized("Branch");
 }
 
 // --- Views ---
@@ -151,7 +157,7 @@ void IXBranchInspector::bindControls()
         b.bind(
             box, [this] { return branchIncludeInExport(); }, [this](bool v) { setBranchIncludeInExport(v); });
     // The frame's colours apply only where a frame is drawn.
-    const auto framed = [this] { return m_branches.empty() || branchHasFrame(); };
+    const auto framed = [this] { return branches().empty() || branchHasFrame(); };
     b.bindStyle(m_alignmentPopUp, IXStyle::BranchTextAlignment);
     b.bindStyle(m_textColorWell, IXStyle::BranchTextColor);
     b.bindStyle(m_textBgColorWell, IXStyle::BranchTextBackgroundColor);
@@ -209,7 +215,7 @@ QList<QWidget*> IXBranchInspector::shownSections() const
 void IXBranchInspector::selectionWillChange()
 {
     stopObserving();
-    m_branches.clear();
+    m_branches = noBranches();
     m_styles.clear();
     m_gatheredExport.reset();
     m_gatheredDates.reset();
@@ -221,7 +227,7 @@ void IXBranchInspector::selectionWillChange()
 
 void IXBranchInspector::selectionDidChange()
 {
-    PL_ASSERT(m_branches.empty());
+    PL_ASSERT(branches().empty());
     postUpdateControls();
     IXInspectedController* bound = controller();
     if (!bound || bound->documentLayout() == PrintLayout) return;
@@ -234,8 +240,8 @@ void IXBranchInspector::selectionDidChange()
     bool exportsDiffer = false;
     if (const IXSelectionSurvey* survey = IXSelectionSurvey::of(selection())) {
         // The walk the inspectors share read every branch already.
-        m_branches = survey->branches();
-        if (!m_branches.empty()) {
+        m_branches = survey->sharedBranches();
+        if (!branches().empty()) {
             m_hasRootBranches = survey->rootBranchCount() > 0;
             dates = survey->dates();
             exportFlag = survey->firstIncludeInExport();
@@ -243,18 +249,19 @@ void IXBranchInspector::selectionDidChange()
             if (const IXLayoutStyles::Gathered* gathered = survey->stylesIn(sheet.get()))
                 styles = *gathered;
             else if (sheet)
-                for (IXBranchNode* branch : m_branches) styles.add(sheet->styleForReading(branch));
+                for (IXBranchNode* branch : branches()) styles.add(sheet->styleForReading(branch));
         }
     } else {
         // Straight from the selection's list: a large selection is copied once, and membership
         // is asked of the selection's own set. One walk gathers what the first refresh reads of
         // every branch (each walk of 100,000 branches is mostly cache misses).
         const IXSelection::NodeList& nodes = selection().nodes();
-        m_branches.reserve(std::size_t(nodes.size()));
+        auto found = std::make_shared<std::vector<IXBranchNode*>>();
+        found->reserve(std::size_t(nodes.size()));
         for (const auto& node : nodes) {
             if (!node->isBranch()) continue;
             auto* branch = static_cast<IXBranchNode*>(node.get());
-            m_branches.push_back(branch);
+            found->push_back(branch);
             if (branch->level() == 0) m_hasRootBranches = true;
             if (sheet) styles.add(sheet->styleForReading(branch));
             dates.add(*branch);
@@ -263,9 +270,10 @@ void IXBranchInspector::selectionDidChange()
             else if (*exportFlag != branch->includeInExport())
                 exportsDiffer = true;
         }
+        m_branches = std::move(found);
     }
-    if (m_branches.empty()) return;
-    m_styles.inspect(sheet, std::vector<IXNode*>(m_branches.begin(), m_branches.end()), std::move(styles));
+    if (branches().empty()) return;
+    m_styles.inspect(sheet, m_branches, std::move(styles));
     m_hasBoundary = computeHasBoundary();
     if (const std::shared_ptr<IXDocumentNode> document = bound->documentNode()) {
         if (UTBroadcaster* broadcaster = document->observers()) {
@@ -308,7 +316,7 @@ void IXBranchInspector::notifiedOfBranchNode(IXNode* branch, const QString& prop
 
 bool IXBranchInspector::isSelectedBranch(const IXNode* node) const
 {
-    return !m_branches.empty() && selection().containsNode(node) && node->isBranch();
+    return !branches().empty() && selection().containsNode(node) && node->isBranch();
 }
 
 void IXBranchInspector::notifiedOfStyleNode(IXStyleNode* style, const QString&)
@@ -325,7 +333,7 @@ void IXBranchInspector::updateControls()
 {
     if (m_levelsMayHaveChanged) {
         m_levelsMayHaveChanged = false;
-        const bool hasRootBranches = std::any_of(m_branches.begin(), m_branches.end(),
+        const bool hasRootBranches = std::any_of(branches().begin(), branches().end(),
                                                  [](const auto& branch) { return branch->level() == 0; });
         if (hasRootBranches != m_hasRootBranches) {
             m_hasRootBranches = hasRootBranches;
@@ -343,9 +351,9 @@ void IXBranchInspector::updateControls()
     if (!m_containerView) return;
     setupTimescale();
     m_bindings.refresh();
-    m_fontButton->setEnabled(!m_branches.empty() && controller() && controller()->canShowFontPanel());
+    m_fontButton->setEnabled(!branches().empty() && controller() && controller()->canShowFontPanel());
 
-    m_dateFields->show(m_branches, m_gatheredDates ? &*m_gatheredDates : nullptr);
+    m_dateFields->show(branches(), m_gatheredDates ? &*m_gatheredDates : nullptr);
 }
 
 // --- Reads and writes ---
@@ -358,7 +366,7 @@ bool IXBranchInspector::computeHasBoundary() const
 
 IXMixedValue<QString> IXBranchInspector::branchTitle() const
 {
-    return IXMixedAttribute(m_branches, [](IXBranchNode& b) { return b.title(); });
+    return IXMixedAttribute(branches(), [](IXBranchNode& b) { return b.title(); });
 }
 
 bool IXBranchInspector::branchHasFrame() const
@@ -371,14 +379,14 @@ bool IXBranchInspector::branchHasFrame() const
 IXMixedValue<bool> IXBranchInspector::branchIncludeInExport() const
 {
     if (m_gatheredExport) return *m_gatheredExport;
-    return IXMixedAttribute(m_branches, [](IXBranchNode& b) { return b.includeInExport(); });
+    return IXMixedAttribute(branches(), [](IXBranchNode& b) { return b.includeInExport(); });
 }
 
 void IXBranchInspector::setBranchTitle(const QString& title)
 {
     m_bindings.write([&] {
         IXSetAttribute(
-            m_branches, [](IXBranchNode& b, const QString& v) { b.setTitle(v); }, title);
+            branches(), [](IXBranchNode& b, const QString& v) { b.setTitle(v); }, title);
     });
 }
 
@@ -386,7 +394,7 @@ void IXBranchInspector::setBranchIncludeInExport(bool include)
 {
     m_bindings.write([&] {
         IXSetAttribute(
-            m_branches, [](IXBranchNode& b, bool v) { b.setIncludeInExport(v); }, include);
+            branches(), [](IXBranchNode& b, bool v) { b.setIncludeInExport(v); }, include);
     });
 }
 

@@ -54,11 +54,11 @@ public:
     IXBranchInspector();
     ~IXBranchInspector() override;
 
-    bool isApplicable() const override { return !m_branches.empty(); }
+    bool isApplicable() const override { return !branches().empty(); }
     QString inspectorTitle() const override;
     QWidget* inspectorView() override;
 
-    const std::vector<IXBranchNode*>& branches() const { return m_branches; }
+    const std::vector<IXBranchNode*>& branches() const { return *m_branches; }
     bool hasRootBranches() const { return m_hasRootBranches; }
     bool hasBoundary() const { return m_hasBoundary; }
 
@@ -163,8 +163,10 @@ private:
     IXLayoutStyles m_styles;
 
     // The selected branches, alive while the inspected selection holds them (cleared before it
-    // goes): no count of references taken and dropped per branch of a large selection.
-    std::vector<IXBranchNode*> m_branches;
+    // goes): no count of references taken and dropped per branch of a large selection. The
+    // list is shared with the selection's survey and the layout styles, never changed once made.
+    static std::shared_ptr<const std::vector<IXBranchNode*>> noBranches();
+    std::shared_ptr<const std::vector<IXBranchNode*>> m_branches = noBranches();
     // Gathered in the walk that finds the branches and kept until a selected branch changes
     // (its notice ends them): the export flag and the dates' spread, which the first refresh
     // shows without walking a large selection again.

@@ -1,5 +1,6 @@
 #include "Inspectors/Inspectors/IXLayoutStyles.h"
 
+#include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXStyleSheetNode.h"
 
 IXLayoutStyles::IXLayoutStyles(Writer writer)
@@ -17,9 +18,27 @@ void IXLayoutStyles::inspect(std::shared_ptr<IXStyleSheetNode> sheet, std::vecto
 void IXLayoutStyles::inspect(std::shared_ptr<IXStyleSheetNode> sheet, std::vector<IXNode*> nodes, Gathered styles)
 {
     inspect(std::move(sheet), std::move(nodes));
+    takeStyles(std::move(styles));
+}
+
+void IXLayoutStyles::inspect(std::shared_ptr<IXStyleSheetNode> sheet, SharedBranches branches, Gathered styles)
+{
+    clear();
+    m_sheet = std::move(sheet);
+    m_branches = std::move(branches);
+    takeStyles(std::move(styles));
+}
+
+void IXLayoutStyles::takeStyles(Gathered styles)
+{
     if (!m_sheet) return;
     m_styles = IXDistinctObjects(std::move(styles.m_styles));
     m_stylesValid = true;
+}
+
+IXNode* IXLayoutStyles::asNode(IXBranchNode* branch)
+{
+    return branch;
 }
 
 void IXLayoutStyles::Gathered::add(std::shared_ptr<const IXStyleNode> style)
@@ -34,6 +53,7 @@ void IXLayoutStyles::clear()
 {
     m_sheet.reset();
     m_nodes.clear();
+    m_branches.reset();
     m_nodeIds.clear();
     m_nodeIdsMade = false;
     m_styles.clear();
@@ -45,9 +65,10 @@ bool IXLayoutStyles::concerns(const IXStyleNode& style)
     if (style.refId().isEmpty()) return true;
     if (!m_nodeIdsMade) {
         m_nodeIdsMade = true;
-        m_nodeIds.reserve(qsizetype(m_nodes.size()));
-        for (const IXNode* node : m_nodes)
+        m_nodeIds.reserve(qsizetype(m_nodes.size() + (m_branches ? m_branches->size() : 0)));
+        forEachNode([this](const IXNode* node) {
             if (!node->existingUniqueId().isEmpty()) m_nodeIds.insert(node->existingUniqueId());
+        });
     }
     return m_nodeIds.contains(style.refId());
 }
@@ -59,11 +80,11 @@ const std::vector<std::shared_ptr<const IXStyleNode>>& IXLayoutStyles::readableS
         m_styles.clear();
         if (m_sheet) {
             Gathered styles;
-            for (IXNode* node : m_nodes) styles.add(m_sheet->styleForReading(node));
+            forEachNode([&](IXNode* node) { styles.add(m_sheet->styleForReading(node)); });
             m_styles = IXDistinctObjects(std::move(styles.m_styles));
         }
     }
-    if (marker) *marker = m_nodes.empty() ? IXMixedState::NoSelection : IXMixedState::NotApplicable;
+    if (marker) *marker = !hasNodes() ? IXMixedState::NoSelection : IXMixedState::NotApplicable;
     return m_styles;
 }
 
@@ -72,8 +93,9 @@ void IXLayoutStyles::writeStyles(const std::function<void(IXStyleNode&)>& setter
     if (!m_sheet) return;
     IXStyleSheetNode* sheet = m_sheet.get();
     m_writer([&] {
-        for (IXNode* node : m_nodes)
+        forEachNode([&](IXNode* node) {
             if (const std::shared_ptr<IXStyleNode> style = sheet->styleForNode(node)) setter(*style);
+        });
     });
     // The nodes may now have styles of their own.
     m_stylesValid = false;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class IXBranchNode;
 class IXNode;
 class IXStyleSheetNode;
 
@@ -33,9 +34,13 @@ public:
         std::size_t m_run = 0;
     };
 
+    using SharedBranches = std::shared_ptr<const std::vector<IXBranchNode*>>;
+
     void inspect(std::shared_ptr<IXStyleSheetNode> sheet, std::vector<IXNode*> nodes);
     // The same, with the nodes' reading styles in that sheet, gathered just before.
     void inspect(std::shared_ptr<IXStyleSheetNode> sheet, std::vector<IXNode*> nodes, Gathered styles);
+    // Branches in a list shared with the caller (kept, not copied), with their reading styles.
+    void inspect(std::shared_ptr<IXStyleSheetNode> sheet, SharedBranches branches, Gathered styles);
     void clear();
     // A style changed: the next read asks the sheet again.
     void invalidate() { m_stylesValid = false; }
@@ -48,9 +53,22 @@ public:
     void writeStyles(const std::function<void(IXStyleNode&)>& setter) override;
 
 private:
+    bool hasNodes() const { return !m_nodes.empty() || (m_branches && !m_branches->empty()); }
+    template <typename F>
+    void forEachNode(F&& f) const
+    {
+        for (IXNode* node : m_nodes) f(node);
+        if (m_branches)
+            for (IXBranchNode* branch : *m_branches) f(asNode(branch));
+    }
+    static IXNode* asNode(IXBranchNode* branch);
+    void takeStyles(Gathered styles);
+
     Writer m_writer;
     std::shared_ptr<IXStyleSheetNode> m_sheet;
+    // The inspected nodes: a list of their own, or the shared branch list.
     std::vector<IXNode*> m_nodes;
+    SharedBranches m_branches;
     // The ids of the nodes, made when the first style notice asks.
     QSet<QString> m_nodeIds;
     bool m_nodeIdsMade = false;

@@ -20,6 +20,7 @@ IXSelectionSurvey::Scope::~Scope()
 IXSelectionSurvey::IXSelectionSurvey(IXSelection selection, std::shared_ptr<IXStyleSheetNode> sheet)
     : m_selection(std::move(selection))
     , m_sheet(std::move(sheet))
+    , m_branches(std::make_shared<const std::vector<IXBranchNode*>>())
 {
 }
 
@@ -36,7 +37,8 @@ void IXSelectionSurvey::walk()
     m_walked = true;
     IXSelection::NodeList floating;
     IXStyleSheetNode* sheet = m_sheet.get();
-    m_branches.reserve(std::size_t(m_selection.count()));
+    auto branches = std::make_shared<std::vector<IXBranchNode*>>();
+    branches->reserve(std::size_t(m_selection.count()));
     for (const auto& node : m_selection.nodes()) {
         if (!node->isBranch()) {
             if (node->isPicture() && node->isFloating()) floating.append(node);
@@ -45,11 +47,11 @@ void IXSelectionSurvey::walk()
             continue;
         }
         auto& branch = static_cast<IXBranchNode&>(*node);
-        if (m_branches.empty())
+        if (branches->empty())
             m_firstIncludeInExport = branch.includeInExport();
         else if (branch.includeInExport() != m_firstIncludeInExport)
             m_includeInExportDiffers = true;
-        m_branches.push_back(&branch);
+        branches->push_back(&branch);
         if (branch.level() == 0) ++m_rootBranchCount;
         m_dates.add(branch);
         if (sheet) m_styles.add(sheet->styleForReading(&branch));
@@ -58,4 +60,5 @@ void IXSelectionSurvey::walk()
         if (const auto& picture = branch.picture()) m_pictures.append(picture);
     }
     m_pictures.append(floating);
+    m_branches = std::move(branches);
 }

@@ -37,7 +37,7 @@ public:
     // else null.
     static const IXSelectionSurvey* of(const IXSelection& selection);
 
-    qsizetype branchCount() const { return qsizetype(m_branches.size()); }
+    qsizetype branchCount() const { return qsizetype(m_branches->size()); }
     // The selected branches at the top of the map (level 0).
     qsizetype rootBranchCount() const { return m_rootBranchCount; }
     // The selected branches that carry icons, in order.
@@ -48,8 +48,10 @@ public:
     const IXSelection::NodeList& pictures() const { return m_pictures; }
     const IXSelection::NodeList& floatingComments() const { return m_floatingComments; }
     const IXSelection::NodeList& branchConnections() const { return m_branchConnections; }
-    // The selected branches, in order.
-    const std::vector<IXBranchNode*>& branches() const { return m_branches; }
+    // The selected branches, in order; shared, so that an inspector keeps the list without a
+    // copy of it (a large selection's list is mostly fresh pages).
+    const std::vector<IXBranchNode*>& branches() const { return *m_branches; }
+    const std::shared_ptr<const std::vector<IXBranchNode*>>& sharedBranches() const { return m_branches; }
     // The branches' export flag: the first branch's, and whether another one differs.
     bool firstIncludeInExport() const { return m_firstIncludeInExport; }
     bool includeInExportDiffers() const { return m_includeInExportDiffers; }
@@ -73,7 +75,7 @@ private:
     IXSelection::NodeList m_pictures;
     IXSelection::NodeList m_floatingComments;
     IXSelection::NodeList m_branchConnections;
-    std::vector<IXBranchNode*> m_branches;
+    std::shared_ptr<const std::vector<IXBranchNode*>> m_branches;
     bool m_firstIncludeInExport = false;
     bool m_includeInExportDiffers = false;
     IXDateFields::Spread m_dates;
