@@ -7,8 +7,9 @@
 
 IXPowerPointPartQueue::IXPowerPointPartQueue()
 {
-    // Writing a slide out takes a fraction of the time making it takes: two workers keep up.
-    const size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 3) - 1;
+    // Writing a slide out and deflating it take less than half the time making it takes:
+    // three workers keep up.
+    const size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 4) - 1;
     for (size_t i = 0; i < count; ++i) m_workers.emplace_back([this] { work(); });
 }
 
@@ -28,7 +29,7 @@ bool IXPowerPointPartQueue::add(UTOfficePackagePart& part, Job job)
     {
         const std::lock_guard lock(m_mutex);
         if (m_failed) return false;
-        m_entries.push_back({&part, std::move(job), std::nullopt, false});
+        m_entries.push_back({&part, std::move(job), std::nullopt, std::nullopt, false});
         wake = m_idleWorkers > 0 && pending() >= Batch;
     }
     if (wake) m_workToDo.notify_all();
@@ -64,7 +65,13 @@ bool IXPowerPointPartQueue::drain(size_t keep)
         // Copied here, so that the bytes kept are allocated on this thread as the parts are:
         // the workers' copies would take the memory their trees free, which the package's
         // bytes later need whole (some 100 MB more at the peak of 100,000 slides).
-        if (entry.bytes) entry.part->setData(QByteArray(entry.bytes->constData(), entry.bytes->size()));
+        if (entry.deflated) {
+            UTZipCodec::Deflated& deflated = *entry.deflated;
+            deflated.bytes = QByteArray(deflated.bytes.constData(), deflated.bytes.size());
+            entry.part->setDeflatedData(std::move(deflated));
+        } else if (entry.bytes) {
+            entry.part->setData(QByteArray(entry.bytes->constData(), entry.bytes->size()));
+        }
         lock.lock();
     }
     return !m_failed;
@@ -87,15 +94,20 @@ void IXPowerPointPartQueue::work()
             Job job = std::move(entry.job);
             lock.unlock();
             std::optional<QByteArray> bytes;
+            std::optional<UTZipCodec::Deflated> deflated;
             bool failed = false;
             try {
                 bytes = job();
                 job = nullptr;
+                // Bytes that cannot be deflated go to the part plain: its save reports why.
+                if (bytes) deflated = UTZipCodec::deflated(*bytes, QString(), nullptr);
+                if (deflated) bytes.reset();
             } catch (const std::bad_alloc&) {
                 failed = true;
             }
             lock.lock();
             entry.bytes = std::move(bytes);
+            entry.deflated = std::move(deflated);
             entry.done = true;
             m_failed = m_failed || failed;
             if (m_callerWaits && (failed || &entry == &m_entries.front())) m_oldestDone.notify_one();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Utilities/UTZipCodec.h"
+
 #include <QByteArray>
 
 #include <condition_variable>
@@ -15,8 +17,9 @@ class UTOfficePackagePart;
 
 // Makes the bytes of package parts on worker threads while the caller goes on with the next
 // slide: each job (a slide's tree written out, a notes slide filled in) owns what it reads and
-// frees it, and a copy of its bytes is set into its part on the calling thread, in the order
-// the jobs came, so the package is only ever touched there. At most Window jobs wait or run (add then waits for
+// frees it; its bytes are deflated there too, and a copy of them is set into its part (as
+// deflated data, which the package's save stores as they are) on the calling thread, in the
+// order the jobs came, so the package is only ever touched there. At most Window jobs wait or run (add then waits for
 // the oldest), which bounds the memory in flight. Workers are woken for Batch jobs at a time,
 // not for each (a wake-up costs about what a small job does). The destructor drops what is
 // not finished (after a failure or a cancel); parts of dropped jobs keep their old bytes.
@@ -41,6 +44,8 @@ private:
     struct Entry {
         UTOfficePackagePart* part;
         Job job;
+        // The bytes deflated, or plain where they could not be.
+        std::optional<UTZipCodec::Deflated> deflated;
         std::optional<QByteArray> bytes;
         bool done = false;
     };

@@ -34,22 +34,29 @@ PLError notAPackage()
                    {{PLError::FailureReasonKey, QStringLiteral("the file holds no zip entries")}});
 }
 
-// The relationships text of each part, made on up to four threads when there are many parts;
-// nothing once progress (asked on the calling thread) said stop. A thread's failure to
-// allocate is thrown again on the calling thread.
-std::optional<std::vector<QByteArray>> relationshipsTexts(const std::vector<UTOfficePackagePart*>& parts,
-                                                         const std::function<bool(double)>& progress)
+// The relationships text of each part, deflated, made on the threads there are when there are
+// many parts; nothing once progress (asked on the calling thread) said stop. A text that
+// cannot be deflated is left plain. A thread's failure to allocate is thrown again on the
+// calling thread.
+struct RelationshipsText {
+    QByteArray text;
+    std::optional<UTZipCodec::Deflated> deflated;
+};
+std::optional<std::vector<RelationshipsText>> relationshipsTexts(const std::vector<UTOfficePackagePart*>& parts,
+                                                                const std::function<bool(double)>& progress)
 {
     constexpr size_t PartsPerThread = 4096;
     constexpr size_t ProgressEvery = 1024;
-    std::vector<QByteArray> texts(parts.size());
+    std::vector<RelationshipsText> texts(parts.size());
     std::atomic<size_t> next {0};
     std::atomic<bool> stop {false};
     std::atomic<bool> failed {false};
     const auto work = [&](bool tellsProgress) {
         for (size_t i = next++; i < parts.size() && !stop; i = next++) {
             try {
-                texts[i] = parts[i]->relationshipsXmlData();
+                QByteArray text = parts[i]->relationshipsXmlData();
+                texts[i].deflated = UTZipCodec::deflated(text, QString(), nullptr);
+                if (!texts[i].deflated) texts[i].text = std::move(text);
             } catch (const std::bad_alloc&) {
                 failed = true;
                 stop = true;
@@ -58,7 +65,7 @@ std::optional<std::vector<QByteArray>> relationshipsTexts(const std::vector<UTOf
                 stop = true;
         }
     };
-    const size_t helpers = std::min<size_t>(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4) - 1,
+    const size_t helpers = std::min<size_t>(std::max<size_t>(std::thread::hardware_concurrency(), 1) - 1,
                                             parts.size() / PartsPerThread);
     std::vector<std::thread> threads;
     try {
@@ -343,7 +350,7 @@ bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& pr
         if (part->relationshipsLoaded() && !part->relationships().isEmpty()) related.push_back(part);
     // Their texts are made on several threads (each part's list is its own, read already),
     // the parts for them here, in order.
-    std::optional<std::vector<QByteArray>> texts = relationshipsTexts(related, [&goOn](double fraction) {
+    std::optional<std::vector<RelationshipsText>> texts = relationshipsTexts(related, [&goOn](double fraction) {
         return goOn(0.04 * fraction);
     });
     if (!texts) return cancelled();
@@ -351,14 +358,17 @@ bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& pr
     for (size_t i = 0; i < related.size(); ++i) {
         UTOfficePackagePart* part = related[i];
         if (i % 1024 == 1023 && !goOn(0.04 + 0.01 * double(i) / double(related.size()))) return cancelled();
-        const QByteArray bytes = std::exchange((*texts)[i], QByteArray());
+        RelationshipsText text = std::exchange((*texts)[i], RelationshipsText());
         const QString name = part->relationshipsPartPath();
-        if (UTOfficePackagePart* existing = partForPath(name)) {
-            existing->setData(bytes);
-        } else {
-            createPart(name, ContentType_PackageRelationships, bytes);
+        UTOfficePackagePart* relationships = partForPath(name);
+        if (!relationships) {
+            relationships = createPart(name, ContentType_PackageRelationships);
             madeRelationshipParts.append({ContentType_PackageRelationships, name});
         }
+        if (text.deflated)
+            relationships->setDeflatedData(std::move(*text.deflated));
+        else
+            relationships->setData(text.text);
     }
 
     // 2. Content types, in one batch: the parts as they were before step 1, then the
@@ -376,19 +386,38 @@ bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& pr
     else if (m_contentTypesPart)
         m_contentTypesPart->releaseXMLPartDocument();
 
-    // 3. Dirty parts into the archive, in list order (deflated on several threads).
+    // 3. Dirty parts into the archive, in list order: those given deflated as they are, the
+    // others deflated here on several threads.
     std::vector<UTOfficePackagePart*> written;
     for (const auto& part : m_parts) written.push_back(part.get());
     if (m_contentTypesPart) written.push_back(m_contentTypesPart.get());
-    UTZipDeflateBatch::Entries entries;
+    UTZipArchive::DeflatedEntries entries;
+    UTZipDeflateBatch::Entries plain;
+    // Where each plain entry goes in entries.
+    std::vector<size_t> plainAt;
+    entries.reserve(written.size());
     for (UTOfficePackagePart* part : written) {
         if (!part->isDirty()) continue;
-        std::optional<QByteArray> bytes = partBytes == PartBytes::HandedOver ? part->takeData() : part->data();
-        if (bytes) entries.emplace_back(part->partPath().mid(1), std::move(*bytes));
+        const bool handedOver = partBytes == PartBytes::HandedOver;
+        if (std::optional<UTZipCodec::Deflated> deflated
+            = handedOver ? part->takeDeflatedData() : part->deflatedData()) {
+            entries.emplace_back(part->partPath().mid(1), std::move(*deflated));
+        } else if (std::optional<QByteArray> bytes = handedOver ? part->takeData() : part->data()) {
+            plainAt.push_back(entries.size());
+            entries.emplace_back(part->partPath().mid(1), UTZipCodec::Deflated());
+            plain.emplace_back(part->partPath().mid(1), std::move(*bytes));
+        }
     }
     if (!goOn(0.1)) return cancelled();
-    const bool stored = m_zipArchive.setDataForFilePaths(
-        std::move(entries), error, [&goOn](double fraction) { return goOn(0.1 + 0.8 * fraction); });
+    std::optional<std::vector<UTZipCodec::Deflated>> deflated = UTZipDeflateBatch::deflated(
+        plain, error, [&goOn](double fraction) { return goOn(0.1 + 0.7 * fraction); });
+    if (stopped) return cancelled();
+    if (!deflated) return false;
+    plain.clear();
+    for (size_t i = 0; i < plainAt.size(); ++i) entries[plainAt[i]].second = std::move((*deflated)[i]);
+    deflated.reset();
+    const bool stored = m_zipArchive.setDeflatedDataForFilePaths(
+        std::move(entries), error, [&goOn](double fraction) { return goOn(0.8 + 0.1 * fraction); });
     if (stopped) return cancelled();
     if (!stored) return false;
 

@@ -20,6 +20,15 @@ UTOfficePackagePart::UTOfficePackagePart(UTOfficePackage* package, QString partP
 
 std::optional<QByteArray> UTOfficePackagePart::data()
 {
+    if (!m_partData && m_deflated) {
+        SZipFileHeader header;
+        header.CompressionMethod = SZipFileHeader::MethodDeflated;
+        header.DataDescriptor = {m_deflated->crc, uint32_t(m_deflated->bytes.size()), m_deflated->size};
+        PLError error;
+        m_partData = UTZipCodec::inflated(UTZipArchiveItem(m_partPath.mid(1), header, m_deflated->bytes), &error);
+        if (!m_partData) PLLog::write(QStringLiteral("UTOfficePackagePart: %1").arg(error.failureReason()));
+        return m_partData;
+    }
     if (!m_partData) {
         std::optional<QByteArray> stored = m_package->zipArchive().dataByPath(QStringView(m_partPath).mid(1));
         if (!stored) return std::nullopt;
@@ -31,13 +40,33 @@ std::optional<QByteArray> UTOfficePackagePart::data()
 std::optional<QByteArray> UTOfficePackagePart::takeData()
 {
     if (!m_dataIsDirty) return std::nullopt;
+    std::optional<QByteArray> bytes = m_deflated ? data() : m_partData;
     m_dataIsDirty = false;
-    return std::exchange(m_partData, std::nullopt);
+    m_partData.reset();
+    m_deflated.reset();
+    return bytes;
+}
+
+void UTOfficePackagePart::setDeflatedData(UTZipCodec::Deflated deflated)
+{
+    m_deflated = std::move(deflated);
+    m_partData.reset();
+    m_dataIsDirty = true;
+    m_partXML.reset();
+}
+
+std::optional<UTZipCodec::Deflated> UTOfficePackagePart::takeDeflatedData()
+{
+    if (!m_dataIsDirty || !m_deflated) return std::nullopt;
+    m_dataIsDirty = false;
+    m_partData.reset();
+    return std::exchange(m_deflated, std::nullopt);
 }
 
 void UTOfficePackagePart::setData(const QByteArray& data)
 {
     m_partData = data;
+    m_deflated.reset();
     m_dataIsDirty = true;
     m_partXML.reset();
 }
@@ -67,6 +96,7 @@ void UTOfficePackagePart::storeXMLPartDocument()
 {
     if (!m_partXML) return;
     m_partData = m_partXML->xmlData(PLXMLDocument::Format::Compact);
+    m_deflated.reset();
     m_dataIsDirty = true;
 }
 

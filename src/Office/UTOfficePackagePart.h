@@ -2,6 +2,7 @@
 
 #include "Office/UTOfficeRelationshipList.h"
 #include "Platform/XML/PLXMLDocument.h"
+#include "Utilities/UTZipCodec.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,6 +34,14 @@ public:
     // Replaces the bytes (and the content type), makes the part dirty and drops its XML.
     void setData(const QByteArray& data);
     void setData(const QByteArray& data, const QString& contentType);
+    // Replaces the bytes with bytes deflated elsewhere (UTZipCodec::deflated of the new
+    // bytes), which a save stores as they are: dirty as by setData; data() inflates them.
+    void setDeflatedData(UTZipCodec::Deflated deflated);
+    // The bytes given deflated, handed over as by takeData; nothing when the part holds none
+    // (or is clean).
+    std::optional<UTZipCodec::Deflated> takeDeflatedData();
+    // The bytes given deflated, kept; nothing when the part holds none (or is clean).
+    std::optional<UTZipCodec::Deflated> deflatedData() const { return m_dataIsDirty ? m_deflated : std::nullopt; }
     // The bytes parsed (cached; whitespace kept); null when they do not parse (logged) and
     // tried again on the next call. Changes are not saved until the caller sets the data.
     PLXMLDocument* XMLPartDocument();
@@ -74,6 +83,9 @@ private:
     QString m_partPath;
     QString m_contentType;
     std::optional<QByteArray> m_partData;
+    // Set by setDeflatedData: the deflated form of the bytes (m_partData then made from it
+    // when asked for).
+    std::optional<UTZipCodec::Deflated> m_deflated;
     std::unique_ptr<PLXMLDocument> m_partXML;
     std::optional<UTOfficeRelationshipList> m_relationships;
     bool m_dataIsDirty;

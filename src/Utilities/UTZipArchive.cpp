@@ -392,7 +392,20 @@ bool UTZipArchive::setDataForFilePaths(UTZipDeflateBatch::Entries entries, PLErr
     if (progress) deflating = [&progress](double fraction) { return progress(0.9 * fraction); };
     std::optional<std::vector<UTZipCodec::Deflated>> deflated = UTZipDeflateBatch::deflated(entries, error, deflating);
     if (!deflated) return false;
+    DeflatedEntries stored;
+    stored.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        stored.emplace_back(std::move(entries[i].first), std::move((*deflated)[i]));
+    entries.clear();
+    deflated.reset();
+    UTZipDeflateBatch::Progress storing;
+    if (progress) storing = [&progress](double fraction) { return progress(0.9 + 0.1 * fraction); };
+    return setDeflatedDataForFilePaths(std::move(stored), error, storing);
+}
 
+bool UTZipArchive::setDeflatedDataForFilePaths(DeflatedEntries entries, PLError* error,
+                                               const UTZipDeflateBatch::Progress& progress)
+{
     // Stored one by one with reports; a stop puts back the entries replaced and drops those
     // added, with their index keys, so that the archive is as it was.
     const size_t itemCount = m_items.size();
@@ -417,9 +430,9 @@ bool UTZipArchive::setDataForFilePaths(UTZipDeflateBatch::Entries entries, PLErr
     m_nameIndex.reserve(m_nameIndex.size() + entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         if (progress && i % F::EntriesPerReport == F::EntriesPerReport - 1
-            && !progress(0.9 + 0.1 * double(i) / double(entries.size())))
+            && !progress(double(i) / double(entries.size())))
             return undone();
-        storeForFilePath(entries[i].first, std::move((*deflated)[i]), &replaced);
+        storeForFilePath(entries[i].first, std::move(entries[i].second), &replaced);
     }
     if (progress && !progress(1.0)) return undone();
     return true;

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -83,6 +84,12 @@ public:
     // bytes go once deflated.
     bool setDataForFilePaths(UTZipDeflateBatch::Entries entries, PLError* error = nullptr,
                              const UTZipDeflateBatch::Progress& progress = {});
+    // setDataForFilePaths for entries deflated already (each UTZipCodec::deflated of its
+    // bytes, made wherever the caller had them): stored as they are. progress is told every
+    // 1,024 entries and at the end; a stop leaves the archive as it was, false with an error.
+    using DeflatedEntries = std::vector<std::pair<QString, UTZipCodec::Deflated>>;
+    bool setDeflatedDataForFilePaths(DeflatedEntries entries, PLError* error = nullptr,
+                                     const UTZipDeflateBatch::Progress& progress = {});
 
     // The whole archive as bytes with a central directory (and Zip64 end records when there
     // are more entries than the classic count holds); empty with an error when sizes or

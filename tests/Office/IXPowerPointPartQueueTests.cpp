@@ -47,9 +47,12 @@ TEST(IXPowerPointPartQueue, EachPartGetsItsJobsBytesAndAFailureStopsTheQueue)
         EXPECT_TRUE(queue.finish());
         EXPECT_EQ(ran.load(), count);
     }
-    for (int i = 0; i < count; ++i)
+    // New bytes come deflated (a save stores them as they are) and read back as they were made.
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(parts[size_t(i)]->deflatedData().has_value(), i % 5 != 0) << i;
         EXPECT_EQ(parts[size_t(i)]->data().value_or(QByteArray()), i % 5 == 0 ? QByteArray("old") : QByteArray::number(i))
             << i;
+    }
 
     IXPowerPointPartQueue failing;
     bool accepted = true;

@@ -6,6 +6,7 @@
 #include "Platform/XML/PLXMLXPath.h"
 #include "TestSupport/FullDevice.h"
 #include "Utilities/UTProgressReport.h"
+#include "Utilities/UTZipCodec.h"
 
 #include <QBuffer>
 
@@ -184,7 +185,7 @@ TEST(UTOfficePackage, ASaveOfManyPartsReportsInEachStepAndAStopInAnyIsCancelled)
     EXPECT_EQ(told.last(), 1.0);
 
     // Steps by their share: content types, relationships, deflating, storing, writing.
-    const double bands[][2] = {{0, 0.05}, {0.05, 0.1}, {0.1, 0.82}, {0.82, 0.9}, {0.9, 1.0}};
+    const double bands[][2] = {{0, 0.05}, {0.05, 0.1}, {0.1, 0.8}, {0.8, 0.9}, {0.9, 1.0}};
     for (const auto& band : bands) {
         SCOPED_TRACE(band[0]);
         const auto first = std::find_if(told.begin(), told.end(),
@@ -201,17 +202,22 @@ TEST(UTOfficePackage, ASaveOfManyPartsReportsInEachStepAndAStopInAnyIsCancelled)
 
 // A package saved as bytes or to a device, its parts keeping their bytes or handing them over,
 // gives the same archive; parts that handed theirs over read them back from it, and a later
-// save gives it again. A device that takes fewer bytes fails the save with its reason.
+// save gives it again. Parts given their bytes deflated change nothing of it, and a part set
+// plain again after that saves its new bytes. A device that takes fewer bytes fails the save
+// with its reason.
 TEST(UTOfficePackage, SavesAsBytesOrToADeviceKeepingOrHandingOverPartsGiveOneArchive)
 {
-    const auto built = [] {
+    const auto built = [](bool someDeflated = false) {
         auto package = packageOf(XmlDefault + RelsDefault, {{QStringLiteral("p/old.xml"), QByteArray("<old/>")}});
         UTOfficePackagePart* previous = package->partForPath(QStringLiteral("/p/old.xml"));
         previous->setData("<old changed=\"1\"/>");
         for (int i = 0; i < 40; ++i) {
+            const QByteArray bytes = QStringLiteral("<p n=\"%1\"/>").arg(i).toUtf8();
             UTOfficePackagePart* part = package->createPart(QStringLiteral("/p/part%1.xml").arg(i),
                                                             QStringLiteral("application/x-part"),
-                                                            QStringLiteral("<p n=\"%1\"/>").arg(i).toUtf8());
+                                                            someDeflated && i % 4 == 1 ? QByteArray("<stale/>") : bytes);
+            if (someDeflated && i % 2 == 1) part->setDeflatedData(*UTZipCodec::deflated(bytes, QString(), nullptr));
+            if (someDeflated && i % 4 == 3) part->setData(bytes);
             previous->createRelationshipForPart(*part, 0, QStringLiteral("next"));
             previous = part;
         }
@@ -228,19 +234,22 @@ TEST(UTOfficePackage, SavesAsBytesOrToADeviceKeepingOrHandingOverPartsGiveOneArc
     ASSERT_FALSE(expected.isEmpty());
     const QStringList parts = partBytes(*kept);
 
-    auto handedOver = built();
-    EXPECT_TRUE(handedOver->getZipData(nullptr, {}, UTOfficePackage::PartBytes::HandedOver) == expected);
-    EXPECT_EQ(partBytes(*handedOver), parts);
-    EXPECT_TRUE(handedOver->getZipData() == expected);
+    for (const bool someDeflated : {false, true}) {
+        SCOPED_TRACE(someDeflated);
+        auto handedOver = built(someDeflated);
+        EXPECT_TRUE(handedOver->getZipData(nullptr, {}, UTOfficePackage::PartBytes::HandedOver) == expected);
+        EXPECT_EQ(partBytes(*handedOver), parts);
+        EXPECT_TRUE(handedOver->getZipData() == expected);
 
-    for (const auto kept : {UTOfficePackage::PartBytes::Kept, UTOfficePackage::PartBytes::HandedOver}) {
-        auto package = built();
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        PLError error;
-        ASSERT_TRUE(package->writeZipData(buffer, &error, {}, kept)) << error.failureReason().toStdString();
-        EXPECT_TRUE(buffer.data() == expected);
-        EXPECT_EQ(partBytes(*package), parts);
+        for (const auto kept : {UTOfficePackage::PartBytes::Kept, UTOfficePackage::PartBytes::HandedOver}) {
+            auto package = built(someDeflated);
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            PLError error;
+            ASSERT_TRUE(package->writeZipData(buffer, &error, {}, kept)) << error.failureReason().toStdString();
+            EXPECT_TRUE(buffer.data() == expected);
+            EXPECT_EQ(partBytes(*package), parts);
+        }
     }
 
     auto refused = built();
