@@ -355,6 +355,9 @@ bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& pr
     });
     if (!texts) return cancelled();
     QList<QPair<QString, QString>> madeRelationshipParts;
+    madeRelationshipParts.reserve(qsizetype(related.size()));
+    // Room for a new part each: grown step by step, the index was rehashed time and again.
+    m_partIndex.reserve(m_partIndex.size() + related.size());
     for (size_t i = 0; i < related.size(); ++i) {
         UTOfficePackagePart* part = related[i];
         if (i % 1024 == 1023 && !goOn(0.04 + 0.01 * double(i) / double(related.size()))) return cancelled();
@@ -396,6 +399,7 @@ bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& pr
     // Where each plain entry goes in entries.
     std::vector<size_t> plainAt;
     entries.reserve(written.size());
+    plain.reserve(written.size());
     for (UTOfficePackagePart* part : written) {
         if (!part->isDirty()) continue;
         const bool handedOver = partBytes == PartBytes::HandedOver;
