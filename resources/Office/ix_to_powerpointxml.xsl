@@ -22,8 +22,11 @@
   - part makes a part of the slides, in the same order as all of them, so that an exporter
     can write one part while the next is made: 'ROOT' the root's slide alone; 'SUB_BRANCHES'
     the slides of the root's sub-branches from position first_sub_branch to last_sub_branch
-    (among all its sub-branches, from 1) and of the branches below them; 'NAMES' every slide
-    as an empty "p:sld" holding its "p:cSld" with the name alone; any other value every slide.
+    (among all its sub-branches, from 1) and of the branches below them; 'WALK_RANGE' the
+    slides of branches first_in_walk to last_in_walk (from 1, 0 for the last: to the end) of
+    the pre-order walk from the root's sub-branch at position first_sub_branch; 'NAMES' every
+    slide as an empty "p:sld" holding its "p:cSld" with the name alone; any other value every
+    slide.
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"
@@ -38,6 +41,8 @@
   <xsl:param name="part" select="''"/>
   <xsl:param name="first_sub_branch" select="'0'"/>
   <xsl:param name="last_sub_branch" select="'0'"/>
+  <xsl:param name="first_in_walk" select="'0'"/>
+  <xsl:param name="last_in_walk" select="'0'"/>
 
   <xsl:variable name="root" select="/document/branch[@uid = $branch_to_export_uid][1]"/>
 
@@ -52,6 +57,13 @@
           <xsl:for-each select="$root/branch[position() &gt;= number($first_sub_branch)
                                              and position() &lt;= number($last_sub_branch)]">
             <xsl:for-each select="descendant-or-self::branch"><xsl:call-template name="includedSlide"/></xsl:for-each>
+          </xsl:for-each>
+        </xsl:when>
+        <xsl:when test="$part = 'WALK_RANGE'">
+          <xsl:for-each select="$root/branch[position() = number($first_sub_branch)]/descendant-or-self::branch[
+                                  position() &gt;= number($first_in_walk)
+                                  and ($last_in_walk = '0' or position() &lt;= number($last_in_walk))]">
+            <xsl:call-template name="includedSlide"/>
           </xsl:for-each>
         </xsl:when>
         <xsl:otherwise>

@@ -124,18 +124,23 @@ bool outOfOrder(PLError* error)
 }
 
 // The style sheet's runs, in the order of the slides: every slide's name, the root's slide,
-// then the slides below runs of its sub-branches of about a part's size each. Few enough runs
-// that each may look through the root's sub-branches.
+// then the slides below runs of its sub-branches of about a part's size each, a sub-branch
+// larger than that in ranges of its walk. The first of them is smaller, so that writing
+// starts soon. Few enough runs that each may look through the root's sub-branches and walk
+// one of them.
 QList<PLXSLTStyleSheet::Parameters> sheetRuns(IXBranchNode& root, const IXPowerPointExportOptions& options)
 {
     const PLXSLTStyleSheet::Parameters common {{"include_empty_branches", flag(options.insertEmptySlides())},
                                                {"include_textnote_placeholders", flag(options.exportTextNotes())},
                                                {"branch_to_export_uid", root.uniqueId()}};
-    const auto run = [&common](const char* part, qsizetype first = 0, qsizetype last = 0) {
+    const auto run = [&common](const char* part, qsizetype first = 0, qsizetype last = 0, qsizetype firstInWalk = 0,
+                               qsizetype lastInWalk = 0) {
         PLXSLTStyleSheet::Parameters parameters = common;
         parameters.append({"part", QString::fromLatin1(part)});
         parameters.append({"first_sub_branch", QString::number(first)});
         parameters.append({"last_sub_branch", QString::number(last)});
+        parameters.append({"first_in_walk", QString::number(firstInWalk)});
+        parameters.append({"last_in_walk", QString::number(lastInWalk)});
         return parameters;
     };
     // The size of each sub-branch's tree, counted without recursion.
@@ -156,20 +161,39 @@ QList<PLXSLTStyleSheet::Parameters> sheetRuns(IXBranchNode& root, const IXPowerP
         sizes.push_back(size);
         total += size;
     }
+    constexpr qsizetype FirstPart = 500;
     constexpr qsizetype SmallestPart = 2000;
     constexpr qsizetype MostParts = 32;
     const qsizetype partSize = std::max(SmallestPart, total / MostParts);
     QList<PLXSLTStyleSheet::Parameters> runs {run("NAMES"), run("ROOT")};
+    qsizetype wanted = FirstPart;
+    // Positions from 1, as the style sheet counts them; the sub-branches before first are in runs.
     qsizetype first = 0;
     qsizetype size = 0;
-    for (qsizetype i = 0; i < qsizetype(sizes.size()); ++i) {
-        size += sizes[size_t(i)];
-        if (size < partSize && i + 1 < qsizetype(sizes.size())) continue;
-        // Positions from 1, as the style sheet counts them.
-        runs.append(run("SUB_BRANCHES", first + 1, i + 1));
-        first = i + 1;
+    const auto close = [&](qsizetype end) {
+        if (end > first) runs.append(run("SUB_BRANCHES", first + 1, end));
+        first = end;
         size = 0;
+        wanted = partSize;
+    };
+    for (qsizetype i = 0; i < qsizetype(sizes.size()); ++i) {
+        const qsizetype subBranchSize = sizes[size_t(i)];
+        if (subBranchSize > wanted) {
+            close(i);
+            // The last range is open, so that the ranges cover the walk whatever its length.
+            for (qsizetype from = 1; from <= subBranchSize;) {
+                const qsizetype last = from + wanted - 1;
+                runs.append(run("WALK_RANGE", i + 1, i + 1, from, last >= subBranchSize ? 0 : last));
+                from = last + 1;
+                wanted = partSize;
+            }
+            first = i + 1;
+            continue;
+        }
+        size += subBranchSize;
+        if (size >= wanted) close(i + 1);
     }
+    close(qsizetype(sizes.size()));
     return runs;
 }
 

@@ -202,9 +202,11 @@ TEST(IXPowerPointExport, ConnectionsOutsideTheExportWarnAndTheOthersStay)
             << i;
 }
 
-// A map of some thousands of branches is converted in parts while its slides are written:
-// the slides keep pre-order across the parts, an excluded branch leaves no gap, a jump reaches
-// a slide of a later part, and Cancel between slides ends the export as cancelled.
+// A map of some thousands of branches is converted in parts while its slides are written
+// (the first main branch in two ranges of its walk, the others together): the slides keep
+// pre-order across the parts, an excluded branch leaves no gap (one of them first in a range),
+// a jump reaches a slide of a later part, and Cancel between slides ends the export as
+// cancelled.
 TEST(IXPowerPointExport, ALargeMapsSlidesKeepPreOrderAndJumpsAcrossItsParts)
 {
     Map map;
@@ -216,7 +218,7 @@ TEST(IXPowerPointExport, ALargeMapsSlidesKeepPreOrderAndJumpsAcrossItsParts)
         expected << main->title();
         for (int l = 0; l < 1100; ++l) {
             auto leaf = branch(QStringLiteral("M%1 L%2").arg(m).arg(l), main);
-            if (l == 7) {
+            if (l == 7 || (m == 0 && l == 499)) {
                 leaf->setIncludeInExport(false);
                 continue;
             }
