@@ -4,6 +4,7 @@
 #include "MapLayout/IXLayoutCell.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 std::size_t IXLayoutCellRegistry::slotOf(const IXNode* node) const
@@ -20,21 +21,35 @@ std::size_t IXLayoutCellRegistry::find(const IXNode* node) const
     return at;
 }
 
-void IXLayoutCellRegistry::rehash(std::size_t slotCount)
+std::size_t IXLayoutCellRegistry::slotCountFor(qsizetype more) const
 {
-    std::vector<Slot> old;
-    old.swap(m_slots);
-    m_slots.resize(slotCount);
-    for (Slot& slot : old)
-        if (slot.node) m_slots[find(slot.node)] = std::move(slot);
+    const std::size_t wanted = std::size_t(m_count) + std::size_t(std::max<qsizetype>(more, 0));
+    std::size_t slotCount = m_slots.empty() ? 16 : m_slots.size();
+    while (wanted * 4 > slotCount * 3) slotCount *= 2;
+    return slotCount;
 }
 
 void IXLayoutCellRegistry::reserveMore(qsizetype count)
 {
-    const std::size_t wanted = std::size_t(m_count) + std::size_t(std::max<qsizetype>(count, 0));
-    std::size_t slotCount = m_slots.empty() ? 16 : m_slots.size();
-    while (wanted * 4 > slotCount * 3) slotCount *= 2;
-    if (slotCount != m_slots.size()) rehash(slotCount);
+    const std::size_t slotCount = slotCountFor(count);
+    if (slotCount != m_slots.size()) adoptRoom(makeRoom(slotCount));
+}
+
+IXLayoutCellRegistry::Room IXLayoutCellRegistry::makeRoom(std::size_t slotCount)
+{
+    Room room;
+    room.m_slots.resize(std::bit_ceil(std::max<std::size_t>(slotCount, 16)));
+    return room;
+}
+
+void IXLayoutCellRegistry::adoptRoom(Room room)
+{
+    if (room.m_slots.size() <= m_slots.size()) return;
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    m_slots = std::move(room.m_slots);
+    for (Slot& slot : old)
+        if (slot.node) m_slots[find(slot.node)] = std::move(slot);
 }
 
 void IXLayoutCellRegistry::setCellForNode(const std::shared_ptr<IXLayoutCell>& cell, IXNode* node)

@@ -36,6 +36,24 @@ public:
     void reserveMore(qsizetype count);
     qsizetype count() const { return m_count; }
 
+    // That room made ahead: its slots are made on any thread (the registry is not touched
+    // there) while the main thread does other work, then adopted, so that a full layout of a
+    // large map does not wait for the fresh memory of a table of millions of slots.
+private:
+    struct Slot;
+
+public:
+    class Room {
+        friend class IXLayoutCellRegistry;
+        std::vector<Slot> m_slots;
+    };
+    // The slots that the registry needs for that many more cells (main thread).
+    std::size_t slotCountFor(qsizetype more) const;
+    // Any thread.
+    static Room makeRoom(std::size_t slotCount);
+    // Takes the room made when it is larger than the registry's own.
+    void adoptRoom(Room room);
+
 private:
     // By node address, in open addressing (linear probing, at most three quarters full): no
     // id is made or hashed for a look-up, two nodes of a damaged file that repeat an id keep a
@@ -48,7 +66,6 @@ private:
     std::size_t slotOf(const IXNode* node) const;
     // The node's slot, or the free one where it would go.
     std::size_t find(const IXNode* node) const;
-    void rehash(std::size_t slotCount);
 
     std::vector<Slot> m_slots;
     qsizetype m_count = 0;

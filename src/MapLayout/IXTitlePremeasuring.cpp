@@ -5,6 +5,7 @@
 #include "DocumentModel/IXLayoutNode.h"
 #include "DocumentModel/IXStyleNode.h"
 #include "MapLayout/IXBranchCell.h"
+#include "MapLayout/IXLayoutCellRegistry.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXLayoutGroupCell.h"
 #include "MapLayout/IXMapBranchGroupCell.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
+#include <system_error>
 #include <cstdint>
 
 namespace {
@@ -170,8 +173,18 @@ void IXTitlePremeasuring::measure(Roots roots)
     };
     std::array<StyleAttributes, 8> recentStyles;
     size_t nextRecent = 0;
-    // Each of these branches gets its cells while the premeasuring lives.
-    m_context->cells().reserveMore(qsizetype(m_nodes.size()));
+    // Each of these branches gets its cells while the premeasuring lives: a large map's room
+    // for them is made on another thread meanwhile.
+    IXLayoutCellRegistry& cells = m_context->cells();
+    std::future<IXLayoutCellRegistry::Room> room;
+    if (m_cellPool) {
+        try {
+            room = std::async(std::launch::async, &IXLayoutCellRegistry::makeRoom,
+                              cells.slotCountFor(qsizetype(m_nodes.size())));
+        } catch (const std::system_error&) {
+        }
+    }
+    if (!room.valid()) cells.reserveMore(qsizetype(m_nodes.size()));
     for (const IXNode* node : m_nodes) {
         auto* branch = const_cast<IXNode*>(node);
         std::shared_ptr<const IXStyleNode> style = m_context->styleForReading(branch);
@@ -213,6 +226,7 @@ void IXTitlePremeasuring::measure(Roots roots)
         m_measured.push_back(index);
         m_batch->add(entry.text);
     }
+    if (room.valid()) cells.adoptRoom(room.get());
 }
 
 void IXTitlePremeasuring::finishMeasuring()

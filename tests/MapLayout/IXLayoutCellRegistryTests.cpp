@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// Names a cell for each of many nodes (the table grows several times, or is reserved), names
+// Names a cell for each of many nodes (the table grows several times, is reserved, or takes a
+// room made on another thread half-way, the cells named so far moved into it), names
 // some nodes again (the last cell wins), forgets some cells (the slots after a forgotten one
 // move up), and checks every look-up against a plain list.
 TEST(IXLayoutCellRegistryTests, FindsEveryNamedCellThroughGrowingRenamingAndForgetting)
@@ -17,23 +19,32 @@ TEST(IXLayoutCellRegistryTests, FindsEveryNamedCellThroughGrowingRenamingAndForg
     struct Case {
         const char* name;
         int nodes;
-        bool reserved;
+        enum { Grown, Reserved, RoomHalfWay, SmallRoomHalfWay } room;
         int renameEvery;  // 0: none
         int forgetEvery;
     };
     const Case cases[] = {
-        {"a few", 10, false, 4, 3},
-        {"grown step by step", 5000, false, 7, 3},
-        {"reserved at once", 5000, true, 0, 2},
-        {"all forgotten", 300, false, 5, 1},
+        {"a few", 10, Case::Grown, 4, 3},
+        {"grown step by step", 5000, Case::Grown, 7, 3},
+        {"reserved at once", 5000, Case::Reserved, 0, 2},
+        {"room made on another thread", 5000, Case::RoomHalfWay, 3, 2},
+        {"a room smaller than the table", 5000, Case::SmallRoomHalfWay, 3, 2},
+        {"all forgotten", 300, Case::Grown, 5, 1},
     };
     for (const Case& c : cases) {
         IXLayoutCellRegistry registry;
-        if (c.reserved) registry.reserveMore(c.nodes);
+        if (c.room == Case::Reserved) registry.reserveMore(c.nodes);
         std::vector<std::shared_ptr<IXBranchNode>> nodes;
         std::vector<std::shared_ptr<IXLayoutCell>> made;
         std::vector<IXLayoutCell*> expected;
         for (int i = 0; i < c.nodes; ++i) {
+            if (i == c.nodes / 2 && c.room == Case::RoomHalfWay) {
+                std::future<IXLayoutCellRegistry::Room> room = std::async(
+                    std::launch::async, &IXLayoutCellRegistry::makeRoom, registry.slotCountFor(c.nodes - i));
+                registry.adoptRoom(room.get());
+            } else if (i == c.nodes / 2 && c.room == Case::SmallRoomHalfWay) {
+                registry.adoptRoom(IXLayoutCellRegistry::makeRoom(16));
+            }
             nodes.push_back(std::make_shared<IXBranchNode>());
             made.push_back(std::make_shared<IXLayoutCell>(nullptr, nullptr, nodes.back().get()));
             registry.setCellForNode(made.back(), nodes.back().get());
