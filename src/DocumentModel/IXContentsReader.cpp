@@ -7,7 +7,7 @@
 #include <utility>
 
 namespace {
-constexpr const char* BranchElement = "branch";
+constexpr const char* BranchElementName = "branch";
 
 // The children a branch reads itself, which must come before its first sub-branch.
 bool isOwnChild(const PLXMLElement& element)
@@ -47,10 +47,10 @@ void IXContentsReader::started(PLXMLElement element, int depth)
     Open& parent = m_open.back();
     switch (parent.role) {
     case Role::Document:
-        if (element.hasName(BranchElement)) {
+        if (element.hasName(BranchElementName)) {
             std::shared_ptr<IXBranchNode> branch;
-            if (IXNodeElementRegistry::hasFactory(BranchElement))
-                branch = std::dynamic_pointer_cast<IXBranchNode>(IXNodeElementRegistry::makeNode(BranchElement));
+            if (IXNodeElementRegistry::hasFactory(BranchElementName))
+                branch = std::dynamic_pointer_cast<IXBranchNode>(IXNodeElementRegistry::makeNode(BranchElementName));
             // Another kind of node in the place of root branches reads only from a tree.
             if (!branch) {
                 m_needsTree = true;
@@ -79,7 +79,7 @@ void IXContentsReader::started(PLXMLElement element, int depth)
 
 void IXContentsReader::startInBranch(Open& parent, const PLXMLElement& element)
 {
-    if (element.hasName(BranchElement)) {
+    if (element.hasName(BranchElementName)) {
         if (!parent.ownChildrenRead) readOwnChildren(parent, element.parent());
         if (m_stopped) {
             m_open.push_back({Role::Ignored, nullptr});
