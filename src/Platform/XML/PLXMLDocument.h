@@ -156,11 +156,13 @@ private:
     // How a parse hands on what it meets instead of keeping the tree: elements to visit (with
     // the validator, if any, seeing every event) or trees to trees. *streamed tells whether
     // the bytes parsed.
+    // No member initializers: the default argument below is made inside the class, where
+    // clang cannot use them yet (an empty brace list zeroes every member).
     struct Streaming {
-        const ElementVisitor* visit = nullptr;
-        _xmlSchemaValidCtxt* validator = nullptr;
-        TreeVisitor* trees = nullptr;
-        bool* streamed = nullptr;
+        const ElementVisitor* visit;
+        _xmlSchemaValidCtxt* validator;
+        TreeVisitor* trees;
+        bool* streamed;
     };
     // Runs parse(context, options) with the refusals and error capture of every parse. When
     // streaming, no tree is kept (the result is null).
