@@ -69,8 +69,9 @@ QString describe(const std::shared_ptr<IXNode>& node)
 {
     if (!node) return QStringLiteral("none");
     IXNode* parent = node->parentNode();
+    const IXNode& object = *node;
     return QStringLiteral("%1 \"%2\" in \"%3\"")
-        .arg(QString::fromLatin1(typeid(*node).name()), node->title(),
+        .arg(QString::fromLatin1(typeid(object).name()), node->title(),
              parent && !parent->isDocument() ? parent->title() : QStringLiteral("the document"));
 }
 
