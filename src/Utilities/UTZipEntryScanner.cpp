@@ -202,7 +202,8 @@ size_t UTZipEntryScanner::countedEntries(const QByteArray& zipData)
     uint64_t count = F::readU16(bytes + end + 10);
     // A full classic count is in the Zip64 end record, which its locator (right before) finds.
     const qint64 locator = end - F::Zip64EndOfCentralDirectoryLocatorSize;
-    if (count == 0xFFFF && locator >= 0
+    // The record's offset is checked against the bytes only when they can hold a record at all.
+    if (count == 0xFFFF && locator >= 0 && n >= F::Zip64EndOfCentralDirectorySize
         && std::memcmp(bytes + locator, F::Zip64EndOfCentralDirectoryLocatorSignature, 4) == 0) {
         const uint64_t record = F::readU64(bytes + locator + 8);
         if (record <= uint64_t(n - F::Zip64EndOfCentralDirectorySize)

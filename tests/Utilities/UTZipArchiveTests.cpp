@@ -1018,6 +1018,7 @@ TEST(UTZipArchive, CountedEntriesAreBoundedByTheBytes)
         {"end record alone", end, 0},
         {"claims 65,534", QByteArray(76 * 5, 'x') + claiming, 5},
         {"Zip64 locator outside", QByteArray(76 * 7, 'x') + locator + zip64Claim, 7},
+        {"Zip64 locator in bytes too short for a record", locator + zip64Claim, 0},
         {"nothing", QByteArray(), 0},
     };
     for (const auto& row : table) {
