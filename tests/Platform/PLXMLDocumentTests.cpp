@@ -446,8 +446,10 @@ TEST(PLXMLDocument, ReadingAsTreesShowsEachElementAndFreesWhatIsDone)
         PLError tree;
         PLError trees;
         Recorder ignored;
-        EXPECT_FALSE(PLXMLDocument::fromReader(pieces(row.bytes, 7), &tree)) << row.what;
-        EXPECT_FALSE(PLXMLDocument::readTrees(pieces(row.bytes, 7), ignored, &trees)) << row.what;
+        // Small pieces, but not for the rows of megabytes: read 7 bytes at a time they took minutes.
+        const int size = row.bytes.size() > 65536 ? 65536 : 7;
+        EXPECT_FALSE(PLXMLDocument::fromReader(pieces(row.bytes, size), &tree)) << row.what;
+        EXPECT_FALSE(PLXMLDocument::readTrees(pieces(row.bytes, size), ignored, &trees)) << row.what;
         EXPECT_EQ(trees.code(), tree.code()) << row.what;
         EXPECT_EQ(trees.failureReason(), tree.failureReason()) << row.what;
     }
