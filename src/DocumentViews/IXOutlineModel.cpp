@@ -182,7 +182,7 @@ void IXOutlineModel::fill(Row& row)
         }
     }
     m_rows.reserve(m_rows.size() + made.size());
-    for (Row* madeRow : made) m_rows[madeRow->branch.get()] = madeRow;
+    for (Row* madeRow : made) m_rows.assign(madeRow->branch.get(), madeRow);
 }
 
 void IXOutlineModel::indexRows(Row& row, int from)
@@ -268,8 +268,7 @@ void IXOutlineModel::syncChildren(Row& row)
         while (!gone.empty()) {
             Row* current = gone.back();
             gone.pop_back();
-            auto found = m_rows.find(current->branch.get());
-            if (found != m_rows.end() && found->second == current) m_rows.erase(found);
+            if (m_rows.find(current->branch.get()) == current) m_rows.erase(current->branch.get());
             for (const auto& child : current->children) gone.push_back(child.get());
         }
         // The rows go (and release their branches) only once the view has let go of them.
@@ -288,7 +287,7 @@ void IXOutlineModel::syncChildren(Row& row)
             child->parent = &row;
             child->flags = flagsForBranch(*child->branch);
             child->iconsWidth = (child->flags & HasIcons) ? iconsWidthFor(iconsForBranch(*child->branch)) : 0;
-            m_rows[child->branch.get()] = child.get();
+            m_rows.assign(child->branch.get(), child.get());
             fill(*child);
             added.push_back(std::move(child));
         }
@@ -332,8 +331,8 @@ IXBranchNode* IXOutlineModel::branchForIndex(const QModelIndex& index) const
 
 QModelIndex IXOutlineModel::indexForBranch(const IXNode* branch, int column) const
 {
-    const auto found = m_rows.find(branch);
-    return found == m_rows.end() ? QModelIndex() : indexForRow(found->second, column);
+    const Row* row = m_rows.find(branch);
+    return row ? indexForRow(row, column) : QModelIndex();
 }
 
 // --- QAbstractItemModel ---
@@ -607,9 +606,9 @@ bool IXOutlineModel::respondsToSelector(std::string_view selector) const
 
 void IXOutlineModel::notifiedOfBranchNode(IXNode* branch, const QString& property)
 {
-    const auto found = m_rows.find(branch);
-    if (found == m_rows.end()) return;
-    Row& row = *found->second;
+    Row* found = m_rows.find(branch);
+    if (!found) return;
+    Row& row = *found;
     if (property == IXProperties::Branches) syncChildren(row);
     refreshRow(row);
 }

@@ -2,6 +2,7 @@
 
 #include "DocumentModel/IXBranchNodeObserver.h"
 #include "DocumentModel/IXDocumentNodeObserver.h"
+#include "DocumentViews/IXPointerTable.h"
 #include "Utilities/UTDateTime.h"
 
 #include <QAbstractItemModel>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 class IXBranchNode;
@@ -151,7 +151,7 @@ private:
     IXDocumentNode* m_document = nullptr;
     std::shared_ptr<IXBranchNode> m_filter;
     Row m_root;
-    std::unordered_map<const IXNode*, Row*> m_rows;
+    IXPointerTable<IXNode, Row> m_rows;
     IXLayoutContext* m_context = nullptr;
     int m_changingRows = 0;
     QPersistentModelIndex m_editingIndex;
