@@ -2,7 +2,8 @@
 // heap, as a user opening a file): "open_ms" is IXDocumentNode::fromZipData, "heap_mb" what
 // the opened model keeps on the heap, "peak_rss_mb" the process's peak resident size, which
 // the parse of "contents.xml" sets. The package is the one MapLayoutBench generates and keeps
-// in the temporary folder; run that once first.
+// in the temporary folder (run that once first), or the one IX_BENCH_PACKAGE names (a map of
+// bench/make_large_map.py, say, of any size).
 #include "Platform/Core/PLAllocatorTuning.h"
 #include "BenchSupport.h"
 
@@ -30,7 +31,8 @@ double peakResidentMegabytes()
 void BM_LargePackageOpenCold(benchmark::State& state)
 {
     BenchSupport::useSourceResources();
-    QFile file(QDir::temp().filePath(QStringLiteral("MapLayoutBench-100k.ixd")));
+    const QString named = qEnvironmentVariable("IX_BENCH_PACKAGE");
+    QFile file(named.isEmpty() ? QDir::temp().filePath(QStringLiteral("MapLayoutBench-100k.ixd")) : named);
     if (!file.open(QIODevice::ReadOnly)) {
         state.SkipWithError("no generated package: run MapLayoutBench once first");
         return;

@@ -203,7 +203,10 @@ private:
     // element is still being parsed: the attributes (the branch joins parent); the last title,
     // comment and picture among the children so far; then each other child in order (an icon,
     // note, connection or reference; sub-branches and unknown elements are left to the caller).
-    bool readAttributes(IXNode* parent, const PLXMLElement& element, PLError* error);
+    // The attributes come from a tree's element or from the start tag as the parser meets it
+    // (PLXMLDocument::StreamedElement).
+    template <typename Element>
+    bool readAttributes(IXNode* parent, const Element& element, PLError* error);
     bool readLastChildren(const PLXMLElement& element, PLError* error);
     bool readChild(const PLXMLElement& child, PLError* error);
     // Lists a sub-branch that was read with this branch as its parent.

@@ -6,6 +6,7 @@
 #include "DocumentModel/IXConnectionNode.h"
 #include "DocumentModel/IXPictureNode.h"
 #include "DocumentModel/IXReferenceNode.h"
+#include "Platform/XML/PLXMLDocument.h"
 #include "Utilities/UTXMLAttributes.h"
 
 #include <algorithm>
@@ -16,7 +17,8 @@ namespace {
 // A date that cannot be read is left out, so the branch stays usable; its text is kept in
 // unread to be written back as it was. So is the text of a date read in part or repaired (a
 // tail past the grammar, a day past the month), which would not be written as it was read.
-std::optional<UTDateTime> dateAttribute(const PLXMLElement& element, QByteArrayView name, QString& unread)
+template <typename Element>
+std::optional<UTDateTime> dateAttribute(const Element& element, QByteArrayView name, QString& unread)
 {
     const QString text = element.attribute(name);
     if (text.isEmpty()) return std::nullopt;
@@ -90,10 +92,19 @@ bool IXBranchNode::initWithParent(IXNode* parent, const PLXMLElement& element, P
     return true;
 }
 
-bool IXBranchNode::readAttributes(IXNode* parent, const PLXMLElement& element, PLError* error)
+template <typename Element>
+bool IXBranchNode::readAttributes(IXNode* parent, const Element& element, PLError*)
 {
-    if (!IXNode::initWithParent(parent, element, error)) return false;
-    m_includeInExport = UTXMLAttributes::boolValueForAttribute(element, "export", true);
+    readId(element);
+    setParentNode(parent);
+    if (const std::optional<QByteArrayView> flag = element.attributeInPlace("export")) {
+        m_includeInExport = UTXMLAttributes::boolValue(*flag, true);
+    } else {
+        const QString text = element.attribute("export");  // missing, or holding a reference
+        m_includeInExport = text.isNull() || UTXMLAttributes::boolValue(text.toUtf8(), true);
+    }
+    // The title's text, when the branch has no "title" child.
+    m_title = element.attribute("title");
     std::array<QString, 3> unread;
     std::optional<UTDateTime> begin = dateAttribute(element, "start", unread[BeginSlot]);
     std::optional<UTDateTime> end = dateAttribute(element, "end", unread[EndSlot]);
@@ -109,10 +120,13 @@ bool IXBranchNode::readAttributes(IXNode* parent, const PLXMLElement& element, P
     return true;
 }
 
+template bool IXBranchNode::readAttributes(IXNode*, const PLXMLElement&, PLError*);
+template bool IXBranchNode::readAttributes(IXNode*, const PLXMLDocument::StreamedElement&, PLError*);
+
 bool IXBranchNode::readLastChildren(const PLXMLElement& element, PLError* error)
 {
     const LastChildren last = lastChildren(element);
-    m_title = last.title ? last.title.text() : element.attribute("title");
+    if (last.title) m_title = last.title.text();
     if (m_title.isEmpty()) m_title = defaultTitle();
     // Of the picture and the comment the last one counts.
     if (const PLXMLElement comment = last.comment) {

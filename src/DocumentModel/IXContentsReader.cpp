@@ -26,6 +26,41 @@ IXContentsReader::~IXContentsReader()
     stop();
 }
 
+bool IXContentsReader::readStartTag(const PLXMLDocument::StreamedElement& element)
+{
+    if (m_stopped || m_open.empty() || !element.hasName(BranchElementName)) return false;
+    Open& parent = m_open.back();
+    IXNode* parentNode = nullptr;
+    if (parent.role == Role::Document) {
+        std::shared_ptr<IXBranchNode> branch;
+        if (IXNodeElementRegistry::hasFactory(BranchElementName))
+            branch = std::dynamic_pointer_cast<IXBranchNode>(IXNodeElementRegistry::makeNode(BranchElementName));
+        // Another kind of node in the place of root branches reads only from a tree.
+        if (!branch) {
+            m_needsTree = true;
+            stop();
+            m_open.push_back({Role::Ignored, nullptr});
+            return true;
+        }
+        parentNode = &m_document;
+        m_open.push_back({Role::Branch, std::move(branch)});
+    } else if (parent.role == Role::Branch) {
+        if (!parent.ownChildrenRead) readOwnChildren(parent, element.parent());
+        if (m_stopped) {
+            m_open.push_back({Role::Ignored, nullptr});
+            return true;
+        }
+        // parent may move as the list grows: its branch is taken first.
+        parentNode = parent.branch.get();
+        m_open.push_back({Role::Branch, std::make_shared<IXBranchNode>()});
+    } else {
+        return false;
+    }
+    PLError error;
+    if (!m_open.back().branch->readAttributes(parentNode, element, &error) || error) fail(error);
+    return true;
+}
+
 void IXContentsReader::started(PLXMLElement element, int depth)
 {
     if (m_stopped) {
@@ -44,30 +79,15 @@ void IXContentsReader::started(PLXMLElement element, int depth)
         m_reading.emplace(&m_document);
         return;
     }
-    Open& parent = m_open.back();
-    switch (parent.role) {
-    case Role::Document:
-        if (element.hasName(BranchElementName)) {
-            std::shared_ptr<IXBranchNode> branch;
-            if (IXNodeElementRegistry::hasFactory(BranchElementName))
-                branch = std::dynamic_pointer_cast<IXBranchNode>(IXNodeElementRegistry::makeNode(BranchElementName));
-            // Another kind of node in the place of root branches reads only from a tree.
-            if (!branch) {
-                m_needsTree = true;
-                stop();
-                m_open.push_back({Role::Ignored, nullptr});
-                return;
-            }
-            m_open.push_back({Role::Branch, branch});
-            PLError error;
-            if (!branch->readAttributes(&m_document, element, &error) || error) fail(error);
-        } else {
-            const bool kept = element.hasName("timescale") || element.hasName("picture") || element.hasName("comment");
-            m_open.push_back({kept ? Role::Kept : Role::Ignored, nullptr});
-        }
+    // Branches were met by readStartTag.
+    switch (m_open.back().role) {
+    case Role::Document: {
+        const bool kept = element.hasName("timescale") || element.hasName("picture") || element.hasName("comment");
+        m_open.push_back({kept ? Role::Kept : Role::Ignored, nullptr});
         return;
+    }
     case Role::Branch:
-        startInBranch(parent, element);
+        startInBranch(m_open.back(), element);
         return;
     case Role::Kept:
     case Role::Ignored:
@@ -79,19 +99,7 @@ void IXContentsReader::started(PLXMLElement element, int depth)
 
 void IXContentsReader::startInBranch(Open& parent, const PLXMLElement& element)
 {
-    if (element.hasName(BranchElementName)) {
-        if (!parent.ownChildrenRead) readOwnChildren(parent, element.parent());
-        if (m_stopped) {
-            m_open.push_back({Role::Ignored, nullptr});
-            return;
-        }
-        auto branch = std::make_shared<IXBranchNode>();
-        // parent may move as the list grows: its branch is taken first.
-        IXBranchNode* parentBranch = parent.branch.get();
-        m_open.push_back({Role::Branch, branch});
-        PLError error;
-        if (!branch->readAttributes(parentBranch, element, &error) || error) fail(error);
-    } else if (isOwnChild(element)) {
+    if (isOwnChild(element)) {
         if (parent.ownChildrenRead) {
             m_needsTree = true;
             stop();

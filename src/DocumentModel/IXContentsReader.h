@@ -30,6 +30,9 @@ public:
     IXContentsReader(const IXContentsReader&) = delete;
     IXContentsReader& operator=(const IXContentsReader&) = delete;
 
+    // A branch is made and joins its parent from its start tag (its element is then built
+    // without attributes).
+    bool readStartTag(const PLXMLDocument::StreamedElement& element) override;
     void started(PLXMLElement element, int depth) override;
     bool ended(PLXMLElement element, int depth) override;
 

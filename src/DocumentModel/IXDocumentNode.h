@@ -22,6 +22,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -180,7 +181,10 @@ public:
     // --- Package (the native ".ixd" zip archive of named parts) ---
     // Reads a package: the archive is kept for later saves; "contents.xml" is parsed,
     // checked against its schema and read. A schema violation becomes a warning on the
-    // document ("DocumentSchemaViolation") and the document still opens. Null with an error
+    // document ("DocumentSchemaViolation") and the document still opens. The check runs on
+    // another thread and may still be running when the document comes back: its warning
+    // joins the list the first time the warnings are read or another one is added (in that
+    // thread, which then waits for it), so the list is the same as if it had waited. Null with an error
     // ("failed to load document file", "failed to load contents.xml", "failed to load XML")
     // when the package cannot be read. The error slot is required ("outError").
     static std::shared_ptr<IXDocumentNode> fromZipData(const QByteArray& data, PLError* error);
@@ -252,6 +256,9 @@ private:
                                   qint64 maximumElements = PLXMLDocument::MaximumElementCount);
     static void validateXML(const PLXMLDocument& document, PLError* error);
     void forgetNode(IXNode* node);
+    // Waits for the schema's verdict on the contents read by fromZipData, if still pending,
+    // and adds its warning.
+    void settleContentsCheck() const;
     // Detaches the layouts and then the document sheet, as the document goes.
     void releaseStyles();
 
@@ -291,4 +298,7 @@ private:
     // Attached connections, so that a change of branches need not walk them to learn whether
     // any exist.
     qsizetype m_connectionCount = 0;
+    // The schema check of the contents fromZipData read, until settled: the violation found,
+    // or no error.
+    mutable std::future<PLError> m_contentsCheck;
 };

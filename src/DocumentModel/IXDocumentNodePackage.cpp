@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <future>
 #include <iterator>
 #include <mutex>
 #include <new>
@@ -168,14 +169,10 @@ public:
         return m_result;
     }
 
-    // The same for another thread (sharing the bytes), without the error: none when the part
-    // is missing, could not be inflated or was stopped.
-    std::optional<QByteArray> wholePart()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_done; });
-        return m_stoppedEarly ? std::nullopt : m_result;
-    }
+    // The same for another thread (sharing the bytes), once it is all out, without the
+    // error: none when the part is missing, could not be inflated or was stopped. It outlives
+    // the part.
+    std::shared_future<std::optional<QByteArray>> wholePart() const { return m_wholePart; }
 
 private:
     void inflate(const UTZipArchive& archive, const QString& name)
@@ -205,6 +202,7 @@ private:
             m_done = true;
         }
         m_changed.notify_all();
+        m_whole.set_value(m_stoppedEarly ? std::nullopt : m_result);
     }
 
     std::mutex m_mutex;
@@ -218,6 +216,8 @@ private:
     std::optional<QByteArray> m_result;
     PLError m_error;
     std::exception_ptr m_failure;
+    std::promise<std::optional<QByteArray>> m_whole;
+    std::shared_future<std::optional<QByteArray>> m_wholePart = m_whole.get_future().share();
     std::jthread m_thread;  // last: it starts once everything above exists
 };
 
@@ -261,16 +261,13 @@ std::shared_ptr<IXDocumentNode> IXDocumentNode::fromZipData(const QByteArray& da
             document->m_nodesById.reserve(qsizetype(std::min<qint64>(stated, qint64(data.size()) * 32) / 80));
         }
         InflatingPart part(archive, partName);
-        // The schema check parses the part again on another core while the nodes are read
-        // (its verdict is needed only once they are); it is joined before the part goes.
-        PLError invalid;
-        std::exception_ptr validationFailure;
-        std::jthread validation([&part, &invalid, &validationFailure] {
-            try {
-                if (const std::optional<QByteArray> bytes = part.wholePart()) validateContents(QByteArrayView(*bytes), &invalid);
-            } catch (...) {
-                validationFailure = std::current_exception();
-            }
+        // The schema check parses the part again on another core while the nodes are read;
+        // its verdict is needed only once the warnings are (see settleContentsCheck), so the
+        // document need not wait for it. A failed read waits for it as the future goes.
+        std::future<PLError> check = std::async(std::launch::async, [whole = part.wholePart()] {
+            PLError invalid;
+            if (const std::optional<QByteArray> bytes = whole.get()) validateContents(QByteArrayView(*bytes), &invalid);
+            return invalid;
         });
         PLError parseError;
         PLError readError;
@@ -291,14 +288,12 @@ std::shared_ptr<IXDocumentNode> IXDocumentNode::fromZipData(const QByteArray& da
         std::optional<QByteArray> inflated = part.result(&partError);
         const std::optional<QByteArray> bytes =
             part.wasStopped() ? std::nullopt : partData(partName, std::move(inflated), partError, &xmlError);
-        validation.join();
         // A part stopped early was there and not empty: the parser's refusal is the answer.
         if (part.wasStopped() || (bytes && !parsed)) PLSetError(&xmlError, xmlLoadError(parseError));
         if (!bytes || xmlError) {
             PLSetError(error, xmlError ? xmlError : contentsError(PLError()));
             return nullptr;
         }
-        if (validationFailure) std::rethrow_exception(validationFailure);
         // A file the reader cannot follow in its order is read from the whole tree.
         if (needsTree) {
             document = std::make_shared<IXDocumentNode>();
@@ -315,15 +310,32 @@ std::shared_ptr<IXDocumentNode> IXDocumentNode::fromZipData(const QByteArray& da
             PLSetError(error, readError ? readError : damagedNodesError());
             return nullptr;
         }
-        // A schema violation is the user's to know about, not a reason to refuse the file:
-        // the window that shows the document reports its warnings.
-        if (invalid) document->warning(IXWarningMessage(QStringLiteral("DocumentSchemaViolation")).arg(invalid.localizedDescription()));
+        document->m_contentsCheck = std::move(check);
     } catch (const std::bad_alloc&) {
         PLSetError(error, refusal(QStringLiteral("failed to load document file"),
                                   QStringLiteral("The map is too large to open in the memory available.")));
         return nullptr;
     }
     return document;
+}
+
+void IXDocumentNode::settleContentsCheck() const
+{
+    if (!m_contentsCheck.valid()) return;
+    PLError invalid;
+    try {
+        invalid = m_contentsCheck.get();
+    } catch (const std::exception& failure) {
+        // Out of memory while checking: the contents were read; there is no verdict.
+        PLLog::write(QStringLiteral("Document: the contents could not be checked against their schema (%1).")
+                         .arg(QString::fromUtf8(failure.what())));
+    }
+    // A schema violation is the user's to know about, not a reason to refuse the file: the
+    // window that shows the document reports its warnings.
+    if (invalid) {
+        const_cast<IXDocumentNode*>(this)->warning(
+            IXWarningMessage(QStringLiteral("DocumentSchemaViolation")).arg(invalid.localizedDescription()));
+    }
 }
 
 PLXMLDocument IXDocumentNode::loadXML(const QByteArray& data, PLError* error, qint64 maximumElements)

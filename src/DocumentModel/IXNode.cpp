@@ -36,6 +36,14 @@ std::shared_ptr<IXNode> IXNode::copy() const
 
 bool IXNode::initWithParent(IXNode* parent, const PLXMLElement& element, PLError*)
 {
+    readId(element);
+    setParentNode(parent);
+    return true;
+}
+
+template <typename Element>
+void IXNode::readId(const Element& element)
+{
     // Ids of the program's form (every id it writes) are read from the bytes, without a string.
     const std::optional<QByteArrayView> bytes = element.attributeInPlace("uid");
     if (std::optional<IXNodeId> compact = bytes ? IXNodeId::fromCompactUtf8(*bytes) : std::nullopt) {
@@ -45,9 +53,10 @@ bool IXNode::initWithParent(IXNode* parent, const PLXMLElement& element, PLError
         m_uid = IXNodeId(uid);
         m_readingStyle = {};
     }
-    setParentNode(parent);
-    return true;
 }
+
+template void IXNode::readId(const PLXMLElement&);
+template void IXNode::readId(const PLXMLDocument::StreamedElement&);
 
 PLXMLElement IXNode::XMLElement(PLXMLElement parent)
 {
@@ -133,8 +142,17 @@ void IXNode::detachFromDocumentNode()
     m_documentNode = nullptr;
 }
 
+const QList<std::shared_ptr<IXWarning>>& IXNode::warnings() const
+{
+    // A document's list is complete once the schema's verdict on its contents has joined it.
+    if (m_documentNode == this) static_cast<const IXDocumentNode*>(this)->settleContentsCheck();
+    return m_warnings;
+}
+
 void IXNode::addWarning(const std::shared_ptr<IXWarning>& warning)
 {
+    // The verdict on a document's contents comes before any warning found after reading them.
+    if (m_documentNode == this) static_cast<const IXDocumentNode*>(this)->settleContentsCheck();
     if (!warning || m_warnings.contains(warning)) return;
     m_warnings.append(warning);
     send(IXNodeWarning, this, warning);

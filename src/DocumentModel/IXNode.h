@@ -81,7 +81,7 @@ public:
 
     // The node's own warnings while it is detached; while it is attached, its warnings are
     // listed by the document node.
-    const QList<std::shared_ptr<IXWarning>>& warnings() const { return m_warnings; }
+    const QList<std::shared_ptr<IXWarning>>& warnings() const;
     void addWarning(const std::shared_ptr<IXWarning>& warning);
     void removeWarning(const std::shared_ptr<IXWarning>& warning);
     void removeAllWarnings();
@@ -140,6 +140,10 @@ protected:
 
     // Starts every node element: writes "uid" when the node has an id.
     void writeBaseXMLAttributes(PLXMLElement element) const;
+    // The id from "uid", when the element has one: of a tree (PLXMLElement) or of a start tag
+    // as the parser meets it (PLXMLDocument::StreamedElement).
+    template <typename Element>
+    void readId(const Element& element);
 
     // A document of its own for a part: its root element, named rootName, gets what
     // writeContent writes and then names the schema file the part is valid against.

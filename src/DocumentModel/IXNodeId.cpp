@@ -3,6 +3,7 @@
 #include "Platform/Core/PLUUID.h"
 
 #include <QHashFunctions>
+#include <QtEndian>
 
 #include <array>
 #include <type_traits>
@@ -94,11 +95,45 @@ size_t qHash(const IXNodeId& id, size_t seed) noexcept
     return qHashBits(words, sizeof words, seed);
 }
 
+namespace {
+
+// Eight upper-case hexadecimal digits, the first in the word's top byte, to their value, all
+// eight at once; false when a byte is no such digit. Ids are read by the million.
+bool hexWord(quint64 word, quint32* value)
+{
+    constexpr quint64 Ones = 0x0101010101010101;
+    constexpr quint64 Tops = Ones * 0x80;
+    if (word & Tops) return false;  // not ASCII
+    // The top bit of each byte set where it lies within [low, high]; bytes are below 0x80, so
+    // no sum carries into the next byte.
+    const auto within = [word](quint64 low, quint64 high) {
+        return (word + Ones * (0x80 - low)) & ~(word + Ones * (0x7F - high)) & Tops;
+    };
+    const quint64 letters = within('A', 'F');
+    if ((within('0', '9') | letters) != Tops) return false;
+    // Each byte's digit ('A' is 0x41: 1 + 9), then the nibbles packed pairwise.
+    quint64 digits = (word & (Ones * 0x0F)) + (letters >> 7) * 9;
+    digits = (digits | (digits >> 4)) & 0x00FF00FF00FF00FF;
+    digits = (digits | (digits >> 8)) & 0x0000FFFF0000FFFF;
+    digits = (digits | (digits >> 16)) & 0x00000000FFFFFFFF;
+    *value = quint32(digits);
+    return true;
+}
+
+}  // namespace
+
 std::optional<IXNodeId> IXNodeId::fromCompactUtf8(QByteArrayView text)
 {
+    if (text.size() != 32) return std::nullopt;
+    quint32 parts[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!hexWord(qFromBigEndian<quint64>(text.data() + 8 * i), &parts[i])) return std::nullopt;
+    }
     IXNodeId id;
+    id.m_high = (quint64(parts[0]) << 32) | parts[1];
+    id.m_low = (quint64(parts[2]) << 32) | parts[3];
     // The all-zero id is kept as text.
-    if (!compact(text.data(), text.size(), &id.m_high, &id.m_low) || (!id.m_high && !id.m_low)) return std::nullopt;
+    if (!id.m_high && !id.m_low) return std::nullopt;
     return id;
 }
 

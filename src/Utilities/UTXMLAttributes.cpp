@@ -88,9 +88,13 @@ unsigned UTXMLAttributes::unsignedIntValueForAttribute(const PLXMLElement& eleme
 bool UTXMLAttributes::boolValueForAttribute(const PLXMLElement& element, QByteArrayView name, bool defaultValue)
 {
     const std::optional<QByteArray> text = element.attributeBytes(name);
-    if (!text) return defaultValue;
-    if (*text == "1" || *text == "yes" || *text == "true") return true;
-    if (*text == "0" || *text == "no" || *text == "false") return false;
+    return text ? boolValue(*text, defaultValue) : defaultValue;
+}
+
+bool UTXMLAttributes::boolValue(QByteArrayView text, bool defaultValue)
+{
+    if (text == "1" || text == "yes" || text == "true") return true;
+    if (text == "0" || text == "no" || text == "false") return false;
     return defaultValue;
 }
 

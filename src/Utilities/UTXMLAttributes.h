@@ -29,6 +29,8 @@ public:
     static unsigned unsignedIntValueForAttribute(const PLXMLElement& element, QByteArrayView name,
                                                  unsigned defaultValue);
     static bool boolValueForAttribute(const PLXMLElement& element, QByteArrayView name, bool defaultValue);
+    // The flag an attribute's text reads as (for readers that have the text already).
+    static bool boolValue(QByteArrayView text, bool defaultValue);
     // Numbers are read as UTConversions::parseFloats does; missing ones are 0.
     static float floatValueForAttribute(const PLXMLElement& element, QByteArrayView name, float defaultValue);
     static PLPoint pointValueForAttribute(const PLXMLElement& element, QByteArrayView name, PLPoint defaultValue);

@@ -142,6 +142,9 @@ TEST(IXContentsReader, ReadsWhatTheTreeReaderReads)
          R"(<branch uid="B"/><other><title>not a title</title><comment/></other></branch>)"
          R"(<comment uid="C"><branch uid="H2"/></comment><unknown><branch uid="H3"/></unknown>)",
          {"H", "H2", "H3", "A", "B"}},
+        {"references in a branch's attributes",
+         R"(<branch uid="A&amp;B" export="&#48;" title="T &amp; &#60;"/><branch uid="0123456789ABCDEF0123456789ABCDE&#70;"/>)",
+         {"A&B", "0123456789ABCDEF0123456789ABCDEF"}},
         {"text between children",
          "<branch uid=\"A\">loose text<title>T</title>\n more <branch uid=\"B\"/> tail</branch>", {"A", "B"}},
         {"a branch's own children after its first sub-branch",
@@ -223,6 +226,19 @@ TEST(IXContentsReader, SchemaViolationsAreTheTreeCheckWordForWord)
         SCOPED_TRACE(children.toStdString());
         expectSameDocument(contentsXml(children));
     }
+
+    // The check may end after the document comes back: its warning still comes before one
+    // found later.
+    const QByteArray contents = contentsXml(violations[0]);
+    PLError error;
+    const std::shared_ptr<IXDocumentNode> document = IXDocumentNode::fromZipData(packageWith(contents), &error);
+    ASSERT_TRUE(document);
+    document->rootBranches().first()->warning(QStringLiteral("Found later"));
+    PLError invalid;
+    ASSERT_FALSE(PLXMLSchemaValidator::validate(PLXMLDocument::fromData(contents), &invalid));
+    ASSERT_EQ(document->warnings().size(), 2);
+    EXPECT_TRUE(document->warnings()[0]->message().contains(invalid.failureReason()));
+    EXPECT_EQ(document->warnings()[1]->message(), QStringLiteral("Found later"));
 }
 
 TEST(IXContentsReader, AFloatingNodeThatCannotBeReadFailsTheDocument)

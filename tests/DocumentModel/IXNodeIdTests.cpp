@@ -18,6 +18,13 @@ TEST(IXNodeId, KeepsItsTextAndEqualsOnlyTheSameText)
         "0123456789ABCDEF0123456789ABCDE",    // one digit short
         "0123456789ABCDEF0123456789ABCDEF0",  // one digit more
         "0123456789ABCDEF0123456789ABCDEG",
+        // In each quarter of the id, a byte just outside the digits and letters.
+        "/123456789ABCDEF0123456789ABCDEF",
+        "01234567:9ABCDEF0123456789ABCDEF",
+        "0123456789ABCDEF@123456789ABCDEF",
+        "0123456789ABCDEF0123456789ABCDE`",
+        "0123456789ABC\xC9" "EF0123456789ABCDEF",  // not ASCII
+        "0123456789ABCDEF01234567\xB9" "89ABCDEF",  // '9' with the top bit set
         "00000000000000000000000000000000",  // all zero: not the empty id
         "00000000000000000000000000000001",
         "A",

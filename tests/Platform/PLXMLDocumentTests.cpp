@@ -398,12 +398,23 @@ TEST(PLXMLDocument, ReadingAsAStreamMeetsWhatTheTreeHolds)
 
 // Read as trees, a document shows each element at its start (its attributes, no children) and
 // at its end (everything within it but what the visitor was done with, which is gone with the
-// blank text before it); what fromReader refuses is refused with the same reason.
+// blank text before it); an element whose start tag the visitor read is built without its
+// attributes; what fromReader refuses is refused with the same reason.
 TEST(PLXMLDocument, ReadingAsTreesShowsEachElementAndFreesWhatIsDone)
 {
     class Recorder : public PLXMLDocument::TreeVisitor {
     public:
         QStringList log;
+        bool readStartTag(const PLXMLDocument::StreamedElement& element) override
+        {
+            if (!element.hasName("tag")) return false;
+            const std::optional<QByteArrayView> y = element.attributeInPlace("y");
+            log << QStringLiteral("tag %1 in %2 x=%3 y=%4")
+                       .arg(element.depth())
+                       .arg(element.parent().name(), element.attribute("x"),
+                            y ? QString::fromUtf8(*y) : QStringLiteral("none"));
+            return true;
+        }
         void started(PLXMLElement element, int depth) override
         {
             log << QStringLiteral("start %1 %2 x=%3 children %4")
@@ -415,12 +426,14 @@ TEST(PLXMLDocument, ReadingAsTreesShowsEachElementAndFreesWhatIsDone)
         {
             QStringList children;
             for (const PLXMLElement& child : element.childElements()) children << child.name();
-            log << QStringLiteral("end %1 %2 [%3] %4").arg(depth).arg(element.name(), element.text(), children.join(u','));
+            log << QStringLiteral("end %1 %2 x=%3 [%4] %5")
+                       .arg(depth)
+                       .arg(element.name(), element.attribute("x"), element.text(), children.join(u','));
             return element.hasName("done") || depth == 0;
         }
     };
     const QByteArray bytes = "<?xml version=\"1.0\"?>\n<a x=\"1\">\n  <done x=\"&amp;\"><b/>in</done>\n  <keep>k<done/></keep>\n"
-                             "  x<done/>y<done>z</done>w\n</a>";
+                             "  x<done/>y<done>z</done>w\n  <tag x=\"&amp;\" y=\"v\"><tag x=\"2\" y=\"&amp;\"/>t</tag>\n</a>";
     Recorder recorder;
     PLError error;
     ASSERT_TRUE(PLXMLDocument::readTrees(pieces(bytes, 3), recorder, &error)) << qPrintable(error.failureReason());
@@ -428,18 +441,22 @@ TEST(PLXMLDocument, ReadingAsTreesShowsEachElementAndFreesWhatIsDone)
         "start 0 a x=1 children 0",
         "start 1 done x=& children 0",
         "start 2 b x= children 0",
-        "end 2 b [] ",
-        "end 1 done [in] b",
+        "end 2 b x= [] ",
+        "end 1 done x=& [in] b",
         "start 1 keep x= children 0",
         "start 2 done x= children 0",
-        "end 2 done [] ",
-        "end 1 keep [k] ",
+        "end 2 done x= [] ",
+        "end 1 keep x= [k] ",
         "start 1 done x= children 0",
-        "end 1 done [] ",
+        "end 1 done x= [] ",
         "start 1 done x= children 0",
-        "end 1 done [z] ",
+        "end 1 done x= [z] ",
+        "tag 1 in a x=& y=v",
+        "tag 2 in tag x=2 y=none",
+        "end 2 tag x= [] ",
+        "end 1 tag x= [t] tag",
         // Text on either side of freed elements runs on; only the blank before them is gone.
-        "end 0 a [\n  k\n  xyw\n] keep",
+        "end 0 a x=1 [\n  k\n  xyw\n  t\n] keep,tag",
     }).join(u'\n').toStdString());
 
     for (const HostileInput& row : hostileInputs()) {

@@ -78,13 +78,18 @@ void onUnparsedEntityDecl(void* context, const xmlChar*, const xmlChar*, const x
 thread_local qint64 t_elementCount = 0;
 thread_local qint64 t_maximumElements = PLXMLDocument::MaximumElementCount;
 
+// Counts an element the parse meets; false (the parse stopped) past the limit.
+bool countElement(void* context)
+{
+    if (++t_elementCount <= t_maximumElements) return true;
+    refuse(context, "the document holds more elements than any map", PLXMLDocument::TooManyElementsError);
+    return false;
+}
+
 void onStartElementNs(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int namespaceCount,
                       const xmlChar** namespaces, int attributeCount, int defaultedCount, const xmlChar** attributes)
 {
-    if (++t_elementCount > t_maximumElements) {
-        refuse(context, "the document holds more elements than any map", PLXMLDocument::TooManyElementsError);
-        return;
-    }
+    if (!countElement(context)) return;
     xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount, attributes);
 }
 
@@ -216,21 +221,11 @@ struct PLXMLDocumentStreamHooks {
     static void start(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int, const xmlChar**,
                       int attributeCount, int defaultedCount, const xmlChar** attributes)
     {
-        if (++t_elementCount > t_maximumElements) {
-            refuse(context, "the document holds more elements than any map", PLXMLDocument::TooManyElementsError);
-            return;
-        }
+        if (!countElement(context)) return;
         auto* parser = static_cast<xmlParserCtxtPtr>(context);
         State* state = t_state;
-        PLXMLDocument::StreamedElement element;
-        element.m_context = parser;
-        element.m_localName = localName;
-        element.m_prefix = prefix;
-        element.m_attributes = attributes;
-        // Values a DTD gives by default come last; the tree leaves them out (no
-        // XML_PARSE_DTDATTR), and so does the stream.
-        element.m_attributeCount = attributeCount - defaultedCount;
-        element.m_depth = state->depth++;
+        const PLXMLDocument::StreamedElement element
+            = tag(parser, localName, prefix, attributeCount, defaultedCount, attributes, state->depth++);
         try {
             (*state->visit)(element);
         } catch (...) {
@@ -241,6 +236,22 @@ struct PLXMLDocumentStreamHooks {
     }
 
     static void end(void*, const xmlChar*, const xmlChar*, const xmlChar*) { --t_state->depth; }
+
+    static PLXMLDocument::StreamedElement tag(xmlParserCtxtPtr parser, const xmlChar* localName, const xmlChar* prefix,
+                                              int attributeCount, int defaultedCount, const xmlChar** attributes,
+                                              int depth)
+    {
+        PLXMLDocument::StreamedElement element;
+        element.m_context = parser;
+        element.m_localName = localName;
+        element.m_prefix = prefix;
+        element.m_attributes = attributes;
+        // Values a DTD gives by default come last; the tree leaves them out (no
+        // XML_PARSE_DTDATTR), and so does the stream.
+        element.m_attributeCount = attributeCount - defaultedCount;
+        element.m_depth = depth;
+        return element;
+    }
 };
 thread_local PLXMLDocumentStreamHooks::State* PLXMLDocumentStreamHooks::t_state = nullptr;
 
@@ -269,12 +280,20 @@ struct PLXMLDocumentTreeHooks {
     {
         auto* parser = static_cast<xmlParserCtxtPtr>(context);
         const int open = parser->nodeNr;
-        onStartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount, defaultedCount,
-                         attributes);
-        // Refused, or out of memory: the parser stops and ends no element.
-        if (parser->nodeNr <= open || !parser->node) return;
+        if (!countElement(context)) return;
         State* state = t_state;
-        visit(parser, [&] { state->visitor->started(PLXMLDocument::elementOf(parser->node), state->depth); });
+        PLXMLDocument::StreamedElement element = PLXMLDocumentStreamHooks::tag(
+            parser, localName, prefix, attributeCount, defaultedCount, attributes, state->depth);
+        element.m_parent = PLXMLDocument::elementOf(parser->node);
+        bool read = false;
+        visit(parser, [&] { read = state->visitor->readStartTag(element); });
+        if (state->thrown) return;
+        // An element whose tag the visitor read is built without its attributes.
+        xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, read ? 0 : attributeCount,
+                              read ? 0 : defaultedCount, read ? nullptr : attributes);
+        // Out of memory: the parser stops and ends no element.
+        if (parser->nodeNr <= open || !parser->node) return;
+        if (!read) visit(parser, [&] { state->visitor->started(PLXMLDocument::elementOf(parser->node), state->depth); });
         ++state->depth;
     }
 
@@ -316,16 +335,27 @@ struct PLXMLDocumentTreeHooks {
 };
 thread_local PLXMLDocumentTreeHooks::State* PLXMLDocumentTreeHooks::t_state = nullptr;
 
+namespace {
+// Whether a name as the parser gives it (local name and prefix, NUL-terminated) is the
+// qualified name wanted, without measuring the local name first: branches ask a few each.
+bool streamedNameEquals(const xmlChar* localName, const xmlChar* prefix, QByteArrayView wanted)
+{
+    if (prefix) {
+        const size_t prefixLength = std::strlen(reinterpret_cast<const char*>(prefix));
+        if (size_t(wanted.size()) <= prefixLength || wanted[qsizetype(prefixLength)] != ':'
+            || std::memcmp(wanted.data(), prefix, prefixLength) != 0)
+            return false;
+        wanted = wanted.sliced(qsizetype(prefixLength) + 1);
+    }
+    // A shorter local name ends (NUL) where wanted goes on; a longer one goes on past it.
+    return std::strncmp(reinterpret_cast<const char*>(localName), wanted.data(), size_t(wanted.size())) == 0
+        && localName[wanted.size()] == 0;
+}
+}
+
 bool PLXMLDocument::StreamedElement::hasName(QByteArrayView name) const
 {
-    const qsizetype prefixLength = m_prefix ? qsizetype(std::strlen(reinterpret_cast<const char*>(m_prefix))) : -1;
-    if (prefixLength >= 0) {
-        if (name.size() <= prefixLength || name[prefixLength] != ':'
-            || std::memcmp(name.data(), m_prefix, size_t(prefixLength)) != 0)
-            return false;
-        name = name.sliced(prefixLength + 1);
-    }
-    return name == QByteArrayView(reinterpret_cast<const char*>(m_localName));
+    return streamedNameEquals(m_localName, m_prefix, name);
 }
 
 namespace {
@@ -351,6 +381,25 @@ QString streamedValue(void* context, const xmlChar* const* at)
 }
 }
 
+const unsigned char* const* PLXMLDocument::StreamedElement::findAttribute(QByteArrayView name) const
+{
+    for (int i = 0; i < m_attributeCount; ++i) {
+        // (local name, prefix, namespace, value, end of value) for each.
+        const xmlChar* const* at = m_attributes + 5 * i;
+        if (streamedNameEquals(at[0], at[1], name)) return at;
+    }
+    return nullptr;
+}
+
+std::optional<QByteArrayView> PLXMLDocument::StreamedElement::attributeInPlace(QByteArrayView name) const
+{
+    const xmlChar* const* at = findAttribute(name);
+    if (!at) return std::nullopt;
+    const QByteArrayView value(reinterpret_cast<const char*>(at[3]), at[4] - at[3]);
+    if (value.contains('&')) return std::nullopt;
+    return value;
+}
+
 QString PLXMLDocument::StreamedElement::namespacedAttribute(QByteArrayView localName, QByteArrayView namespaceUri) const
 {
     for (int i = 0; i < m_attributeCount; ++i) {
@@ -364,15 +413,8 @@ QString PLXMLDocument::StreamedElement::namespacedAttribute(QByteArrayView local
 
 QString PLXMLDocument::StreamedElement::attribute(QByteArrayView name) const
 {
-    for (int i = 0; i < m_attributeCount; ++i) {
-        // (local name, prefix, namespace, value, end of value) for each.
-        const xmlChar* const* at = m_attributes + 5 * i;
-        StreamedElement named;
-        named.m_localName = at[0];
-        named.m_prefix = at[1];
-        if (named.hasName(name)) return streamedValue(m_context, at);
-    }
-    return QString();
+    const xmlChar* const* at = findAttribute(name);
+    return at ? streamedValue(m_context, at) : QString();
 }
 
 bool PLXMLDocument::readElements(QByteArrayView data, const ElementVisitor& visit, PLError* error,

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 
 #include <functional>
+#include <optional>
 
 struct _xmlDoc;
 struct _xmlSchemaValidCtxt;
@@ -79,10 +80,19 @@ public:
         // The attribute of that local name in that namespace, whatever its prefix; null when
         // missing.
         QString namespacedAttribute(QByteArrayView localName, QByteArrayView namespaceUri) const;
+        // As PLXMLElement::attributeInPlace: the value's bytes in the parser's buffer, valid
+        // during the call; none when missing or holding a reference (attribute() reads those).
+        std::optional<QByteArrayView> attributeInPlace(QByteArrayView name) const;
+        // The element it is in as built so far, when the parse builds a tree (readTrees); null
+        // for the root and when no tree is built.
+        PLXMLElement parent() const { return m_parent; }
 
     private:
         friend struct PLXMLDocumentStreamHooks;
+        friend struct PLXMLDocumentTreeHooks;
+        const unsigned char* const* findAttribute(QByteArrayView name) const;
         void* m_context = nullptr;
+        PLXMLElement m_parent;
         const unsigned char* m_localName = nullptr;
         const unsigned char* m_prefix = nullptr;
         const unsigned char** m_attributes = nullptr;
@@ -106,6 +116,15 @@ public:
     class TreeVisitor {
     public:
         virtual ~TreeVisitor() = default;
+        // The start tag before a node is made of it: true when the visitor has read here what
+        // it needs of the attributes. The element is then built without them (its name and
+        // namespace declarations only, one allocation instead of three or more for each
+        // attribute) and started() is not called for it; ended() is, as for any element.
+        virtual bool readStartTag(const StreamedElement& element)
+        {
+            (void)element;
+            return false;
+        }
         // The element as its start tag made it: its attributes, none of its children yet. The
         // root's depth is 0, its children's 1, and so on.
         virtual void started(PLXMLElement element, int depth) = 0;
