@@ -333,14 +333,18 @@ void IXOutlineMapView::syncExpansionBelow(const QModelIndex& top)
     // Deepest rows first: a row opened under a closed one costs nothing to lay out, so the
     // top row opens once over everything below it.
     std::vector<QModelIndex> order;
+    // The rows are read from the model's mirror, so that no index is made for a row without
+    // sub-rows (most rows of a large map), which has nothing to open.
     std::vector<QModelIndex> pending {top};
     while (!pending.empty()) {
         const QModelIndex current = pending.back();
         pending.pop_back();
-        const int rows = m_model->rowCount(current);
-        if (rows == 0) continue;
+        const auto& children = m_model->rowForIndex(current)->children;
+        if (children.empty() || m_model->rowCount(current) == 0) continue;
         order.push_back(current);
-        for (int row = 0; row < rows; ++row) pending.push_back(m_model->index(row, 0, current));
+        for (std::size_t row = 0; row < children.size(); ++row) {
+            if (!children[row]->children.empty()) pending.push_back(m_model->index(int(row), 0, current));
+        }
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) syncExpansion(*it);
 }
