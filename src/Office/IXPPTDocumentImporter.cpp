@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <system_error>
 #include <thread>
@@ -225,7 +226,8 @@ struct SlidesAhead {
     // Nothing when the presentation has no bytes or they do not parse.
     std::optional<QStringList> ids;
     UTOfficeRelationshipList relationships;
-    std::vector<std::unique_ptr<UTOfficePackagePart>> standIns;
+    // One block of parts for many, not an allocation each; never moved once made.
+    std::deque<UTOfficePackagePart> standIns;
     QList<UTOfficePackagePart*> slides;
 };
 
@@ -277,15 +279,13 @@ std::optional<SlidesAhead> slidesAhead(UTOfficePackage& package)
     // A slide listed more than once is read once.
     UTNameIndex seen;
     seen.reserve(paths.size());
-    ahead.standIns.reserve(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
         if (paths[i].isEmpty()
             || seen.insertFirst(UTNameIndex::hashOf(paths[i]), i,
                                 [&paths, i](UTNameIndex::Item other) { return paths[other] == paths[i]; }))
             continue;
-        ahead.standIns.push_back(std::make_unique<UTOfficePackagePart>(&package, paths[i],
-                                                                       C::ContentType_Presentationml_Slide, std::nullopt));
-        ahead.slides.append(ahead.standIns.back().get());
+        ahead.slides.append(
+            &ahead.standIns.emplace_back(&package, paths[i], C::ContentType_Presentationml_Slide, std::nullopt));
     }
     return ahead;
 }
@@ -348,7 +348,7 @@ private:
     void links(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideShapes& shapes);
     void media(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideShapes& shapes);
     void rest(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideShapes& shapes);
-    void speakerNotes(const PLXMLDocument& xml, IXBranchNode& branch);
+    void speakerNotes(const QString& text, IXBranchNode& branch);
     // The bytes of the package part a relationship of the slide leads to.
     std::optional<QByteArray> partData(UTOfficePackagePart& slide, const QString& relationshipId,
                                        QString* partName = nullptr);
@@ -588,21 +588,9 @@ void Import::rest(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideS
     }
 }
 
-void Import::speakerNotes(const PLXMLDocument& xml, IXBranchNode& branch)
+void Import::speakerNotes(const QString& text, IXBranchNode& branch)
 {
-    // The notes slide the slide's notesSlide relationship leads to, as the reader parsed it.
-    if (!xml) return;
-    const PLXMLElement tree = xml.rootElement().firstChildElement("p:cSld").firstChildElement("p:spTree");
-    // The body placeholder; without one (other programs write plain text boxes), the first
-    // text that is no header, footer, number or date.
-    PLXMLElement notesShape;
-    for (PLXMLElement shape = tree.firstChildElement("p:sp"); shape && !notesShape; shape = shape.nextSiblingElement("p:sp"))
-        if (placeholderType(shape) == QLatin1String("body")) notesShape = shape;
-    static const QStringList Furniture {QStringLiteral("sldImg"), QStringLiteral("sldNum"), QStringLiteral("hdr"),
-                                        QStringLiteral("ftr"), QStringLiteral("dt")};
-    for (PLXMLElement shape = tree.firstChildElement("p:sp"); shape && !notesShape; shape = shape.nextSiblingElement("p:sp"))
-        if (shape.firstChildElement("p:txBody") && !Furniture.contains(placeholderType(shape))) notesShape = shape;
-    const QString text = IXPowerPointText::drawingMLToString(notesShape.firstChildElement("p:txBody")).trimmed();
+    // The notes slide's text (IXPPTSlideReader::notesText), read with the slide.
     if (!text.isEmpty()) branch.addComment()->setTitle(text);
 }
 
@@ -762,7 +750,7 @@ Outcome readSlides(UTOfficePackage& package, const QList<UTOfficePackagePart*>& 
                     // Not the part the relationships lead to: read as the reader reads it.
                     const std::optional<QByteArray> bytes
                         = path.isEmpty() ? std::nullopt : package.zipArchive().dataByPath(QStringView(path).mid(1));
-                    read.notes = bytes ? PLXMLDocument::fromData(*bytes, nullptr, MaximumSlideElements) : PLXMLDocument();
+                    read.notes = bytes ? IXPPTSlideReader::notesText(*bytes, MaximumSlideElements) : QString();
                 }
             }
             PLError slideError;

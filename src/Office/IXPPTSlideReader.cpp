@@ -1,12 +1,15 @@
 #include "Office/IXPPTSlideReader.h"
 
 #include "Office/IXPowerPointPackage.h"
+#include "Office/IXPowerPointText.h"
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
 #include "Office/UTOfficePackagePart.h"
 #include "Platform/Core/PLAssert.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -181,8 +184,74 @@ IXPPTSlideReader::Slide IXPPTSlideReader::parsed(Fetched fetched) const
     Slide slide;
     if (fetched.slide) slide.xml = PLXMLDocument::fromData(*fetched.slide, &slide.error, m_maximumElements);
     slide.relationships = std::move(fetched.relationships);
-    if (fetched.notes) slide.notes = PLXMLDocument::fromData(*fetched.notes, nullptr, m_maximumElements);
+    if (fetched.notes) slide.notes = notesText(*fetched.notes, m_maximumElements);
     slide.notesUnchecked = fetched.notesUnchecked;
     slide.notesPath = std::move(fetched.notesPath);
     return slide;
+}
+
+namespace {
+// Follows a notes slide's parse: the root's first "p:cSld", its first "p:spTree" and the
+// shapes in it, each looked at when it ends and then freed with all else the parse is done with.
+class IXPPTNotesShapes : public PLXMLDocument::TreeVisitor {
+public:
+    void started(PLXMLElement element, int depth) override
+    {
+        if (depth == 1 && element.hasName("p:cSld") && !m_seenSlideData) {
+            m_seenSlideData = true;
+            m_inSlideData = true;
+        } else if (depth == 2 && m_inSlideData && element.hasName("p:spTree") && !m_seenTree) {
+            m_seenTree = true;
+            m_inTree = true;
+        }
+    }
+
+    bool ended(PLXMLElement element, int depth) override
+    {
+        if (depth == 1) m_inSlideData = false;
+        if (depth == 2) m_inTree = false;
+        if (depth == 3 && m_inTree && !m_body && element.hasName("p:sp")) look(element);
+        // A shape (and what is beside it) is done with once it ends.
+        return depth <= 3;
+    }
+
+    QString text() const { return (m_body ? *m_body : m_other.value_or(QString())).trimmed(); }
+
+private:
+    void look(const PLXMLElement& shape)
+    {
+        static const QStringList Furniture {QStringLiteral("sldImg"), QStringLiteral("sldNum"), QStringLiteral("hdr"),
+                                            QStringLiteral("ftr"), QStringLiteral("dt")};
+        const QString type
+            = shape.firstChildElement("p:nvSpPr").firstChildElement("p:nvPr").firstChildElement("p:ph").attribute("type");
+        const PLXMLElement body = shape.firstChildElement("p:txBody");
+        if (type == QLatin1String("body"))
+            m_body = IXPowerPointText::drawingMLToString(body);
+        else if (!m_other && body && !Furniture.contains(type))
+            m_other = IXPowerPointText::drawingMLToString(body);
+    }
+
+    bool m_seenSlideData = false;
+    bool m_inSlideData = false;
+    bool m_seenTree = false;
+    bool m_inTree = false;
+    // The body placeholder's text, and the first other text's.
+    std::optional<QString> m_body;
+    std::optional<QString> m_other;
+};
+}  // namespace
+
+QString IXPPTSlideReader::notesText(QByteArrayView data, qint64 maximumElements)
+{
+    // As a parse of the bytes in memory refuses them.
+    if (data.isEmpty() || data.size() > INT_MAX) return QString();
+    qsizetype at = 0;
+    const PLXMLDocument::Reader read = [&data, &at](char* buffer, int length) {
+        const int count = int(std::min<qsizetype>(length, data.size() - at));
+        std::memcpy(buffer, data.data() + at, size_t(count));
+        at += count;
+        return count;
+    };
+    IXPPTNotesShapes shapes;
+    return PLXMLDocument::readTrees(read, shapes, nullptr, maximumElements) ? shapes.text() : QString();
 }

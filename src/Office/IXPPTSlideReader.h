@@ -32,9 +32,9 @@ public:
         PLXMLDocument xml;
         PLError error;
         UTOfficeRelationshipList relationships;
-        // The notes slide the relationships lead to, parsed; null when there is none or it
-        // does not parse.
-        PLXMLDocument notes;
+        // The speaker notes of the notes slide the relationships lead to (notesText); empty
+        // when there is none, it holds none or it does not parse.
+        QString notes;
         // Read before the package's parts were listed: the notes slide is then the last
         // internal target of a notesSlide relationship that has an archive entry, named here
         // (empty for none), for the caller to check against the part the relationships lead
@@ -60,6 +60,12 @@ public:
     void giveBack(Slide slide);
     // The workers a reader of so many slides starts on this machine.
     static size_t workersFor(qsizetype slides);
+    // The speaker notes of a notes slide's bytes, trimmed: the text of the body placeholder
+    // of the slide's first shape tree; without one (other programs write plain text boxes),
+    // of its first text that is no header, footer, number or date. Empty when the bytes do
+    // not parse (with at most maximumElements elements). Read as a stream, one shape at a
+    // time: the notes are one text, not worth a tree.
+    static QString notesText(QByteArrayView data, qint64 maximumElements);
 
 private:
     enum class State { Waiting, Reading, Read, Failed };

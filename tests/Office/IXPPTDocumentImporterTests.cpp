@@ -528,7 +528,7 @@ TEST(IXPPTSlideReader, EachSlideComesInOrderAsReadOnTheCallingThreadWithAnyWorke
             for (const UTOfficePackageRelationship& relationship : part->relationships())
                 ids << relationship.relationshipID() + QLatin1Char('=') + relationship.targetPath();
             all << QString::fromUtf8(xml ? xml.xmlData() : error.failureReason().toUtf8()) + ids.join(QLatin1Char(' '))
-                    + QString::fromUtf8(PLXMLDocument::fromData(notes->data().value_or(QByteArray())).xmlData());
+                    + IXPPTSlideReader::notesText(notes->data().value_or(QByteArray()), 2'000'000);
         }
         return all;
     }();
@@ -548,10 +548,46 @@ TEST(IXPPTSlideReader, EachSlideComesInOrderAsReadOnTheCallingThreadWithAnyWorke
                 for (const UTOfficePackageRelationship& relationship : read.relationships.all())
                     ids << relationship.relationshipID() + QLatin1Char('=') + relationship.targetPath();
                 const QString got = QString::fromUtf8(read.xml ? read.xml.xmlData() : read.error.failureReason().toUtf8())
-                    + ids.join(QLatin1Char(' ')) + QString::fromUtf8(read.notes.xmlData());
+                    + ids.join(QLatin1Char(' ')) + read.notes;
                 ASSERT_EQ(got, expected[i]) << i;
                 reader.giveBack(std::move(read));
             }
         }
     }
+}
+
+TEST(IXPPTSlideReader, NotesAreTheBodyPlaceholdersTextElseTheFirstOtherText)
+{
+    const QByteArray number = textShape("Number", "<p:ph type=\"sldNum\"/>", {"7"});
+    const QByteArray header = textShape("Header", "<p:ph type=\"hdr\"/>", {"Header"});
+    const QByteArray box = textShape("Box", "", {"Box text"});
+    const QByteArray body = textShape("Notes", "<p:ph type=\"body\" idx=\"1\"/>", {"  First line", "", "Third  "});
+    const QByteArray emptyBody
+        = "<p:sp><p:nvSpPr><p:cNvPr id=\"4\" name=\"Notes\"/><p:cNvSpPr/><p:nvPr><p:ph type=\"body\"/></p:nvPr>"
+          "</p:nvSpPr><p:spPr/></p:sp>";
+    const QByteArray picture = "<p:pic><p:nvPicPr><p:cNvPr id=\"5\" name=\"Picture\"/></p:nvPicPr></p:pic>";
+    const auto notes = [](const QByteArray& trees) { return "<p:notes " + Namespaces + ">" + trees + "</p:notes>"; };
+    const auto tree = [](const QByteArray& shapes) { return "<p:cSld><p:spTree>" + shapes + "</p:spTree></p:cSld>"; };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"the body after other texts", notes(tree(number + box + body)), QStringLiteral("First line\n\nThird")},
+        {"a body without text", notes(tree(box + emptyBody)), QString()},
+        {"no body: the first text that is no furniture", notes(tree(picture + header + number + box)),
+         QStringLiteral("Box text")},
+        {"furniture only", notes(tree(header + number)), QString()},
+        {"the first shape tree only", notes("<p:cSld><p:spTree>" + header + "</p:spTree><p:spTree>" + body
+                                            + "</p:spTree></p:cSld>" + tree(box)),
+         QString()},
+        {"shapes nested in a group", notes(tree("<p:grpSp>" + body + "</p:grpSp>" + box)), QStringLiteral("Box text")},
+        {"does not parse", notes(tree(box)).chopped(3), QString()},
+        {"empty", QByteArray(), QString()},
+    };
+    for (const auto& each : cases) EXPECT_EQ(IXPPTSlideReader::notesText(each.bytes, 2'000'000), each.text) << each.what;
+    // The body ends within the limit, the shapes after it pass it.
+    const QByteArray longer = notes(tree(body + box + box));
+    EXPECT_EQ(IXPPTSlideReader::notesText(longer, 60), QStringLiteral("First line\n\nThird"));
+    EXPECT_EQ(IXPPTSlideReader::notesText(longer, 40), QString()) << "more elements than allowed";
 }
