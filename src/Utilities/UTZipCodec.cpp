@@ -5,7 +5,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -66,6 +71,115 @@ bool hasExpectedCrc(const UTZipArchiveItem& item, const QByteArray& bytes, PLErr
                              QStringLiteral("Zip entry '%1' is damaged: its checksum does not match.").arg(item.name()));
 }
 
+int initialiseDeflate(z_streamp fresh)
+{
+    return deflateInit2(fresh, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+}
+
+// Entries from this size on are deflated in pieces on several threads: a save's few large
+// entries (a package's content types list, say) otherwise keep one thread busy long after
+// the others are done. Each piece is deflated with the window of input before it as its
+// dictionary and ends on a sync flush (a byte boundary, no final block), the last one
+// finishing the stream, so the pieces joined are one stream that any inflater reads.
+constexpr qsizetype kDeflatedInPiecesFrom = qsizetype(4) << 20;
+constexpr qsizetype kDeflatePiece = qsizetype(1) << 20;
+constexpr qsizetype kDeflateWindow = qsizetype(1) << MAX_WBITS;
+
+// One piece of an entry deflated as above, with the CRC-32 of its input.
+struct DeflatedPiece {
+    QByteArray bytes;
+    uLong crc = 0;
+    int result = Z_OK;
+};
+
+DeflatedPiece deflatedPiece(const QByteArray& data, qsizetype from, qsizetype length)
+{
+    DeflatedPiece piece;
+    z_stream* stream = tDeflateStream.acquire(initialiseDeflate, &piece.result);
+    if (!stream) return piece;
+    const bool last = from + length == data.size();
+    const auto* input = reinterpret_cast<const Bytef*>(data.constData());
+    if (from > 0) {
+        const qsizetype window = std::min(from, kDeflateWindow);
+        piece.result = deflateSetDictionary(stream, input + from - window, uInt(window));
+        if (piece.result != Z_OK) {
+            tDeflateStream.discard();
+            return piece;
+        }
+    }
+    // The bound of a whole stream, and room for the flush's empty stored block.
+    const uLong bound = deflateBound(stream, uLong(length)) + 16;
+    piece.bytes = QByteArray(qsizetype(bound), Qt::Uninitialized);
+    stream->next_in = const_cast<Bytef*>(input + from);
+    stream->avail_in = uInt(length);
+    stream->next_out = reinterpret_cast<Bytef*>(piece.bytes.data());
+    stream->avail_out = uInt(bound);
+    piece.result = deflate(stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool done = last ? piece.result == Z_STREAM_END : piece.result == Z_OK && stream->avail_in == 0 && stream->avail_out > 0;
+    if (!done) {
+        if (piece.result == Z_OK || piece.result == Z_STREAM_END) piece.result = Z_BUF_ERROR;
+        tDeflateStream.discard();
+        return piece;
+    }
+    piece.result = Z_OK;
+    piece.bytes.resize(qsizetype(stream->total_out));
+    piece.crc = crc32(crc32(0, Z_NULL, 0), input + from, uInt(length));
+    return piece;
+}
+
+// A large entry deflated in pieces on up to as many threads as there are cores; nothing with
+// zlib's result when a piece cannot be deflated. A thread's failure to allocate is thrown
+// again here.
+std::optional<UTZipCodec::Deflated> deflatedInPieces(const QByteArray& data, int* result)
+{
+    const size_t count = size_t((data.size() + kDeflatePiece - 1) / kDeflatePiece);
+    std::vector<DeflatedPiece> pieces(count);
+    std::vector<std::exception_ptr> failures(count);
+    std::atomic<size_t> next {0};
+    const auto work = [&] {
+        for (size_t i = next++; i < count; i = next++) {
+            const qsizetype from = qsizetype(i) * kDeflatePiece;
+            try {
+                pieces[i] = deflatedPiece(data, from, std::min(kDeflatePiece, data.size() - from));
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    const size_t helpers = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency())) - 1;
+    for (size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer threads, same bytes
+        }
+    }
+    work();
+    for (std::thread& thread : threads) thread.join();
+    qsizetype total = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (failures[i]) std::rethrow_exception(failures[i]);
+        if (pieces[i].result != Z_OK) {
+            *result = pieces[i].result;
+            return std::nullopt;
+        }
+        total += pieces[i].bytes.size();
+    }
+    UTZipCodec::Deflated deflated;
+    deflated.bytes.reserve(total);
+    uLong crc = crc32(0, Z_NULL, 0);
+    for (size_t i = 0; i < count; ++i) {
+        deflated.bytes += pieces[i].bytes;
+        const qsizetype from = qsizetype(i) * kDeflatePiece;
+        crc = crc32_combine(crc, pieces[i].crc, z_off_t(std::min(kDeflatePiece, data.size() - from)));
+        pieces[i].bytes = QByteArray();
+    }
+    deflated.crc = uint32_t(crc);
+    deflated.size = uint32_t(data.size());
+    return deflated;
+}
+
 }  // namespace
 
 std::optional<UTZipCodec::Deflated> UTZipCodec::deflated(const QByteArray& data, const QString& name, PLError* error)
@@ -75,8 +189,12 @@ std::optional<UTZipCodec::Deflated> UTZipCodec::deflated(const QByteArray& data,
         return std::nullopt;
     }
     int result = Z_OK;
-    z_stream* stream = tDeflateStream.acquire(
-        [](z_streamp fresh) { return deflateInit2(fresh, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY); }, &result);
+    if (data.size() >= kDeflatedInPiecesFrom) {
+        std::optional<Deflated> pieces = deflatedInPieces(data, &result);
+        if (!pieces) UTZipFormat::fail(error, UTZipFormat::zlibErrorText(result));
+        return pieces;
+    }
+    z_stream* stream = tDeflateStream.acquire(initialiseDeflate, &result);
     if (!stream) {
         UTZipFormat::fail(error, UTZipFormat::zlibErrorText(result));
         return std::nullopt;

@@ -260,6 +260,38 @@ TEST(UTZipArchive, WrittenArchivesReadBackAndPassOtherReaders)
     EXPECT_EQ(names(*fromFile), expectedNames);
 }
 
+TEST(UTZipArchive, LargeEntriesReadBackWhole)
+{
+    // Sizes below, at and well past the size from which entries are deflated in pieces, ending
+    // off a piece's edge; text that refers back across pieces, and bytes that do not compress.
+    QByteArray noise(9 * 1024 * 1024 + 4097, Qt::Uninitialized);
+    uint32_t state = 7;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 23);
+    }
+    const QList<QPair<QString, QByteArray>> parts = {
+        {QStringLiteral("below.xml"), sampleText(2, 4 * 1024 * 1024 - 1)},
+        {QStringLiteral("at.xml"), sampleText(3, 4 * 1024 * 1024)},
+        {QStringLiteral("past.xml"), sampleText(4, 11 * 1024 * 1024 + 333)},
+        {QStringLiteral("noise.bin"), noise},
+    };
+    UTZipArchive archive;
+    for (const auto& [path, bytes] : parts) ASSERT_TRUE(archive.setDataForFilePath(bytes, path));
+    PLError error;
+    const QByteArray zip = archive.getZipData(&error);
+    ASSERT_FALSE(zip.isEmpty()) << error.failureReason().toStdString();
+    const std::optional<UTZipArchive> readBack = UTZipArchive::fromData(zip);
+    ASSERT_TRUE(readBack);
+    // Read back through the checksum the header records.
+    for (const auto& [path, bytes] : parts) EXPECT_EQ(readBack->dataByPath(path), std::optional(bytes)) << path.toStdString();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.zip"));
+    ASSERT_TRUE(writeFile(path, zip));
+    const ProcessResult test = run(kUnzip, {QStringLiteral("-t"), path});
+    EXPECT_EQ(test.exitCode, 0) << test.output.toStdString();
+}
+
 TEST(UTZipArchive, ReadsArchivesOfTheZipTool)
 {
     QTemporaryDir dir;
