@@ -24,9 +24,8 @@
     the slides of the root's sub-branches from position first_sub_branch to last_sub_branch
     (among all its sub-branches, from 1) and of the branches below them; 'WALK_RANGE' the
     slides of branches first_in_walk to last_in_walk (from 1, 0 for the last: to the end) of
-    the pre-order walk from the root's sub-branch at position first_sub_branch; 'NAMES' every
-    slide as an empty "p:sld" holding its "p:cSld" with the name alone; any other value every
-    slide.
+    the pre-order walk from the root's sub-branch at position first_sub_branch; any other
+    value every slide.
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
     xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"
@@ -76,10 +75,7 @@
   <xsl:template name="includedSlide">
     <xsl:if test="count(. | $root) = 1 or $include_empty_branches = 'YES' or branch or picture or reference or comment
                   or ($include_textnote_placeholders = 'YES' and note)">
-      <xsl:choose>
-        <xsl:when test="$part = 'NAMES'"><p:sld><p:cSld name="[{@uid}]"/></p:sld></xsl:when>
-        <xsl:otherwise><xsl:call-template name="slide"/></xsl:otherwise>
-      </xsl:choose>
+      <xsl:call-template name="slide"/>
     </xsl:if>
   </xsl:template>
 

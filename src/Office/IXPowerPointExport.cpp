@@ -123,7 +123,42 @@ bool outOfOrder(PLError* error)
     return false;
 }
 
-// The style sheet's runs, in the order of the slides: every slide's name, the root's slide,
+// Every slide's name ("[uid]") in the order the style sheet writes the slides: the branch
+// elements its walk from the root includes (the root, and those with sub-branches, pictures,
+// references, comments, or notes or nothing as the options say). Known before the first slide
+// is made, so that jumps name the slide files really written; the sheet's slides are checked
+// against them. Walked here in far less time than the sheet takes to walk the whole map.
+QStringList slideNames(const PLXMLDocument& map, const QString& rootUid, const IXPowerPointExportOptions& options)
+{
+    QStringList names;
+    const PLXMLElement document = map.rootElement();
+    PLXMLElement root;
+    if (document.hasName("document"))
+        for (PLXMLElement branch = document.firstChildElement("branch"); branch && !root;
+             branch = branch.nextSiblingElement("branch"))
+            if (branch.attribute("uid") == rootUid) root = branch;
+    const bool empty = options.insertEmptySlides();
+    const bool notes = options.exportTextNotes();
+    const auto included = [&](const PLXMLElement& branch) {
+        if (branch == root || empty) return true;
+        for (PLXMLElement child = branch.firstChildElement(); child; child = child.nextSiblingElement())
+            if (child.hasName("branch") || child.hasName("picture") || child.hasName("reference")
+                || child.hasName("comment") || (notes && child.hasName("note")))
+                return true;
+        return false;
+    };
+    // Every element below the root in document order, without recursion.
+    for (PLXMLElement at = root; at;) {
+        if (at.hasName("branch") && included(at))
+            names.append(QLatin1Char('[') + at.attribute("uid") + QLatin1Char(']'));
+        PLXMLElement next = at.firstChildElement();
+        for (; !next && at != root; at = at.parent()) next = at.nextSiblingElement();
+        at = next;
+    }
+    return names;
+}
+
+// The style sheet's runs, in the order of the slides: the root's slide,
 // then the slides below runs of its sub-branches of about a part's size each, a sub-branch
 // larger than that in ranges of its walk. The first of them is smaller, so that writing
 // starts soon. Few enough runs that each may look through the root's sub-branches and walk
@@ -165,7 +200,7 @@ QList<PLXSLTStyleSheet::Parameters> sheetRuns(IXBranchNode& root, const IXPowerP
     constexpr qsizetype SmallestPart = 2000;
     constexpr qsizetype MostParts = 32;
     const qsizetype partSize = std::max(SmallestPart, total / MostParts);
-    QList<PLXSLTStyleSheet::Parameters> runs {run("NAMES"), run("ROOT")};
+    QList<PLXSLTStyleSheet::Parameters> runs {run("ROOT")};
     qsizetype wanted = FirstPart;
     // Positions from 1, as the style sheet counts them; the sub-branches before first are in runs.
     qsizetype first = 0;
@@ -706,15 +741,13 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
     IXOfficeExportSupport::giveIds(document, branch);
     PLXMLDocument mapXML = document.XMLDocument();
     IXOfficeExportSupport::writeDefaultTitles(document, mapXML);
+    // Every slide's name first: the slide files that jumps name are known before any slide is written.
+    QStringList names = slideNames(mapXML, branch->uniqueId(), options);
     IXPowerPointSlideParts converted(sheet, std::move(mapXML), sheetRuns(*branch, options));
     QImage mapImage;
     if (options.exportMapView() && mapPicture)
         mapImage = mapPicture(branch, PLSize(1920, 1080), converting.question());
     if (converting.isStopped()) return cancelled();
-    // Every slide's name first: the slide files that jumps name are known before any slide is written.
-    PLXMLDocument names = converted.next(converting.question(), error);
-    if (converting.isStopped()) return cancelled();
-    if (!names) return false;
     if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.1)) return cancelled();
 
     // Slides are written out on worker threads while the next ones are made.
@@ -751,20 +784,19 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
     QHash<QString, QString> slideFiles;
     int number = package->nextPartNumber(UTOfficeConstants::ContentType_Presentationml_Slide, QStringLiteral("slide"),
                                          QStringLiteral("xml"));
-    for (PLXMLElement element = names.rootElement().firstChildElement("p:sld"); element;
-         element = element.nextSiblingElement("p:sld")) {
-        const QString name = element.firstChildElement("p:cSld").attribute("name");
+    slides.reserve(size_t(names.size()));
+    for (QString& name : names) {
         const QString uid = name.size() > 2 ? name.mid(1, name.size() - 2) : QString();
         auto* found = dynamic_cast<IXBranchNode*>(document.branchForId(uid).get());
         // Branches outside the export (excluded, or not below the root) get no slide.
         const bool written = !found || exported.contains(found);
-        slides.push_back({name, found, written});
+        slides.push_back({std::move(name), found, written});
         if (!written) continue;
         if (found) slideFiles.insert(uid, QStringLiteral("slide%1.xml").arg(number));
         ++number;
         ++slideCount;
     }
-    names = PLXMLDocument();
+    names = QStringList();
     const FloatingNodes floating = floatingNodes(document);
     SlideWriter writer(document, options, *run, floating, slideFiles, parts);
     size_t next = 0;
