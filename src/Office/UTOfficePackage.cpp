@@ -88,6 +88,71 @@ std::optional<std::vector<RelationshipsText>> relationshipsTexts(const std::vect
     return texts;
 }
 
+// An Override a save adds, waiting to be written (registerContentTypes).
+struct ContentTypeOverride {
+    QString name;
+    QString type;
+    bool removed = false;
+};
+
+// The Overrides' elements as text, in order, made in runs on the threads there are when there
+// are many (a save of many parts adds hundreds of thousands); empty when a value is not plain.
+// A thread's failure to allocate is thrown again here.
+QByteArray overridesText(const std::vector<ContentTypeOverride>& overrides)
+{
+    constexpr size_t PerRun = 8192;
+    const size_t runs = (overrides.size() + PerRun - 1) / PerRun;
+    std::vector<QByteArray> texts(runs);
+    std::atomic<size_t> next {0};
+    std::atomic<bool> plain {true};
+    std::atomic<bool> failed {false};
+    const auto work = [&] {
+        for (size_t run = next++; run < runs && plain && !failed; run = next++) {
+            try {
+                QByteArray& text = texts[run];
+                const size_t end = std::min(overrides.size(), (run + 1) * PerRun);
+                text.reserve(qsizetype(end - run * PerRun) * 160);
+                for (size_t i = run * PerRun; i < end; ++i) {
+                    const ContentTypeOverride& entry = overrides[i];
+                    if (entry.removed) continue;
+                    text += '<';
+                    text += OverrideTagName;
+                    if (!UTOfficeXMLText::appendAttribute(text, PartNamePropertyName, entry.name)
+                        || !UTOfficeXMLText::appendAttribute(text, ContentTypePropertyName, entry.type)) {
+                        plain = false;
+                        break;
+                    }
+                    text += "/>";
+                }
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    const size_t helpers = std::min<size_t>(std::max<size_t>(std::thread::hardware_concurrency(), 1), runs) - 1;
+    for (size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer threads, same text
+        }
+    }
+    work();
+    for (std::thread& thread : threads) thread.join();
+    if (failed) throw std::bad_alloc();
+    if (!plain) return QByteArray();
+    qsizetype size = 0;
+    for (const QByteArray& text : texts) size += text.size();
+    QByteArray joined;
+    joined.reserve(size);
+    for (QByteArray& text : texts) {
+        joined += text;
+        text = QByteArray();
+    }
+    return joined;
+}
+
 QString extensionOf(const QString& name)
 {
     const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
@@ -473,15 +538,10 @@ bool UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
     // in order and are written as text after the tree's last element: 200,000 elements made
     // only to be written out took half a second. They go into the tree when few, before a
     // Default is added after them, or when a value is not plain.
-    struct Appended {
-        QString name;
-        QString type;
-        bool removed = false;
-    };
-    std::vector<Appended> appended;
+    std::vector<ContentTypeOverride> appended;
     QHash<QString, size_t> appendedIndex;
     const auto intoTree = [&] {
-        for (const Appended& entry : appended) {
+        for (const ContentTypeOverride& entry : appended) {
             if (entry.removed) continue;
             PLXMLElement element = root.addChildElement(OverrideTagName);
             element.setAttribute(PartNamePropertyName, entry.name);
@@ -505,7 +565,7 @@ bool UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
         // A Default of the extension with this type covers the part.
         if (defaults.value(extension).contains(type)) continue;
         if (const auto waiting = appendedIndex.constFind(name); waiting != appendedIndex.constEnd()) {
-            Appended& entry = appended[*waiting];
+            ContentTypeOverride& entry = appended[*waiting];
             if (entry.type == type) continue;
             // Replaced: it is the last of its name, as no element of the name is in the tree.
             entry.removed = true;
@@ -543,26 +603,17 @@ bool UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
         }
     }
     if (!changed) return !stopped;
-    QByteArray text;
-    if (appended.size() >= AppendedAsTextFrom) {
-        text.reserve(qsizetype(appended.size()) * 160);
-        for (const Appended& entry : appended) {
-            if (entry.removed) continue;
-            text += '<';
-            text += OverrideTagName;
-            if (!UTOfficeXMLText::appendAttribute(text, PartNamePropertyName, entry.name)
-                || !UTOfficeXMLText::appendAttribute(text, ContentTypePropertyName, entry.type)) {
-                text.clear();
-                break;
-            }
-            text += "/>";
-        }
-    }
+    QByteArray text = appended.size() >= AppendedAsTextFrom ? overridesText(appended) : QByteArray();
     if (!text.isEmpty()) {
-        QByteArray bytes = document->xmlData(PLXMLDocument::Format::Compact);
-        const qsizetype end = bytes.lastIndexOf("</" + root.name().toUtf8() + '>');
+        const QByteArray tree = document->xmlData(PLXMLDocument::Format::Compact);
+        const qsizetype end = tree.lastIndexOf("</" + root.name().toUtf8() + '>');
         if (end >= 0) {
-            bytes.insert(end, text);
+            QByteArray bytes;
+            bytes.reserve(tree.size() + text.size());
+            bytes += QByteArrayView(tree).first(end);
+            bytes += text;
+            text = QByteArray();
+            bytes += QByteArrayView(tree).sliced(end);
             // The tree is dropped: read again from the bytes when asked for.
             part->setData(bytes);
             return !stopped;
