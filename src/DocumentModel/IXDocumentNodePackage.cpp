@@ -264,9 +264,11 @@ std::shared_ptr<IXDocumentNode> IXDocumentNode::fromZipData(const QByteArray& da
         // The schema check parses the part again on another core while the nodes are read;
         // its verdict is needed only once the warnings are (see settleContentsCheck), so the
         // document need not wait for it. A failed read waits for it as the future goes.
-        std::future<PLError> check = std::async(std::launch::async, [whole = part.wholePart()] {
+        std::future<PLError> check = std::async(std::launch::async, [whole = std::optional(part.wholePart())]() mutable {
             PLError invalid;
-            if (const std::optional<QByteArray> bytes = whole.get()) validateContents(QByteArrayView(*bytes), &invalid);
+            if (const std::optional<QByteArray> bytes = whole->get()) validateContents(QByteArrayView(*bytes), &invalid);
+            // The task lives until the verdict is asked for: the part's bytes go now.
+            whole.reset();
             return invalid;
         });
         PLError parseError;
