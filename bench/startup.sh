@@ -25,13 +25,6 @@ if [[ "$kind" == ixp ]]; then
 else
   python3 "$root/bench/make_large_map.py" "$work/large.ixd" "$branches" >/dev/null
 fi
-if [[ "$panels" == open ]]; then
-    # What a quit leaves behind with the panels shown: floating inspector panels (shown with a
-    # window by default) and the floating note editor. The side pane of the all-in-one layout
-    # is shown in every run.
-    mkdir -p "$XDG_CONFIG_HOME/Ideaflux"
-    printf '[General]\nIXApplicationLayoutMode=1\nIXTextNoteEditorVisible=true\n' >"$XDG_CONFIG_HOME/Ideaflux/Ideaflux.conf"
-fi
 timer=()
 [[ -x /usr/bin/time ]] && timer=(/usr/bin/time -f 'peak-kb %M cpu %U %S' -o "$work/time.txt")
 
@@ -72,7 +65,23 @@ run() {
 }
 echo "-- empty start (launch to splash; the first document follows the splash's own timing)"
 run | grep splash || true
+if [[ "$panels" == open ]]; then
+    # What a quit leaves behind with the panels shown: floating inspector panels (shown with a
+    # window by default) and the floating note editor. The side pane of the all-in-one layout
+    # is shown in every other run. Written into the settings of the empty start above, which
+    # hold this build's number: settings of another build would be reset at launch.
+    settings="$XDG_CONFIG_HOME/Ideaflux/Ideaflux.ini"
+    sed -i -e 's/^IXApplicationLayoutMode=.*/IXApplicationLayoutMode=1/' \
+        -e 's/^IXTextNoteEditorVisible=.*/IXTextNoteEditorVisible=true/' "$settings"
+    grep -q '^IXApplicationLayoutMode=1$' "$settings" && grep -q '^IXTextNoteEditorVisible=true$' "$settings" || {
+        echo "startup.sh: the settings of the empty start do not name the panels" >&2
+        exit 1
+    }
+fi
+# Each run starts from these settings, not from what the run before left at its quit.
+cp "$XDG_CONFIG_HOME/Ideaflux/Ideaflux.ini" "$work/settings.ini"
 for ((i = 1; i <= runs; i++)); do
+  cp "$work/settings.ini" "$XDG_CONFIG_HOME/Ideaflux/Ideaflux.ini"
   echo "-- $branches branches from the command line (.$kind, panels $panels)"
   run "$work/large.$kind"
 done

@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 
@@ -165,10 +166,13 @@ int main(int argc, char** argv)
 
     // Files named on the command line open before the first document would, which then stays
     // away; failures are shown to the user by the document controller.
-    // The window's pictures are read while the map is (the first window would read them), and
-    // the font of its texts is found (the first text measured reads the font configuration).
+    // The window's pictures are read while the map is (the first window would read them), the
+    // image plugins are loaded (the first menu bar's standard picture is read by a reader that
+    // asks every plugin), and the font of its texts is found (the first text measured reads
+    // the font configuration).
     if (readingAhead) {
         IXWindowToolbar::preparePictures();
+        (void)QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
         (void)QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Ideaflux"));
     }
     if (!arguments.isEmpty()) UTStartupTrace::mark("opening");

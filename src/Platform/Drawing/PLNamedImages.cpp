@@ -3,6 +3,7 @@
 #include "Platform/System/PLResources.h"
 
 #include <QHash>
+#include <QImageReader>
 #include <QMutex>
 
 namespace {
@@ -18,12 +19,23 @@ QMutex& namedImagesLock()
     return mutex;
 }
 
+// Named pictures are PNG files, read by Qt's own decoder. A reader left to guess asks every
+// image plugin whether it reads "png" first, which loads each plugin's library (and the
+// libraries it needs) before the first picture: a large part of the start-up before the map
+// can be read.
+QImage readPNG(const QString& path)
+{
+    QImageReader reader(path, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QImage readImage(const QString& name)
 {
     const QString folder = QStringLiteral("Images");
     const QString doublePath = PLResources::pathFor(name + QStringLiteral("@2x.png"), folder);
     if (!doublePath.isEmpty()) {
-        QImage image(doublePath);
+        QImage image = readPNG(doublePath);
         if (!image.isNull()) {
             image.setDevicePixelRatio(2.0);
             return image;
@@ -31,7 +43,7 @@ QImage readImage(const QString& name)
     }
     const QString path = PLResources::pathFor(name + QStringLiteral(".png"), folder);
     if (path.isEmpty()) return QImage();
-    QImage image(path);
+    QImage image = readPNG(path);
     if (!image.isNull()) image.setDevicePixelRatio(1.0);
     return image;
 }
@@ -53,7 +65,7 @@ QImage PLNamedImages::imageNamedAtScale(const QString& name, int scale)
     const QString path = PLResources::pathFor(name + (scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png")),
                                               QStringLiteral("Images"));
     if (path.isEmpty()) return QImage();
-    QImage image(path);
+    QImage image = readPNG(path);
     if (!image.isNull()) image.setDevicePixelRatio(scale);
     return image;
 }
