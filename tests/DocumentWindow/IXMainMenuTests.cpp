@@ -1,7 +1,9 @@
 // What the menus show beside their titles is what runs them: the map's own keys (shown, but
 // left to the map and to text being edited) and the keys Linux desktops use for Save As and
-// Zoom In beside the platform's own.
+// Zoom In beside the platform's own. The map styles show their previews.
 #include "DocumentWindow/Application/IXMainMenu.h"
+#include "DocumentWindow/Documents/IXDocumentStyles.h"
+#include "Platform/System/PLLocalizedStrings.h"
 #include "IXWindowTestHelpers.h"
 #include "TestSupport/QStringPrinter.h"
 
@@ -55,6 +57,26 @@ TEST(MainMenuTest, ItemsShowTheKeysThatRunThem)
     EXPECT_TRUE(menuItemTitled(bar.actions(), QStringLiteral("Zoom In"))
                     ->shortcuts()
                     .contains(QKeySequence(Qt::CTRL | Qt::Key_Equal)));
+}
+
+// The previews are read as the menu opens (not with every window): by then each shipped style
+// shows its picture, at 1x and 2x.
+TEST(MainMenuTest, MapStylesShowTheirPreviewsWhenTheMenuOpens)
+{
+    QMenuBar bar;
+    IXMainMenu::fillMenuBar(&bar);
+    QAction* styles = menuItemTitled(bar.actions(), QStringLiteral("Map Style"));
+    ASSERT_TRUE(styles && styles->menu());
+    emit styles->menu()->aboutToShow();
+    const QList<IXDocumentStyles::Entry>& list = IXDocumentStyles::stylesList();
+    ASSERT_FALSE(list.isEmpty());
+    for (const IXDocumentStyles::Entry& entry : list) {
+        SCOPED_TRACE(entry.name.toStdString());
+        QAction* item = menuItemTitled(styles->menu()->actions(), PLLocalizedStrings::string(entry.name));
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->icon().isNull(), entry.preview.isEmpty());
+        if (!entry.preview.isEmpty()) EXPECT_FALSE(item->icon().pixmap(QSize(16, 16), 2.0).isNull());
+    }
 }
 
 }  // namespace

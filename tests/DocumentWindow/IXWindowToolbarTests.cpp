@@ -237,9 +237,10 @@ TEST_F(WindowToolbarTest, ThePopUpsListTheirEntriesOnceAndSwitchTheView)
         EXPECT_EQ(entry->text(), shapeList.at(index).toMap().value(QStringLiteral("Title")).toString());
         EXPECT_FALSE(entry->icon().isNull()) << entry->text().toStdString();
     }
-    // The shipped map styles, by name and with their previews.
+    // The shipped map styles, by name and with their previews (read as the menu opens).
     ASSERT_GE(IXWindowToolbar::stylesList().size(), 1);
     EXPECT_EQ(styles->actions().size(), IXWindowToolbar::stylesList().size());
+    emit styles->aboutToShow();
     for (int index = 0; index < styles->actions().size(); ++index) {
         QAction* entry = styles->actions().at(index);
         EXPECT_EQ(entry->data().toInt(), index) << "style tags count from 0";

@@ -4,6 +4,7 @@
 #include "DocumentWindow/Application/IXActionBridge.h"
 #include "DocumentWindow/Documents/IXDocumentStyles.h"
 #include "DocumentWindow/Application/IXMediaBrowsing.h"
+#include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/System/PLResources.h"
 
@@ -13,6 +14,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPair>
+#include <QPointer>
 
 #include <array>
 #include <initializer_list>
@@ -120,21 +123,29 @@ void fillRootShapeMenu(QMenu* shapes)
         addItem(shapes, titles[tag], IXCommands::SwitchRootShape, {}, int(tag));
 }
 
-// The shipped map styles, each with its preview.
+// The shipped map styles, each with its preview. The previews are read as the menu first
+// opens: a picture given to an item is read at once, and every window makes this menu.
 void fillMapStyleMenu(QMenu* styles)
 {
     const QList<IXDocumentStyles::Entry>& list = IXDocumentStyles::stylesList();
+    QList<QPair<QPointer<QAction>, QString>> previews;
     for (int tag = 0; tag < list.size(); ++tag) {
         const IXDocumentStyles::Entry& entry = list.at(tag);
         QAction* item = IXActionBridge::makeAction(PLLocalizedStrings::string(entry.name),
                                                    IXCommands::SwitchDocumentStyle, styles);
         item->setData(tag);
-        if (!entry.preview.isEmpty()) {
-            const QString path = PLResources::pathFor(entry.preview, QStringLiteral("Styles"));
-            if (!path.isEmpty()) item->setIcon(QIcon(path));
-        }
+        if (!entry.preview.isEmpty()) previews.append({item, entry.preview});
         styles->addAction(item);
     }
+    PLExceptionBoundary::connect(
+        styles, &QMenu::aboutToShow, styles,
+        [previews] {
+            for (const auto& [item, preview] : previews) {
+                const QString path = PLResources::pathFor(preview, QStringLiteral("Styles"));
+                if (item && !path.isEmpty()) item->setIcon(QIcon(path));
+            }
+        },
+        Qt::SingleShotConnection);
 }
 
 void fillFormatMenu(QMenu* format)

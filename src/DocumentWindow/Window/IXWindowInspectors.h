@@ -15,7 +15,8 @@ class QMenuBar;
 // The inspectors of one document window. In the all-in-one layout (application layout mode 0)
 // the window has its own inspector manager, whose sections stand in a side pane at the left of
 // the map, scrolling when taller than the window. Otherwise the application-wide manager's
-// floating panels serve every window; they are first shown with the first window.
+// floating panels serve every window; they are first shown with the first window, after its
+// first frame.
 //
 // It also puts the window's Inspectors menu: the inspectors of the floating panels, then
 // "Show inspectors" (or "Hide inspectors") and "Reset inspectors"; in the all-in-one layout the
@@ -34,7 +35,8 @@ public:
     // After the window's views were rebuilt: the side pane is there and its inspectors take
     // the selection again.
     void documentViewsDidChange();
-    // The window is shown: the floating panels come up with the first window.
+    // The window is shown: the floating panels come up with the first window, once it has
+    // drawn its first frame.
     void windowDidShow();
     void addMenu(QMenuBar* bar);
     // "Show inspectors"/"Hide inspectors".

@@ -14,6 +14,7 @@
 #include "DocumentWindow/Window/IXWindowExtensions.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "Platform/Core/PLError.h"
+#include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/Drawing/PLNamedImages.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/System/PLResources.h"
@@ -27,6 +28,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QSizePolicy>
 #include <QToolBar>
 #include <QToolButton>
@@ -140,9 +142,17 @@ const QList<QImage>& toolbarPicturesNamed(const QString& name)
     static QHash<QString, QList<QImage>> pictures;
     auto found = pictures.find(name);
     if (found == pictures.end()) {
+        // Kept in the form pixmaps take, so that each window's icons are made without
+        // converting every picture again.
+        const auto add = [](QList<QImage>& images, const QImage& image) {
+            if (!image.isNull())
+                images.append(image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied) : image);
+        };
         QList<QImage> images;
-        for (int scale : {1, 2})
-            if (QImage image = PLNamedImages::imageNamedAtScale(name, scale); !image.isNull()) images.append(image);
+        add(images, PLNamedImages::imageNamedAtScale(name, 1));
+        // The doubled picture is the one kept by name, which the toolbar item reads as it is
+        // made: one decoding serves both.
+        if (const QImage doubled = PLNamedImages::imageNamed(name); doubled.devicePixelRatio() == 2) add(images, doubled);
         found = pictures.insert(name, images);
     }
     return *found;
@@ -398,14 +408,25 @@ void IXWindowToolbar::setUpPopUp(UTToolbarItem* item)
             }
         } else {
             const QVariantList& styles = stylesList();
+            QList<QPointer<QAction>> entries;
             for (int index = 0; index < styles.size(); ++index) {
                 const QVariantMap style = styles.at(index).toMap();
                 // The styles index names its entries as the Format menu reads them.
                 const QString title
                     = style.value(QStringLiteral("Name"), style.value(QStringLiteral("Title"))).toString();
-                addPopUpEntry(menu, PLLocalizedStrings::string(title), IXCommands::SwitchDocumentStyle, index,
-                              styleIcon(style), m_controller);
+                entries.append(addPopUpEntry(menu, PLLocalizedStrings::string(title), IXCommands::SwitchDocumentStyle,
+                                             index, QIcon(), m_controller));
             }
+            // The previews are read as the menu first opens, not with every window.
+            PLExceptionBoundary::connect(
+                menu, &QMenu::aboutToShow, menu,
+                [entries] {
+                    for (qsizetype index = 0; index < entries.size(); ++index) {
+                        const QIcon icon = styleIcon(stylesList().at(index).toMap());
+                        if (entries.at(index) && !icon.isNull()) entries.at(index)->setIcon(icon);
+                    }
+                },
+                Qt::SingleShotConnection);
         }
         IXActionBridge::attachMenu(menu);
         item->setMenu(menu);
