@@ -20,6 +20,7 @@ IXLayoutCellPool::IXLayoutCellPool(IXLayoutContext* context, std::array<Request,
         stock.bytes = std::max<std::size_t>(requests[kind].bytes, 1);
         stock.perBatch = std::clamp<std::size_t>(BatchBytes / stock.bytes, 1, BatchCells);
         stock.toWrite = requests[kind].count;
+        stock.aheadLimit = std::max(2 * stock.perBatch, AheadBytes / stock.bytes);
         stock.written.reserve((stock.toWrite + stock.perBatch - 1) / stock.perBatch);
         any = any || stock.toWrite > 0;
     }
@@ -37,6 +38,7 @@ IXLayoutCellPool::~IXLayoutCellPool()
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
+    m_taken.notify_all();
     if (m_writer.joinable()) m_writer.join();
     for (Stock& kind : m_kinds) {
         if (kind.filling) freeBatch(*kind.filling, kind.next);
@@ -46,7 +48,19 @@ IXLayoutCellPool::~IXLayoutCellPool()
 
 void IXLayoutCellPool::waitUntilWritten()
 {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_unlimited = true;
+        m_writerIdle = false;
+    }
+    m_taken.notify_all();
     if (m_writer.joinable()) m_writer.join();
+}
+
+void IXLayoutCellPool::waitUntilAhead()
+{
+    std::unique_lock lock(m_mutex);
+    if (m_writer.joinable()) m_pausing.wait(lock, [this] { return m_writerIdle || m_writerDone; });
 }
 
 IXLayoutCellPool* IXLayoutCellPool::forContext(const IXLayoutContext* context)
@@ -65,20 +79,33 @@ void IXLayoutCellPool::writeBatches()
 {
     // Smaller than any page size in use: a write every this many bytes reaches every page.
     constexpr std::size_t PageStride = 4096;
+    std::unique_lock lock(m_mutex);
+    const auto pause = [&](bool done) {
+        (done ? m_writerDone : m_writerIdle) = true;
+        m_pausing.notify_all();
+    };
     for (;;) {
+        if (m_stopping) return pause(true);
+        // The first kind left to write that is not as far ahead as it may be.
         std::size_t kindIndex = KindCount;
-        std::size_t pieces = 0;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_stopping) return;
-            for (std::size_t i = 0; i < KindCount && kindIndex == KindCount; ++i)
-                if (m_kinds[i].toWrite > 0) kindIndex = i;
-            if (kindIndex == KindCount) return;
-            Stock& stock = m_kinds[kindIndex];
-            pieces = std::min(stock.toWrite, stock.perBatch);
-            stock.toWrite -= pieces;
+        bool left = false;
+        for (std::size_t i = 0; i < KindCount && kindIndex == KindCount; ++i) {
+            const Stock& stock = m_kinds[i];
+            left = left || stock.toWrite > 0;
+            if (stock.toWrite > 0 && (m_unlimited || stock.ahead < stock.aheadLimit)) kindIndex = i;
         }
-        const std::size_t bytes = m_kinds[kindIndex].bytes;
+        if (!left) return pause(true);
+        if (kindIndex == KindCount) {
+            pause(false);
+            m_taken.wait(lock);
+            m_writerIdle = false;
+            continue;
+        }
+        Stock& stock = m_kinds[kindIndex];
+        const std::size_t pieces = std::min(stock.toWrite, stock.perBatch);
+        stock.toWrite -= pieces;
+        const std::size_t bytes = stock.bytes;
+        lock.unlock();
         auto batch = std::make_unique<Batch>();
         for (; batch->count < pieces; ++batch->count) {
             void* memory = std::malloc(bytes);
@@ -87,8 +114,9 @@ void IXLayoutCellPool::writeBatches()
             for (std::size_t at = 0; at < bytes; at += PageStride) written[at] = 0;
             batch->memory[batch->count] = memory;
         }
-        const std::lock_guard lock(m_mutex);
-        m_kinds[kindIndex].written.push_back(std::move(batch));
+        lock.lock();
+        stock.ahead += batch->count;
+        stock.written.push_back(std::move(batch));
     }
 }
 
@@ -97,12 +125,17 @@ void* IXLayoutCellPool::take(Kind kind)
     Stock& own = m_kinds[kind];
     if (!own.filling || own.next == own.filling->count) {
         std::unique_ptr<Batch> next;
+        bool wake = false;
         {
             const std::lock_guard lock(m_mutex);
             if (own.written.empty()) return nullptr;
             next = std::move(own.written.back());
             own.written.pop_back();
+            own.ahead -= next->count;
+            // Marked busy here, so that a wait for it to pause waits for what it writes now.
+            wake = std::exchange(m_writerIdle, false);
         }
+        if (wake) m_taken.notify_one();
         own.filling = std::move(next);
         own.next = 0;
         if (own.filling->count == 0) return nullptr;

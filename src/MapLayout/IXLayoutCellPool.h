@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -22,7 +23,11 @@ class IXLayoutContext;
 // with what is made in it, so it weighs and reuses freed memory as before. Memory goes out in
 // batches per kind as the thread has written them, the kinds written in the order of the
 // enumeration; when none is ready, or past the count asked for, memory is allocated as usual.
-// What is not taken is freed with the pool. While it lives, the pool serves its context's cells
+// The thread keeps at most about AheadBytes of each kind written and not yet taken, writing on
+// as the main thread takes: memory the layout frees meanwhile (the titles' blocks, the
+// measuring's tables) is then taken again by the pieces written after it, instead of every
+// piece taking fresh memory at the start and the layout's peak holding both (a million
+// branches: some 150 MB). What is not taken is freed with the pool. While it lives, the pool serves its context's cells
 // (make); pools nest. Main thread only (what is made in its memory may die on any thread).
 class IXLayoutCellPool {
 public:
@@ -30,6 +35,8 @@ public:
     // The most pieces a batch holds; a batch holds about BatchBytes, one piece at least.
     static constexpr std::size_t BatchCells = 256;
     static constexpr std::size_t BatchBytes = 64 * 1024;
+    // Of each kind, the most bytes written ahead of the taking (two batches at least).
+    static constexpr std::size_t AheadBytes = 8 * 1024 * 1024;
     struct Request {
         std::size_t bytes = 0;
         std::size_t count = 0;
@@ -61,9 +68,11 @@ public:
         return sizeof(Cell) + sizeof(void*) + 2 * sizeof(int);
     }
 
-    // Waits until the thread has written all it was asked for (for a caller that wants every
-    // cell from the pool, as tests do).
+    // Waits until the thread has written all it was asked for, however far ahead (for a caller
+    // that wants every cell from the pool, as tests do).
     void waitUntilWritten();
+    // Waits until the thread has written as far ahead as it may for now (tests).
+    void waitUntilAhead();
     // A piece of the kind's memory, written ahead (freed with std::free), or null when none is
     // ready or left.
     void* take(Kind kind);
@@ -105,6 +114,8 @@ private:
         std::size_t bytes = 0;
         std::size_t perBatch = 0;
         std::size_t toWrite = 0;  // pieces the thread has yet to make
+        std::size_t aheadLimit = 0;  // pieces written and not taken, at most (but a batch)
+        std::size_t ahead = 0;       // pieces in the written batches
         std::vector<std::unique_ptr<Batch>> written;
         std::unique_ptr<Batch> filling;
         std::size_t next = 0;  // in filling
@@ -122,6 +133,11 @@ private:
     IXLayoutCellPool* m_outer;
     std::array<Stock, KindCount> m_kinds;
     std::mutex m_mutex;
+    std::condition_variable m_taken;    // a batch was taken, or the limits or the pool went
+    std::condition_variable m_pausing;  // the thread waits for a batch to be taken, or ended
     bool m_stopping = false;
+    bool m_unlimited = false;
+    bool m_writerIdle = false;  // waiting for a batch to be taken
+    bool m_writerDone = false;
     std::thread m_writer;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -109,4 +110,34 @@ TEST(IXLayoutCellPoolTests, CellsTakeTheMemoryWrittenAheadAndFreeItThemselves)
         branchCells.clear();
         if (countsHeap) EXPECT_LT(heapSince(before), Slack);
     }
+}
+
+// The thread writes a kind only so far ahead of the cells taken, and on as they are taken, so
+// that memory freed meanwhile is what the later cells take; asked to, it writes all.
+TEST(IXLayoutCellPoolTests, WritesOnlySoFarAheadOfTheCellsTaken)
+{
+    if (PLAllocatorTuning::allocator() != PLAllocatorTuning::Allocator::Jemalloc)
+        GTEST_SKIP() << "the heap's count is read from jemalloc";
+    const std::size_t bytes = Bytes[IXLayoutCellPool::TitleCells];
+    const std::size_t ahead = IXLayoutCellPool::AheadBytes / bytes;
+    const std::size_t asked = 4 * ahead;
+    std::array<IXLayoutCellPool::Request, IXLayoutCellPool::KindCount> requests{};
+    requests[IXLayoutCellPool::TitleCells] = {bytes, asked};
+    // The thread stops past its limit within a batch; the thread caches move the count too.
+    const double slack = double(IXLayoutCellPool::BatchCells * bytes + 512 * 1024);
+    // A piece written and not taken, with its place in its batch.
+    const std::size_t waiting = bytes + sizeof(void*);
+    std::vector<std::shared_ptr<IXTextCell>> cells;
+    cells.reserve(asked);
+    const std::size_t before = PLAllocatorTuning::allocatedBytes();
+    IXLayoutCellPool pool(nullptr, requests);
+    pool.waitUntilAhead();
+    EXPECT_NEAR(double(heapSince(before)), double(ahead * waiting), slack);
+    for (std::size_t i = 0; i < ahead; ++i)
+        cells.push_back(IXLayoutCellPool::make<IXTextCell>(nullptr, IXLayoutCellPool::TitleCells, nullptr, nullptr, nullptr));
+    pool.waitUntilAhead();
+    EXPECT_EQ(pool.madeInPool(IXLayoutCellPool::TitleCells), ahead);
+    EXPECT_NEAR(double(heapSince(before)), double(ahead * bytes + ahead * waiting), slack);
+    pool.waitUntilWritten();
+    EXPECT_NEAR(double(heapSince(before)), double(ahead * bytes + (asked - ahead) * waiting), slack);
 }
