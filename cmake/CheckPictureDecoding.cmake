@@ -15,6 +15,7 @@ set(allowed
   src/Platform/Drawing/PLSvgPicture.h       # the one maker of SVG renderers
   src/Platform/Drawing/PLSvgPicture.cpp
   src/Platform/Text/PLTextAttachment.cpp # tells a format, decodes nothing
+  src/Platform/Drawing/PLNamedImages.cpp # the program's own PNG files, by the PNG decoder alone
 )
 set(pattern "QSvgRenderer|QSvgWidget|QImageReader|loadFromData|QImage::fromData|QPixmap::fromData|QIcon::fromTheme")
 
