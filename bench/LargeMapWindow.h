@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <optional>
+
 namespace LargeMapWindow {
 
 // Counts the paint events a widget gets.
@@ -44,7 +46,9 @@ public:
 };
 
 struct LargeWindow {
-    QTemporaryDir folder;
+    // Made only when the map is written here; removed with the documents at the end of the run
+    // (the window itself is never deleted).
+    std::optional<QTemporaryDir> folder;
     IXMapCellFactory cells;
     IXDocument* document = nullptr;
     IXWindowController* controller = nullptr;
@@ -56,7 +60,8 @@ struct LargeWindow {
     {
         QString path = qEnvironmentVariable("IX_LARGE_MAP");
         if (path.isEmpty()) {
-            path = folder.filePath(QStringLiteral("large.ixd"));
+            folder.emplace();
+            path = folder->filePath(QStringLiteral("large.ixd"));
             QStringList arguments {QStringLiteral(IX_SOURCE_DIR "/bench/make_large_map.py"), path};
             if (qEnvironmentVariableIsSet("IX_LARGE_MAP_BRANCHES")) arguments << qEnvironmentVariable("IX_LARGE_MAP_BRANCHES");
             QProcess::execute(QStringLiteral("python3"), arguments);
@@ -138,17 +143,27 @@ struct LargeWindow {
     }
 };
 
+// The one window of the run, once a benchmark asked for it.
+inline LargeWindow*& openedWindow()
+{
+    static LargeWindow* window = nullptr;
+    return window;
+}
+
 inline LargeWindow& largeWindow()
 {
-    static LargeWindow* window = new LargeWindow;
+    LargeWindow*& window = openedWindow();
+    if (!window) window = new LargeWindow;
     return *window;
 }
 
-// The documents and their windows close before the application object goes.
+// The documents and their windows close before the application object goes, and the map
+// written for the run goes with them.
 inline void closeAllDocuments()
 {
     for (IXDocument* document : IXDocumentController::shared().documents())
         IXDocumentController::shared().removeDocument(document);
+    if (LargeWindow* window = openedWindow(); window && window->folder) window->folder.reset();
 }
 
 }  // namespace LargeMapWindow
