@@ -3,6 +3,7 @@
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficeXMLText.h"
 #include "Platform/Core/PLAssert.h"
+#include "Utilities/UTParallelItems.h"
 #include "Utilities/UTProgressReport.h"
 
 #include <QFileInfo>
@@ -48,41 +49,22 @@ std::optional<std::vector<RelationshipsText>> relationshipsTexts(const std::vect
     constexpr size_t PartsPerThread = 4096;
     constexpr size_t ProgressEvery = 1024;
     std::vector<RelationshipsText> texts(parts.size());
-    std::atomic<size_t> next {0};
     std::atomic<bool> stop {false};
     std::atomic<bool> failed {false};
-    const auto work = [&](bool tellsProgress) {
-        for (size_t i = next++; i < parts.size() && !stop; i = next++) {
-            try {
-                QByteArray text = parts[i]->relationshipsXmlData();
-                texts[i].deflated = UTZipCodec::deflated(text, QString(), nullptr);
-                if (!texts[i].deflated) texts[i].text = std::move(text);
-            } catch (const std::bad_alloc&) {
-                failed = true;
-                stop = true;
-            }
-            if (tellsProgress && i % ProgressEvery == ProgressEvery - 1 && !progress(double(i) / double(parts.size())))
-                stop = true;
+    // Progress (which may throw) is asked on the calling thread only.
+    const auto item = [&](size_t i, bool onCallingThread) {
+        try {
+            QByteArray text = parts[i]->relationshipsXmlData();
+            texts[i].deflated = UTZipCodec::deflated(text, QString(), nullptr);
+            if (!texts[i].deflated) texts[i].text = std::move(text);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+            stop = true;
         }
+        if (onCallingThread && i % ProgressEvery == ProgressEvery - 1 && !progress(double(i) / double(parts.size())))
+            stop = true;
     };
-    const size_t helpers = std::min<size_t>(std::max<size_t>(std::thread::hardware_concurrency(), 1) - 1,
-                                            parts.size() / PartsPerThread);
-    std::vector<std::thread> threads;
-    try {
-        threads.reserve(helpers);
-        for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work, false);
-    } catch (const std::exception&) {
-        // No more threads to be had: the ones started and this one share the rest.
-    }
-    try {
-        work(true);
-    } catch (...) {
-        // A progress callback that throws: the helpers use this frame.
-        stop = true;
-        for (std::thread& thread : threads) thread.join();
-        throw;
-    }
-    for (std::thread& thread : threads) thread.join();
+    UTParallelItems::run(parts.size(), UTParallelItems::threadsFor(parts.size() / PartsPerThread + 1), stop, item);
     if (failed) throw std::bad_alloc();
     if (stop) return std::nullopt;
     return texts;
@@ -103,43 +85,33 @@ QByteArray overridesText(const std::vector<ContentTypeOverride>& overrides)
     constexpr size_t PerRun = 8192;
     const size_t runs = (overrides.size() + PerRun - 1) / PerRun;
     std::vector<QByteArray> texts(runs);
-    std::atomic<size_t> next {0};
     std::atomic<bool> plain {true};
     std::atomic<bool> failed {false};
-    const auto work = [&] {
-        for (size_t run = next++; run < runs && plain && !failed; run = next++) {
-            try {
-                QByteArray& text = texts[run];
-                const size_t end = std::min(overrides.size(), (run + 1) * PerRun);
-                text.reserve(qsizetype(end - run * PerRun) * 160);
-                for (size_t i = run * PerRun; i < end; ++i) {
-                    const ContentTypeOverride& entry = overrides[i];
-                    if (entry.removed) continue;
-                    text += '<';
-                    text += OverrideTagName;
-                    if (!UTOfficeXMLText::appendAttribute(text, PartNamePropertyName, entry.name)
-                        || !UTOfficeXMLText::appendAttribute(text, ContentTypePropertyName, entry.type)) {
-                        plain = false;
-                        break;
-                    }
-                    text += "/>";
+    std::atomic<bool> stop {false};
+    const auto item = [&](size_t run, bool) {
+        try {
+            QByteArray& text = texts[run];
+            const size_t end = std::min(overrides.size(), (run + 1) * PerRun);
+            text.reserve(qsizetype(end - run * PerRun) * 160);
+            for (size_t i = run * PerRun; i < end; ++i) {
+                const ContentTypeOverride& entry = overrides[i];
+                if (entry.removed) continue;
+                text += '<';
+                text += OverrideTagName;
+                if (!UTOfficeXMLText::appendAttribute(text, PartNamePropertyName, entry.name)
+                    || !UTOfficeXMLText::appendAttribute(text, ContentTypePropertyName, entry.type)) {
+                    plain = false;
+                    stop = true;
+                    return;
                 }
-            } catch (const std::bad_alloc&) {
-                failed = true;
+                text += "/>";
             }
+        } catch (const std::bad_alloc&) {
+            failed = true;
+            stop = true;
         }
     };
-    std::vector<std::thread> threads;
-    const size_t helpers = std::min<size_t>(std::max<size_t>(std::thread::hardware_concurrency(), 1), runs) - 1;
-    for (size_t i = 0; i < helpers; ++i) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // fewer threads, same text
-        }
-    }
-    work();
-    for (std::thread& thread : threads) thread.join();
+    UTParallelItems::run(runs, UTParallelItems::threadsFor(runs), stop, item);
     if (failed) throw std::bad_alloc();
     if (!plain) return QByteArray();
     qsizetype size = 0;

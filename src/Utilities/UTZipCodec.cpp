@@ -1,5 +1,6 @@
 #include "Utilities/UTZipCodec.h"
 
+#include "Utilities/UTParallelItems.h"
 #include "Utilities/UTZipFormat.h"
 
 #include <zlib.h>
@@ -8,8 +9,6 @@
 #include <atomic>
 #include <exception>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -135,28 +134,15 @@ std::optional<UTZipCodec::Deflated> deflatedInPieces(const QByteArray& data, int
     const size_t count = size_t((data.size() + kDeflatePiece - 1) / kDeflatePiece);
     std::vector<DeflatedPiece> pieces(count);
     std::vector<std::exception_ptr> failures(count);
-    std::atomic<size_t> next {0};
-    const auto work = [&] {
-        for (size_t i = next++; i < count; i = next++) {
-            const qsizetype from = qsizetype(i) * kDeflatePiece;
-            try {
-                pieces[i] = deflatedPiece(data, from, std::min(kDeflatePiece, data.size() - from));
-            } catch (...) {
-                failures[i] = std::current_exception();
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    const size_t helpers = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency())) - 1;
-    for (size_t i = 0; i < helpers; ++i) {
+    std::atomic<bool> stop {false};
+    UTParallelItems::run(count, UTParallelItems::threadsFor(count), stop, [&](size_t i, bool) {
+        const qsizetype from = qsizetype(i) * kDeflatePiece;
         try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // fewer threads, same bytes
+            pieces[i] = deflatedPiece(data, from, std::min(kDeflatePiece, data.size() - from));
+        } catch (...) {
+            failures[i] = std::current_exception();
         }
-    }
-    work();
-    for (std::thread& thread : threads) thread.join();
+    });
     qsizetype total = 0;
     for (size_t i = 0; i < count; ++i) {
         if (failures[i]) std::rethrow_exception(failures[i]);
