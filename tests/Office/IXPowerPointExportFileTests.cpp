@@ -6,6 +6,8 @@
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "Office/IXPPTDocumentImporter.h"
+#include "Office/UTOfficePackage.h"
+#include "Office/UTOfficePackagePart.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -176,6 +178,42 @@ TEST_F(PowerPointFiles, LibreOfficeShowsOnePagePerSlideWithEveryTitleAndKeepsThe
         for (const auto& note : root->branches()[1]->branches()[0]->textnotes()) notes << note->textString().simplified();
         EXPECT_EQ(notes, (QStringList {QStringLiteral("Floating words"), QStringLiteral("More floating words")}));
     }
+}
+
+TEST_F(PowerPointFiles, LibreOfficeReadsAnEntryLargeEnoughToBeDeflatedInPieces)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        << "install libreoffice-impress-nogui";
+    // The first slide saved again with some megabytes of varied text before its content, so
+    // that everything LibreOffice shows of it comes from the entry's last pieces.
+    const QString pptx = exported(QStringLiteral("large"), {QStringLiteral("PowerPointExport_ExportMapView=NO")});
+    PLError error;
+    const auto package = UTOfficePackage::fromFilePath(pptx, &error);
+    ASSERT_TRUE(package) << error.failureReason().toStdString();
+    UTOfficePackagePart* slide = package->partForPath(QStringLiteral("/ppt/slides/slide1.xml"));
+    ASSERT_TRUE(slide);
+    const std::optional<QByteArray> xml = slide->data();
+    ASSERT_TRUE(xml);
+    const qsizetype declarationEnd = xml->indexOf("?>") + 2;
+    ASSERT_GT(declarationEnd, 1);
+    QByteArray padding = "<!--";
+    for (int i = 0; padding.size() < 6 << 20; ++i) padding += ' ' + QByteArray::number(i * 7919 % 1000003);
+    padding += "-->";
+    slide->setData(xml->left(declarationEnd) + padding + xml->mid(declarationEnd));
+
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("large.pptx"));
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(package->writeZipData(file, &error)) << error.failureReason().toStdString();
+    file.close();
+    const QMap<QString, QByteArray> entries = checkedPackage(copy, "padded");
+    ASSERT_GE(entries.value(QStringLiteral("ppt/slides/slide1.xml")).size(), 6 << 20);
+
+    const QString pdf = convert(copy, QStringLiteral("pdf"), folder.path());
+    const QString text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).out).simplified();
+    for (const QString& title : PowerPointFixture::exportedTitles())
+        EXPECT_TRUE(text.contains(title.simplified())) << title.toStdString() << "\n" << text.toStdString();
 }
 
 TEST_F(PowerPointFiles, BadOptionsAndTemplatesWriteNoFile)
