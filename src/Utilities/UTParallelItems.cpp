@@ -17,6 +17,18 @@ size_t UTParallelItems::threadsFor(size_t count)
 void UTParallelItems::run(size_t count, size_t threads, std::atomic<bool>& stop, const Item& item, const Watch& watch,
                           std::chrono::milliseconds interval)
 {
+    spread(count, threads, stop, item, watch, interval, {});
+}
+
+void UTParallelItems::runBeside(size_t count, size_t threads, std::atomic<bool>& stop, const Item& item,
+                                const std::function<void()>& own)
+{
+    spread(count, threads, stop, item, {}, std::chrono::milliseconds(0), own);
+}
+
+void UTParallelItems::spread(size_t count, size_t threads, std::atomic<bool>& stop, const Item& item,
+                             const Watch& watch, std::chrono::milliseconds interval, const std::function<void()>& own)
+{
     std::atomic<size_t> next {0};
     const auto work = [&](bool onCallingThread) {
         for (size_t i = next++; i < count && !stop; i = next++) item(i, onCallingThread);
@@ -60,6 +72,7 @@ void UTParallelItems::run(size_t count, size_t threads, std::atomic<bool>& stop,
         }
     }
     if (!watching || started.empty()) {
+        if (own) own();
         work(true);
     } else {
         std::unique_lock lock(mutex);

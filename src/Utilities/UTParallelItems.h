@@ -27,4 +27,13 @@ public:
     // the calling thread's item or watch sets stop, and is thrown again once the others end.
     static void run(size_t count, size_t threads, std::atomic<bool>& stop, const Item& item, const Watch& watch = {},
                     std::chrono::milliseconds interval = std::chrono::milliseconds(100));
+    // As run without a watch, the calling thread first doing work of its own (which must not
+    // touch what the items use) while the others take items, then taking the rest with them.
+    // An exception from its work is handled as one from its items.
+    static void runBeside(size_t count, size_t threads, std::atomic<bool>& stop, const Item& item,
+                          const std::function<void()>& own);
+
+private:
+    static void spread(size_t count, size_t threads, std::atomic<bool>& stop, const Item& item, const Watch& watch,
+                       std::chrono::milliseconds interval, const std::function<void()>& own);
 };
