@@ -23,6 +23,9 @@ public:
     // rebuilds its list keeps the children it finds again (it must add them back or
     // invalidate them).
     IXCellList takeAllCells();
+    // Room for that many children in all, so that a group that knows how many it will add
+    // allocates its list once, at its size.
+    void reserveCells(size_t count) { m_cells.reserve(count); }
     // The bounds become the union of the children's frames, and the frame takes their size.
     void calculateBounds();
 

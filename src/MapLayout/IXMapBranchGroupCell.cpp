@@ -223,6 +223,8 @@ void IXMapBranchGroupCell::rebuild()
             }
         }
     } else if (factory) {
+        // Every child gets one cell at most.
+        reserveCells(subbranches.size());
         for (const auto& subbranch : subbranches) {
             // A group made now (every group of a first layout) finds nothing to keep.
             if (auto found = kept.empty() ? kept.end() : kept.find(subbranch.get()); found != kept.end()) {
