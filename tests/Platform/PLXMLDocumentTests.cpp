@@ -347,7 +347,7 @@ TEST(PLXMLDocument, ReadingAsAStreamMeetsWhatTheTreeHolds)
         EXPECT_EQ(stream.failureReason(), tree.failureReason()) << row.what;
     }
 
-    const QByteArrayView names[] = {"a", "b", "r:b", "x", "r:x", "y", "Id", "z:x", "missing"};
+    const QByteArrayView names[] = {"a", "b", "r:b", "x", "r:x", "y", "Id", "z:x", "missing", "e", "end", "end2", "xml:lang"};
     const auto describe = [&names](int depth, const auto& hasName, const auto& attribute) {
         QString text = QString::number(depth);
         for (const QByteArrayView name : names)
@@ -361,6 +361,8 @@ TEST(PLXMLDocument, ReadingAsAStreamMeetsWhatTheTreeHolds)
         "<a xmlns:r=\"urn:r\" xmlns=\"urn:d\"><r:b r:x=\"1\" x=\"2\"><b Id=\"rId1\"/></r:b></a>",
         // An undeclared prefix is part of the name, as the tree keeps it.
         "<a><z:b z:x=\"v\"/></a>",
+        // Names that begin alike, one behind a prefix.
+        "<a end2=\"1\" e=\"2\" xml:lang=\"3\" end=\"4\"><b x:end=\"5\" en=\"6\"/></a>",
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a x=\"\xe9\tt\nu\"/>",
         "<!DOCTYPE a [<!ATTLIST b y CDATA \"default\">]><a><b/><![CDATA[<b/>]]></a>",
         "<a>" + QByteArray("<b x=\"&amp;\"><a/></b>").repeated(300) + "</a>",

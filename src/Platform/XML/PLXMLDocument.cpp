@@ -383,9 +383,13 @@ QString streamedValue(void* context, const xmlChar* const* at)
 
 const unsigned char* const* PLXMLDocument::StreamedElement::findAttribute(QByteArrayView name) const
 {
+    // Most of a branch's look-ups are for attributes it does not have: an unprefixed name that
+    // differs in its first byte is passed over without a call.
+    const xmlChar first = name.isEmpty() ? 0 : xmlChar(name[0]);
     for (int i = 0; i < m_attributeCount; ++i) {
         // (local name, prefix, namespace, value, end of value) for each.
         const xmlChar* const* at = m_attributes + 5 * i;
+        if (!at[1] && at[0][0] != first) continue;
         if (streamedNameEquals(at[0], at[1], name)) return at;
     }
     return nullptr;
