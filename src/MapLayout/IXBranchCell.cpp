@@ -104,7 +104,12 @@ void IXBranchCell::invalidateLayout()
 
 bool IXBranchCell::isPictureInsideBounds()
 {
-    std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
+    const std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
+    return isPictureInsideBounds(style.get());
+}
+
+bool IXBranchCell::isPictureInsideBounds(const IXStyleNode* style) const
+{
     const int position = style ? style->value(IXStyle::BranchPicturePosition) : 0;
     if (position != 0) return position == PicturePositionInside;
     IXBranchNode* branch = branchNode();
@@ -173,7 +178,8 @@ void IXBranchCell::reload()
     follow(&Parts::attachments, branch->referencesCount() > 0 && (mask & IXDrawMaskObjectIndicators),
            &IXBranchCell::attachmentsIndicator);
     follow(&Parts::comment, branch->comment() && (mask & IXDrawMaskCommentIndicators), &IXBranchCell::noteIndicator);
-    std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
+    // Only the timeline shows the indicator: no other layout reads the style here.
+    const std::shared_ptr<const IXStyleNode> style = timeline ? IXLayoutCell::styleForReading() : nullptr;
     follow(&Parts::outline,
            timeline && style && style->value(IXStyle::TimelineLevelDisplay) && !branch->branches().empty(),
            &IXBranchCell::outlineIndicator);
@@ -241,7 +247,7 @@ void IXBranchCell::layout()
 
     const bool framed = style && style->value(IXStyle::BranchFrameType) != 0;
     PLRect bounds;
-    if (isPictureInsideBounds()) {
+    if (isPictureInsideBounds(style.get())) {
         shiftRowForMinimumLength(minLength);
         bounds = m_boxFrame;
         if (pictureCell()) bounds = bounds.united(pictureCell()->frame());

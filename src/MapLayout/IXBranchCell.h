@@ -49,8 +49,10 @@ public:
     // The box of the title row after the last layout (framed, and as wide as the bounds when
     // the picture is outside).
     virtual PLRect boxFrame() const { return m_boxFrame; }
-    // Whether the picture lies inside the frame shape.
+    // Whether the picture lies inside the frame shape (by the cell's style, or the one given
+    // when the caller holds it).
     bool isPictureInsideBounds();
+    bool isPictureInsideBounds(const IXStyleNode* style) const;
 
     // The shared indicator pictures; a missing one is a programming error.
     static const QImage& attachmentsIndicator();

@@ -155,6 +155,7 @@ void IXTitlePremeasuring::measure(Roots roots)
     const bool asksCache = measurements.count() > 0;
     m_batch = std::make_unique<IXTextMeasuringBatch>(container);
     m_blocks.reserve((m_nodes.size() + BlockSize - 1) / BlockSize);
+    m_measured.reserve(m_nodes.size());
     // The texts handed over, to find repeats (the same title in the same style) without
     // measuring them again: open addressing by the string's hash, each slot the hash's low bits
     // and 1 + the index of the text's measurement (0 for none).
