@@ -36,15 +36,17 @@ PLError notAPackage()
 }
 
 // The relationships text of each part, deflated, made on the threads there are when there are
-// many parts; nothing once progress (asked on the calling thread) said stop. A text that
-// cannot be deflated is left plain. A thread's failure to allocate is thrown again on the
+// many parts while the calling thread does its own work (beside, false to stop); nothing once
+// that or progress (asked on the calling thread as it takes texts after it) said stop. A text
+// that cannot be deflated is left plain. A thread's failure to allocate is thrown again on the
 // calling thread.
 struct RelationshipsText {
     QByteArray text;
     std::optional<UTZipCodec::Deflated> deflated;
 };
 std::optional<std::vector<RelationshipsText>> relationshipsTexts(const std::vector<UTOfficePackagePart*>& parts,
-                                                                const std::function<bool(double)>& progress)
+                                                                const std::function<bool(double)>& progress,
+                                                                const std::function<bool()>& beside)
 {
     constexpr size_t PartsPerThread = 4096;
     constexpr size_t ProgressEvery = 1024;
@@ -64,7 +66,10 @@ std::optional<std::vector<RelationshipsText>> relationshipsTexts(const std::vect
         if (onCallingThread && i % ProgressEvery == ProgressEvery - 1 && !progress(double(i) / double(parts.size())))
             stop = true;
     };
-    UTParallelItems::run(parts.size(), UTParallelItems::threadsFor(parts.size() / PartsPerThread + 1), stop, item);
+    UTParallelItems::runBeside(parts.size(), UTParallelItems::threadsFor(parts.size() / PartsPerThread + 1), stop, item,
+                               [&] {
+                                   if (!beside()) stop = true;
+                               });
     if (failed) throw std::bad_alloc();
     if (stop) return std::nullopt;
     return texts;
@@ -125,11 +130,17 @@ QByteArray overridesText(const std::vector<ContentTypeOverride>& overrides)
     return joined;
 }
 
-QString extensionOf(const QString& name)
+// What follows the last dot of the name's last segment; empty (null) when there is none.
+QStringView extensionView(QStringView name)
 {
     const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > slash ? name.mid(dot + 1) : QString();
+    return dot > slash ? name.sliced(dot + 1) : QStringView();
+}
+
+QString extensionOf(const QString& name)
+{
+    return extensionView(name).toString();
 }
 }  // namespace
 
@@ -385,46 +396,54 @@ bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& pr
     std::vector<UTOfficePackagePart*> related;
     for (UTOfficePackagePart* part : snapshot)
         if (part->relationshipsLoaded() && !part->relationships().isEmpty()) related.push_back(part);
-    // Their texts are made on several threads (each part's list is its own, read already),
-    // the parts for them here, in order.
-    std::optional<std::vector<RelationshipsText>> texts = relationshipsTexts(related, [&goOn](double fraction) {
-        return goOn(0.04 * fraction);
-    });
-    if (!texts) return cancelled();
+    // Their texts are made on several threads (each part's list is its own, read already)
+    // while this one makes the parts for them, in order, and registers the content types
+    // (step 2), which take names and types alone.
     QList<QPair<QString, QString>> madeRelationshipParts;
-    madeRelationshipParts.reserve(qsizetype(related.size()));
-    // Room for a new part each: grown step by step, the index was rehashed time and again.
-    m_partIndex.reserve(m_partIndex.size() + related.size());
-    for (size_t i = 0; i < related.size(); ++i) {
-        UTOfficePackagePart* part = related[i];
-        if (i % 1024 == 1023 && !goOn(0.04 + 0.01 * double(i) / double(related.size()))) return cancelled();
-        RelationshipsText text = std::exchange((*texts)[i], RelationshipsText());
-        const QString name = part->relationshipsPartPath();
-        UTOfficePackagePart* relationships = partForPath(name);
-        if (!relationships) {
-            relationships = createPart(name, ContentType_PackageRelationships);
-            madeRelationshipParts.append({ContentType_PackageRelationships, name});
+    std::vector<UTOfficePackagePart*> relationshipParts(related.size());
+    const auto partsAndTypes = [&]() -> bool {
+        madeRelationshipParts.reserve(qsizetype(related.size()));
+        // Room for a new part each: grown step by step, the index was rehashed time and again.
+        m_partIndex.reserve(m_partIndex.size() + related.size());
+        for (size_t i = 0; i < related.size(); ++i) {
+            if (i % 1024 == 1023 && !goOn(0.02 * double(i) / double(related.size()))) return false;
+            const QString name = related[i]->relationshipsPartPath();
+            UTOfficePackagePart* relationships = partForPath(name);
+            if (!relationships) {
+                relationships = createPart(name, ContentType_PackageRelationships);
+                madeRelationshipParts.append({ContentType_PackageRelationships, name});
+            }
+            relationshipParts[i] = relationships;
         }
-        if (text.deflated)
-            relationships->setDeflatedData(std::move(*text.deflated));
-        else
-            relationships->setData(text.text);
-    }
 
-    // 2. Content types, in one batch: the parts as they were before step 1, then the
-    // relationships parts it made (typed too, for templates without a Default for "rels").
-    QList<QPair<QString, QString>> typesAndNames;
-    typesAndNames.reserve(qsizetype(snapshot.size()) + madeRelationshipParts.size());
-    for (const UTOfficePackagePart* part : snapshot) typesAndNames.append({part->contentType(), part->partPath()});
-    typesAndNames += madeRelationshipParts;
-    madeRelationshipParts.clear();
-    if (!registerContentTypes(typesAndNames, [&goOn](double fraction) { return goOn(0.05 + 0.05 * fraction); }))
-        return cancelled();
-    // Its tree (an element for each part) is not kept while the archive is written.
-    if (UTOfficePackagePart* contentTypes = partForPath(ContentTypesPartName))
-        contentTypes->releaseXMLPartDocument();
-    else if (m_contentTypesPart)
-        m_contentTypesPart->releaseXMLPartDocument();
+        // 2. Content types, in one batch: the parts as they were before step 1, then the
+        // relationships parts it made (typed too, for templates without a Default for "rels").
+        QList<QPair<QString, QString>> typesAndNames;
+        typesAndNames.reserve(qsizetype(snapshot.size()) + madeRelationshipParts.size());
+        for (const UTOfficePackagePart* part : snapshot) typesAndNames.append({part->contentType(), part->partPath()});
+        typesAndNames += madeRelationshipParts;
+        madeRelationshipParts.clear();
+        if (!registerContentTypes(typesAndNames, [&goOn](double fraction) { return goOn(0.02 + 0.04 * fraction); }))
+            return false;
+        // Its tree (an element for each part) is not kept while the archive is written.
+        if (UTOfficePackagePart* contentTypes = partForPath(ContentTypesPartName))
+            contentTypes->releaseXMLPartDocument();
+        else if (m_contentTypesPart)
+            m_contentTypesPart->releaseXMLPartDocument();
+        return true;
+    };
+    std::optional<std::vector<RelationshipsText>> texts = relationshipsTexts(
+        related, [&goOn](double fraction) { return goOn(0.06 + 0.04 * fraction); }, partsAndTypes);
+    if (!texts) return cancelled();
+    for (size_t i = 0; i < related.size(); ++i) {
+        RelationshipsText& text = (*texts)[i];
+        if (text.deflated)
+            relationshipParts[i]->setDeflatedData(std::move(*text.deflated));
+        else
+            relationshipParts[i]->setData(text.text);
+        text = RelationshipsText();
+    }
+    texts.reset();
 
     // 3. Dirty parts into the archive, in list order: those given deflated as they are, the
     // others deflated here on several threads.
@@ -511,7 +530,8 @@ bool UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
     // only to be written out took half a second. They go into the tree when few, before a
     // Default is added after them, or when a value is not plain.
     std::vector<ContentTypeOverride> appended;
-    QHash<QString, size_t> appendedIndex;
+    // By name: a name's hash is worked out once per part.
+    UTNameIndex appendedIndex;
     const auto intoTree = [&] {
         for (const ContentTypeOverride& entry : appended) {
             if (entry.removed) continue;
@@ -523,6 +543,32 @@ bool UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
         appended.clear();
         appendedIndex.clear();
     };
+    // What the Defaults say of the last few extensions and types (a save's parts take turns
+    // among a few), so that a type is not hashed for each part: whether there is a Default
+    // of the extension, and whether one of them has the type. Forgotten when a Default is added.
+    struct Covered {
+        QString extension;
+        QString type;
+        bool hasDefault;
+        bool typed;
+    };
+    std::vector<Covered> covered;
+    size_t coveredNext = 0;
+    const auto coverage = [&](QStringView extension, const QString& type) -> const Covered& {
+        for (const Covered& entry : covered)
+            if (entry.extension == extension && entry.type == type) return entry;
+        const QString key = extension.toString();
+        const auto found = defaults.constFind(key);
+        Covered entry {key, type, found != defaults.cend(), found != defaults.cend() && found->contains(type)};
+        constexpr size_t Kept = 4;
+        if (covered.size() < Kept) {
+            covered.push_back(std::move(entry));
+            return covered.back();
+        }
+        Covered& replaced = covered[coveredNext++ % Kept];
+        replaced = std::move(entry);
+        return replaced;
+    };
     bool changed = false;
     bool stopped = false;
     for (qsizetype i = 0; i < typesAndNames.size(); ++i) {
@@ -533,45 +579,56 @@ bool UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
         // Named, not bound: clang 14 lets no lambda capture a structured binding.
         const QString& type = typesAndNames[i].first;
         const QString& name = typesAndNames[i].second;
-        const QString extension = extensionOf(name);
+        const QStringView extension = extensionView(name);
         // A Default of the extension with this type covers the part.
-        if (defaults.value(extension).contains(type)) continue;
-        if (const auto waiting = appendedIndex.constFind(name); waiting != appendedIndex.constEnd()) {
+        const Covered& coveredBy = coverage(extension, type);
+        if (coveredBy.typed) continue;
+        const bool hasDefault = coveredBy.hasDefault;
+        const size_t hash = UTNameIndex::hashOf(name);
+        const auto sameName = [&appended, &name](UTNameIndex::Item item) { return appended[item].name == name; };
+        // Whether an Override of the name is in the tree: never while one waits, as an
+        // Override waits only when the tree has none of its name.
+        bool inTree = false;
+        if (const std::optional<UTNameIndex::Item> waiting = appendedIndex.find(hash, sameName)) {
             ContentTypeOverride& entry = appended[*waiting];
             if (entry.type == type) continue;
             // Replaced: it is the last of its name, as no element of the name is in the tree.
             entry.removed = true;
-            appendedIndex.erase(waiting);
-        } else if (PLXMLElement existing = overrides.value(name)) {
-            if (existing.attribute(ContentTypePropertyName) == type) continue;
-            overrides.remove(name);
-            existing.remove();
+            appendedIndex.remove(hash, *waiting);
+        } else if (const auto existing = overrides.constFind(name); existing != overrides.cend()) {
+            if (existing->attribute(ContentTypePropertyName) == type) continue;
+            PLXMLElement element = *existing;
+            overrides.erase(existing);
+            element.remove();
             // A later Override of the same name, should there be one, is found next time.
             for (PLXMLElement child = root.firstChildElement(OverrideTagName); child;
                  child = child.nextSiblingElement(OverrideTagName)) {
                 if (child.attribute(PartNamePropertyName) == name) {
                     overrides.insert(name, child);
+                    inTree = true;
                     break;
                 }
             }
         }
         changed = true;
-        if (defaults.contains(extension) && !overrides.contains(name)) {
-            appendedIndex.insert(name, appended.size());
+        if (hasDefault && !inTree) {
+            appendedIndex.insertFirst(hash, appended.size(), sameName);
             appended.push_back({name, type});
             continue;
         }
         intoTree();
-        if (defaults.contains(extension)) {
+        if (hasDefault) {
             // Another Override of the name stays the one found.
             PLXMLElement element = root.addChildElement(OverrideTagName);
             element.setAttribute(PartNamePropertyName, name);
             element.setAttribute(ContentTypePropertyName, type);
         } else {
+            const QString key = extension.toString();
             PLXMLElement element = root.addChildElement(DefaultTagName);
-            element.setAttribute(ExtensionPropertyName, extension);
+            element.setAttribute(ExtensionPropertyName, key);
             element.setAttribute(ContentTypePropertyName, type);
-            defaults[extension].insert(type);
+            defaults[key].insert(type);
+            covered.clear();
         }
     }
     if (!changed) return !stopped;
