@@ -102,9 +102,19 @@ void UTOfficePackagePart::storeXMLPartDocument()
 
 QString UTOfficePackagePart::relationshipsPartPath() const
 {
-    const qsizetype slash = m_partPath.lastIndexOf(QLatin1Char('/'));
-    return m_partPath.left(slash + 1) + UTOfficeConstants::PartRelationshipsFolder + QLatin1Char('/')
-        + m_partPath.mid(slash + 1) + QLatin1Char('.') + UTOfficeConstants::PartRelationshipsFileExtension;
+    // Put together in one string: a save asks this of hundreds of thousands of parts.
+    const QStringView path(m_partPath);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    QString name;
+    name.reserve(path.size() + UTOfficeConstants::PartRelationshipsFolder.size()
+                 + UTOfficeConstants::PartRelationshipsFileExtension.size() + 2);
+    name.append(path.first(slash + 1))
+        .append(UTOfficeConstants::PartRelationshipsFolder)
+        .append(QLatin1Char('/'))
+        .append(path.sliced(slash + 1))
+        .append(QLatin1Char('.'))
+        .append(UTOfficeConstants::PartRelationshipsFileExtension);
+    return name;
 }
 
 UTOfficeRelationshipList& UTOfficePackagePart::relationshipList()
