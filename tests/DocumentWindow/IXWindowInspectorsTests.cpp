@@ -12,6 +12,7 @@
 #include "DocumentWindow/Documents/IXDocumentController.h"
 #include "DocumentWindow/Dialogs/IXFontPanel.h"
 #include "DocumentWindow/Dialogs/IXPreferences.h"
+#include "DocumentWindow/Window/IXDocumentWindow.h"
 #include "DocumentWindow/Window/IXWindowController.h"
 #include "DocumentWindow/Window/IXWindowInspectors.h"
 #include "IXShellTestSupport.h"
@@ -24,6 +25,7 @@
 #include "MapLayout/IXMapCellFactory.h"
 #include "TestSupport/IXSavedRenders.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFontDialog>
@@ -34,6 +36,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -163,6 +169,56 @@ TEST_F(WindowInspectorsTest, FloatingInspectorsFollowTheActiveWindow)
         EXPECT_EQ(inspector->selection().count(), controller->selection().count());
     }
     EXPECT_TRUE(manager.areInspectorsVisible());
+}
+
+// Notes, at the first paint of any part of a document window, whether a floating inspector
+// panel had been made by then.
+class FirstWindowPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!painted && event->type() == QEvent::Paint && widget
+            && qobject_cast<IXDocumentWindow*>(widget->window())) {
+            painted = true;
+            panelsBefore = !panels().isEmpty();
+        }
+        return false;
+    }
+    static QList<IXInspectorPanel*> panels()
+    {
+        QList<IXInspectorPanel*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* panel = qobject_cast<IXInspectorPanel*>(widget)) found.append(panel);
+        return found;
+    }
+
+    bool painted = false;
+    bool panelsBefore = false;
+};
+
+// A user who left the floating panels open finds them again, but the first window's first frame
+// does not wait for them to be made and filled.
+TEST_F(WindowInspectorsTest, FloatingPanelsAreMadeAfterTheFirstWindowsFirstFrame)
+{
+    // In a process of its own: the panels come up once per process, with the first window.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            IXPreferences::setValue(IXPreferences::ApplicationLayoutModeKey, 1);
+            FirstWindowPaint paint;
+            qApp->installEventFilter(&paint);
+            IXWindowController* controller = open(QStringLiteral("panels.ixd"));
+            if (controller) controller->showWindow();
+            spin(100);
+            qApp->removeEventFilter(&paint);
+            const QList<IXInspectorPanel*> after = FirstWindowPaint::panels();
+            const bool shownAfter = std::any_of(after.begin(), after.end(), [](QWidget* panel) { return panel->isVisible(); });
+            std::fprintf(stderr, "painted %d, panels before the first frame %d, shown after %d\n", paint.painted,
+                         paint.panelsBefore, shownAfter);
+            std::_Exit(controller && paint.painted && !paint.panelsBefore && shownAfter ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Saves what users see at 1x (grab) and at 2x device pixel ratio, to be looked at.
