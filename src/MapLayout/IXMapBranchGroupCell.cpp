@@ -14,6 +14,7 @@
 #include "Platform/Core/PLUndoManager.h"
 
 #include <cmath>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -98,7 +99,11 @@ int IXMapBranchGroupCell::layoutTypeForNode(IXNode* node, const IXStyleNode* sty
     // its children are laid out): no walk up the tree for every group.
     if (branch->level() > 1) {
         if (node == this->node()) {
-            if (auto* parentGroup = dynamic_cast<IXMapBranchGroupCell*>(parent())) return parentGroup->m_layoutType;
+            // Asked for every group at its rebuild and layout: the exact class is compared,
+            // much cheaper than a cast; a parent of another class takes the walk below.
+            IXLayoutCell* parentCell = parent();
+            if (parentCell && typeid(*parentCell) == typeid(IXMapBranchGroupCell))
+                return static_cast<IXMapBranchGroupCell*>(parentCell)->m_layoutType;
         } else if (branch->parentBranch() == this->node()) {
             return m_layoutType;
         }
