@@ -14,6 +14,7 @@
 #include "MapLayout/IXSelectionCell_Resizing.h"
 #include "MapLayout/IXTextCell.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
+#include "Platform/Drawing/PLStrokeOutlines.h"
 #include "Platform/System/PLMouseEvent.h"
 #include "Platform/System/PLMouseTracking.h"
 
@@ -200,7 +201,10 @@ void IXSelectionCell::drawKnobAtPoint(PLGraphicsContext& graphics, PLPoint point
     graphics.setColor(PLColor::system(PLColor::System::SelectedControl));
     graphics.fillPath(knob);
     graphics.setColor(strongColor());
-    graphics.strokePath(knob);
+    // Every knob of a zoom has the same ring in its cell's space (cells differ by translation):
+    // it is outlined once, not at each of the thousands of knobs of a large selection.
+    thread_local PLStrokeOutlines rings;
+    graphics.strokePath(knob, rings);
 }
 
 std::optional<std::vector<PLPoint>> IXSelectionCell::connectionPoints(IXConnectionCell* connection)

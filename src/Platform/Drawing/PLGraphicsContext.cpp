@@ -5,6 +5,7 @@
 #include "Platform/Drawing/PLPathCutting.h"
 #include "Platform/Drawing/PLShadowRenderer.h"
 #include "Platform/Drawing/PLStrokeBatch.h"
+#include "Platform/Drawing/PLStrokeOutlines.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -394,6 +395,27 @@ void PLGraphicsContext::strokePath(const PLBezierPath& path)
         }
     }
     drawPrimitive(deviceBounds, [&](QPainter& p) { p.strokePath(qpath, pen); });
+}
+
+void PLGraphicsContext::strokePath(const PLBezierPath& path, PLStrokeOutlines& outlines)
+{
+    if (m_state.color.isNull() || paintsNothing(m_state.color.alpha())) return;
+    if (path.lineDashPattern().empty()) {
+        const QPainterPath qpath = path.toQPainterPath();
+        const QPen pen = path.pen(m_state.color);
+        if (const QPainterPath* outline = outlines.outline(qpath, pen, painter())) {
+            const qreal grow = std::max<qreal>(path.lineWidth(), 1) * std::max<qreal>(path.miterLimit(), 1);
+            const QRectF deviceBounds
+                = painter().deviceTransform().mapRect(qpath.boundingRect().adjusted(-grow, -grow, grow, grow));
+            // Far beyond the target the stroke would be cut first: only what stays in sight.
+            if (QRectF(deviceRect()).adjusted(-16, -16, 16, 16).contains(deviceBounds)) {
+                const QBrush brush = pen.brush();
+                drawPrimitive(deviceBounds, [&](QPainter& p) { p.fillPath(*outline, brush); });
+                return;
+            }
+        }
+    }
+    strokePath(path);
 }
 
 void PLGraphicsContext::strokeLines(const std::vector<QLineF>& lines, const QPen& pen, const QRectF& deviceBounds,

@@ -22,6 +22,7 @@ class QLineF;
 class QPainter;
 class QPen;
 class PLImage;
+class PLStrokeOutlines;
 
 // Draws in the y-up map geometry over a QPainter: the context's user space has its origin
 // at the bottom-left of the target and y growing upward, and concat() adds transforms the
@@ -119,6 +120,9 @@ public:
     // --- Drawing with the current colour and state
     void fillPath(const PLBezierPath& path);
     void strokePath(const PLBezierPath& path);
+    // The same pixels as strokePath; a solid stroke Qt outlines itself is outlined once in
+    // the outlines kept and filled from there.
+    void strokePath(const PLBezierPath& path, PLStrokeOutlines& outlines);
     void fillRect(const PLRect& rect);
     // Fills the rectangle with the current colour using the operation for this fill only.
     void fillRectUsingOperation(const PLRect& rect, CompositingOperation operation);
