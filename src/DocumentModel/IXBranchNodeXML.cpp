@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace {
 
@@ -97,6 +98,15 @@ bool IXBranchNode::readAttributes(IXNode* parent, const Element& element, PLErro
 {
     readId(element);
     setParentNode(parent);
+    // Most branches hold an id alone: their start tag is not searched for each attribute
+    // they lack (what the look-ups below give when all are missing).
+    if constexpr (std::is_same_v<Element, PLXMLDocument::StreamedElement>) {
+        if (element.hasOnlyAttributes({"uid"})) {
+            m_includeInExport = true;
+            m_title = QString();
+            return true;
+        }
+    }
     if (const std::optional<QByteArrayView> flag = element.attributeInPlace("export")) {
         m_includeInExport = UTXMLAttributes::boolValue(*flag, true);
     } else {

@@ -145,6 +145,10 @@ TEST(IXContentsReader, ReadsWhatTheTreeReaderReads)
         {"references in a branch's attributes",
          R"(<branch uid="A&amp;B" export="&#48;" title="T &amp; &#60;"/><branch uid="0123456789ABCDEF0123456789ABCDE&#70;"/>)",
          {"A&B", "0123456789ABCDEF0123456789ABCDEF"}},
+        {"dates and flags beside the id, or alone",
+         R"(<branch uid="D" start="Y2026/1/2" end="H4" end2="D5" export="false"/><branch uid="E" end="Y1/13/40"/>)"
+         R"(<branch end2="W3"/><branch export="0" uid="F"/><branch title="Only a title"/><branch/>)",
+         {"D", "E", "F"}},
         {"text between children",
          "<branch uid=\"A\">loose text<title>T</title>\n more <branch uid=\"B\"/> tail</branch>", {"A", "B"}},
         {"a branch's own children after its first sub-branch",

@@ -398,6 +398,39 @@ TEST(PLXMLDocument, ReadingAsAStreamMeetsWhatTheTreeHolds)
                  std::bad_alloc);
 }
 
+TEST(PLXMLDocument, AStartTagHoldsOnlyTheAttributesNamed)
+{
+    struct Row {
+        QByteArray bytes;
+        std::vector<QByteArrayView> names;  // one or two
+        bool only;
+    };
+    const Row rows[] = {
+        {"<a/>", {"uid"}, true},
+        {"<a uid=\"1\"/>", {"uid"}, true},
+        {"<a uid=\"&amp;\" title=\"t\"/>", {"uid", "title"}, true},
+        {"<a uid=\"1\" title=\"t\"/>", {"uid"}, false},
+        {"<a title=\"t\" uid=\"1\"/>", {"uid"}, false},
+        // Names that begin alike are not taken for each other.
+        {"<a u=\"1\"/>", {"uid"}, false},
+        {"<a uidx=\"1\"/>", {"uid"}, false},
+        {"<a uid=\"1\"/>", {"ui", "uidx"}, false},
+        // Prefixed names are compared whole; namespace declarations are no attributes.
+        {"<a xmlns:x=\"urn:x\" x:uid=\"1\"/>", {"uid"}, false},
+        {"<a xmlns:x=\"urn:x\" x:uid=\"1\"/>", {"x:uid"}, true},
+        {"<a xmlns=\"urn:d\" xmlns:x=\"urn:x\" uid=\"1\"/>", {"uid"}, true},
+    };
+    for (const Row& row : rows) {
+        std::optional<bool> only;
+        EXPECT_TRUE(PLXMLDocument::readElements(row.bytes, [&](const PLXMLDocument::StreamedElement& element) {
+            if (element.depth() != 0) return;
+            only = row.names.size() == 1 ? element.hasOnlyAttributes({row.names[0]})
+                                         : element.hasOnlyAttributes({row.names[0], row.names[1]});
+        })) << row.bytes.constData();
+        EXPECT_EQ(only, std::optional<bool>(row.only)) << row.bytes.constData();
+    }
+}
+
 // Read as trees, a document shows each element at its start (its attributes, no children) and
 // at its end (everything within it but what the visitor was done with, which is gone with the
 // blank text before it); an element whose start tag the visitor read is built without its

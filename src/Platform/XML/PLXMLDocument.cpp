@@ -395,6 +395,17 @@ const unsigned char* const* PLXMLDocument::StreamedElement::findAttribute(QByteA
     return nullptr;
 }
 
+bool PLXMLDocument::StreamedElement::hasOnlyAttributes(std::initializer_list<QByteArrayView> names) const
+{
+    for (int i = 0; i < m_attributeCount; ++i) {
+        const xmlChar* const* at = m_attributes + 5 * i;
+        if (std::none_of(names.begin(), names.end(),
+                         [at](QByteArrayView name) { return streamedNameEquals(at[0], at[1], name); }))
+            return false;
+    }
+    return true;
+}
+
 std::optional<QByteArrayView> PLXMLDocument::StreamedElement::attributeInPlace(QByteArrayView name) const
 {
     const xmlChar* const* at = findAttribute(name);

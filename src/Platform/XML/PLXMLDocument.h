@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 struct _xmlDoc;
@@ -83,6 +84,9 @@ public:
         // As PLXMLElement::attributeInPlace: the value's bytes in the parser's buffer, valid
         // during the call; none when missing or holding a reference (attribute() reads those).
         std::optional<QByteArrayView> attributeInPlace(QByteArrayView name) const;
+        // Whether every attribute of the start tag has one of these qualified names (true for
+        // none at all): a reader may then skip looking up the others one by one.
+        bool hasOnlyAttributes(std::initializer_list<QByteArrayView> names) const;
         // The element it is in as built so far, when the parse builds a tree (readTrees); null
         // for the root and when no tree is built.
         PLXMLElement parent() const { return m_parent; }
