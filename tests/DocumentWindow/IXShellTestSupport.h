@@ -174,6 +174,14 @@ protected:
         return target;
     }
 
+    // For a test's child process, which ends by _Exit and so never runs the destructors that
+    // would remove them.
+    void removeFolders()
+    {
+        m_home.remove();
+        m_files.remove();
+    }
+
     // Lets the event loop turn (undo steps close, deferred work runs) for a while.
     static void spin(int milliseconds = 0)
     {

@@ -216,7 +216,9 @@ TEST_F(WindowInspectorsTest, FloatingPanelsAreMadeAfterTheFirstWindowsFirstFrame
             const bool shownAfter = std::any_of(after.begin(), after.end(), [](QWidget* panel) { return panel->isVisible(); });
             std::fprintf(stderr, "painted %d, panels before the first frame %d, shown after %d\n", paint.painted,
                          paint.panelsBefore, shownAfter);
-            std::_Exit(controller && paint.painted && !paint.panelsBefore && shownAfter ? 0 : 1);
+            const bool passed = controller && paint.painted && !paint.panelsBefore && shownAfter;
+            removeFolders();
+            std::_Exit(passed ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
