@@ -197,7 +197,7 @@ TEST_F(PowerPointFiles, LibreOfficeReadsAnEntryLargeEnoughToBeDeflatedInPieces)
     const qsizetype declarationEnd = xml->indexOf("?>") + 2;
     ASSERT_GT(declarationEnd, 1);
     QByteArray padding = "<!--";
-    for (int i = 0; padding.size() < 6 << 20; ++i) padding += ' ' + QByteArray::number(i * 7919 % 1000003);
+    for (int i = 0; padding.size() < 6 << 20; ++i) padding += ' ' + QByteArray::number(qint64(i) * 7919 % 1000003);
     padding += "-->";
     slide->setData(xml->left(declarationEnd) + padding + xml->mid(declarationEnd));
 
