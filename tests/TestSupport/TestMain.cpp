@@ -24,6 +24,9 @@ using TestApplication = QGuiApplication;
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt keeps compiled shaders in the user's cache folder, which fixtures point into their own
+    // temporary homes; the cache written after a fixture removed its home stayed in /tmp.
+    if (qEnvironmentVariableIsEmpty("QT_DISABLE_SHADER_DISK_CACHE")) qputenv("QT_DISABLE_SHADER_DISK_CACHE", "1");
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     // Qt sets the C locale from the environment; file formats must not depend on it.
