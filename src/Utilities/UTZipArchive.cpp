@@ -13,6 +13,7 @@
 #include <regex.h>
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -428,11 +429,42 @@ bool UTZipArchive::setDeflatedDataForFilePaths(DeflatedEntries entries, PLError*
         m_items.reserve(std::max(wanted, m_items.capacity() * 2));
     m_pathIndex.reserve(m_pathIndex.size() + entries.size());
     m_nameIndex.reserve(m_nameIndex.size() + entries.size());
+    // Folders of the last entries this batch added: their parent folders have entries now,
+    // and a batch's entries take turns among a few folders (slides, their notes, the
+    // relationships of each). An entry in one of them is stored without its folders being
+    // looked up again, and its path is hashed once (a case-folded hash walks the whole path).
+    std::array<QStringView, 4> knownFolders;
+    size_t nextKnown = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (progress && i % F::EntriesPerReport == F::EntriesPerReport - 1
             && !progress(double(i) / double(entries.size())))
             return undone();
-        storeForFilePath(entries[i].first, std::move(entries[i].second), &replaced);
+        const QString& path = entries[i].first;
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        const QStringView folder = QStringView(path).left(slash + 1);
+        const bool fileInFolder = slash > 0 && slash < path.size() - 1;
+        if (!fileInFolder || std::find(knownFolders.cbegin(), knownFolders.cend(), folder) == knownFolders.cend()) {
+            const size_t count = m_items.size();
+            storeForFilePath(path, std::move(entries[i].second), &replaced);
+            // An entry replaced says nothing of its folders (an archive read may have none).
+            if (fileInFolder && m_items.size() > count) {
+                knownFolders[nextKnown] = folder;
+                nextKnown = (nextKnown + 1) % knownFolders.size();
+            }
+            continue;
+        }
+        const size_t hash = foldedHash(path);
+        const auto samePath = [this, &path](UTNameIndex::Item item) { return foldedEqual(m_items[item].name(), path); };
+        if (const std::optional<size_t> found = m_pathIndex.find(hash, samePath)) {
+            replaced.emplace_back(*found, m_items[*found]);
+            store(std::move(entries[i].second), m_items[*found]);
+            continue;
+        }
+        UTZipArchiveItem item(path, sFileHeaderTemplate);
+        store(std::move(entries[i].second), item);
+        m_items.push_back(std::move(item));
+        m_pathIndex.insertFirst(hash, m_items.size() - 1, samePath);
+        indexName(m_items.size() - 1);
     }
     if (progress && !progress(1.0)) return undone();
     return true;

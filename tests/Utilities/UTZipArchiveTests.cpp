@@ -502,7 +502,7 @@ TEST(UTZipArchive, ReplacingKeepsPlaceAndStoredName)
 TEST(UTZipArchive, ABatchEndsAsTheEntriesOneByOne)
 {
     // Enough bytes for several deflating threads; replaced entries (one under another case),
-    // new folders, a path given twice (the later bytes win) and entries sharing one buffer
+    // new folders taken in turns, a path given twice (the later bytes win) and entries sharing one buffer
     // (deflated once) among them.
     const QByteArray base = RawEntry{.name = "Keep/first.xml", .data = "old"}.bytes()
         + RawEntry{.name = "kept.txt", .data = "kept"}.bytes();
@@ -514,6 +514,10 @@ TEST(UTZipArchive, ABatchEndsAsTheEntriesOneByOne)
         entries.emplace_back(QString::fromLatin1(name), shared);
     entries.emplace_back(QStringLiteral("keep/FIRST.xml"), sampleText(99, 5000));
     entries.emplace_back(QStringLiteral("Parts/1/part4.xml"), QByteArray("again"));
+    // A file replaced in a folder that has no entry of its own, then a new file beside it:
+    // the folder's entry comes with the new file.
+    entries.emplace_back(QStringLiteral("Keep/first.xml"), QByteArray("replaced"));
+    entries.emplace_back(QStringLiteral("Keep/second.xml"), QByteArray("new"));
     entries.emplace_back(QStringLiteral("empty.txt"), QByteArray());
 
     std::optional<UTZipArchive> oneByOne = UTZipArchive::fromData(base);
