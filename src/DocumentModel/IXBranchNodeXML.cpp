@@ -6,6 +6,7 @@
 #include "DocumentModel/IXConnectionNode.h"
 #include "DocumentModel/IXPictureNode.h"
 #include "DocumentModel/IXReferenceNode.h"
+#include "DocumentModel/IXXMLWritingWatch.h"
 #include "Platform/XML/PLXMLDocument.h"
 #include "Utilities/UTXMLAttributes.h"
 
@@ -181,6 +182,8 @@ void IXBranchNode::appendReadBranch(std::shared_ptr<IXBranchNode> branch)
 PLXMLElement IXBranchNode::XMLElement(PLXMLElement parent)
 {
     PLXMLElement element = parent.addChildElement("branch");
+    // A writing told to stop leaves the rest of the tree out; its caller drops the document.
+    if (!IXXMLWritingWatch::goesOn()) return element;
     writeBaseXMLAttributes(element);
     UTXMLAttributes::setIntValue(element, m_level, "level");
     UTXMLAttributes::setBoolValue(element, m_includeInExport, "export");
