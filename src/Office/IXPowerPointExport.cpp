@@ -10,6 +10,7 @@
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentModel/IXStyleSheetNode.h"
 #include "DocumentModel/IXWarning.h"
+#include "DocumentModel/IXXMLWritingWatch.h"
 #include "Office/IXOfficeExportTemplates.h"
 #include "Office/IXOfficeResources.h"
 #include "Office/IXPowerPointExportOptions.h"
@@ -82,20 +83,15 @@ int tagNumber(double value)
 
 using Attachments = IXPowerPointExport::Attachments;
 
-// The branches of the exported tree that are included in the export (an excluded branch
-// takes everything below it along), walked without recursion.
-QSet<const IXBranchNode*> exportedBranches(const std::shared_ptr<IXBranchNode>& root)
+// Whether the branch is in the exported tree and included in the export (an excluded branch
+// takes everything below it along).
+bool isExported(const IXBranchNode* branch, const IXBranchNode* root)
 {
-    QSet<const IXBranchNode*> exported;
-    std::vector<IXBranchNode*> pending {root.get()};
-    while (!pending.empty()) {
-        IXBranchNode* branch = pending.back();
-        pending.pop_back();
-        if (!branch->includeInExport()) continue;
-        exported.insert(branch);
-        for (const auto& child : branch->branches()) pending.push_back(child.get());
+    for (; branch; branch = branch->parentBranch()) {
+        if (!branch->includeInExport()) return false;
+        if (branch == root) return true;
     }
-    return exported;
+    return false;
 }
 
 // A slide's title and bullets on one line each.
@@ -123,20 +119,48 @@ bool outOfOrder(PLError* error)
     return false;
 }
 
-// Every slide's name ("[uid]") in the order the style sheet writes the slides: the branch
-// elements its walk from the root includes (the root, and those with sub-branches, pictures,
-// references, comments, or notes or nothing as the options say). Known before the first slide
-// is made, so that jumps name the slide files really written; the sheet's slides are checked
-// against them. Walked here in far less time than the sheet takes to walk the whole map.
-QStringList slideNames(const PLXMLDocument& map, const QString& rootUid, const IXPowerPointExportOptions& options)
+// A slide of the style sheet's: its name ("[uid]"), its branch (null when none has the uid),
+// and whether the slide is written (branches outside the export get none).
+struct SlideName {
+    QString name;
+    IXBranchNode* branch;
+    bool written;
+};
+
+// Every slide's name in the order the style sheet writes the slides: the branch elements its
+// walk from the root includes (the root, and those with sub-branches, pictures, references,
+// comments, or notes or nothing as the options say). Known before the first slide is made, so
+// that jumps name the slide files really written; the sheet's slides are checked against them.
+// Walked here in far less time than the sheet takes to walk the whole map. The branch elements
+// below the root are the root's branches in pre-order, walked alongside: each slide's branch
+// comes from there (checked by its uid), not from a look-up by uid.
+std::vector<SlideName> slideNames(IXDocumentNode& document, const PLXMLDocument& map,
+                                  const std::shared_ptr<IXBranchNode>& rootBranch,
+                                  const IXPowerPointExportOptions& options)
 {
-    QStringList names;
-    const PLXMLElement document = map.rootElement();
+    std::vector<SlideName> names;
+    const PLXMLElement top = map.rootElement();
+    const QString rootUid = rootBranch->uniqueId();
     PLXMLElement root;
-    if (document.hasName("document"))
-        for (PLXMLElement branch = document.firstChildElement("branch"); branch && !root;
+    if (top.hasName("document"))
+        for (PLXMLElement branch = top.firstChildElement("branch"); branch && !root;
              branch = branch.nextSiblingElement("branch"))
             if (branch.attribute("uid") == rootUid) root = branch;
+    // The root's branches in pre-order, each with whether it is exported.
+    struct Walked {
+        IXBranchNode* branch;
+        bool exported;
+    };
+    std::vector<Walked> pending {{rootBranch.get(), rootBranch->includeInExport()}};
+    const auto nextBranch = [&pending]() -> Walked {
+        if (pending.empty()) return {nullptr, false};
+        const Walked at = pending.back();
+        pending.pop_back();
+        const auto& children = at.branch->branches();
+        for (auto child = children.crbegin(); child != children.crend(); ++child)
+            pending.push_back({child->get(), at.exported && (*child)->includeInExport()});
+        return at;
+    };
     const bool empty = options.insertEmptySlides();
     const bool notes = options.exportTextNotes();
     const auto included = [&](const PLXMLElement& branch) {
@@ -149,8 +173,19 @@ QStringList slideNames(const PLXMLDocument& map, const QString& rootUid, const I
     };
     // Every element below the root in document order, without recursion.
     for (PLXMLElement at = root; at;) {
-        if (at.hasName("branch") && included(at))
-            names.append(QLatin1Char('[') + at.attribute("uid") + QLatin1Char(']'));
+        if (at.hasName("branch")) {
+            const Walked walked = nextBranch();
+            if (included(at)) {
+                const QString uid = at.attribute("uid");
+                SlideName slide {QLatin1Char('[') + uid + QLatin1Char(']'), walked.branch, walked.exported};
+                // Should the tree and its XML ever disagree, the slide's branch is looked up.
+                if (!slide.branch || !slide.branch->isEqual(uid)) {
+                    slide.branch = dynamic_cast<IXBranchNode*>(document.branchForId(uid).get());
+                    slide.written = !slide.branch || isExported(slide.branch, rootBranch.get());
+                }
+                names.push_back(std::move(slide));
+            }
+        }
         PLXMLElement next = at.firstChildElement();
         for (; !next && at != root; at = at.parent()) next = at.nextSiblingElement();
         at = next;
@@ -739,10 +774,16 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
     UTPacedProgress converting(progress, QStringLiteral("Converting the map"), 0.02);
     if (!converting.goOn()) return cancelled();
     IXOfficeExportSupport::giveIds(document, branch);
-    PLXMLDocument mapXML = document.XMLDocument();
+    PLXMLDocument mapXML;
+    {
+        // Written at the pace of the reports, so that Cancel is answered while a large map is.
+        const IXXMLWritingWatch watch(converting.question());
+        mapXML = document.XMLDocument();
+        if (watch.stopped()) return cancelled();
+    }
     IXOfficeExportSupport::writeDefaultTitles(document, mapXML);
     // Every slide's name first: the slide files that jumps name are known before any slide is written.
-    QStringList names = slideNames(mapXML, branch->uniqueId(), options);
+    std::vector<SlideName> slides = slideNames(document, mapXML, branch, options);
     IXPowerPointSlideParts converted(sheet, std::move(mapXML), sheetRuns(*branch, options));
     QImage mapImage;
     if (options.exportMapView() && mapPicture)
@@ -773,30 +814,18 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
     }
 
     // 5. The slides of the exported branches, numbered on from the template's.
-    const QSet<const IXBranchNode*> exported = exportedBranches(branch);
-    struct Slide {
-        QString name;
-        IXBranchNode* branch;
-        bool written;
-    };
-    std::vector<Slide> slides;
     qsizetype slideCount = 0;
     QHash<QString, QString> slideFiles;
+    slideFiles.reserve(qsizetype(slides.size()));
     int number = package->nextPartNumber(UTOfficeConstants::ContentType_Presentationml_Slide, QStringLiteral("slide"),
                                          QStringLiteral("xml"));
-    slides.reserve(size_t(names.size()));
-    for (QString& name : names) {
-        const QString uid = name.size() > 2 ? name.mid(1, name.size() - 2) : QString();
-        auto* found = dynamic_cast<IXBranchNode*>(document.branchForId(uid).get());
-        // Branches outside the export (excluded, or not below the root) get no slide.
-        const bool written = !found || exported.contains(found);
-        slides.push_back({std::move(name), found, written});
-        if (!written) continue;
-        if (found) slideFiles.insert(uid, QStringLiteral("slide%1.xml").arg(number));
+    for (const SlideName& slide : slides) {
+        if (!slide.written) continue;
+        if (slide.branch)
+            slideFiles.insert(slide.name.mid(1, slide.name.size() - 2), QStringLiteral("slide%1.xml").arg(number));
         ++number;
         ++slideCount;
     }
-    names = QStringList();
     const FloatingNodes floating = floatingNodes(document);
     SlideWriter writer(document, options, *run, floating, slideFiles, parts);
     size_t next = 0;
@@ -813,7 +842,7 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
             // The parts' slides are those the names listed, in their order.
             if (next >= slides.size() || element.firstChildElement("p:cSld").attribute("name") != slides[next].name)
                 return outOfOrder(error);
-            const Slide& slide = slides[next++];
+            const SlideName& slide = slides[next++];
             if (slide.written) {
                 putTitleAndBulletsOnOneLine(element);
                 // The element goes to its slide.
