@@ -15,8 +15,9 @@
 
 #include <algorithm>
 #include <array>
-
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr std::string_view UpdateKey = "updateAllCustomStyles";
@@ -248,10 +249,9 @@ std::shared_ptr<IXStyleNode> IXStyleSheetNode::styleForNode(IXNode* node)
 {
     PL_ASSERT_PARAM(node, "node");
     PL_ASSERT_PARAM(!node->isLayout(), "![node isLayout]");
-    const QString uid = node->uniqueId();
-    if (std::shared_ptr<IXStyleNode> style = m_styles.nodeStyle(uid)) return style;
+    if (std::shared_ptr<IXStyleNode> style = m_styles.nodeStyle(node->nodeId())) return style;
     auto style = std::make_shared<IXStyleNode>();
-    style->setRefId(uid);
+    style->setRefId(node->uniqueId());
     resetStyle(*style, node);
     m_styles.adoptFirstNodeStyle(style, *node);
     node->m_readingStyle = {};
@@ -277,15 +277,13 @@ std::shared_ptr<const IXStyleNode> IXStyleSheetNode::styleForReading(IXNode* nod
 
 std::shared_ptr<IXStyleNode> IXStyleSheetNode::findStyleForReading(IXNode* node)
 {
-    node->nodeId();
-    // Node styles are keyed by the id's text, made only when a sheet has any.
+    const IXNodeId& id = node->nodeId();
     const IXStyleSheetNode* master = m_styles.masterSheet();
     const bool masterHasNodeStyles = master && master->m_styles.hasNodeStyles();
     if (m_styles.hasNodeStyles() || masterHasNodeStyles) {
-        const QString uid = node->existingUniqueId();
-        if (std::shared_ptr<IXStyleNode> style = m_styles.nodeStyle(uid)) return style;
+        if (std::shared_ptr<IXStyleNode> style = m_styles.nodeStyle(id)) return style;
         // Only a style of its own can name the node to the master sheet's look-up.
-        if (masterHasNodeStyles && master->m_styles.containsNodeStyle(uid)) return styleForNode(node);
+        if (masterHasNodeStyles && master->m_styles.containsNodeStyle(id)) return styleForNode(node);
     }
     const int type = styleTypeForNode(node);
     if (const std::shared_ptr<IXStyleNode>& shared = m_styles.sharedStyle(type)) return shared;
@@ -537,13 +535,17 @@ void IXStyleSheetNode::writeContent(PLXMLElement element)
     if (!m_styles.masters().isEmpty()) {
         for (int type = IXStyleTypeCanvas; type < IXStyleType_Last; ++type) m_styles.masters()[type]->XMLElement(element);
     }
-    QStringList refs = m_styles.nodeStyles().keys();
-    std::sort(refs.begin(), refs.end());
+    // In the order of their refs' texts.
+    std::vector<std::pair<QString, IXStyleNode*>> refs;
+    refs.reserve(size_t(m_styles.nodeStyles().size()));
+    for (auto it = m_styles.nodeStyles().cbegin(); it != m_styles.nodeStyles().cend(); ++it)
+        refs.emplace_back(it.key().text(), it.value().get());
+    std::sort(refs.begin(), refs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // The style of a node that left the document stays for its undo, but a file holds what
     // the map shows (and a reader drops a style of no node).
     IXDocumentNode* document = documentNode();
-    for (const QString& ref : std::as_const(refs)) {
-        if (!document || document->nodeForId(ref)) m_styles.nodeStyle(ref)->XMLElement(element);
+    for (const auto& [ref, style] : refs) {
+        if (!document || document->nodeForId(ref)) style->XMLElement(element);
     }
 }
 

@@ -9,8 +9,9 @@ static_assert(IXStyleSheetStyles::MasterCount == IXStyleType_Last);
 
 std::shared_ptr<IXStyleNode> IXStyleSheetStyles::adoptNodeStyle(const std::shared_ptr<IXStyleNode>& style)
 {
-    std::shared_ptr<IXStyleNode> replaced = m_nodeStyles.value(style->refId());
-    m_nodeStyles.insert(style->refId(), style);
+    const IXNodeId ref(style->refId());
+    std::shared_ptr<IXStyleNode> replaced = m_nodeStyles.value(ref);
+    m_nodeStyles.insert(ref, style);
     noteChange();
     if (replaced && replaced != style) release(replaced);
     adopt(*style);
@@ -19,14 +20,14 @@ std::shared_ptr<IXStyleNode> IXStyleSheetStyles::adoptNodeStyle(const std::share
 
 void IXStyleSheetStyles::adoptFirstNodeStyle(const std::shared_ptr<IXStyleNode>& style, const IXNode& node)
 {
-    const QString& ref = style->refId();
+    const IXNodeId& id = node.existingNodeId();
     const IXDocumentNode* document = m_sheet.documentNode();
-    if (!m_masterSheet || !document || !node.existingNodeId().hasText(ref) || !document->holdsIdAlone(node)
-        || m_nodeStyles.contains(ref)) {
+    if (!m_masterSheet || !document || !id.hasText(style->refId()) || !document->holdsIdAlone(node)
+        || m_nodeStyles.contains(id)) {
         adoptNodeStyle(style);
         return;
     }
-    m_nodeStyles.insert(ref, style);
+    m_nodeStyles.insert(id, style);
     ++s_changeCount;
     adopt(*style);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocumentModel/IXNodeId.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -24,6 +26,8 @@ class IXStyleSheetNode;
 class IXStyleSheetStyles {
 public:
     using StyleList = QList<std::shared_ptr<IXStyleNode>>;
+    // By the id their ref names: a look-up by a node's id needs no text of it.
+    using NodeStyles = QHash<IXNodeId, std::shared_ptr<IXStyleNode>>;
     static constexpr int MasterCount = 9;
 
     explicit IXStyleSheetStyles(IXStyleSheetNode& sheet) : m_sheet(sheet) {}
@@ -38,9 +42,10 @@ public:
 
     // --- Node styles, by the ref of their node ---
     bool hasNodeStyles() const { return !m_nodeStyles.isEmpty(); }
-    std::shared_ptr<IXStyleNode> nodeStyle(const QString& ref) const { return m_nodeStyles.value(ref); }
-    bool containsNodeStyle(const QString& ref) const { return m_nodeStyles.contains(ref); }
-    const QHash<QString, std::shared_ptr<IXStyleNode>>& nodeStyles() const { return m_nodeStyles; }
+    std::shared_ptr<IXStyleNode> nodeStyle(const QString& ref) const { return m_nodeStyles.value(IXNodeId(ref)); }
+    std::shared_ptr<IXStyleNode> nodeStyle(const IXNodeId& id) const { return m_nodeStyles.value(id); }
+    bool containsNodeStyle(const IXNodeId& id) const { return m_nodeStyles.contains(id); }
+    const NodeStyles& nodeStyles() const { return m_nodeStyles; }
     // Adopts the style under its ref; the style it replaces (released) is returned.
     std::shared_ptr<IXStyleNode> adoptNodeStyle(const std::shared_ptr<IXStyleNode>& style);
     // Adopts the first style of the node, whose kept reading style the caller forgets. In a
@@ -87,7 +92,7 @@ private:
     inline static std::uint64_t s_lookupChangeCount = 0;
 
     IXStyleSheetNode& m_sheet;
-    QHash<QString, std::shared_ptr<IXStyleNode>> m_nodeStyles;
+    NodeStyles m_nodeStyles;
     StyleList m_masters;
     std::array<std::shared_ptr<IXStyleNode>, MasterCount> m_sharedStyles;
     IXStyleSheetNode* m_masterSheet = nullptr;

@@ -7,6 +7,7 @@
 #include "IXStyleTestNodes.h"
 #include "Platform/Core/PLLog.h"
 #include "Platform/System/PLResources.h"
+#include "Platform/XML/PLXMLDocument.h"
 #include "Platform/XML/PLXMLSchemaValidator.h"
 #include "TestSupport/ExpectAssertion.h"
 #include "TestSupport/QStringPrinter.h"
@@ -198,6 +199,50 @@ TEST_F(IXStyleSheet, IdsInASheetPartNeverShadowTheNodesOfTheMap)
     document->addRootBranch(branch);
     EXPECT_EQ(document->nodeForId(QString::fromLatin1(id)), branch);
     EXPECT_EQ(sheet->styleForNode(branch.get())->value(IXStyle::BranchLineWidth), 4);
+}
+
+TEST_F(IXStyleSheet, NodeStylesAreFoundByTheExactIdTheirRefNamesAndSavedInItsOrder)
+{
+    // Ids of the program's form, in lower case (another id), all zero and of no form: each
+    // ref names its node alone, and the part lists the styles by their refs' texts.
+    const QStringList ids{QStringLiteral("0123456789ABCDEF0123456789ABCDEF"), QStringLiteral("0123456789abcdef0123456789abcdef"),
+                          QStringLiteral("00000000000000000000000000000000"), QStringLiteral("branch-7"),
+                          QStringLiteral("00000000000000000000000000000001"), QStringLiteral("BRANCH-7")};
+    const int styled = 4;
+    auto document = std::make_shared<IXDocumentNode>();
+    std::vector<std::shared_ptr<XMLTestBranch>> branches;
+    QByteArray styles;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const PLXMLDocument xml = PLXMLDocument::fromData("<branch uid=\"" + ids[i].toLatin1() + "\"/>");
+        auto branch = std::make_shared<XMLTestBranch>();
+        PLError error;
+        ASSERT_TRUE(branch->initWithParent(nullptr, xml.rootElement(), &error));
+        ASSERT_EQ(branch->existingUniqueId(), ids[i]);
+        document->addRootBranch(branch);
+        branches.push_back(branch);
+        if (i < styled)
+            styles += "<style ref=\"" + ids[i].toLatin1() + "\"><a n=\"branch.line.width\" v=\"" + QByteArray::number(i + 2) + "\"/></style>";
+    }
+    document->packageParts().setData(sheetXml(styles), DocumentPart);
+    const auto sheet = document->styleSheet();
+    ASSERT_EQ(sheet->nodeStyles().size(), styled);
+    const int unstyled = sheet->styleForReading(branches.back().get())->value(IXStyle::BranchLineWidth);
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const int expected = i < styled ? int(i) + 2 : unstyled;
+        EXPECT_EQ(sheet->styleForReading(branches[size_t(i)].get())->value(IXStyle::BranchLineWidth), expected) << ids[i].toStdString();
+        EXPECT_EQ(bool(sheet->existingStyleForRef(ids[i])), i < styled) << ids[i].toStdString();
+    }
+
+    sheet->styleForNode(branches[3].get())->setValue(IXStyle::BranchLineWidth, 9);
+    const std::optional<QByteArray> package = document->zipData();
+    ASSERT_TRUE(package);
+    const std::optional<QByteArray> part = partOf(*package, DocumentPart);
+    ASSERT_TRUE(part);
+    QStringList written;
+    for (PLXMLElement style = PLXMLDocument::fromData(*part).rootElement().firstChildElement("style"); style;
+         style = style.nextSiblingElement("style"))
+        written << style.attribute("ref");
+    EXPECT_EQ(written, sorted(ids.first(styled)));
 }
 
 TEST_F(IXStyleSheet, UnparsablePartIsKeptUntilAStyleOfTheSheetChanges)
