@@ -435,7 +435,11 @@ bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& pr
     std::optional<std::vector<RelationshipsText>> texts = relationshipsTexts(
         related, [&goOn](double fraction) { return goOn(0.06 + 0.04 * fraction); }, partsAndTypes);
     if (!texts) return cancelled();
+    // The two loops below take most of a second for 400,000 parts: reported as they go, so
+    // that a panel repaints; a stop said meanwhile is acted on after them, as before.
+    constexpr size_t ReportEvery = 4096;
     for (size_t i = 0; i < related.size(); ++i) {
+        if (i % ReportEvery == ReportEvery - 1) goOn(0.1);
         RelationshipsText& text = (*texts)[i];
         if (text.deflated)
             relationshipParts[i]->setDeflatedData(std::move(*text.deflated));
@@ -456,7 +460,9 @@ bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& pr
     std::vector<size_t> plainAt;
     entries.reserve(written.size());
     plain.reserve(written.size());
-    for (UTOfficePackagePart* part : written) {
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (i % ReportEvery == ReportEvery - 1) goOn(0.1);
+        UTOfficePackagePart* part = written[i];
         if (!part->isDirty()) continue;
         const bool handedOver = partBytes == PartBytes::HandedOver;
         if (std::optional<UTZipCodec::Deflated> deflated
