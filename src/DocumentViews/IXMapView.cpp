@@ -33,6 +33,7 @@
 #include "Platform/System/PLMouseTracking.h"
 #include "Platform/XML/PLXMLDocument.h"
 #include "Utilities/UTStartupTrace.h"
+#include "UtilityWidgets/UTFirstExposure.h"
 
 #include <QAction>
 #include <QFontDialog>
@@ -42,6 +43,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -139,8 +141,19 @@ void IXMapView::attachToController(IXWindowControlling* controller)
 
 void IXMapView::scheduleOpening()
 {
+    if (!isVisible()) return;
+    // A window not drawn yet fits the size it is first drawn at: the window system sizes a
+    // zoomed window in its own time, after it was shown.
+    QWindow* surface = window()->windowHandle();
+    if (surface && !surface->isExposed()) {
+        if (!m_openingWatch)
+            m_openingWatch = UTFirstExposure::beforeFirstFrame(surface, [view = QPointer<IXMapView>(this)] {
+                if (view) view->openOnMap();
+            });
+        return;
+    }
     // After the window's pending layout, which gives the scroll view its size.
-    if (isVisible()) PLRunLoop::perform(this, "opening", [this] { openOnMap(); });
+    PLRunLoop::perform(this, "opening", [this] { openOnMap(); });
 }
 
 void IXMapView::openOnMap()
@@ -167,6 +180,7 @@ void IXMapView::openOnMap()
 void IXMapView::detachFromController()
 {
     PLRunLoop::cancel(this);
+    delete m_openingWatch.data();
     m_openingPending = false;
     m_detachPosted = false;
     PLNotificationCenter::defaultCenter().removeObserver(this);

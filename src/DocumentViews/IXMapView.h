@@ -10,6 +10,7 @@
 #include "Platform/Drawing/PLRect.h"
 
 #include <QRegion>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -202,6 +203,8 @@ private:
     float m_lastPageScale = 0.0f;
     // Attached for the first time, not yet shown at its real size: the first zoom waits.
     bool m_openingPending = false;
+    // Waiting for the window's first exposure to take the first zoom.
+    QPointer<QObject> m_openingWatch;
     // While painting: the area being redrawn, in Qt's coordinates.
     const QRegion* m_paintRegion = nullptr;
 };

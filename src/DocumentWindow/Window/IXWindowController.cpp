@@ -61,6 +61,7 @@
 #include "Platform/Core/PLUndoManager.h"
 #include "Platform/System/PLKeyboard.h"
 #include "Platform/System/PLLocalizedStrings.h"
+#include "UtilityWidgets/UTFirstExposure.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -71,6 +72,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 
 const QString IXSelectionChangedNotification = QStringLiteral("IXSelectionChanged");
 const QString IXDocumentWillChangeNotification = QStringLiteral("IXDocumentWillChange");
@@ -189,6 +191,7 @@ void IXWindowController::registerCommands()
 IXWindowController::~IXWindowController()
 {
     PLRunLoop::cancel(this);
+    delete m_firstFrameWatch.data();
     // A closing window leaves full-screen mode (the other windows come back with it).
     if (IXAppController::sharedController().isFullScreenMode()) IXAppController::sharedController().toggleFullScreenMode(nullptr);
     m_brainStorm->endAndApplyLastChange(true);
@@ -277,6 +280,7 @@ void IXWindowController::cleanup()
 void IXWindowController::documentNodeDidChange()
 {
     PLRunLoop::cancel(this);
+    delete m_firstFrameWatch.data();
     m_pendingSelectionChange = false;
     m_brainStorm->reset();
     PLNotificationCenter::defaultCenter().post(IXDocumentWillChangeNotification, this);
@@ -301,6 +305,19 @@ void IXWindowController::observeDocumentNode()
 }
 
 void IXWindowController::documentOpenDelayed()
+{
+    // Waits for the window's first frame, which it would delay: on a large map selecting the
+    // last root (its inspectors filled, the view scrolled to it) costs a fifth of a second.
+    QWindow* surface = m_window && m_window->isVisible() ? m_window->windowHandle() : nullptr;
+    if (surface && !surface->isExposed()) {
+        delete m_firstFrameWatch.data();
+        m_firstFrameWatch = UTFirstExposure::afterFirstFrame(surface, [this] { documentOpened(); });
+        return;
+    }
+    documentOpened();
+}
+
+void IXWindowController::documentOpened()
 {
     const auto node = documentNode();
     if (!node) return;

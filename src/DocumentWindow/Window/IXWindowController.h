@@ -207,6 +207,8 @@ private:
     void attachDocument();
     void cleanup();
     void documentOpenDelayed();
+    // The last root selected, the note editor as it was left, the warnings offered.
+    void documentOpened();
     void notifySelectionChange();
     void undoDidOpenGroup();
     void buildMenus();
@@ -235,6 +237,8 @@ private:
     std::optional<int> m_unshownStoredLayout;
     int m_documentLayout = -1;
     bool m_pendingSelectionChange = false;
+    // Waiting for the window's first frame to finish the opening.
+    QPointer<QObject> m_firstFrameWatch;
     std::unique_ptr<IXWindowBrainStorm> m_brainStorm;
     bool m_closing = false;
     std::weak_ptr<IXDocumentNode> m_observedNode;

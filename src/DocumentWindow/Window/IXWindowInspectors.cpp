@@ -5,6 +5,7 @@
 #include "Inspectors/Inspectors/IXInspectorView.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
+#include "UtilityWidgets/UTFirstExposure.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -13,7 +14,6 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStyle>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -23,40 +23,6 @@
 namespace {
 
 constexpr int SidePaneWidth = 220;
-
-// Runs a task once a window has drawn its first frame: it waits on the window's surface for
-// the first exposure, which paints the window as it is delivered, and then lets what that
-// painting queued run first. Owned by the surface: a window closed before it was drawn takes
-// the task with it.
-class InspectorsAfterFirstFrame : public QObject {
-public:
-    InspectorsAfterFirstFrame(QWindow* surface, std::function<void()> task)
-        : QObject(surface)
-        , m_task(std::move(task))
-    {
-        surface->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    try {
-        if (event->type() != QEvent::Expose || !static_cast<QWindow*>(watched)->isExposed()) return false;
-        watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, PLExceptionBoundary::guard([this] {
-            QTimer::singleShot(0, this, PLExceptionBoundary::guard([this] {
-                const std::function<void()> task = std::move(m_task);
-                deleteLater();
-                task();
-            }));
-        }));
-        return false;
-    } catch (...) {
-        PLExceptionBoundary::caught();
-        return false;
-    }
-
-private:
-    std::function<void()> m_task;
-};
 
 }  // namespace
 
@@ -128,7 +94,7 @@ void IXWindowInspectors::windowDidShow()
     // Made and filled after the window's first frame, which does not wait for them.
     QWindow* surface = m_window.windowHandle();
     if (surface && !surface->isExposed())
-        waiting = new InspectorsAfterFirstFrame(surface, show);
+        waiting = UTFirstExposure::afterFirstFrame(surface, show);
     else
         show();
 }
