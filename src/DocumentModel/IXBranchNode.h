@@ -204,10 +204,11 @@ private:
     // comment and picture among the children so far; then each other child in order (an icon,
     // note, connection or reference; sub-branches and unknown elements are left to the caller).
     // The attributes come from a tree's element or from the start tag as the parser meets it
-    // (PLXMLDocument::StreamedElement).
+    // (PLXMLDocument::StreamedElement); the last title's text may come without its element
+    // (takenTitle), which then wins over any title element.
     template <typename Element>
     bool readAttributes(IXNode* parent, const Element& element, PLError* error);
-    bool readLastChildren(const PLXMLElement& element, PLError* error);
+    bool readLastChildren(const PLXMLElement& element, PLError* error, const QString* takenTitle = nullptr);
     bool readChild(const PLXMLElement& child, PLError* error);
     // Lists a sub-branch that was read with this branch as its parent.
     void appendReadBranch(std::shared_ptr<IXBranchNode> branch);

@@ -134,10 +134,14 @@ bool IXBranchNode::readAttributes(IXNode* parent, const Element& element, PLErro
 template bool IXBranchNode::readAttributes(IXNode*, const PLXMLElement&, PLError*);
 template bool IXBranchNode::readAttributes(IXNode*, const PLXMLDocument::StreamedElement&, PLError*);
 
-bool IXBranchNode::readLastChildren(const PLXMLElement& element, PLError* error)
+bool IXBranchNode::readLastChildren(const PLXMLElement& element, PLError* error, const QString* takenTitle)
 {
     const LastChildren last = lastChildren(element);
-    if (last.title) m_title = last.title.text();
+    if (takenTitle) {
+        m_title = *takenTitle;
+    } else if (last.title) {
+        m_title = last.title.text();
+    }
     if (m_title.isEmpty()) m_title = defaultTitle();
     // Of the picture and the comment the last one counts.
     if (const PLXMLElement comment = last.comment) {

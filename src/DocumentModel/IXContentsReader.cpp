@@ -97,6 +97,19 @@ void IXContentsReader::started(PLXMLElement element, int depth)
     }
 }
 
+bool IXContentsReader::takesText(const PLXMLDocument::StreamedElement& element)
+{
+    if (m_stopped || m_open.empty()) return false;
+    const Open& parent = m_open.back();
+    // A title after the first sub-branch goes the way of started(), which leaves it to a tree.
+    return parent.role == Role::Branch && !parent.ownChildrenRead && element.hasName("title");
+}
+
+void IXContentsReader::tookText(QByteArrayView text, int)
+{
+    if (!m_stopped) m_open.back().takenTitle = QString::fromUtf8(text);
+}
+
 void IXContentsReader::startInBranch(Open& parent, const PLXMLElement& element)
 {
     if (isOwnChild(element)) {
@@ -106,6 +119,7 @@ void IXContentsReader::startInBranch(Open& parent, const PLXMLElement& element)
             m_open.push_back({Role::Ignored, nullptr});
             return;
         }
+        if (element.hasName("title")) parent.takenTitle.reset();
         m_open.push_back({Role::Kept, nullptr});
     } else {
         m_open.push_back({Role::Ignored, nullptr});
@@ -155,7 +169,7 @@ void IXContentsReader::readOwnChildren(Open& open, const PLXMLElement& element)
     open.ownChildrenRead = true;
     IXBranchNode& branch = *open.branch;
     PLError error;
-    bool read = branch.readLastChildren(element, &error);
+    bool read = branch.readLastChildren(element, &error, open.takenTitle ? &*open.takenTitle : nullptr);
     for (PLXMLElement child = element.firstChildElement(); read && child; child = child.nextSiblingElement())
         read = branch.readChild(child, &error);
     if (!read || error) fail(error);

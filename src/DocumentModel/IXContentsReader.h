@@ -35,6 +35,9 @@ public:
     bool readStartTag(const PLXMLDocument::StreamedElement& element) override;
     void started(PLXMLElement element, int depth) override;
     bool ended(PLXMLElement element, int depth) override;
+    // A branch's title that holds text alone is taken as text, without a node.
+    bool takesText(const PLXMLDocument::StreamedElement& element) override;
+    void tookText(QByteArrayView text, int depth) override;
 
     // Once the bytes parsed: true when the document was read; otherwise the first node that
     // could not be read set *error (or said nothing of why), or needsTree().
@@ -53,6 +56,9 @@ private:
         Role role;
         std::shared_ptr<IXBranchNode> branch;
         bool ownChildrenRead = false;
+        // The text of the branch's last title, when that title was taken as text rather than
+        // built (a title built later wins over it, as the last one does in the tree).
+        std::optional<QString> takenTitle = std::nullopt;
     };
 
     void startInBranch(Open& parent, const PLXMLElement& element);

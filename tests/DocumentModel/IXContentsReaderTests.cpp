@@ -149,6 +149,13 @@ TEST(IXContentsReader, ReadsWhatTheTreeReaderReads)
          R"(<branch uid="D" start="Y2026/1/2" end="H4" end2="D5" export="false"/><branch uid="E" end="Y1/13/40"/>)"
          R"(<branch end2="W3"/><branch export="0" uid="F"/><branch title="Only a title"/><branch/>)",
          {"D", "E", "F"}},
+        {"titles holding text alone or more: the last one wins",
+         R"(<branch uid="A"><title>First</title><title>Second &amp; <!-- c -->more</title></branch>)"
+         R"(<branch uid="B"><title>x<![CDATA[y]]></title><title>Last &#60;</title></branch>)"
+         R"(<branch uid="C"><title>Text</title><title xml:lang="en">With an attribute</title></branch>)"
+         R"(<branch uid="D" title="Attribute"><title>T</title><title/></branch><branch uid="E" title="Kept"><title><?pi x?></title></branch>)"
+         R"(<branch uid="F"><title>Before</title><title><b>x</b>y</title><title>After</title><branch uid="G"><title> </title></branch></branch>)",
+         {"A", "B", "C", "D", "E", "F", "G"}},
         {"text between children",
          "<branch uid=\"A\">loose text<title>T</title>\n more <branch uid=\"B\"/> tail</branch>", {"A", "B"}},
         {"a branch's own children after its first sub-branch",

@@ -29,6 +29,31 @@ PLXMLDocument::Reader pieces(const QByteArray& bytes, int step)
         return count;
     };
 }
+
+// Takes the text of every element named "t", or of every element offered, and logs what it
+// meets.
+class TextTaker : public PLXMLDocument::TreeVisitor {
+public:
+    QStringList log;
+    bool takesEverything = false;
+    bool takesText(const PLXMLDocument::StreamedElement& element) override
+    {
+        return takesEverything || element.hasName("t");
+    }
+    void tookText(QByteArrayView text, int depth) override
+    {
+        log << QStringLiteral("took %1 [%2]").arg(depth).arg(QString::fromUtf8(text));
+    }
+    void started(PLXMLElement element, int depth) override
+    {
+        log << QStringLiteral("start %1 %2").arg(depth).arg(element.name());
+    }
+    bool ended(PLXMLElement element, int depth) override
+    {
+        log << QStringLiteral("end %1 %2 [%3]").arg(depth).arg(element.name(), element.text());
+        return depth > 0;
+    }
+};
 }
 
 TEST(PLXMLDocument, BuildSerializeParseRoundTrip)
@@ -504,6 +529,13 @@ TEST(PLXMLDocument, ReadingAsTreesShowsEachElementAndFreesWhatIsDone)
         EXPECT_FALSE(PLXMLDocument::readTrees(pieces(row.bytes, size), ignored, &trees)) << row.what;
         EXPECT_EQ(trees.code(), tree.code()) << row.what;
         EXPECT_EQ(trees.failureReason(), tree.failureReason()) << row.what;
+        // The same when the text of every element without attributes is taken.
+        PLError taking;
+        TextTaker taker;
+        taker.takesEverything = true;
+        EXPECT_FALSE(PLXMLDocument::readTrees(pieces(row.bytes, size), taker, &taking)) << row.what;
+        EXPECT_EQ(taking.code(), tree.code()) << row.what;
+        EXPECT_EQ(taking.failureReason(), tree.failureReason()) << row.what;
     }
 
     // What the visitor throws comes out of the read, the parser freed.
@@ -515,4 +547,36 @@ TEST(PLXMLDocument, ReadingAsTreesShowsEachElementAndFreesWhatIsDone)
         bool ended(PLXMLElement, int) override { return true; }
     } thrower;
     EXPECT_THROW(PLXMLDocument::readTrees(pieces("<a><c/><b/><c/></a>", 100), thrower), std::bad_alloc);
+}
+
+// An element without attributes whose text the visitor takes is not built while only text
+// comes inside it; anything else builds it there with the text so far, and it is read as any
+// other element. The text the visitor gets is the one the element built would hold. (Bytes that
+// do not parse fail as they do without taking: ReadingAsTreesShowsEachElementAndFreesWhatIsDone.)
+TEST(PLXMLDocument, ReadingAsTreesTakesTheTextOfElementsThatHoldOnlyText)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QStringList log;
+    } rows[] = {
+        {"text and references",
+         "<a><t>x &amp; &#60;y\n z</t><t/><t></t><u>k</u></a>",
+         {"start 0 a", "took 1 [x & <y\n z]", "took 1 []", "took 1 []", "start 1 u", "end 1 u [k]", "end 0 a []"}},
+        {"an element inside", "<a><t>x<t>y</t>z</t></a>", {"start 0 a", "start 1 t", "took 2 [y]", "end 1 t [xz]", "end 0 a []"}},
+        {"a comment, CDATA, a processing instruction inside",
+         "<a><t>x<!--c-->y</t><t><![CDATA[<c>]]></t><t>p<?pi d?></t></a>",
+         {"start 0 a", "start 1 t", "end 1 t [xy]", "start 1 t", "end 1 t [<c>]", "start 1 t", "end 1 t [p]", "end 0 a []"}},
+        {"attributes or namespace declarations",
+         "<a><t k=\"v\">x</t><t xmlns=\"urn:n\">y</t><p:t xmlns:p=\"urn:p\">z</p:t></a>",
+         {"start 0 a", "start 1 t", "end 1 t [x]", "start 1 t", "end 1 t [y]", "start 1 p:t", "end 1 p:t [z]", "end 0 a []"}},
+        // The text around a taken element runs on in its parent.
+        {"blank text around", "<a>\n <t> </t>\n</a>", {"start 0 a", "took 1 [ ]", "end 0 a [\n \n]"}},
+    };
+    for (const auto& row : rows) {
+        TextTaker taker;
+        PLError error;
+        ASSERT_TRUE(PLXMLDocument::readTrees(pieces(row.bytes, 2), taker, &error)) << row.what;
+        EXPECT_EQ(taker.log.join(u'|').toStdString(), row.log.join(u'|').toStdString()) << row.what;
+    }
 }

@@ -19,6 +19,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 const QString PLXMLDocument::ErrorDomain = QStringLiteral("PLXMLErrorDomain");
@@ -257,21 +258,47 @@ thread_local PLXMLDocumentStreamHooks::State* PLXMLDocumentStreamHooks::t_state 
 
 // The SAX hooks of readTrees: libxml2's tree builder makes each element, the visitor of the
 // parse running on this thread sees it at its start and its end, and what it is done with is
-// freed there.
+// freed there. An element whose text the visitor takes is not built while only text comes.
 struct PLXMLDocumentTreeHooks {
+    // The element whose text is being taken: its name as the parser interned it, and the text
+    // so far.
+    struct Taken {
+        const xmlChar* localName = nullptr;
+        const xmlChar* prefix = nullptr;
+        const xmlChar* uri = nullptr;
+        std::string text;
+        bool active = false;
+    };
     struct State {
         PLXMLDocument::TreeVisitor* visitor;
         int depth = 0;
         // What the visitor threw, thrown again once the parser is freed.
         std::exception_ptr thrown;
+        Taken taken;
+        // The tree builder's own handlers of what may come inside an element.
+        charactersSAXFunc characters = nullptr;
+        ignorableWhitespaceSAXFunc ignorableWhitespace = nullptr;
+        cdataBlockSAXFunc cdataBlock = nullptr;
+        commentSAXFunc comment = nullptr;
+        processingInstructionSAXFunc processingInstruction = nullptr;
+        referenceSAXFunc reference = nullptr;
     };
     static thread_local State* t_state;
 
     static void prepare(xmlParserCtxtPtr context, State* state)
     {
         t_state = state;
-        context->sax->startElementNs = start;
-        context->sax->endElementNs = end;
+        xmlSAXHandler* sax = context->sax;
+        sax->startElementNs = start;
+        sax->endElementNs = end;
+        state->characters = std::exchange(sax->characters, characters);
+        // The parser tells blank text apart only when the two handlers differ: they stay alike.
+        state->ignorableWhitespace = sax->ignorableWhitespace;
+        sax->ignorableWhitespace = state->ignorableWhitespace == state->characters ? characters : ignorableWhitespace;
+        state->cdataBlock = std::exchange(sax->cdataBlock, cdataBlock);
+        state->comment = std::exchange(sax->comment, comment);
+        state->processingInstruction = std::exchange(sax->processingInstruction, processingInstruction);
+        state->reference = std::exchange(sax->reference, reference);
     }
 
     static void start(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
@@ -279,15 +306,30 @@ struct PLXMLDocumentTreeHooks {
                       const xmlChar** attributes)
     {
         auto* parser = static_cast<xmlParserCtxtPtr>(context);
-        const int open = parser->nodeNr;
         if (!countElement(context)) return;
         State* state = t_state;
+        if (state->taken.active && !buildTaken(parser, state)) return;
+        const int open = parser->nodeNr;
         PLXMLDocument::StreamedElement element = PLXMLDocumentStreamHooks::tag(
             parser, localName, prefix, attributeCount, defaultedCount, attributes, state->depth);
         element.m_parent = PLXMLDocument::elementOf(parser->node);
         bool read = false;
         visit(parser, [&] { read = state->visitor->readStartTag(element); });
         if (state->thrown) return;
+        if (!read && attributeCount == 0 && namespaceCount == 0) {
+            bool takes = false;
+            visit(parser, [&] { takes = state->visitor->takesText(element); });
+            if (state->thrown) return;
+            if (takes) {
+                Taken& taken = state->taken;
+                taken.localName = localName;
+                taken.prefix = prefix;
+                taken.uri = uri;
+                taken.text.clear();
+                taken.active = true;
+                return;
+            }
+        }
         // An element whose tag the visitor read is built without its attributes.
         xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, read ? 0 : attributeCount,
                               read ? 0 : defaultedCount, read ? nullptr : attributes);
@@ -301,6 +343,15 @@ struct PLXMLDocumentTreeHooks {
     {
         auto* parser = static_cast<xmlParserCtxtPtr>(context);
         State* state = t_state;
+        if (state->taken.active) {
+            // Nothing but text came: the element ends as it started, without a node.
+            state->taken.active = false;
+            visit(parser, [&] { state->visitor->tookText(QByteArrayView(state->taken.text), state->depth); });
+            // The builder appends text in place only to the text node it made last.
+            parser->nodemem = 0;
+            parser->nodelen = 0;
+            return;
+        }
         xmlNode* node = parser->node;
         const int depth = --state->depth;
         bool done = false;
@@ -319,6 +370,63 @@ struct PLXMLDocumentTreeHooks {
         // or no longer last: it is told to append the slow, safe way.
         parser->nodemem = 0;
         parser->nodelen = 0;
+    }
+
+    // Something other than text inside the element whose text was being taken: the element is
+    // built now, as its start tag would have made it, with the text so far. False when the
+    // parse stopped.
+    static bool buildTaken(xmlParserCtxtPtr parser, State* state)
+    {
+        Taken& taken = state->taken;
+        taken.active = false;
+        const int open = parser->nodeNr;
+        xmlSAX2StartElementNs(parser, taken.localName, taken.prefix, taken.uri, 0, nullptr, 0, 0, nullptr);
+        if (parser->nodeNr <= open || !parser->node) return false;
+        visit(parser, [&] { state->visitor->started(PLXMLDocument::elementOf(parser->node), state->depth); });
+        ++state->depth;
+        if (state->thrown) return false;
+        if (!taken.text.empty())
+            state->characters(parser, reinterpret_cast<const xmlChar*>(taken.text.data()), int(taken.text.size()));
+        return true;
+    }
+
+    static void characters(void* context, const xmlChar* text, int length)
+    {
+        State* state = t_state;
+        if (state->taken.active) {
+            state->taken.text.append(reinterpret_cast<const char*>(text), size_t(length));
+        } else {
+            state->characters(context, text, length);
+        }
+    }
+
+    // The handlers of whatever else may come inside an element: the element taken is built
+    // first.
+    static bool readyForMore(void* context)
+    {
+        State* state = t_state;
+        return !state->taken.active || buildTaken(static_cast<xmlParserCtxtPtr>(context), state);
+    }
+    static void ignorableWhitespace(void* context, const xmlChar* text, int length)
+    {
+        if (readyForMore(context) && t_state->ignorableWhitespace) t_state->ignorableWhitespace(context, text, length);
+    }
+    static void cdataBlock(void* context, const xmlChar* text, int length)
+    {
+        if (readyForMore(context) && t_state->cdataBlock) t_state->cdataBlock(context, text, length);
+    }
+    static void comment(void* context, const xmlChar* text)
+    {
+        if (readyForMore(context) && t_state->comment) t_state->comment(context, text);
+    }
+    static void processingInstruction(void* context, const xmlChar* target, const xmlChar* data)
+    {
+        if (readyForMore(context) && t_state->processingInstruction)
+            t_state->processingInstruction(context, target, data);
+    }
+    static void reference(void* context, const xmlChar* name)
+    {
+        if (readyForMore(context) && t_state->reference) t_state->reference(context, name);
     }
 
     template <typename Call>
@@ -623,7 +731,8 @@ PLXMLDocument PLXMLDocument::parsed(const Parse& parse, qint64 maximumElements, 
     const ElementVisitor* visit = streaming.visit;
     PLXMLDocumentStreamHooks::State stream {visit, 0, nullptr};
     if (visit) PLXMLDocumentStreamHooks::prepare(context, &stream);
-    PLXMLDocumentTreeHooks::State trees {streaming.trees, 0, nullptr};
+    PLXMLDocumentTreeHooks::State trees{};
+    trees.visitor = streaming.trees;
     if (streaming.trees) PLXMLDocumentTreeHooks::prepare(context, &trees);
     // The validator sees every event first and hands it on to the hooks above; unplugged
     // before the parser goes, which gives the hooks back to it.

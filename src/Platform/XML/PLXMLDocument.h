@@ -135,6 +135,24 @@ public:
         // The element with everything within it. True when the visitor is done with it: it is
         // freed at once with everything within it, and so is blank text just before it.
         virtual bool ended(PLXMLElement element, int depth) = 0;
+        // The start tag of an element without attributes or namespace declarations whose tag
+        // was not read: true when the visitor takes its text as characters instead of a node.
+        // No node is made then, and tookText() is called at its end instead of started() and
+        // ended(). Should anything but text come inside it (an element, a comment, CDATA, a
+        // processing instruction, a reference), the element is built after all, holding the
+        // text so far, started() is called then and the read goes on as for any element.
+        virtual bool takesText(const StreamedElement& element)
+        {
+            (void)element;
+            return false;
+        }
+        // The text of an element taken as characters (UTF-8, valid during the call), as
+        // PLXMLElement::text() would give it of the element built; depth as for started().
+        virtual void tookText(QByteArrayView text, int depth)
+        {
+            (void)text;
+            (void)depth;
+        }
     };
     // Parses the bytes as fromReader would (the same refusals, limits and errors, the tree
     // only read), keeping of the tree only the open elements and what the visitor keeps. False
