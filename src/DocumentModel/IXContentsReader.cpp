@@ -77,6 +77,7 @@ void IXContentsReader::started(PLXMLElement element, int depth)
         m_document.disableUndo();
         m_undoOff = true;
         m_reading.emplace(&m_document);
+        m_document.m_nodesById.gatherInsertions(true);
         return;
     }
     // Branches were met by readStartTag.
@@ -196,6 +197,7 @@ void IXContentsReader::stop()
             if (open->branch && open->branch->parentNode()) open->branch->setParentNode(nullptr);
         }
     }
+    if (m_reading) m_document.m_nodesById.gatherInsertions(false);
     m_reading.reset();
     if (std::exchange(m_undoOff, false)) m_document.enableUndo();
 }

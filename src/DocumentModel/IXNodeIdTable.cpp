@@ -108,6 +108,29 @@ void IXNodeIdTable::remove(const Key& key)
     m_slots[hole] = Slot();
 }
 
+qsizetype IXNodeIdTable::room() const
+{
+    const size_t keys = m_slots.size() * NodeIdTableLoadPercent / 100;
+    return keys > size_t(m_size) ? qsizetype(keys) - m_size : 0;
+}
+
+void IXNodeIdTable::sortBySlot(std::vector<Entry>& entries) const
+{
+    if (m_slots.empty() || entries.size() < 2) return;
+    // A stable counting sort into stretches of 64 slots (a few cache lines each).
+    constexpr size_t StretchShift = 6;
+    std::vector<size_t> starts((m_slots.size() >> StretchShift) + 2, 0);
+    std::vector<quint32> stretches(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        stretches[i] = quint32(home(entries[i].first) >> StretchShift);
+        ++starts[stretches[i] + 1];
+    }
+    for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+    std::vector<Entry> sorted(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) sorted[starts[stretches[i]]++] = entries[i];
+    entries.swap(sorted);
+}
+
 void IXNodeIdTable::clear()
 {
     m_slots = {};

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <utility>
 #include <vector>
 
 class IXNode;
@@ -27,7 +28,15 @@ public:
     IXNode* value(const Key& key) const;
     void remove(const Key& key);
     qsizetype size() const { return m_size; }
+    // How many more keys fit without growing.
+    qsizetype room() const;
     void clear();
+
+    using Entry = std::pair<Key, IXNode*>;
+    // Orders entries, keeping the order of those that start their search in the same stretch
+    // of slots, by where their search starts: inserted in that order (the table sized for
+    // them first), they write the table from front to back instead of at random.
+    void sortBySlot(std::vector<Entry>& entries) const;
 
 private:
     struct Slot {

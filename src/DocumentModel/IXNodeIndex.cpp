@@ -58,12 +58,38 @@ IXNodeIndex::Nodes IXNodeIndex::Table<Key, First>::nodes(const Key& key) const
 
 void IXNodeIndex::reserve(qsizetype count)
 {
+    insertGathered();
     m_compact.first.reserve(count);
+}
+
+void IXNodeIndex::gatherInsertions(bool on)
+{
+    insertGathered();
+    m_gathering = on;
+    // As many as the table was made ready for, at once.
+    if (on) {
+        m_gathered.reserve(size_t(m_compact.first.room()));
+    } else {
+        m_gathered = {};
+    }
+}
+
+void IXNodeIndex::insertGathered() const
+{
+    if (m_gathered.empty()) return;
+    m_compact.first.reserve(m_compact.first.size() + qsizetype(m_gathered.size()));
+    m_compact.first.sortBySlot(m_gathered);
+    for (const auto& [key, node] : m_gathered) m_compact.insert(key, node);
+    m_gathered.clear();
 }
 
 void IXNodeIndex::insert(const IXNodeId& uid, IXNode* node)
 {
     if (const std::optional<IXNodeId::Words> words = uid.words()) {
+        if (m_gathering) {
+            m_gathered.emplace_back(*words, node);
+            return;
+        }
         m_compact.insert(*words, node);
     } else if (const QString* text = uid.otherText()) {
         m_text.insert(*text, node);
@@ -72,6 +98,7 @@ void IXNodeIndex::insert(const IXNodeId& uid, IXNode* node)
 
 void IXNodeIndex::remove(const IXNodeId& uid, IXNode* node)
 {
+    insertGathered();
     if (const std::optional<IXNodeId::Words> words = uid.words()) {
         m_compact.remove(*words, node);
     } else if (const QString* text = uid.otherText()) {
@@ -81,12 +108,14 @@ void IXNodeIndex::remove(const IXNodeId& uid, IXNode* node)
 
 void IXNodeIndex::clear()
 {
+    m_gathered.clear();
     m_compact = {};
     m_text = {};
 }
 
 IXNodeIndex::Nodes IXNodeIndex::nodes(const IXNodeId& uid) const
 {
+    insertGathered();
     if (const std::optional<IXNodeId::Words> words = uid.words()) return m_compact.nodes(*words);
     if (const QString* text = uid.otherText()) return m_text.nodes(*text);
     return {};

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <vector>
+
 class IXNode;
 
 // The attached nodes of a document by id, for look-ups in constant time. A damaged file may
@@ -34,7 +36,17 @@ public:
     Nodes nodes(const IXNodeId& uid) const;
     Nodes nodes(const QString& uid) const { return nodes(IXNodeId(uid)); }
     // The number of distinct ids.
-    qsizetype size() const { return m_compact.first.size() + m_text.first.size(); }
+    qsizetype size() const
+    {
+        insertGathered();
+        return m_compact.first.size() + m_text.first.size();
+    }
+    // While on, the program's ids are gathered as they are inserted and written into the table
+    // together, in the order of their slots: a large map read fills the table front to back
+    // instead of at random (at a million ids the random writes were most of the index's cost).
+    // Anything else asked of the index inserts what was gathered first, in the order it came,
+    // so that the first node of an id stays first.
+    void gatherInsertions(bool on);
 
 private:
     // The program's ids by their words (16 bytes a key), others by their text.
@@ -48,6 +60,12 @@ private:
         Nodes nodes(const Key& key) const;
     };
 
-    Table<IXNodeId::Words, IXNodeIdTable> m_compact;
+    // Logically const: the index answers as if the gathered ids were in already.
+    void insertGathered() const;
+
+    // Mutable for insertGathered.
+    mutable Table<IXNodeId::Words, IXNodeIdTable> m_compact;
     Table<QString, QHash<QString, IXNode*>> m_text;
+    mutable std::vector<IXNodeIdTable::Entry> m_gathered;
+    bool m_gathering = false;
 };

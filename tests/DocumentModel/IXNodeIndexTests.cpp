@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 QList<IXNode*> nodesOf(const IXNodeIndex& index, const QString& uid)
@@ -49,29 +51,65 @@ TEST(IXNodeIndex, AnIdMatchesOnlyItsExactText)
     EXPECT_EQ(index.size(), 4);
 }
 
+// Insertions gathered (as while a map is read) answer as if made one by one.
 TEST(IXNodeIndex, RepeatedIdsKeepTheirOrderAndLeaveOneByOne)
 {
-    for (const QString& uid : {QStringLiteral("FEDCBA9876543210FEDCBA9876543210"), QStringLiteral("B7")}) {
-        IXNode first;
-        IXNode second;
-        IXNode third;
-        IXNodeIndex index;
-        index.reserve(100);
-        index.insert(uid, &first);
-        index.insert(uid, &second);
-        index.insert(uid, &third);
-        EXPECT_EQ(nodesOf(index, uid), (QList<IXNode*>{&first, &second, &third})) << uid.toStdString();
-        index.remove(uid, &second);
-        EXPECT_EQ(nodesOf(index, uid), (QList<IXNode*>{&first, &third})) << uid.toStdString();
-        index.insert(uid, &first);
-        index.insert(uid, &second);
-        EXPECT_EQ(nodesOf(index, uid), (QList<IXNode*>{&first, &third, &first, &second})) << uid.toStdString();
-        index.remove(uid, &first);  // every entry of the node
-        index.remove(uid, &second);
-        index.remove(QStringLiteral("FF"), &third);  // another id: nothing leaves
-        EXPECT_EQ(nodesOf(index, uid), QList<IXNode*>{&third}) << uid.toStdString();
-        index.remove(uid, &third);
-        EXPECT_TRUE(index.nodes(uid).isEmpty()) << uid.toStdString();
-        EXPECT_EQ(index.size(), 0);
+    for (const bool gathering : {false, true}) {
+        for (const QString& uid : {QStringLiteral("FEDCBA9876543210FEDCBA9876543210"), QStringLiteral("B7")}) {
+            SCOPED_TRACE(gathering ? "gathering" : "one by one");
+            IXNode first;
+            IXNode second;
+            IXNode third;
+            IXNodeIndex index;
+            index.reserve(100);
+            index.gatherInsertions(gathering);
+            index.insert(uid, &first);
+            index.insert(uid, &second);
+            index.insert(uid, &third);
+            EXPECT_EQ(nodesOf(index, uid), (QList<IXNode*> {&first, &second, &third})) << uid.toStdString();
+            index.remove(uid, &second);
+            EXPECT_EQ(nodesOf(index, uid), (QList<IXNode*> {&first, &third})) << uid.toStdString();
+            index.insert(uid, &first);
+            index.insert(uid, &second);
+            EXPECT_EQ(nodesOf(index, uid), (QList<IXNode*> {&first, &third, &first, &second})) << uid.toStdString();
+            index.remove(uid, &first);  // every entry of the node
+            index.remove(uid, &second);
+            index.remove(QStringLiteral("FF"), &third);  // another id: nothing leaves
+            EXPECT_EQ(nodesOf(index, uid), QList<IXNode*> {&third}) << uid.toStdString();
+            index.remove(uid, &third);
+            EXPECT_TRUE(index.nodes(uid).isEmpty()) << uid.toStdString();
+            EXPECT_EQ(index.size(), 0);
+        }
     }
+}
+
+// Many ids gathered, repeated ones among them, some asked for midway: every id finds the nodes
+// an index given them one by one finds, in the same order.
+TEST(IXNodeIndex, GatheredInsertionsKeepTheOrderOfRepeatedIds)
+{
+    constexpr int Ids = 3000;
+    const auto uid = [](int n) {
+        return QStringLiteral("%1")
+            .arg(quint64(n) * 0x9E3779B97F4A7C15ULL % 0xFFFFFFFFFFFFULL, 32, 16, QLatin1Char('0'))
+            .toUpper();
+    };
+    const auto node = [](int n) { return reinterpret_cast<IXNode*>(std::uintptr_t(n + 1) * 16); };
+    IXNodeIndex reference;
+    IXNodeIndex gathered;
+    gathered.reserve(Ids / 2);  // grows while gathering too
+    gathered.gatherInsertions(true);
+    for (int n = 0; n < Ids; ++n) {
+        // Every third step repeats an earlier id (n / 3).
+        const int id = n % 3 == 0 ? n / 3 : n;
+        reference.insert(uid(id), node(n));
+        gathered.insert(uid(id), node(n));
+        if (n == Ids / 2) {
+            EXPECT_EQ(nodesOf(gathered, uid(id)), nodesOf(reference, uid(id)));
+            gathered.remove(uid(n - 1), node(n - 1));
+            reference.remove(uid(n - 1), node(n - 1));
+        }
+    }
+    gathered.gatherInsertions(false);
+    EXPECT_EQ(gathered.size(), reference.size());
+    for (int n = 0; n < Ids; ++n) ASSERT_EQ(nodesOf(gathered, uid(n)), nodesOf(reference, uid(n))) << n;
 }
