@@ -11,6 +11,7 @@
 #include "MapLayout/IXPictureCell.h"
 #include "MapLayout/IXShapeDrawer.h"
 #include "MapLayout/IXTextCell.h"
+#include "MapLayout/IXTitlePremeasuring.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
 #include "Platform/Drawing/PLImage.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -50,6 +53,44 @@ PLRect grown(const PLRect& rect, float by)
 }  // namespace
 
 IXBranchCell::IXBranchCell(IXLayoutContext* context, IXLayoutCell* parent, IXNode* node) : IXLayoutCell(context, parent, node) {}
+
+// With make_shared's count block, the allocator's 224-byte class.
+static_assert(sizeof(IXBranchCell) <= 208);
+
+void IXBranchCell::KeptTitleRelease::operator()(KeptTitle* title) const
+{
+    title->~KeptTitle();
+    std::free(title);
+}
+
+IXTextCell* IXBranchCell::titleCell() const
+{
+    if (m_keptTitle) makeKeptTitleCell();
+    return m_titleCell.get();
+}
+
+PLRect IXBranchCell::titleFrame() const
+{
+    if (m_keptTitle) return m_keptTitle->frame;
+    return m_titleCell ? m_titleCell->frame() : PLRect();
+}
+
+void IXBranchCell::makeKeptTitleCell() const
+{
+    const std::unique_ptr<KeptTitle, KeptTitleRelease> kept = std::move(m_keptTitle);
+    auto* self = const_cast<IXBranchCell*>(this);
+    // The calls the layout makes on a title cell, in its order.
+    m_titleCell = std::make_shared<IXTextCell>(context(), self, node());
+    m_titleCell->adoptMeasured(std::move(kept->measured));
+    m_titleCell->setBoxSize(kept->box);
+    if (kept->framed) m_titleCell->setFrame(PLRect(PLPoint(), kept->frame.size));
+    m_titleCell->setOrigin(kept->frame.origin);
+}
+
+void IXBranchCell::dropKeptTitle()
+{
+    m_keptTitle.reset();
+}
 
 IXBranchCell::~IXBranchCell()
 {
@@ -90,6 +131,7 @@ std::vector<IXLayoutCell*> IXBranchCell::subCells() const
 void IXBranchCell::invalidate()
 {
     cleanupDelayedShows();
+    dropKeptTitle();
     for (IXLayoutCell* cell : subCells()) cell->invalidate();
     IXLayoutCell::invalidate();
 }
@@ -99,6 +141,8 @@ void IXBranchCell::invalidateLayout()
     if (needsLayout()) return;
     IXLayoutCell::invalidateLayout();
     cleanupDelayedShows();
+    // The next layout makes the title cell, which measures the node's title as it is then.
+    dropKeptTitle();
     for (IXLayoutCell* cell : subCells()) cell->invalidateLayout();
 }
 
@@ -146,8 +190,6 @@ void IXBranchCell::reload()
     const bool timelineRoot = timeline && branch->level() == 0;
     const std::int32_t mask = ctx ? ctx->drawMask() : IXDrawMaskDefault;
 
-    if (!m_titleCell) m_titleCell = IXLayoutCellPool::make<IXTextCell>(ctx, IXLayoutCellPool::TitleCells, ctx, this, branch);
-
     const std::shared_ptr<IXPictureNode>& picture = branch->picture();
     if (!timelineRoot && picture) {
         std::shared_ptr<IXPictureCell>& cell = parts().picture;
@@ -192,6 +234,7 @@ void IXBranchCell::shiftRowForMinimumLength(float minLength)
     for (IXLayoutCell* cell : {static_cast<IXLayoutCell*>(iconsCell()), static_cast<IXLayoutCell*>(m_titleCell.get()),
                                attachmentsCell(), commentCell(), outlineCell()})
         if (cell) cell->setOrigin(PLPoint(cell->origin().x + dx, cell->origin().y));
+    if (m_keptTitle) m_keptTitle->frame.origin.x += dx;
     m_boxFrame.size.width = minLength;
 }
 
@@ -212,14 +255,40 @@ void IXBranchCell::layout()
     if (pictureCell()) width = std::max(pictureCell()->frame().width(), width);
     width = std::ceil(width);
 
-    // The title: its box narrows to the text (plus 2, at most 700).
-    const float natural = std::min(m_titleCell->cellTextSize().width + 2, MaxTitleWidth);
-    if (width > natural) width = std::ceil(natural);
-    m_titleCell->setBoxSize(PLSize(width, MaxTitleWidth));
-    PLSize title = m_titleCell->frame().size;
-    if (explicitWidth && width > title.width) {
-        m_titleCell->setFrame(PLRect(0, 0, width, title.height));
+    // The title: its box narrows to the text (plus 2, at most 700). A title the full layout
+    // measured is sized as its cell would size it, and its cell made when asked for.
+    // A kept title may be stale by now (its box was invalid already when the node changed).
+    dropKeptTitle();
+    std::optional<IXTitlePremeasuring::Title> premeasured;
+    if (!m_titleCell) premeasured = IXTitlePremeasuring::take(context(), branch);
+    if (!m_titleCell && !premeasured)
+        m_titleCell = IXLayoutCellPool::make<IXTextCell>(context(), IXLayoutCellPool::TitleCells, context(), this, branch);
+    PLSize title;
+    if (premeasured) {
+        void* memory = IXLayoutCellPool::takeFor(context(), IXLayoutCellPool::TitleCells, sizeof(KeptTitle));
+        if (!memory) memory = std::malloc(sizeof(KeptTitle));
+        if (!memory) throw std::bad_alloc();
+        m_keptTitle.reset(new (memory) KeptTitle{{std::move(premeasured->text), premeasured->natural}, PLSize(), PLRect(), false});
+        KeptTitle& kept = *m_keptTitle;
+        const float natural = std::min(kept.measured.natural.usedSize.width + 2, MaxTitleWidth);
+        if (width > natural) width = std::ceil(natural);
+        kept.box = PLSize(std::ceil(width), std::ceil(MaxTitleWidth));
+        title = IXTextCell::titleSize(context(), kept.measured, IXTextCell::titleLineBreak(context(), style.get()), kept.box,
+                                      minLength);
+        if (explicitWidth && width > title.width) {
+            title.width = width;
+            kept.framed = true;
+        }
+        kept.frame = PLRect(PLPoint(), title);
+    } else {
+        const float natural = std::min(m_titleCell->cellTextSize().width + 2, MaxTitleWidth);
+        if (width > natural) width = std::ceil(natural);
+        m_titleCell->setBoxSize(PLSize(width, MaxTitleWidth));
         title = m_titleCell->frame().size;
+        if (explicitWidth && width > title.width) {
+            m_titleCell->setFrame(PLRect(0, 0, width, title.height));
+            title = m_titleCell->frame().size;
+        }
     }
 
     // The row, left to right.
@@ -228,7 +297,10 @@ void IXBranchCell::layout()
         iconsCell()->setOrigin(PLPoint(x, 0));
         x += std::max(0.0f, iconsCell()->frame().width());
     }
-    m_titleCell->setOrigin(PLPoint(x, 0));
+    if (m_keptTitle)
+        m_keptTitle->frame.origin = PLPoint(x, 0);
+    else
+        m_titleCell->setOrigin(PLPoint(x, 0));
     if (title.width > 0) x += title.width;
     for (IXLayoutCell* indicator : {commentCell(), attachmentsCell(), outlineCell()}) {
         if (!indicator || indicator->frame().width() <= 0) continue;
@@ -241,6 +313,7 @@ void IXBranchCell::layout()
         pictureCell()->setOrigin(PLPoint(std::ceil((x - pictureCell()->frame().width()) * 0.5f), title.height));
 
     m_boxFrame = PLRect();
+    if (m_keptTitle) m_boxFrame = m_boxFrame.united(m_keptTitle->frame);
     for (IXLayoutCell* cell : {static_cast<IXLayoutCell*>(m_titleCell.get()), static_cast<IXLayoutCell*>(iconsCell()),
                                attachmentsCell(), commentCell(), outlineCell()})
         if (cell) m_boxFrame = m_boxFrame.united(cell->frame());
@@ -281,6 +354,7 @@ void IXBranchCell::display(PLGraphicsContext& graphics)
     if (inside) IXLayoutCell::display(graphics);
     if (pictureCell()) pictureCell()->display(graphics);
     if (!inside) IXLayoutCell::display(graphics);
+    if (m_keptTitle) makeKeptTitleCell();
     if (m_titleCell) m_titleCell->display(graphics);
     if (iconsCell()) iconsCell()->display(graphics);
 }

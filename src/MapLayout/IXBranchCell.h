@@ -2,8 +2,12 @@
 
 #include "MapLayout/IXLayoutCell.h"
 #include "MapLayout/IXSelectionCell_Resizing.h"
+#include "MapLayout/IXTextCell.h"
 
 #include <QImage>
+
+#include <cstddef>
+#include <memory>
 
 class IXBranchNode;
 class IXIconsCell;
@@ -15,7 +19,10 @@ class IXTextCell;
 // shape around them. The branch group cell makes it (through the cell factory), places it and
 // reads its bounds, boxFrame and titleCell to attach lines and sub-branches.
 //
-// Sub-cells: the title lives as long as the cell; icons, indicators and picture follow the
+// Sub-cells: the title lives as long as the cell, made when first asked for (drawn, hit,
+// edited): a full layout that measured the titles beforehand (IXTitlePremeasuring) keeps the
+// title's text, measurement and frame instead, as most titles of a large map are never drawn.
+// Any later layout of the box makes it. Icons, indicators and picture follow the
 // node at the start of every layout (reload). They are the cell's own (not in a group):
 // their frames are in this cell's space, and the cell displays them. The picture cell is
 // registered with the context under its picture node. Indicator cells are plain cells of the
@@ -40,7 +47,12 @@ public:
     ~IXBranchCell() override;
 
     IXBranchNode* branchNode() const;
-    virtual IXTextCell* titleCell() const { return m_titleCell.get(); }
+    virtual IXTextCell* titleCell() const;
+    // The title's frame after the last layout, its cell made or not.
+    PLRect titleFrame() const;
+    bool hasTitleCell() const { return bool(m_titleCell); }
+    // The bytes of a title kept until its cell is made, as a layout's memory pool is asked.
+    static constexpr std::size_t keptTitleBytes() { return sizeof(KeptTitle); }
     IXPictureCell* pictureCell() const { return m_parts ? m_parts->picture.get() : nullptr; }
     IXIconsCell* iconsCell() const { return m_parts ? m_parts->icons.get() : nullptr; }
     IXLayoutCell* commentCell() const { return m_parts ? m_parts->comment.get() : nullptr; }
@@ -86,7 +98,7 @@ public:
     void showOutline(const PLMouseEvent& event);
     // Forgets and cancels a pending opening.
     void cleanupDelayedShows();
-    bool isShowPending() const { return m_showAttachmentPosted || m_showCommentPosted; }
+    bool isShowPending() const { return showAttachmentPosted() || showCommentPosted(); }
 
     QVariantMap resizing_state() override;
     void resizing_setState(const QVariantMap& state) override;
@@ -110,9 +122,29 @@ private:
     };
     Parts& parts();
 
-    std::shared_ptr<IXTextCell> m_titleCell;
+    // A title measured and sized by a full layout, kept until its cell is made: the cell is
+    // then made from it exactly as the layout would have made it.
+    struct KeptTitle {
+        IXTextCell::Measured measured;
+        PLSize box;
+        PLRect frame;
+        bool framed = false;  // the frame was widened past the title's size
+    };
+    struct KeptTitleRelease {
+        void operator()(KeptTitle* title) const;
+    };
+    // Makes the title cell out of the kept title.
+    void makeKeptTitleCell() const;
+    void dropKeptTitle();
+
+    mutable std::shared_ptr<IXTextCell> m_titleCell;
+    mutable std::unique_ptr<KeptTitle, KeptTitleRelease> m_keptTitle;
     std::unique_ptr<Parts> m_parts;
     PLRect m_boxFrame;
-    bool m_showAttachmentPosted = false;
-    bool m_showCommentPosted = false;
+    // An attachments balloon or a note is to open on hover (in the base's flags' word: a map
+    // makes a box per branch).
+    bool& showAttachmentPosted() { return m_ownFlagA; }
+    bool& showCommentPosted() { return m_ownFlagB; }
+    bool showAttachmentPosted() const { return m_ownFlagA; }
+    bool showCommentPosted() const { return m_ownFlagB; }
 };

@@ -40,9 +40,9 @@ bool contains(IXLayoutCell* cell, PLPoint pointInOwner, IXLayoutCell* owner)
 void IXBranchCell::cleanupDelayedShows()
 {
     // Only a posted show is pending: invalidating a large map asks every branch cell.
-    const bool posted = m_showAttachmentPosted || m_showCommentPosted;
-    m_showAttachmentPosted = false;
-    m_showCommentPosted = false;
+    const bool posted = showAttachmentPosted() || showCommentPosted();
+    showAttachmentPosted() = false;
+    showCommentPosted() = false;
     if (posted) PLRunLoop::cancel(this);
 }
 
@@ -67,9 +67,9 @@ void IXBranchCell::mouseMoved(const PLMouseEvent& event)
         }, HoverDelay);
     };
     if (contains(attachmentsCell(), p, this)) {
-        post(m_showAttachmentPosted, &IXBranchCell::showAttachments, "showAttachments");
+        post(showAttachmentPosted(), &IXBranchCell::showAttachments, "showAttachments");
     } else if (contains(commentCell(), p, this)) {
-        post(m_showCommentPosted, &IXBranchCell::showComment, "showComment");
+        post(showCommentPosted(), &IXBranchCell::showComment, "showComment");
     } else {
         cleanupDelayedShows();
     }

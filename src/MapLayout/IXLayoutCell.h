@@ -162,6 +162,9 @@ protected:
     // Set by the branch group class: walks over a million groups ask it instead of a
     // dynamic_cast.
     bool m_isBranchGroup = false;
+    // Two flags of a subclass's own, in the same word (the branch cell's pending shows).
+    bool m_ownFlagA = false;
+    bool m_ownFlagB = false;
 
 private:
     // Beside the layout flags, in the same word: a map makes three cells per branch.

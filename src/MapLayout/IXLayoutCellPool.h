@@ -31,6 +31,7 @@ class IXLayoutContext;
 // (make); pools nest. Main thread only (what is made in its memory may die on any thread).
 class IXLayoutCellPool {
 public:
+    // TitleCells: the titles a full layout keeps for their cells (IXBranchCell), or title cells.
     enum Kind { TitleBlocks, GroupCells, BranchCells, TitleCells, KindCount };
     // The most pieces a batch holds; a batch holds about BatchBytes, one piece at least.
     static constexpr std::size_t BatchCells = 256;
@@ -59,6 +60,13 @@ public:
                 return std::allocate_shared<Cell>(Allocator<Cell>(), std::forward<Args>(args)...);
             }
         return std::make_shared<Cell>(std::forward<Args>(args)...);
+    }
+    // A piece of the kind's memory from the pool serving the context, when one does and its
+    // pieces hold the bytes (freed with std::free), else null.
+    static void* takeFor(const IXLayoutContext* context, Kind kind, std::size_t bytes)
+    {
+        IXLayoutCellPool* pool = forContext(context);
+        return pool && pool->m_kinds[kind].bytes >= bytes ? pool->take(kind) : nullptr;
     }
     // The bytes make_shared takes for a cell of the class, as the pool is asked for them.
     template <typename Cell>

@@ -149,7 +149,7 @@ void IXMapBranchGroupCell::spreadSubcells(const IXCellList& cells, bool onLeft, 
     float anchor = 0;
     switch (style.value(IXStyle::BranchBaseline)) {
     case 0:
-        if (box && box->titleCell()) anchor = box->titleCell()->frame().origin.y;
+        if (box) anchor = box->titleFrame().origin.y;
         break;
     case 1: anchor = std::floor(boxSize.height / 2); break;
     case 2: anchor = boxSize.height; break;

@@ -138,9 +138,33 @@ void IXTextCell::calcLayout()
     IXNode* n = node();
     std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
     // A full layout may have measured the title already, on other cores.
-    std::optional<IXTitlePremeasuring::Title> premeasured = IXTitlePremeasuring::take(context(), n);
-    PLAttributedString text = premeasured ? std::move(premeasured->text) : textForNode(context(), n, style.get());
+    if (std::optional<IXTitlePremeasuring::Title> premeasured = IXTitlePremeasuring::take(context(), n))
+        takeText(std::move(premeasured->text), premeasured->natural, style.get());
+    else
+        takeText(textForNode(context(), n, style.get()), std::nullopt, style.get());
+}
 
+void IXTextCell::adoptMeasured(Measured measured)
+{
+    initStorage();
+    std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
+    takeText(std::move(measured.text), measured.natural, style.get());
+}
+
+int IXTextCell::lineBreakFor(const IXLayoutContext* context, const IXStyleNode* style, bool floating)
+{
+    const bool wrap = floating || !style || style->value(IXStyle::DocumentWordWrap);
+    return (context && context->isWindowsCompatibleLayout()) || !wrap ? LineBreakNone : LineBreakWrap;
+}
+
+int IXTextCell::titleLineBreak(const IXLayoutContext* context, const IXStyleNode* style)
+{
+    return lineBreakFor(context, style, false);
+}
+
+void IXTextCell::takeText(PLAttributedString text, const std::optional<IXTextMeasurement>& measured,
+                          const IXStyleNode* style)
+{
     // Before the text changes, so that an unchanged text is recognised. The check itself waits
     // until the marks are drawn or asked for: a layout of a large map checks nothing.
     IXLayoutContext* ctx = context();
@@ -157,14 +181,11 @@ void IXTextCell::calcLayout()
     }
     m_inMeasuringContainer = true;
     const IXTextMeasurement natural =
-        premeasured ? premeasured->natural
-                    : IXTextMeasurements::shared().measure(m_text, PLSize(MeasuringWidth, MeasuringHeight));
+        measured ? *measured : IXTextMeasurements::shared().measure(m_text, PLSize(MeasuringWidth, MeasuringHeight));
     m_textSize = natural.usedSize;
     m_naturalFullHeight = natural.fullSize.height;
     m_hasNaturalFullWidth = natural.fullSize.width > 0;
-
-    const bool wrap = isFloating() || !style || style->value(IXStyle::DocumentWordWrap);
-    m_lineBreak = (context() && context()->isWindowsCompatibleLayout()) || !wrap ? LineBreakNone : LineBreakWrap;
+    m_lineBreak = std::uint8_t(lineBreakFor(context(), style, isFloating()));
     m_validTextLayout = true;
 }
 
@@ -264,23 +285,38 @@ PLSize IXTextCell::cellSize()
     std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
     m_inMeasuringContainer = false;
     const PLSize container = containerSize(cellBoxSize(), style ? IXGeometryLimits::branchMinLength(*style) : 0);
-    // Lines no wider than the container break as in the measuring container, and line heights
-    // do not depend on the container: only a text that must wrap is laid out again.
-    PLSize size;
-    if (m_textSize.width <= container.width)
-        size = m_hasNaturalFullWidth ? PLSize(std::ceil(container.width), m_naturalFullHeight) : PLSize();
-    else
-        size = IXTextMeasurements::shared().measure(m_text, container).fullSize;
+    const IXTextMeasurement natural{m_textSize, PLSize(m_hasNaturalFullWidth ? 1.0f : 0.0f, m_naturalFullHeight)};
+    PLSize size = sizeInContainer(m_text, natural, container);
     if (isFloating() && style) {
         const float frameWidth = IXGeometryLimits::floatingFrameWidth(*style);
         size.width = std::max(IXGeometryLimits::commentTextWidth(*style), size.width + 4 * frameWidth);
         size.height += 4 * frameWidth;
     }
-    if (context() && context()->isWindowsCompatibleLayout()) {
-        size.width = float(std::ceil(double(size.width) * 1.3) + 10);
-        size.height = float(std::ceil(double(size.height) * 1.3));
-    }
+    if (context() && context()->isWindowsCompatibleLayout()) size = windowsCompatibleSize(size);
     return size;
+}
+
+PLSize IXTextCell::sizeInContainer(const PLAttributedString& text, const IXTextMeasurement& natural, PLSize container)
+{
+    // Lines no wider than the container break as in the measuring container, and line heights
+    // do not depend on the container: only a text that must wrap is laid out again.
+    if (natural.usedSize.width <= container.width)
+        return natural.fullSize.width > 0 ? PLSize(std::ceil(container.width), natural.fullSize.height) : PLSize();
+    return IXTextMeasurements::shared().measure(text, container).fullSize;
+}
+
+PLSize IXTextCell::windowsCompatibleSize(PLSize size)
+{
+    return PLSize(float(std::ceil(double(size.width) * 1.3) + 10), float(std::ceil(double(size.height) * 1.3)));
+}
+
+PLSize IXTextCell::titleSize(const IXLayoutContext* context, const Measured& measured, int lineBreak, PLSize box,
+                             float minLength)
+{
+    const PLSize rounded(std::ceil(box.width), std::ceil(box.height));
+    const PLSize container = sizedContainer(rounded, minLength, lineBreak, measured.natural.usedSize.width);
+    const PLSize size = sizeInContainer(measured.text, measured.natural, container);
+    return context && context->isWindowsCompatibleLayout() ? windowsCompatibleSize(size) : size;
 }
 
 void IXTextCell::setBoxSize(PLSize size)
@@ -320,8 +356,13 @@ bool IXTextCell::hitTest(PLPoint point)
 PLSize IXTextCell::containerSize(PLSize box, float minLength) const
 {
     if (m_inMeasuringContainer) return PLSize(MeasuringWidth, MeasuringHeight);
+    return sizedContainer(box, minLength, m_lineBreak, m_textSize.width);
+}
+
+PLSize IXTextCell::sizedContainer(PLSize box, float minLength, int lineBreak, float textWidth)
+{
     float width = std::min(std::max(minLength, box.width), MeasuringWidth);
-    if (m_lineBreak != LineBreakWrap) width = std::max(m_textSize.width, minLength);
+    if (lineBreak != LineBreakWrap) width = std::max(textWidth, minLength);
     return PLSize(width, box.height);
 }
 

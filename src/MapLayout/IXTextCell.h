@@ -3,6 +3,7 @@
 #include "MapLayout/IXLayoutCell.h"
 #include "DocumentModel/IXStyleTextAttributes.h"
 #include "MapLayout/IXSelectionCell_Resizing.h"
+#include "MapLayout/IXTextMeasurements.h"
 #include "Platform/Text/PLAttributedString.h"
 #include "Platform/Core/PLRange.h"
 #include "Platform/Drawing/PLSize.h"
@@ -45,6 +46,21 @@ public:
 
     IXTextCell(IXLayoutContext* context, IXLayoutCell* parent, IXNode* node);
     ~IXTextCell() override;
+
+    // A title measured before its cell is made: the text and its natural measurement (in the
+    // measuring container), as the cell's own measuring gives them.
+    struct Measured {
+        PLAttributedString text;
+        IXTextMeasurement natural;
+    };
+    // How a branch title of the style breaks its lines in the context (lineBreak()).
+    static int titleLineBreak(const IXLayoutContext* context, const IXStyleNode* style);
+    // The size a branch title's cell takes in the box (setBoxSize), without the cell: the
+    // branch cell sizes a title whose cell it makes only when asked for it.
+    static PLSize titleSize(const IXLayoutContext* context, const Measured& measured, int lineBreak, PLSize box,
+                            float minLength);
+    // Takes a title measured before, as measuring the node's title would (a new cell).
+    void adoptMeasured(Measured measured);
 
     // A floating comment (not a branch title).
     bool isFloating() const;
@@ -96,6 +112,13 @@ private:
     void initStorage() { m_hasTextStack = true; }
     void calcLayoutIfNeeded();
     void calcLayout();
+    // Keeps the text and its natural measurement (measured here when none is given).
+    void takeText(PLAttributedString text, const std::optional<IXTextMeasurement>& natural, const IXStyleNode* style);
+    static int lineBreakFor(const IXLayoutContext* context, const IXStyleNode* style, bool floating);
+    // The container out of the measuring one, and the text's size in it (see cellSize).
+    static PLSize sizedContainer(PLSize box, float minLength, int lineBreak, float textWidth);
+    static PLSize sizeInContainer(const PLAttributedString& text, const IXTextMeasurement& natural, PLSize container);
+    static PLSize windowsCompatibleSize(PLSize size);
     // Checks the current text, observing ignored words while spelling is shown.
     void checkSpelling();
     void spellingChanged();

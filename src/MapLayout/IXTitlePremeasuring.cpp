@@ -145,7 +145,7 @@ void IXTitlePremeasuring::measure(Roots roots)
                                           {sizeof(Block), (cells + BlockSize - 1) / BlockSize},
                                           {IXLayoutCellPool::bytesFor<IXMapBranchGroupCell>(), cells},
                                           {IXLayoutCellPool::bytesFor<IXBranchCell>(), cells},
-                                          {IXLayoutCellPool::bytesFor<IXTextCell>(), cells},
+                                          {IXBranchCell::keptTitleBytes(), cells},
                                       }});
     }
 

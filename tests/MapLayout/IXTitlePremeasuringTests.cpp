@@ -335,6 +335,56 @@ TEST(IXTitlePremeasuringTests, AFullLayoutMeasuresTheShownTitlesUpFrontAndAnEdit
     context.invalidate();
 }
 
+// A full layout keeps the titles it measured and makes a title's cell only when it is asked
+// for (drawn, hit, edited); the cell made then is the one the layout would have made: the
+// same text, size, frame and line breaking as after the cell lays itself out again, for
+// titles that fit, wrap, are widened to a text width the style sets, or stand in a narrow
+// box that their minimum length widens.
+TEST(IXTitlePremeasuringTests, TitleCellsAreMadeWhenAskedForAsTheLayoutWouldHaveMadeThem)
+{
+    MapFixtureWith<InstalledFactory> map;
+    auto root = map.addRoot(QStringLiteral("Root"));
+    std::vector<std::shared_ptr<IXBranchNode>> branches{root};
+    const std::vector<PLAttributedString> table = titleTable();
+    for (int i = 0; i < 1500; ++i)
+        branches.push_back(MapFixture::addChild(i < 100 ? root : branches[size_t(i % 50 + 1)],
+                                                table[size_t(i) % table.size()].string()));
+    IXLayoutContext context(&map.controller, map.layout(QStringLiteral("mindmap")));
+    for (const auto& [index, width] : std::vector<std::pair<size_t, int>>{{1, 300}, {3, 300}, {6, 90}, {20, 30}, {21, 640}})
+        context.styleForNode(branches[index].get())->setValue(IXStyle::BranchTextWidth, width);
+    context.styleForNode(branches[9].get())->setValue(IXStyle::DocumentBranchMinLength, 260);
+    settle(&context);
+    context.performLayoutIfNeeded();
+
+    struct Title {
+        QString text;
+        PLRect frame;
+        PLRect bounds;
+        PLSize textSize;
+        int lineBreak;
+        bool operator==(const Title&) const = default;
+    };
+    const auto titleOf = [](IXTextCell* cell) {
+        return Title{cell->text().string(), cell->frame(), cell->bounds(), cell->cellTextSize(), cell->lineBreak()};
+    };
+    for (size_t i = 0; i < 30; ++i) {
+        IXBranchCell* box = context.cells().branchCellForNode(branches[i].get());
+        ASSERT_TRUE(box);
+        EXPECT_FALSE(box->hasTitleCell()) << i;
+        const PLRect kept = box->titleFrame();
+        IXTextCell* cell = box->titleCell();
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(box->hasTitleCell());
+        EXPECT_EQ(cell->frame(), kept) << i;
+        const Title made = titleOf(cell);
+        box->invalidateLayout();
+        context.performLayoutIfNeeded();
+        ASSERT_EQ(box->titleCell(), cell);
+        EXPECT_EQ(titleOf(cell), made) << i << " " << made.text.toStdString();
+    }
+    context.invalidate();
+}
+
 // A title repeated across the map (the same text in the same style) is measured once, and a
 // collapsed mind-map root, which still shows its children, has them measured up front too.
 TEST(IXTitlePremeasuringTests, RepeatedTitlesAreMeasuredOnceAndACollapsedMindMapRootsChildrenUpFront)
