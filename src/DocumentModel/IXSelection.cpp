@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -29,8 +30,10 @@ struct IXSelection::Data {
     mutable std::unique_ptr<quint32[]> slotPositions;
     // The positions of the nodes that are not branches (most selections hold branches only).
     mutable std::optional<std::vector<qsizetype>> others;
+    // How many passes over the list have answered questions in place of the hash.
+    mutable int passes = 0;
 
-    // The slot of a node in a table of count slots: the high bits of the address's mixed
+    // The slot of a node in a table of count askedNodes: the high bits of the address's mixed
     // product scaled to the count, so that the table need not round up to a power of two
     // (at a million nodes that is 10 MB less of fresh pages).
     static size_t slotOf(const IXNode* node, size_t count)
@@ -62,6 +65,52 @@ struct IXSelection::Data {
         for (size_t at = slotOf(node, count); slotNodes[at]; at = nextSlot(at, count))
             if (slotNodes[at] == node) return qsizetype(slotPositions[at]);
         return -1;
+    }
+    // The first positions of the asked nodes by one pass over the list, with a small table of
+    // the asked nodes (which stays in the cache) instead of one of the listed ones.
+    std::vector<qsizetype> positionsByPass(const std::vector<const IXNode*>& asked) const
+    {
+        const size_t count = std::bit_ceil(std::max<size_t>(16, asked.size() * 2));
+        const int shift = 64 - std::countr_zero(count);
+        const auto slotOfAsked = [shift](const IXNode* node) {
+            return size_t((std::uint64_t(quintptr(node) >> 4) * 0x9E3779B97F4A7C15ull) >> shift);
+        };
+        std::vector<const IXNode*> askedNodes(count, nullptr);
+        std::vector<qsizetype> found(count, -1);
+        qsizetype left = 0;
+        for (const IXNode* node : asked) {
+            if (!node) continue;
+            size_t at = slotOfAsked(node);
+            while (askedNodes[at] && askedNodes[at] != node) at = (at + 1) & (count - 1);
+            if (!askedNodes[at]) {
+                askedNodes[at] = node;
+                ++left;
+            }
+        }
+        for (qsizetype i = 0; i < nodes.size() && left > 0; ++i) {
+            const IXNode* listed = nodes[i].get();
+            for (size_t at = slotOfAsked(listed); askedNodes[at]; at = (at + 1) & (count - 1)) {
+                if (askedNodes[at] != listed) continue;
+                if (found[at] < 0) {
+                    found[at] = i;
+                    --left;
+                }
+                break;
+            }
+        }
+        std::vector<qsizetype> positions;
+        positions.reserve(asked.size());
+        for (const IXNode* node : asked) {
+            qsizetype position = -1;
+            if (node)
+                for (size_t at = slotOfAsked(node); askedNodes[at]; at = (at + 1) & (count - 1))
+                    if (askedNodes[at] == node) {
+                        position = found[at];
+                        break;
+                    }
+            positions.push_back(position);
+        }
+        return positions;
     }
     const std::vector<qsizetype>& otherPositions() const
     {
@@ -213,6 +262,22 @@ qsizetype IXSelection::indexOfNode(const IXNode* node) const
         return -1;
     }
     return m_data->positionOf(node);
+}
+
+std::vector<qsizetype> IXSelection::indexesOfNodes(const std::vector<const IXNode*>& nodes) const
+{
+    // A pass costs about as much as making the hash of a sixteenth of the list; a few passes
+    // for screens in sight are worth it, a question about many nodes is not.
+    constexpr int MostPasses = 4;
+    if (m_data && m_data->slotNodes.empty() && m_data->passes < MostPasses
+        && qsizetype(nodes.size()) * 16 <= m_data->nodes.size()) {
+        ++m_data->passes;
+        return m_data->positionsByPass(nodes);
+    }
+    std::vector<qsizetype> positions;
+    positions.reserve(nodes.size());
+    for (const IXNode* node : nodes) positions.push_back(indexOfNode(node));
+    return positions;
 }
 
 std::shared_ptr<IXNode> IXSelection::member(const IXNode* node) const

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class IXBranchNode;
 class IXNode;
@@ -62,6 +63,11 @@ public:
     qsizetype indexOfNode(const IXNode* node) const;
     // The node when it is selected, else null.
     std::shared_ptr<IXNode> member(const IXNode* node) const;
+    // The first position of each of the nodes (-1 for one not selected or null), in their
+    // order. A few nodes of a large selection (those in sight after select all) are answered
+    // by one pass over the list, before the hash is made: a pass reads the list in order, the
+    // hash of a large list is mostly fresh pages. After a few such passes the hash is made.
+    std::vector<qsizetype> indexesOfNodes(const std::vector<const IXNode*>& nodes) const;
 
     // Exactly one node, the document node.
     bool isDocument() const;

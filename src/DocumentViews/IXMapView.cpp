@@ -581,13 +581,12 @@ void IXMapView::selectAll(QObject*)
 try {
     if (!m_context) return;
     IXDocumentNode* document = m_context->documentNode();
-    // Depth first in list order, not below a collapsed branch (which is itself selected). The
-    // walk keeps where each branch's pointer is held, so that the list is made once at its
-    // size and each node's count is taken once, for the selection.
+    // Depth first in list order, not below a collapsed branch (which is itself selected). Each
+    // node's share is taken as the walk reaches it, while its count lies in the cache line the
+    // walk has just read (taken in a later pass, every count of a large map is a cache miss).
     const IXDocumentNode::NodeList& roots = document->rootBranches();
-    std::vector<const std::shared_ptr<IXBranchNode>*> found;
-    // Where each root's sub-branches end in the list found.
-    std::vector<std::size_t> rootEnds;
+    IXSelection::NodeList nodes;
+    nodes.reserve(roots.size() + document->pictures().size() + document->comments().size());
     std::vector<const std::shared_ptr<IXBranchNode>*> pending;
     const auto unfold = [&](IXNode* node) {
         if (!node->isBranch()) return;
@@ -598,23 +597,15 @@ try {
         for (auto child = children.rbegin(); child != children.rend(); ++child) pending.push_back(&*child);
     };
     for (const auto& root : roots) {
+        nodes.append(root);
         unfold(root.get());
         while (!pending.empty()) {
-            const std::shared_ptr<IXBranchNode>* next = pending.back();
+            const std::shared_ptr<IXBranchNode>& next = *pending.back();
             pending.pop_back();
-            found.push_back(next);
-            unfold(next->get());
+            unfold(next.get());
+            nodes.append(next);
         }
-        rootEnds.push_back(found.size());
     }
-    IXSelection::NodeList nodes;
-    nodes.reserve(roots.size() + qsizetype(found.size()) + document->pictures().size() + document->comments().size());
-    std::size_t at = 0;
-    for (qsizetype i = 0; i < roots.size(); ++i) {
-        nodes.append(roots[i]);
-        for (; at < rootEnds[std::size_t(i)]; ++at) nodes.append(*found[at]);
-    }
-    found = {};
     for (const auto& picture : document->pictures()) nodes.append(picture);
     for (const auto& comment : document->comments()) nodes.append(comment);
     m_context->setSelection(IXSelection::selectionWithArray(nodes));

@@ -202,10 +202,16 @@ bool IXStackedTree::makeOutlinesNear(IXLayoutContext& context, std::uint64_t gen
     Candidates found;
     collectCells(
         context, near, [&area](const PLRect& r) { return r.insetBy(-Reach, -Reach).intersects(area); }, found);
+    // The boxes' membership asked at once: after select all, one pass over the selection's list
+    // answers them before its hash is made.
+    std::vector<const IXNode*> nodes;
+    nodes.reserve(found.boxes.size());
+    for (IXLayoutCell* box : found.boxes) nodes.push_back(box->node());
+    const std::vector<qsizetype> positions = context.selection().indexesOfNodes(nodes);
     bool made = false;
-    for (IXLayoutCell* box : found.boxes) {
-        IXNode* node = box->node();
-        if (!node || !context.selection().containsNode(node) || !m_outlinedBranches.insert(node).second) continue;
+    for (std::size_t i = 0; i < found.boxes.size(); ++i) {
+        IXNode* node = found.boxes[i]->node();
+        if (!node || positions[i] < 0 || !m_outlinedBranches.insert(node).second) continue;
         if (std::shared_ptr<IXLayoutCell> cell = factory->makeSelectionCell(&context, layer, node)) {
             layer->addCell(cell);
             cell->performLayoutIfNeeded();
@@ -246,11 +252,15 @@ bool IXStackedTree::makeAllOutlines(IXLayoutContext& context)
 void IXStackedTree::sortBySelectionOrder(const IXSelection& selection, std::vector<IXLayoutCell*>& outlines) const
 {
     if (outlines.size() < 2 || !m_outlinesOnDemand) return;
-    // The selection's own index, which its membership questions have made already.
-    auto orderOf = [&selection](IXLayoutCell* cell) {
-        const qsizetype position = selection.indexOfNode(cell->node());
-        return position < 0 ? std::numeric_limits<qsizetype>::max() : position;
-    };
-    std::stable_sort(outlines.begin(), outlines.end(),
-                     [&](IXLayoutCell* a, IXLayoutCell* b) { return orderOf(a) < orderOf(b); });
+    std::vector<const IXNode*> nodes;
+    nodes.reserve(outlines.size());
+    for (IXLayoutCell* cell : outlines) nodes.push_back(cell->node());
+    const std::vector<qsizetype> positions = selection.indexesOfNodes(nodes);
+    std::vector<std::pair<qsizetype, IXLayoutCell*>> ordered;
+    ordered.reserve(outlines.size());
+    for (std::size_t i = 0; i < outlines.size(); ++i)
+        ordered.emplace_back(positions[i] < 0 ? std::numeric_limits<qsizetype>::max() : positions[i], outlines[i]);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < outlines.size(); ++i) outlines[i] = ordered[i].second;
 }

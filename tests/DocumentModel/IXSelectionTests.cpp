@@ -117,6 +117,15 @@ TEST_F(SelectionTest, PositionIsTheFirstOccurrence)
         for (int i = 0; i < size; ++i) nodes << branchTitled(QString::number(i));
         nodes << nodes[1];
         const IXSelection selection(nodes);
+        // Asked together, a few nodes are answered alike: by passes over the list at first,
+        // by the table after a few passes.
+        std::vector<const IXNode*> asked {first.get(), nullptr, nodes[1].get()};
+        std::vector<qsizetype> expected {-1, -1, 1};
+        for (int i = size - 1; i >= 0; i -= 97) {
+            asked.push_back(nodes[i].get());
+            expected.push_back(i);
+        }
+        for (int time = 0; time < 6; ++time) EXPECT_EQ(selection.indexesOfNodes(asked), expected);
         for (int i = 0; i < size; ++i) EXPECT_EQ(selection.indexOfNode(nodes[i].get()), i);
         EXPECT_EQ(selection.indexOfNode(first.get()), -1);
         EXPECT_EQ(selection.indexOfNode(nullptr), -1);
