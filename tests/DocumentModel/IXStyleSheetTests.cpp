@@ -239,7 +239,8 @@ TEST_F(IXStyleSheet, NodeStylesAreFoundByTheExactIdTheirRefNamesAndSavedInItsOrd
     const std::optional<QByteArray> part = partOf(*package, DocumentPart);
     ASSERT_TRUE(part);
     QStringList written;
-    for (PLXMLElement style = PLXMLDocument::fromData(*part).rootElement().firstChildElement("style"); style;
+    const PLXMLDocument saved = PLXMLDocument::fromData(*part);
+    for (PLXMLElement style = saved.rootElement().firstChildElement("style"); style;
          style = style.nextSiblingElement("style"))
         written << style.attribute("ref");
     EXPECT_EQ(written, sorted(ids.first(styled)));
