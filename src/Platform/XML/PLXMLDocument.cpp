@@ -393,9 +393,11 @@ struct PLXMLDocumentTreeHooks {
     static void characters(void* context, const xmlChar* text, int length)
     {
         State* state = t_state;
-        if (state->taken.active) {
+        // Past the tree builder's own limit of a text the element is built, and the builder
+        // refuses the text as it always did.
+        if (state->taken.active && state->taken.text.size() + size_t(length) <= XML_MAX_TEXT_LENGTH) {
             state->taken.text.append(reinterpret_cast<const char*>(text), size_t(length));
-        } else {
+        } else if (readyForMore(context)) {
             state->characters(context, text, length);
         }
     }
