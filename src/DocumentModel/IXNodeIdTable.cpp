@@ -5,6 +5,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -117,18 +118,27 @@ qsizetype IXNodeIdTable::room() const
 void IXNodeIdTable::sortBySlot(std::vector<Entry>& entries) const
 {
     if (m_slots.empty() || entries.size() < 2) return;
-    // A stable counting sort into stretches of 64 slots (a few cache lines each).
+    PL_ASSERT(entries.size() < size_t(std::numeric_limits<quint32>::max()));
+    // A stable counting sort into stretches of 64 slots (a few cache lines each), moving the
+    // entries in place: each entry's place (4 bytes) is worked out first, instead of a sorted
+    // copy of the entries (24 bytes each) beside them.
     constexpr size_t StretchShift = 6;
-    std::vector<size_t> starts((m_slots.size() >> StretchShift) + 2, 0);
-    std::vector<quint32> stretches(entries.size());
+    std::vector<quint32> starts((m_slots.size() >> StretchShift) + 2, 0);
+    std::vector<quint32> places(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
-        stretches[i] = quint32(home(entries[i].first) >> StretchShift);
-        ++starts[stretches[i] + 1];
+        places[i] = quint32(home(entries[i].first) >> StretchShift);
+        ++starts[places[i] + 1];
     }
     for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
-    std::vector<Entry> sorted(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) sorted[starts[stretches[i]]++] = entries[i];
-    entries.swap(sorted);
+    for (quint32& place : places) place = starts[place]++;
+    // Each swap puts one entry where it belongs.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        while (places[i] != i) {
+            const quint32 to = places[i];
+            std::swap(entries[i], entries[to]);
+            std::swap(places[i], places[to]);
+        }
+    }
 }
 
 void IXNodeIdTable::clear()

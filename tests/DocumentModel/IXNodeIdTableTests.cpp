@@ -74,3 +74,38 @@ TEST(IXNodeIdTable, KeepsWhatAMapKeepsThroughInsertionsRemovalsAndGrowth)
         EXPECT_EQ(table.find(TableKey{1, 1}), nullptr);
     }
 }
+
+// Sorting by slot moves the entries in place: every entry comes out once, the entries of one key
+// keep their order (the first node of a repeated id stays first), and sorting again changes
+// nothing (the order is the slots', not the input's).
+TEST(IXNodeIdTable, SortingBySlotKeepsEveryEntryAndTheOrderOfRepeatedKeys)
+{
+    const struct {
+        size_t entries;
+        quint64 keys;  // keys drawn from 1..keys: fewer keys than entries repeat some
+    } cases[] = {{0, 1}, {1, 1}, {2, 2}, {40, 3}, {5000, 5000}, {5000, 700}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries);
+        IXNodeIdTable table;
+        table.reserve(qsizetype(c.entries));
+        std::vector<IXNodeIdTable::Entry> entries;
+        std::mt19937_64 random(c.entries);
+        for (size_t n = 0; n < c.entries; ++n) {
+            const quint64 i = random() % c.keys + 1;
+            entries.emplace_back(TableKey{i % 3, i}, nodeIdTableFakeNode(n));
+        }
+        std::vector<IXNodeIdTable::Entry> sorted = entries;
+        table.sortBySlot(sorted);
+        ASSERT_EQ(sorted.size(), entries.size());
+        // The nodes of each key, in order, before and after.
+        std::map<std::pair<quint64, quint64>, std::vector<IXNode*>> before;
+        std::map<std::pair<quint64, quint64>, std::vector<IXNode*>> after;
+        for (const auto& [key, node] : entries) before[{key.high, key.low}].push_back(node);
+        for (const auto& [key, node] : sorted) after[{key.high, key.low}].push_back(node);
+        EXPECT_EQ(after, before);
+        if (c.entries > 1000) EXPECT_NE(sorted, entries);
+        std::vector<IXNodeIdTable::Entry> again = sorted;
+        table.sortBySlot(again);
+        EXPECT_EQ(again, sorted);
+    }
+}
