@@ -1,5 +1,6 @@
 // The print layout: sheets placed and fitted in the view, the map moved by dragging and by
 // the arrow keys (each one undo step), and the printing area limited to one branch.
+#include "TestSupport/KeptForALook.h"
 #include "DocumentViews/IXPrintLayoutView.h"
 
 #include "DocumentModel/IXApplicationServices.h"
@@ -79,13 +80,14 @@ protected:
 
     void saveShots(const QString& name)
     {
-        QDir().mkpath(QStringLiteral("/tmp/print-shots"));
         for (const qreal ratio : {1.0, 2.0}) {
+            const QString kept = keptForALook(QStringLiteral("%1@%2x.png").arg(name).arg(int(ratio)));
+            if (kept.isEmpty()) return;
             QPixmap shot(view.size() * ratio);
             shot.setDevicePixelRatio(ratio);
             shot.fill(Qt::transparent);
             view.render(&shot);
-            shot.save(QStringLiteral("/tmp/print-shots/%1@%2x.png").arg(name).arg(int(ratio)));
+            shot.save(kept);
         }
     }
 

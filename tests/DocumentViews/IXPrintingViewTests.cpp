@@ -1,5 +1,6 @@
 // The printing view: the spread's pages, fitting the map and keeping its placement, and the
 // PDF it writes, read back by poppler's tools and compared with the spread drawn at once.
+#include "TestSupport/KeptForALook.h"
 #include "DocumentViews/IXPrintingView.h"
 
 #include "DocumentModel/IXApplicationServices.h"
@@ -262,7 +263,7 @@ TEST_F(PrintingViewTest, PDFHasThePagesOfTheSpreadAndShowsTheMapAcrossTheSeams)
         const QList<QImage> pages = renderPages(path(name), info.pages);
         const QImage stitched = stitch(pages);
         const QImage whole = drawSpread();
-        stitched.save(QStringLiteral("/tmp/print-shots/") + name + QStringLiteral("-stitched.png"));
+        if (const QString kept = keptForALook(name + QStringLiteral("-stitched.png")); !kept.isEmpty()) stitched.save(kept);
         ASSERT_GT(inkCount(whole, whole.rect()), 500) << "the map is drawn";
         EXPECT_GT(inkFoundIn(whole, stitched), 0.97) << "every part of the map is on its page";
         EXPECT_GT(inkFoundIn(stitched, whole), 0.97) << "nothing else is";
@@ -295,7 +296,7 @@ TEST_F(PrintingViewTest, DocumentLineIsOnlyOnTheBottomRightPage)
     const QList<QImage> info = renderPages(path(QStringLiteral("info.pdf")), 6);
     ASSERT_EQ(plain.size(), 6);
     ASSERT_EQ(info.size(), 6);
-    info[1].save(QStringLiteral("/tmp/print-shots/info-page2.png"));
+    if (const QString kept = keptForALook(QStringLiteral("info-page2.png")); !kept.isEmpty()) info[1].save(kept);
     for (int page = 1; page <= 6; ++page) EXPECT_EQ(plain[page - 1] == info[page - 1], page != 2) << "page " << page;
     // At the bottom right of the printable area.
     const QRect corner(info[1].width() / 2, info[1].height() - 18 - 24, info[1].width() / 2 - 18, 24);
@@ -389,10 +390,10 @@ TEST_F(PrintingViewTest, OutlinePrintsItsRowsAndIsLetGoForAMap)
         const int pages = spread.across * spread.down;
         EXPECT_EQ(pdfInfo(path(name)).pages, pages);
         const QList<QImage> rendered = renderPages(path(name), pages);
-        rendered.first().save(QStringLiteral("/tmp/print-shots/") + name + QStringLiteral(".png"));
+        if (const QString kept = keptForALook(name + QStringLiteral(".png")); !kept.isEmpty()) rendered.first().save(kept);
         const QImage stitched = stitch(rendered);
         const QImage whole = drawSpread();
-        whole.save(QStringLiteral("/tmp/print-shots/") + name + QStringLiteral("-whole.png"));
+        if (const QString kept = keptForALook(name + QStringLiteral("-whole.png")); !kept.isEmpty()) whole.save(kept);
         ASSERT_GT(inkCount(whole, whole.rect()), 200) << "the rows' titles are drawn";
         // Text is smoothed differently by the PDF renderer: a little of its edge differs.
         EXPECT_GT(inkFoundIn(whole, stitched), 0.85);

@@ -1,5 +1,6 @@
 // The Word export through the MapConvert tool, checked with the programs that read .docx
 // files: unzip, xmllint and LibreOffice (text, flat document and PDF with pdfimages).
+#include "TestSupport/KeptForALook.h"
 #include "OfficeFileTestSupport.h"
 #include "WordFixtureMap.h"
 #include "WordImportTestSupport.h"
@@ -145,7 +146,7 @@ TEST_F(WordFiles, LibreOfficeReadsTheTitlesHeadingsCommentsAndPictures)
     const ProcessResult images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
     const int count = pictureCount(images.out);
     EXPECT_EQ(count, 4) << images.out.constData();  // map, branch, floating and attached pictures
-    QFile::copy(pdf, QDir::temp().filePath(QStringLiteral("ideaflux-word-export.pdf")));  // to look at by hand
+    if (const QString kept = keptForALook(QStringLiteral("word-export.pdf")); !kept.isEmpty()) QFile::copy(pdf, kept);
 
     // The note chunks, which LibreOffice leaves out of a .docx, each alone.
     const ProcessResult list = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), docx});

@@ -196,6 +196,15 @@ TEST(PLXMLDocument, ElementLimitOfTheParseIsKept)
         EXPECT_EQ(error.code(), PLXMLDocument::TooManyElementsError);
         EXPECT_EQ(error.failureReason(), QStringLiteral("the document holds more elements than any map"));
     }
+    // Elements whose text a tree reader takes are never built, and count all the same.
+    const QByteArray hundred = "<a>" + QByteArray("<b/>").repeated(99) + "</a>";
+    for (const qint64 limit : {100, 99}) {
+        TextTaker taker;
+        taker.takesEverything = true;
+        PLError error;
+        EXPECT_EQ(PLXMLDocument::readTrees(pieces(hundred, 7), taker, &error, limit), limit == 100) << limit;
+        EXPECT_EQ(error.code(), limit == 100 ? 0 : int(PLXMLDocument::TooManyElementsError)) << limit;
+    }
 }
 
 TEST(PLXMLDocument, AcceptsAPlainDoctypeAndOtherEncodings)
@@ -529,7 +538,10 @@ TEST(PLXMLDocument, ReadingAsTreesShowsEachElementAndFreesWhatIsDone)
         EXPECT_FALSE(PLXMLDocument::readTrees(pieces(row.bytes, size), ignored, &trees)) << row.what;
         EXPECT_EQ(trees.code(), tree.code()) << row.what;
         EXPECT_EQ(trees.failureReason(), tree.failureReason()) << row.what;
-        // The same when the text of every element without attributes is taken.
+        // The same when the text of every element without attributes is taken. (Not for the rows
+        // of megabytes, a third read of which took minutes: the element limit of a taking read is
+        // held by ElementLimitOfTheParseIsKept.)
+        if (row.bytes.size() > 1'000'000) continue;
         PLError taking;
         TextTaker taker;
         taker.takesEverything = true;
@@ -578,5 +590,24 @@ TEST(PLXMLDocument, ReadingAsTreesTakesTheTextOfElementsThatHoldOnlyText)
         PLError error;
         ASSERT_TRUE(PLXMLDocument::readTrees(pieces(row.bytes, 2), taker, &error)) << row.what;
         EXPECT_EQ(taker.log.join(u'|').toStdString(), row.log.join(u'|').toStdString()) << row.what;
+    }
+}
+
+// Read in pieces, a text past the tree builder's limit of a text is refused whether or not the
+// visitor takes it: taking must not read a hostile text whole that a built tree would refuse.
+TEST(PLXMLDocument, ReadingInPiecesRefusesAHugeTextTakenOrNot)
+{
+    const QByteArray bytes = "<a><t>" + QByteArray(10'000'001, 'x') + "</t></a>";
+    PLError tree;
+    EXPECT_FALSE(PLXMLDocument::fromReader(pieces(bytes, 65536), &tree));
+    EXPECT_TRUE(tree.failureReason().contains(QLatin1String("huge text node"))) << qPrintable(tree.failureReason());
+    for (const bool taking : {false, true}) {
+        TextTaker visitor;
+        visitor.takesEverything = taking;
+        PLError error;
+        EXPECT_FALSE(PLXMLDocument::readTrees(pieces(bytes, 65536), visitor, &error)) << taking;
+        EXPECT_EQ(error.code(), tree.code()) << taking;
+        EXPECT_EQ(error.failureReason(), tree.failureReason()) << taking;
+        EXPECT_FALSE(visitor.log.join(u'|').contains(QLatin1String("took"))) << taking;
     }
 }
