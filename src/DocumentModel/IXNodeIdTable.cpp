@@ -115,30 +115,26 @@ qsizetype IXNodeIdTable::room() const
     return keys > size_t(m_size) ? qsizetype(keys) - m_size : 0;
 }
 
-void IXNodeIdTable::sortBySlot(std::vector<Entry>& entries) const
+std::vector<quint32> IXNodeIdTable::slotOrder(const std::vector<Entry>& entries) const
 {
-    if (m_slots.empty() || entries.size() < 2) return;
     PL_ASSERT(entries.size() < size_t(std::numeric_limits<quint32>::max()));
-    // A stable counting sort into stretches of 64 slots (a few cache lines each), moving the
-    // entries in place: each entry's place (4 bytes) is worked out first, instead of a sorted
-    // copy of the entries (24 bytes each) beside them.
+    std::vector<quint32> order(entries.size());
+    if (m_slots.empty() || entries.size() < 2) {
+        for (size_t i = 0; i < order.size(); ++i) order[i] = quint32(i);
+        return order;
+    }
+    // A stable counting sort of the entries' positions (4 bytes each, where a sorted copy of
+    // the entries took 24) into stretches of 64 slots, a few cache lines each.
     constexpr size_t StretchShift = 6;
     std::vector<quint32> starts((m_slots.size() >> StretchShift) + 2, 0);
-    std::vector<quint32> places(entries.size());
+    std::vector<quint32> stretches(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
-        places[i] = quint32(home(entries[i].first) >> StretchShift);
-        ++starts[places[i] + 1];
+        stretches[i] = quint32(home(entries[i].first) >> StretchShift);
+        ++starts[stretches[i] + 1];
     }
     for (size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
-    for (quint32& place : places) place = starts[place]++;
-    // Each swap puts one entry where it belongs.
-    for (size_t i = 0; i < entries.size(); ++i) {
-        while (places[i] != i) {
-            const quint32 to = places[i];
-            std::swap(entries[i], entries[to]);
-            std::swap(places[i], places[to]);
-        }
-    }
+    for (size_t i = 0; i < entries.size(); ++i) order[starts[stretches[i]]++] = quint32(i);
+    return order;
 }
 
 void IXNodeIdTable::clear()

@@ -33,10 +33,10 @@ public:
     void clear();
 
     using Entry = std::pair<Key, IXNode*>;
-    // Orders entries, keeping the order of those that start their search in the same stretch
-    // of slots, by where their search starts: inserted in that order (the table sized for
-    // them first), they write the table from front to back instead of at random.
-    void sortBySlot(std::vector<Entry>& entries) const;
+    // The positions of the entries ordered by where their search starts, keeping the order of
+    // those that start in the same stretch of slots: inserted in that order (the table sized
+    // for them first), they write the table from front to back instead of at random.
+    std::vector<quint32> slotOrder(const std::vector<Entry>& entries) const;
 
 private:
     struct Slot {

@@ -78,8 +78,15 @@ void IXNodeIndex::insertGathered() const
 {
     if (m_gathered.empty()) return;
     m_compact.first.reserve(m_compact.first.size() + qsizetype(m_gathered.size()));
-    m_compact.first.sortBySlot(m_gathered);
-    for (const auto& [key, node] : m_gathered) m_compact.insert(key, node);
+    const std::vector<quint32> order = m_compact.first.slotOrder(m_gathered);
+    // The entries are read out of order, but each read is known ahead: asked for a few steps
+    // early, they arrive while the table is written.
+    constexpr size_t Ahead = 8;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i + Ahead < order.size()) __builtin_prefetch(&m_gathered[order[i + Ahead]]);
+        const auto& [key, node] = m_gathered[order[i]];
+        m_compact.insert(key, node);
+    }
     m_gathered.clear();
 }
 

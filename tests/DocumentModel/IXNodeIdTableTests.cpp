@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -75,10 +76,10 @@ TEST(IXNodeIdTable, KeepsWhatAMapKeepsThroughInsertionsRemovalsAndGrowth)
     }
 }
 
-// Sorting by slot moves the entries in place: every entry comes out once, the entries of one key
-// keep their order (the first node of a repeated id stays first), and sorting again changes
-// nothing (the order is the slots', not the input's).
-TEST(IXNodeIdTable, SortingBySlotKeepsEveryEntryAndTheOrderOfRepeatedKeys)
+// The slot order names every entry once, keeps the entries of one key in their order (the first
+// node of a repeated id stays first), and is the order the slots give, not the input's: entries
+// put in that order are in it already.
+TEST(IXNodeIdTable, SlotOrderNamesEveryEntryOnceAndKeepsRepeatedKeysInOrder)
 {
     const struct {
         size_t entries;
@@ -94,18 +95,24 @@ TEST(IXNodeIdTable, SortingBySlotKeepsEveryEntryAndTheOrderOfRepeatedKeys)
             const quint64 i = random() % c.keys + 1;
             entries.emplace_back(TableKey{i % 3, i}, nodeIdTableFakeNode(n));
         }
-        std::vector<IXNodeIdTable::Entry> sorted = entries;
-        table.sortBySlot(sorted);
-        ASSERT_EQ(sorted.size(), entries.size());
+        const std::vector<quint32> order = table.slotOrder(entries);
+        ASSERT_EQ(order.size(), entries.size());
+        std::vector<quint32> sortedPositions = order;
+        std::sort(sortedPositions.begin(), sortedPositions.end());
+        for (size_t i = 0; i < sortedPositions.size(); ++i) ASSERT_EQ(sortedPositions[i], i);
         // The nodes of each key, in order, before and after.
         std::map<std::pair<quint64, quint64>, std::vector<IXNode*>> before;
         std::map<std::pair<quint64, quint64>, std::vector<IXNode*>> after;
+        std::vector<IXNodeIdTable::Entry> ordered;
         for (const auto& [key, node] : entries) before[{key.high, key.low}].push_back(node);
-        for (const auto& [key, node] : sorted) after[{key.high, key.low}].push_back(node);
+        for (const quint32 position : order) {
+            const auto& [key, node] = entries[position];
+            after[{key.high, key.low}].push_back(node);
+            ordered.emplace_back(key, node);
+        }
         EXPECT_EQ(after, before);
-        if (c.entries > 1000) EXPECT_NE(sorted, entries);
-        std::vector<IXNodeIdTable::Entry> again = sorted;
-        table.sortBySlot(again);
-        EXPECT_EQ(again, sorted);
+        if (c.entries > 1000) EXPECT_NE(ordered, entries);
+        const std::vector<quint32> again = table.slotOrder(ordered);
+        for (size_t i = 0; i < again.size(); ++i) ASSERT_EQ(again[i], i);
     }
 }
