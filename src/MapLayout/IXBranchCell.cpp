@@ -10,6 +10,7 @@
 #include "MapLayout/IXTimelineBranchCell.h"
 #include "MapLayout/IXPictureCell.h"
 #include "MapLayout/IXShapeDrawer.h"
+#include "MapLayout/IXStyleValuesMemo.h"
 #include "MapLayout/IXTextCell.h"
 #include "MapLayout/IXTitlePremeasuring.h"
 #include "Platform/Core/PLAssert.h"
@@ -48,6 +49,29 @@ const QImage& indicatorNamed(const char* name, const char* holder)
 PLRect grown(const PLRect& rect, float by)
 {
     return rect.insetBy(-by, -by);
+}
+
+// What a box's layout reads of its branch's style.
+struct BranchBoxStyleValues {
+    float minLength = 0;
+    float textWidth = 0;
+    int picturePosition = 0;
+    bool framed = false;
+};
+
+const BranchBoxStyleValues& branchBoxStyleValues(const IXStyleNode& style)
+{
+    static IXStyleValuesMemo<BranchBoxStyleValues> memo;
+    return memo.valuesFor(style, [](const IXStyleNode& read) {
+        return BranchBoxStyleValues{IXGeometryLimits::branchMinLength(read), IXGeometryLimits::branchTextWidth(read),
+                                    read.value(IXStyle::BranchPicturePosition), read.value(IXStyle::BranchFrameType) != 0};
+    });
+}
+
+bool branchPictureInside(int picturePosition, const IXBranchNode* branch, const IXLayoutContext* context)
+{
+    if (picturePosition != 0) return picturePosition == PicturePositionInside;
+    return (branch && branch->level() == 0) || (context && context->isTimelineLayout());
 }
 
 }  // namespace
@@ -154,10 +178,7 @@ bool IXBranchCell::isPictureInsideBounds()
 
 bool IXBranchCell::isPictureInsideBounds(const IXStyleNode* style) const
 {
-    const int position = style ? style->value(IXStyle::BranchPicturePosition) : 0;
-    if (position != 0) return position == PicturePositionInside;
-    IXBranchNode* branch = branchNode();
-    return (branch && branch->level() == 0) || (context() && context()->isTimelineLayout());
+    return branchPictureInside(style ? style->value(IXStyle::BranchPicturePosition) : 0, branchNode(), context());
 }
 
 IXBranchCell::Parts& IXBranchCell::parts()
@@ -247,8 +268,11 @@ void IXBranchCell::layout()
     reload();
 
     std::shared_ptr<const IXStyleNode> style = IXLayoutCell::styleForReading();
-    const float minLength = style ? IXGeometryLimits::branchMinLength(*style) : 0;
-    float textWidth = style ? IXGeometryLimits::branchTextWidth(*style) : 0;
+    const BranchBoxStyleValues* values = style ? &branchBoxStyleValues(*style) : nullptr;
+    const float minLength = values ? values->minLength : 0;
+    float textWidth = values ? values->textWidth : 0;
+    const int picturePosition = values ? values->picturePosition : 0;
+    const bool framed = values && values->framed;
     const bool explicitWidth = textWidth >= 1;
     if (!explicitWidth) textWidth = DefaultTextWidth;
     float width = std::max(minLength, textWidth);
@@ -318,9 +342,8 @@ void IXBranchCell::layout()
                                attachmentsCell(), commentCell(), outlineCell()})
         if (cell) m_boxFrame = m_boxFrame.united(cell->frame());
 
-    const bool framed = style && style->value(IXStyle::BranchFrameType) != 0;
     PLRect bounds;
-    if (isPictureInsideBounds(style.get())) {
+    if (branchPictureInside(picturePosition, branch, context())) {
         shiftRowForMinimumLength(minLength);
         bounds = m_boxFrame;
         if (pictureCell()) bounds = bounds.united(pictureCell()->frame());

@@ -8,6 +8,7 @@
 #include "MapLayout/IXGeometryLimits.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapBranchGroupCell.h"
+#include "MapLayout/IXStyleValuesMemo.h"
 #include "MapLayout/IXTextCell.h"
 
 #include <algorithm>
@@ -25,6 +26,23 @@ int sideOf(IXLayoutContext* context, const std::shared_ptr<IXLayoutCell>& cell)
 void setSide(const std::shared_ptr<IXLayoutCell>& cell, int side)
 {
     if (auto* group = dynamic_cast<IXBranchGroupCell*>(cell.get())) group->setLayoutType(side);
+}
+
+// What spreading a group's children to one side reads of the group's style.
+struct SideSpreadStyleValues {
+    float gapV = 0;
+    float gapH = 0;
+    int baseline = 0;
+    int collapserType = 0;
+};
+
+const SideSpreadStyleValues& sideSpreadStyleValues(const IXStyleNode& style)
+{
+    static IXStyleValuesMemo<SideSpreadStyleValues> memo;
+    return memo.valuesFor(style, [](const IXStyleNode& read) {
+        return SideSpreadStyleValues{IXGeometryLimits::gapVertical(read), IXGeometryLimits::gapHorizontal(read),
+                                     read.value(IXStyle::BranchBaseline), read.value(IXStyle::BranchCollapserType)};
+    });
 }
 
 }  // namespace
@@ -128,8 +146,9 @@ void IXMapBranchGroupCell::spreadSubcells(const IXCellList& cells, bool onLeft, 
     if (!context || !node) return;
     const int level = node->level();
     const bool isMapRoot = m_layoutType == 1 && level == 0;
-    const float gapV = IXGeometryLimits::gapVertical(style);
-    const float gapH = IXGeometryLimits::gapHorizontal(style);
+    const SideSpreadStyleValues values = sideSpreadStyleValues(style);
+    const float gapV = values.gapV;
+    const float gapH = values.gapH;
     const bool offsets = level == 0 && style.value(IXStyle::DocumentLayoutCustom);
     const auto offsetOf = [&](IXLayoutCell* cell) {
         return offsets && cell->node() ? IXGeometryLimits::branchParentOffset(*context->styleForReading(cell->node())) : PLPoint();
@@ -147,7 +166,7 @@ void IXMapBranchGroupCell::spreadSubcells(const IXCellList& cells, bool onLeft, 
     const float xs = onLeft ? 0 : boxSize.width;
 
     float anchor = 0;
-    switch (style.value(IXStyle::BranchBaseline)) {
+    switch (values.baseline) {
     case 0:
         if (box) anchor = box->titleFrame().origin.y;
         break;
@@ -159,7 +178,7 @@ void IXMapBranchGroupCell::spreadSubcells(const IXCellList& cells, bool onLeft, 
     if (IXLayoutCell* button = collapseCell()) {
         const PLSize size = button->frame().size;
         float x;
-        if (style.value(IXStyle::BranchCollapserType) == 1) {
+        if (values.collapserType == 1) {
             x = 7 * dir - std::floor(size.width / 2);
         } else {
             const double distance = std::min(std::ceil(0.4 * double(gapH)), std::ceil(2.0 * double(size.width)));

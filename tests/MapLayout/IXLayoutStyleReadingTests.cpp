@@ -137,6 +137,18 @@ TEST(IXLayoutStyleReadingTests, ChangesAfterReadingReachTheCells)
          }},
         {"branch's style in the document sheet",
          [](StyledMap& map, IXLayoutContext&) { map.sketch->style()->setFont(IXStyle::BranchText, fontOfSize(40)); }},
+        // What a box reads of its style once for every branch of that style.
+        {"minimum length of the sub-branches' master",
+         [](StyledMap& map, IXLayoutContext&) {
+             map.sheet(IXLayoutMindMapName).styleForMaster(IXStyleTypeSubBranch)->setValue(IXStyle::DocumentBranchMinLength, 300);
+         }},
+        {"frame of the branch's own style in the layout",
+         [](StyledMap& map, IXLayoutContext& context) {
+             // A thinking bubble: margins in proportion to the title.
+             context.styleForNode(map.sketch.get())->setValue(IXStyle::BranchFrameType, 5);
+         }},
+        {"minimum length of the branch's style in the document sheet",
+         [](StyledMap& map, IXLayoutContext&) { map.sketch->style()->setValue(IXStyle::DocumentBranchMinLength, 300); }},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.label);
@@ -152,6 +164,48 @@ TEST(IXLayoutStyleReadingTests, ChangesAfterReadingReachTheCells)
         MapContext fresh(map, IXLayoutMindMapName);
         EXPECT_NE(after, before);
         EXPECT_EQ(after, boxes(*fresh.context, nodes));
+    }
+}
+
+// A map of one branch reads one style, last before a change and first after it: what the box
+// read of it must not outlive the change.
+TEST(IXLayoutStyleReadingTests, AChangeReachesTheBoxOfTheStyleReadLast)
+{
+    struct Case {
+        const char* label;
+        std::function<void(MapFixtureWith<InstalledMapFactory>&, IXBranchNode&, IXLayoutContext&)> change;
+    };
+    const Case cases[] = {
+        {"minimum length of the root branches' master",
+         [](MapFixtureWith<InstalledMapFactory>& map, IXBranchNode&, IXLayoutContext&) {
+             map.document->layoutForName(IXLayoutMindMapName)
+                 ->styleSheet()
+                 ->styleForMaster(IXStyleTypeRootBranch)
+                 ->setValue(IXStyle::DocumentBranchMinLength, 300);
+         }},
+        {"frame of the branch's own style",
+         [](MapFixtureWith<InstalledMapFactory>&, IXBranchNode& root, IXLayoutContext& context) {
+             context.styleForNode(&root)->setValue(IXStyle::BranchFrameType, 5);
+         }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.label);
+        MapFixtureWith<InstalledMapFactory> map;
+        const std::shared_ptr<IXBranchNode> root = map.addRoot(QStringLiteral("Alone"));
+        std::unique_ptr<IXLayoutContext> context =
+            std::make_unique<IXLayoutContext>(&map.controller, map.layout(IXLayoutMindMapName));
+        settle(context.get());
+        const QList<PLRect> before = boxes(*context, {root.get()});
+        row.change(map, *root, *context);
+        settle(context.get());
+        const QList<PLRect> after = boxes(*context, {root.get()});
+        context->invalidate();
+        std::unique_ptr<IXLayoutContext> fresh =
+            std::make_unique<IXLayoutContext>(&map.controller, map.layout(IXLayoutMindMapName));
+        settle(fresh.get());
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, boxes(*fresh, {root.get()}));
+        fresh->invalidate();
     }
 }
 
