@@ -9,6 +9,7 @@
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentModel/IXStyleSheetNode.h"
 #include "DocumentModel/IXWarning.h"
+#include "DocumentModel/IXXMLWritingWatch.h"
 #include "Office/IXIEOffice.h"
 #include "Office/IXOfficeExportSupport.h"
 #include "Office/IXOfficeExportTemplates.h"
@@ -434,7 +435,15 @@ std::optional<QByteArray> IXWordExport::writeDocument(IXDocumentNode& document,
     UTPacedProgress converting(progress, QStringLiteral("Converting the map"), 0.05);
     if (!converting.goOn()) return cancelled();
     IXOfficeExportSupport::giveIds(document, branch);
-    PLXMLDocument mapXML = document.XMLDocument();
+    PLXMLDocument mapXML;
+    {
+        // Written under a watch with a pace of its own, reported from its first branches on
+        // (the ids took a while), so that Cancel is answered while a large map is written.
+        UTPacedProgress writing(progress, QStringLiteral("Converting the map"), 0.05);
+        const IXXMLWritingWatch watch(writing.question());
+        mapXML = document.XMLDocument();
+        if (watch.stopped()) return cancelled();
+    }
     IXOfficeExportSupport::writeDefaultTitles(document, mapXML);
     QImage mapImage;
     const auto drawMapPicture = [&] {

@@ -346,6 +346,35 @@ TEST(IXWordExport, CancelWhileTheMapPictureIsDrawnEndsTheExportAsCancelled)
     EXPECT_EQ(error.failureReason(), QStringLiteral("Cancelled by user"));
 }
 
+// The map's XML is written under a pace of its own, reported from its first branches on:
+// a Cancel answered there stops the writing and ends the export as cancelled, before the style
+// sheet or the map picture start and with no bytes to write.
+TEST(IXWordExport, CancelWhileTheMapsXMLIsWrittenEndsTheExportAsCancelled)
+{
+    const auto document = WordFixture::makeMap(QStringLiteral("/nonexistent/photo.png"));
+    const auto root = std::dynamic_pointer_cast<IXBranchNode>(document->rootBranches().first());
+    // Enough branches for the writing to be asked more than once.
+    for (int i = 0; i < 3 * 256; ++i) WordFixture::branch(QStringLiteral("Extra %1").arg(i), root);
+    QVariantMap options = IXWordExportOptions::wordExportOptions();
+    options.insert(IXWordExportOptions::ExportMapView, true);
+    // The step's report as it starts is answered, the writing's first is refused.
+    QStringList reports;
+    const auto progress = [&reports](const QString& label, double) {
+        reports << label;
+        return reports.size() < 2;
+    };
+    int pictures = 0;
+    const auto picture = [&pictures](const std::shared_ptr<IXBranchNode>&, PLSize, const std::function<bool()>&) {
+        ++pictures;
+        return QImage(10, 10, QImage::Format_ARGB32);
+    };
+    PLError error;
+    EXPECT_FALSE(IXWordExport::exportToWord(*document, root, options, picture, progress, &error));
+    EXPECT_EQ(reports, QStringList(2, QStringLiteral("Converting the map")));
+    EXPECT_EQ(pictures, 0);
+    EXPECT_EQ(error.failureReason(), QStringLiteral("Cancelled by user"));
+}
+
 TEST(IXWordExport, TextsLoseTheCharactersXMLForbidsWhereverTheyAreFilledIn)
 {
     auto document = std::make_shared<IXDocumentNode>();
