@@ -5,6 +5,7 @@
 #include "Platform/Core/PLLog.h"
 
 #include <QDir>
+#include <QVarLengthArray>
 
 #include <utility>
 
@@ -160,15 +161,31 @@ UTOfficePackageRelationship UTOfficePackagePart::createRelationshipForPart(const
 
 QString UTOfficePackagePart::relativeTarget(const QString& sourcePath, const QString& targetPath)
 {
-    QStringList base = sourcePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // Walked as views of the two paths: a presentation makes one for every slide's notes, and
+    // splitting both paths into lists of strings cost several thousand instructions a time.
+    using Pieces = QVarLengthArray<QStringView, 16>;
+    const auto split = [](QStringView path) {
+        Pieces pieces;
+        for (const QStringView piece : path.tokenize(QLatin1Char('/'), Qt::SkipEmptyParts)) pieces.append(piece);
+        return pieces;
+    };
+    Pieces base = split(sourcePath);
     if (!base.isEmpty()) base.removeLast();  // the source's folder
-    const QStringList target = targetPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const Pieces target = split(targetPath);
     qsizetype common = 0;
     while (common < base.size() && common + 1 < target.size() && base[common] == target[common]) ++common;
-    QStringList pieces;
-    for (qsizetype i = common; i < base.size(); ++i) pieces << QStringLiteral("..");
-    pieces += target.mid(common);
-    return pieces.join(QLatin1Char('/'));
+    QString relative;
+    // Sized exactly: the target is kept with its relationship until the package is written.
+    qsizetype size = 3 * (base.size() - common);
+    for (qsizetype i = common; i < target.size(); ++i) size += target[i].size() + 1;
+    if (size > 1) relative.reserve(size - 1);
+    const auto add = [&relative](QStringView piece) {
+        if (!relative.isEmpty()) relative += QLatin1Char('/');
+        relative += piece;
+    };
+    for (qsizetype i = common; i < base.size(); ++i) add(u"..");
+    for (qsizetype i = common; i < target.size(); ++i) add(target[i]);
+    return relative;
 }
 
 QString UTOfficePackagePart::resolvedTarget(const QString& sourcePath, const QString& target)

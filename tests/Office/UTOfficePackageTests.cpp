@@ -124,9 +124,26 @@ TEST(UTOfficePackage, NewRelationshipIdsFollowTheLargestAndAreWrittenWithTheirTa
     EXPECT_EQ(toImage.targetPath(), QStringLiteral("media/image2.png"));
     EXPECT_EQ(toImage.relationshipID(), QStringLiteral("rId1"));
     EXPECT_EQ(toWeb.relationshipID(), QStringLiteral("rId2"));
-    EXPECT_EQ(UTOfficePackagePart::relativeTarget(QStringLiteral("/ppt/slides/slide1.xml"),
-                                                  QStringLiteral("/ppt/media/image1.png")),
-              QStringLiteral("../media/image1.png"));
+    // From the source's folder: up to the folders in common (the target's name never counts as
+    // one), then down; empty pieces of either path are skipped.
+    struct Relative {
+        const char* source;
+        const char* target;
+        const char* relative;
+    };
+    for (const Relative& c : {Relative {"/ppt/slides/slide1.xml", "/ppt/media/image1.png", "../media/image1.png"},
+                              Relative {"/ppt/presentation.xml", "/ppt/slides/slide12.xml", "slides/slide12.xml"},
+                              Relative {"/ppt/notesSlides/notesSlide3.xml", "/ppt/notesMasters/notesMaster1.xml",
+                                        "../notesMasters/notesMaster1.xml"},
+                              Relative {"/a/b/c/d.xml", "/a/x.xml", "../../x.xml"},
+                              Relative {"/doc.xml", "/word/x.xml", "word/x.xml"},
+                              Relative {"/ppt/slides/slide1.xml", "/ppt/slides/slide1.xml", "slide1.xml"},
+                              Relative {"/a/b/c.xml", "/a/b", "../b"},
+                              Relative {"//ppt//slides/slide1.xml", "/ppt/media//i.png", "../media/i.png"},
+                              Relative {"/a/b.xml", "", ".."}})
+        EXPECT_EQ(UTOfficePackagePart::relativeTarget(QString::fromLatin1(c.source), QString::fromLatin1(c.target)),
+                  QString::fromLatin1(c.relative))
+            << c.source << " " << c.target;
 
     auto reopened = UTOfficePackage::fromData(package->getZipData());
     UTOfficePackagePart* again = reopened->partForPath(QStringLiteral("/word/document.xml"));
