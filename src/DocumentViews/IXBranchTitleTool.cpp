@@ -188,8 +188,12 @@ bool IXBranchTitleTool::commitTool()
         const std::shared_ptr<IXBranchNode> branch = m_node;
         const QString text = m_frameView->text();
         m_loadedText = text;
+        IXLayoutContext* context = this->context();
         // The title's notice ends this tool before setTitle returns.
         branch->setTitle(text);
+        // Laid out now, before the map's next frame: the repaint the notice asked for would
+        // otherwise come first and show the branch at its old size, a frame later painted again.
+        if (context) context->performLayoutIfNeeded();
     }
     return IXTool::commitTool();
 }
