@@ -10,6 +10,7 @@
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXPictureCell.h"
+#include "MapLayout/IXStyleValuesMemo.h"
 #include "Platform/System/PLMouseEvent.h"
 #include "Platform/Core/PLUndoManager.h"
 
@@ -31,6 +32,20 @@ void release(std::shared_ptr<Cell>& cell)
     if (!cell) return;
     cell->invalidate();
     cell.reset();
+}
+
+// What a group's rebuild reads of its branch's style.
+struct GroupRebuildStyleValues {
+    bool boundary = false;
+    bool collapsed = false;
+};
+
+const GroupRebuildStyleValues& groupRebuildStyleValues(const IXStyleNode& style)
+{
+    static IXStyleValuesMemo<GroupRebuildStyleValues> memo;
+    return memo.valuesFor(style, [](const IXStyleNode& read) {
+        return GroupRebuildStyleValues{read.value(IXStyle::BoundaryShow), read.value(IXStyle::BranchCollapsed)};
+    });
 }
 
 }  // namespace
@@ -170,8 +185,10 @@ void IXMapBranchGroupCell::rebuild()
     IXLayoutCellFactory* factory = IXLayoutCellFactory::sharedFactory();
     if (!m_branchCell && factory) m_branchCell = factory->makeBranchCell(context, this, branch);
     std::shared_ptr<const IXStyleNode> style = this->styleForReading();
+    // A copy: the children made below read their own styles.
+    const GroupRebuildStyleValues values = groupRebuildStyleValues(*style);
 
-    if (branch->level() > 0 && style->value(IXStyle::BoundaryShow)) {
+    if (branch->level() > 0 && values.boundary) {
         if (!rare().boundary) m_rare->boundary = std::make_shared<IXBranchBoundaryCell>(context, this, branch);
     } else if (m_rare) {
         release(m_rare->boundary);
@@ -204,7 +221,7 @@ void IXMapBranchGroupCell::rebuild()
 
     const auto& subbranches = branch->branches();
     const int type = layoutTypeForNode(branch, style.get());
-    const bool collapsed = style->value(IXStyle::BranchCollapsed);
+    const bool collapsed = values.collapsed;
     // Recorded before the children are made: theirs follows from it.
     m_layoutType = type;
     m_collapsed = collapsed;
