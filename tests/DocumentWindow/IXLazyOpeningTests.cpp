@@ -1,11 +1,13 @@
 // Opening a map shows its first frame without computing what that frame does not show: the
 // spelling of titles not drawn, the outline's rows, the overview's picture, and the printing
-// view's second layout of the whole map.
+// view's second layout of the whole map; its first zoom fits the window as that frame draws it.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXLayoutNode.h"
 #include "DocumentModel/IXStyleNode.h"
+#include "DocumentViews/IXMapView.h"
 #include "DocumentViews/IXOutlineMapView.h"
+#include "DocumentViews/IXScalingScrollView.h"
 #include "DocumentWindow/Window/IXWindowController.h"
 #include "IXWindowShellTestSupport.h"
 #include "Inspectors/Overview/IXOverviewFramedView.h"
@@ -51,16 +53,23 @@ QByteArray collapsedMapPackage(int mainBranches)
     return document->zipData().value_or(QByteArray());
 }
 
-class LazyOpeningTest : public WindowShellTest { };
+class LazyOpeningTest : public WindowShellTest {
+protected:
+    // The path of the collapsed map written as a package file.
+    QString writeCollapsedMap(const QString& name, int mainBranches)
+    {
+        const QString path = filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(collapsedMapPackage(mainBranches));
+        return path;
+    }
+};
 
 TEST_F(LazyOpeningTest, TheFirstFrameComputesNothingItDoesNotShow)
 {
     constexpr int MainBranches = 400;  // 4,401 branches
-    const QString path = filePath(QStringLiteral("large.ixd"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(collapsedMapPackage(MainBranches));
-    file.close();
+    const QString path = writeCollapsedMap(QStringLiteral("large.ixd"), MainBranches);
 
     const qsizetype wordsBefore = PLSpellCheckerProbe::rememberedWords(PLSpellChecker::sharedChecker());
     IXDocument* document = open(path);
@@ -83,6 +92,23 @@ TEST_F(LazyOpeningTest, TheFirstFrameComputesNothingItDoesNotShow)
     EXPECT_EQ(
         controller->documentNode()->layoutForName(QStringLiteral("mindmap"))->style()->value(IXStyle::PrintPageScale),
         1.0F);
+}
+
+// A new window is zoomed by the window system after it was shown, here after the view's opening
+// was posted: the first zoom fits the map into the view as the window is first drawn, not into
+// the window's constructed size (fitting again changes nothing).
+TEST_F(LazyOpeningTest, TheFirstZoomFitsTheWindowAsItIsFirstDrawn)
+{
+    IXDocument* document = open(writeCollapsedMap(QStringLiteral("wide.ixd"), 80));
+    ASSERT_TRUE(document);
+    auto* view = qobject_cast<IXMapView*>(controllerOf(document)->documentView());
+    ASSERT_TRUE(view);
+    IXScalingScrollView* scroller = IXScalingScrollView::scalingScrollView(view);
+    ASSERT_TRUE(scroller);
+    const double opened = scroller->scaleFactor();
+    EXPECT_LT(opened, 1.0);  // the map is larger than the view: the fit decides the zoom
+    scroller->scaleToFit(nullptr);
+    EXPECT_DOUBLE_EQ(scroller->scaleFactor(), opened);
 }
 
 }  // namespace
