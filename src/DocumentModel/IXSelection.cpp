@@ -33,7 +33,7 @@ struct IXSelection::Data {
     // How many passes over the list have answered questions in place of the hash.
     mutable int passes = 0;
 
-    // The slot of a node in a table of count askedNodes: the high bits of the address's mixed
+    // The slot of a node in a table of count slots: the high bits of the address's mixed
     // product scaled to the count, so that the table need not round up to a power of two
     // (at a million nodes that is 10 MB less of fresh pages).
     static size_t slotOf(const IXNode* node, size_t count)
@@ -77,15 +77,22 @@ struct IXSelection::Data {
         };
         std::vector<const IXNode*> askedNodes(count, nullptr);
         std::vector<qsizetype> found(count, -1);
+        // Each asked node's slot, kept for the answers (none for a null node).
+        constexpr size_t NoSlot = ~size_t(0);
+        std::vector<size_t> slotOfEach;
+        slotOfEach.reserve(asked.size());
         qsizetype left = 0;
         for (const IXNode* node : asked) {
-            if (!node) continue;
-            size_t at = slotOfAsked(node);
-            while (askedNodes[at] && askedNodes[at] != node) at = (at + 1) & (count - 1);
-            if (!askedNodes[at]) {
-                askedNodes[at] = node;
-                ++left;
+            size_t at = NoSlot;
+            if (node) {
+                at = slotOfAsked(node);
+                while (askedNodes[at] && askedNodes[at] != node) at = (at + 1) & (count - 1);
+                if (!askedNodes[at]) {
+                    askedNodes[at] = node;
+                    ++left;
+                }
             }
+            slotOfEach.push_back(at);
         }
         for (qsizetype i = 0; i < nodes.size() && left > 0; ++i) {
             const IXNode* listed = nodes[i].get();
@@ -100,16 +107,7 @@ struct IXSelection::Data {
         }
         std::vector<qsizetype> positions;
         positions.reserve(asked.size());
-        for (const IXNode* node : asked) {
-            qsizetype position = -1;
-            if (node)
-                for (size_t at = slotOfAsked(node); askedNodes[at]; at = (at + 1) & (count - 1))
-                    if (askedNodes[at] == node) {
-                        position = found[at];
-                        break;
-                    }
-            positions.push_back(position);
-        }
+        for (const size_t at : slotOfEach) positions.push_back(at == NoSlot ? -1 : found[at]);
         return positions;
     }
     const std::vector<qsizetype>& otherPositions() const
