@@ -528,10 +528,16 @@ TEST(PLXMLDocument, ReadingAsTreesShowsEachElementAndFreesWhatIsDone)
         "end 0 a x=1 [\n  k\n  xyw\n  t\n] keep,tag",
     }).join(u'\n').toStdString());
 
+    // Refusals are compared with a visitor that keeps and records nothing: a recorder keeping
+    // the ten million elements of the largest row took most of the suite's time.
+    class Discarder : public PLXMLDocument::TreeVisitor {
+        void started(PLXMLElement, int) override {}
+        bool ended(PLXMLElement, int) override { return true; }
+    };
     for (const HostileInput& row : hostileInputs()) {
         PLError tree;
         PLError trees;
-        Recorder ignored;
+        Discarder ignored;
         // Small pieces, but not for the rows of megabytes: read 7 bytes at a time they took minutes.
         const int size = row.bytes.size() > 65536 ? 65536 : 7;
         EXPECT_FALSE(PLXMLDocument::fromReader(pieces(row.bytes, size), &tree)) << row.what;
