@@ -90,10 +90,11 @@ std::uint32_t IXTextMeasurements::makeStyle(const Style& style)
     return m_lastStyle;
 }
 
-std::uint32_t IXTextMeasurements::hashOf(const Probe& probe, std::uint32_t style)
+std::uint32_t IXTextMeasurements::hashOf(std::size_t stringHash, std::uint32_t style, float width, float height)
 {
-    // + 0.0f makes -0 and 0, which compare equal, hash alike.
-    return std::uint32_t(qHashMulti(qHash(*probe.text), style, probe.width + 0.0f, probe.height + 0.0f));
+    // + 0.0f makes -0 and 0, which compare equal, hash alike. The string's hash is cut to the 32
+    // bits that callers keep of it.
+    return std::uint32_t(qHashMulti(std::uint32_t(stringHash), style, width + 0.0f, height + 0.0f));
 }
 
 const IXTextMeasurements::Entry* IXTextMeasurements::find(const Probe& probe) const
@@ -101,7 +102,7 @@ const IXTextMeasurements::Entry* IXTextMeasurements::find(const Probe& probe) co
     if (m_entries.empty()) return nullptr;
     const std::int64_t style = findStyle(probe.style);
     if (style < 0) return nullptr;
-    const std::uint32_t hash = hashOf(probe, std::uint32_t(style));
+    const std::uint32_t hash = hashOf(qHash(*probe.text), std::uint32_t(style), probe.width, probe.height);
     const size_t mask = m_slots.size() - 1;
     for (size_t at = hash & mask; m_slots[at] != 0; at = (at + 1) & mask) {
         const Entry& entry = m_entries[m_slots[at] - 1];
@@ -126,24 +127,23 @@ void IXTextMeasurements::growSlots(size_t entries)
     }
 }
 
-void IXTextMeasurements::insert(const Probe& probe, const IXTextMeasurement& measurement)
+void IXTextMeasurements::insert(const QString& string, std::size_t stringHash, std::uint32_t style, float width,
+                                float height, const IXTextMeasurement& measurement)
 {
-    if (m_entries.size() >= size_t(capacity())) clear();
-    const std::uint32_t style = makeStyle(probe.style);
-    const std::uint32_t hash = hashOf(probe, style);
+    const std::uint32_t hash = hashOf(stringHash, style, width, height);
     growSlots(m_entries.size() + 1);
     const size_t mask = m_slots.size() - 1;
     size_t at = hash & mask;
     for (; m_slots[at] != 0; at = (at + 1) & mask) {
         Entry& entry = m_entries[m_slots[at] - 1];
-        if (entry.hash == hash && entry.style == style && entry.width == probe.width && entry.height == probe.height &&
-            entry.text == *probe.text) {
+        if (entry.hash == hash && entry.style == style && entry.width == width && entry.height == height &&
+            entry.text == string) {
             entry.measurement = measurement;
             return;
         }
     }
     m_slots[at] = std::uint32_t(m_entries.size() + 1);
-    m_entries.push_back(Entry{*probe.text, measurement, probe.width, probe.height, hash, style});
+    m_entries.push_back(Entry{string, measurement, width, height, hash, style});
 }
 
 IXTextMeasurement IXTextMeasurements::layOut(PLTextLayout& layout, const PLAttributedString& text, PLSize container)
@@ -163,7 +163,7 @@ IXTextMeasurement IXTextMeasurements::measure(const PLAttributedString& text, PL
     static PLTextLayout* layout = new PLTextLayout;  // kept for the process: one layout serves every miss
     const IXTextMeasurement measurement = layOut(*layout, text, container);
     ++m_layouts;
-    if (probe) insert(*probe, measurement);
+    if (probe) insertProbed(*probe, measurement);
     return measurement;
 }
 
@@ -178,7 +178,31 @@ std::optional<IXTextMeasurement> IXTextMeasurements::cached(const PLAttributedSt
 void IXTextMeasurements::insertMeasured(const PLAttributedString& text, PLSize container, const IXTextMeasurement& measurement)
 {
     ++m_layouts;
-    if (const std::optional<Probe> probe = probeFor(text, container)) insert(*probe, measurement);
+    if (const std::optional<Probe> probe = probeFor(text, container)) insertProbed(*probe, measurement);
+}
+
+void IXTextMeasurements::insertProbed(const Probe& probe, const IXTextMeasurement& measurement)
+{
+    // Full, it starts over (and forgets its styles) before the style is made.
+    if (m_entries.size() >= size_t(capacity())) clear();
+    const std::uint32_t style = makeStyle(probe.style);
+    insert(*probe.text, qHash(*probe.text), style, probe.width, probe.height, measurement);
+}
+
+std::optional<IXTextMeasurements::StyleKey> IXTextMeasurements::styleKeyFor(const PLAttributedString& text)
+{
+    const std::optional<Probe> probe = probeFor(text, PLSize());
+    if (!probe) return std::nullopt;
+    return StyleKey{makeStyle(probe->style), m_clears};
+}
+
+void IXTextMeasurements::insertMeasured(const PLAttributedString& text, StyleKey key, std::size_t stringHash,
+                                        PLSize container, const IXTextMeasurement& measurement)
+{
+    if (m_entries.size() >= size_t(capacity())) clear();
+    if (key.clears != m_clears) return insertMeasured(text, container, measurement);
+    ++m_layouts;
+    insert(text.string(), stringHash, key.style, container.width, container.height, measurement);
 }
 
 void IXTextMeasurements::reserveMore(qsizetype count)
@@ -197,4 +221,5 @@ void IXTextMeasurements::clear()
     m_styles.clear();
     m_styleIndex.clear();
     m_lastStyle = 0;
+    ++m_clears;
 }

@@ -44,6 +44,19 @@ public:
     std::optional<IXTextMeasurement> cached(const PLAttributedString& text, PLSize container) const;
     // Keeps a measurement made elsewhere (by `layOut`, on any thread) as if measure() had made it.
     void insertMeasured(const PLAttributedString& text, PLSize container, const IXTextMeasurement& measurement);
+    // What of a text's key its attributes make, read once for the many texts that share them
+    // (a map's titles share a few sets); none for a text that is never kept. Good until the
+    // cache is cleared.
+    struct StyleKey {
+        std::uint32_t style = 0;
+        std::uint64_t clears = 0;
+    };
+    std::optional<StyleKey> styleKeyFor(const PLAttributedString& text);
+    // insertMeasured for a text whose attributes (or an equal set) gave the key, with the
+    // qHash of its string (its low 32 bits do): neither is read again. A key from before a clear
+    // is not trusted.
+    void insertMeasured(const PLAttributedString& text, StyleKey key, std::size_t stringHash, PLSize container,
+                        const IXTextMeasurement& measurement);
     // Counts measurements made elsewhere that are not kept, as misses.
     void countMeasured(qsizetype count) { m_layouts += std::uint64_t(count); }
     // Makes room for that many more measurements at once (within the capacity).
@@ -96,9 +109,12 @@ private:
     // The index of the style in m_styles (-1 when unknown), and one made when unknown.
     std::int64_t findStyle(const Style& style) const;
     std::uint32_t makeStyle(const Style& style);
-    static std::uint32_t hashOf(const Probe& probe, std::uint32_t style);
+    static std::uint32_t hashOf(std::size_t stringHash, std::uint32_t style, float width, float height);
     const Entry* find(const Probe& probe) const;
-    void insert(const Probe& probe, const IXTextMeasurement& measurement);
+    void insertProbed(const Probe& probe, const IXTextMeasurement& measurement);
+    // Keeps the measurement under the key (there is room: the caller starts over when full).
+    void insert(const QString& string, std::size_t stringHash, std::uint32_t style, float width, float height,
+                const IXTextMeasurement& measurement);
     // Makes the slots at least twice the entries that can be held without growing.
     void growSlots(size_t entries);
 
@@ -109,6 +125,7 @@ private:
     std::vector<Style> m_styles;
     QHash<Style, std::uint32_t> m_styleIndex;
     mutable std::uint32_t m_lastStyle = 0;  // the style found last (most titles share their neighbour's)
+    std::uint64_t m_clears = 0;
     // Texts laid out since the start (misses, here or elsewhere).
     std::uint64_t m_layouts = 0;
 };

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <future>
+#include <iterator>
 #include <system_error>
 #include <cstdint>
 
@@ -56,10 +57,18 @@ std::optional<IXTitlePremeasuring::Title> IXTitlePremeasuring::takeTitle(const I
     } else if (m_backRun > 0 && holds(m_backRun - 1)) {
         index = --m_backRun;
     } else {
-        // Out of turn: a few are looked for, many are indexed.
-        if (m_outOfTurn < MaxScans) {
-            ++m_outOfTurn;
-            index = size_t(std::find(m_nodes.begin(), m_nodes.end(), node) - m_nodes.begin());
+        // Out of turn: looked for backwards from the last one out of turn, then onwards from
+        // there, while the searches stay linear in all; past that, indexed.
+        if (m_index.isEmpty() && m_scanned <= 2 * m_nodes.size()) {
+            const auto from = m_nodes.begin() + ptrdiff_t(std::min(m_outOfTurnAt, m_nodes.size()));
+            const auto before = std::find(std::make_reverse_iterator(from), m_nodes.rend(), node);
+            if (before != m_nodes.rend()) {
+                index = size_t(before.base() - m_nodes.begin()) - 1;
+                m_scanned += size_t(from - before.base()) + 1;
+            } else {
+                index = size_t(std::find(from, m_nodes.end(), node) - m_nodes.begin());
+                m_scanned += m_nodes.size();
+            }
         } else {
             if (m_index.isEmpty()) {
                 m_index.reserve(qsizetype(m_nodes.size()));
@@ -70,6 +79,7 @@ std::optional<IXTitlePremeasuring::Title> IXTitlePremeasuring::takeTitle(const I
         if (index >= m_nodes.size() || !m_nodes[index]) return std::nullopt;
         m_afterOutOfTurn = index + 1;
         m_backRun = index;
+        m_outOfTurnAt = index;
     }
     m_nodes[index] = nullptr;
     std::unique_ptr<Block, BlockRelease>& block = m_blocks[index / BlockSize];
@@ -136,6 +146,8 @@ void IXTitlePremeasuring::measure(Roots roots)
         }
         push(branch->branches());
     }
+
+    m_outOfTurnAt = m_nodes.size();
 
     // Each of these branches gets its group, branch and title cells while the premeasuring
     // lives (a small map's are not worth a thread).
@@ -216,7 +228,7 @@ void IXTitlePremeasuring::measure(Roots roots)
         bool repeat = false;
         for (; handedOver[at].measured != 0; at = (at + 1) & (slotCount - 1)) {
             const Slot& slot = handedOver[at];
-            if (slot.hash == std::uint32_t(hash) && this->entry(m_measured[slot.measured - 1]).text == entry.text) {
+            if (slot.hash == std::uint32_t(hash) && this->entry(m_measured[slot.measured - 1].entry).text == entry.text) {
                 m_repeats.emplace_back(index, slot.measured - 1);
                 repeat = true;
                 break;
@@ -224,7 +236,7 @@ void IXTitlePremeasuring::measure(Roots roots)
         }
         if (repeat) continue;
         handedOver[at] = {std::uint32_t(hash), std::uint32_t(m_measured.size() + 1)};
-        m_measured.push_back(index);
+        m_measured.push_back({std::uint32_t(index), std::uint32_t(hash)});
         m_batch->add(entry.text);
     }
     if (room.valid()) cells.adoptRoom(room.get());
@@ -237,16 +249,31 @@ void IXTitlePremeasuring::finishMeasuring()
     const PLSize container(IXTextCell::MeasuringWidth, IXTextCell::MeasuringHeight);
     IXTextMeasurements& measurements = IXTextMeasurements::shared();
     // Kept in map order, where the cache would start over every capacity() measurements: only
-    // the last capacity() of them would stay, so only those are kept.
+    // the last capacity() of them would stay, so only those are kept. A cache without room for
+    // them all starts over first, so that none of them is dropped as it fills.
     const size_t capacity = size_t(IXTextMeasurements::capacity());
     const size_t unkept = m_measured.size() > capacity ? m_measured.size() - capacity : 0;
-    if (unkept > 0) measurements.clear();
+    const size_t kept = m_measured.size() - unkept;
+    if (size_t(measurements.count()) + kept > capacity) measurements.clear();
     measurements.countMeasured(qsizetype(unkept));
-    measurements.reserveMore(qsizetype(m_measured.size() - unkept));
+    measurements.reserveMore(qsizetype(kept));
+    // Titles in a row mostly share one set of attributes (each style's set is made once): the
+    // cache reads a set once for the row.
+    const PLTextAttributes* rowAttributes = nullptr;
+    std::optional<IXTextMeasurements::StyleKey> rowKey;
     for (size_t i = 0; i < m_measured.size(); ++i) {
-        Entry& measured = entry(m_measured[i]);
+        Entry& measured = entry(m_measured[i].entry);
         measured.natural = results[i];
-        if (i >= unkept) measurements.insertMeasured(measured.text, container, measured.natural);
+        if (i < unkept) continue;
+        const PLTextAttributes* attributes = measured.text.runCount() == 1 ? &measured.text.runAttributes(0) : nullptr;
+        if (!attributes || attributes != rowAttributes) {
+            rowKey = measurements.styleKeyFor(measured.text);
+            rowAttributes = attributes;
+        }
+        if (rowKey)
+            measurements.insertMeasured(measured.text, *rowKey, m_measured[i].stringHash, container, measured.natural);
+        else
+            measurements.countMeasured(1);
     }
     for (const auto& [repeat, result] : m_repeats) entry(repeat).natural = results[result];
 }

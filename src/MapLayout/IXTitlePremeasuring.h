@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
@@ -51,7 +52,6 @@ public:
     static std::optional<Title> take(const IXLayoutContext* context, const IXNode* node);
 
 private:
-    static constexpr int MaxScans = 32;
 
     // Collects the titles and hands the misses to the batch.
     void measure(Roots roots);
@@ -84,20 +84,28 @@ private:
     IXLayoutContext* m_context;
     std::vector<std::unique_ptr<Block, BlockRelease>> m_blocks;
     size_t m_entryCount = 0;
-    // Measuring under way: the entry of each text handed to the batch (by the index of its
-    // result), and the entries whose text repeats one handed over (entry, result).
+    // Measuring under way: the entry of each text handed to the batch and its string's hash (by
+    // the index of its result), and the entries whose text repeats one handed over (entry,
+    // result).
+    struct Measured {
+        std::uint32_t entry;
+        std::uint32_t stringHash;
+    };
     std::unique_ptr<IXTextMeasuringBatch> m_batch;
-    std::vector<size_t> m_measured;
+    std::vector<Measured> m_measured;
     std::vector<std::pair<size_t, size_t>> m_repeats;
     // The titles' nodes, null once taken. Cells ask mostly in the order of the titles, the
     // mind map's left side from the back: the next one is tried first, then the ones after
     // and before those taken out of turn (a subtree or a skipped title, a run from the back),
-    // then a search, then (past MaxScans searches) an index.
+    // then a search from where the last one out of turn stood (the mind map's left side takes
+    // its main branches from the back, each subtree just before the last), then (once the
+    // searches have looked at a few times the titles in all) an index.
     std::vector<const IXNode*> m_nodes;
     size_t m_next = 0;
     size_t m_afterOutOfTurn = 0;
     size_t m_backRun = 0;
-    int m_outOfTurn = 0;
+    size_t m_outOfTurnAt = 0;
+    size_t m_scanned = 0;
     QHash<const IXNode*, size_t> m_index;
     // The memory of the blocks and of the cells these branches get, written ahead on another
     // thread.

@@ -19,8 +19,11 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <random>
 
 namespace {
 
@@ -224,7 +227,8 @@ TEST(IXTextMeasurementsTests, KeysByWhatMovesTheGlyphsAndStaysBounded)
 }
 
 // The same strings in many fonts, sizes, alignments and containers, kept one after another
-// while the cache grows: each finds its own measurement and nothing else does.
+// while the cache grows (every other one under its attributes' key, with its string's hash, as a
+// full layout keeps its titles): each finds its own measurement and nothing else does.
 TEST(IXTextMeasurementsTests, TextsAlikeButForTheirStyleOrBoxKeepTheirOwnMeasurements)
 {
     IXTextMeasurements& measurements = IXTextMeasurements::shared();
@@ -247,7 +251,13 @@ TEST(IXTextMeasurementsTests, TextsAlikeButForTheirStyleOrBoxKeepTheirOwnMeasure
     // Cases that repeat an earlier one (same text, style and box) replace its measurement.
     std::vector<size_t> latest(cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
-        measurements.insertMeasured(cases[i].text, cases[i].container, measurementOf(i));
+        const std::optional<IXTextMeasurements::StyleKey> key = measurements.styleKeyFor(cases[i].text);
+        ASSERT_TRUE(key) << i;
+        if (i % 2 == 0)
+            measurements.insertMeasured(cases[i].text, cases[i].container, measurementOf(i));
+        else
+            measurements.insertMeasured(cases[i].text, *key, qHash(cases[i].text.string()), cases[i].container,
+                                        measurementOf(i));
         latest[i] = i;
         for (size_t j = 0; j < i; ++j)
             if (cases[j].text == cases[i].text && cases[j].container == cases[i].container) latest[j] = i;
@@ -262,6 +272,22 @@ TEST(IXTextMeasurementsTests, TextsAlikeButForTheirStyleOrBoxKeepTheirOwnMeasure
     EXPECT_FALSE(measurements.cached(styled(QStringLiteral("50")), Measuring));
     EXPECT_EQ(measurements.cached(styled(QStringLiteral("1"), nullptr, 0, false, Qt::AlignHCenter), PLSize(0, 0))->usedSize,
               measurements.cached(styled(QStringLiteral("1"), nullptr, 0, false, Qt::AlignHCenter), PLSize(-0.0f, 0))->usedSize);
+
+    // A key from before the cache started over names no style, or another one, now: the text is
+    // kept under its own.
+    const PLAttributedString serif = styled(QStringLiteral("Keyed before"), "Liberation Serif", 12);
+    const PLAttributedString sans = styled(QStringLiteral("Keyed before"), "Liberation Sans", 12);
+    measurements.clear();
+    const IXTextMeasurements::StyleKey stale = *measurements.styleKeyFor(serif);
+    measurements.clear();
+    measurements.insertMeasured(sans, Measuring, measurementOf(1));
+    measurements.insertMeasured(serif, stale, qHash(serif.string()), Measuring, measurementOf(2));
+    EXPECT_EQ(measurements.cached(sans, Measuring)->usedSize, measurementOf(1).usedSize);
+    EXPECT_EQ(measurements.cached(serif, Measuring)->usedSize, measurementOf(2).usedSize);
+    // Texts of several runs have no key.
+    PLAttributedString twoRuns = serif;
+    twoRuns.append(sans);
+    EXPECT_FALSE(measurements.styleKeyFor(twoRuns));
     measurements.clear();
 }
 
@@ -424,4 +450,51 @@ TEST(IXTitlePremeasuringTests, RepeatedTitlesAreMeasuredOnceAndACollapsedMindMap
     EXPECT_NE(titleCell(&context, branches[2].get())->cellTextSize(),
               titleCell(&context, branches[3].get())->cellTextSize());
     context.invalidate();
+}
+
+// Cells may ask for their titles in any order: the map's, from the back, a main branch's
+// subtree at a time from either end (as a mind map's sides take them) or shuffled. Each gets
+// its own title once; a branch whose title was not measured, or was taken, gets none.
+TEST(IXTitlePremeasuringTests, EachCellFindsItsTitleInWhateverOrderTheyAsk)
+{
+    MapFixtureWith<InstalledFactory> map;
+    auto root = map.addRoot(QStringLiteral("Root"));
+    std::vector<std::shared_ptr<IXBranchNode>> inMapOrder{root};
+    std::vector<std::vector<IXBranchNode*>> subtrees;
+    for (int i = 0; i < 80; ++i) {
+        auto main = MapFixture::addChild(root, QStringLiteral("Main %1").arg(i));
+        inMapOrder.push_back(main);
+        subtrees.push_back({main.get()});
+        for (int j = 0; j < 15; ++j) {
+            inMapOrder.push_back(MapFixture::addChild(main, QStringLiteral("Child %1 of %2").arg(j).arg(i)));
+            subtrees.back().push_back(inMapOrder.back().get());
+        }
+    }
+    auto hidden = MapFixture::addChild(inMapOrder[2], QStringLiteral("Under a collapsed branch"));
+    inMapOrder[2]->setCollapsed(true, false);
+    IXLayoutContext context(&map.controller, map.layout(QStringLiteral("mindmap")));
+
+    std::vector<IXBranchNode*> forwards;
+    for (const auto& branch : inMapOrder) forwards.push_back(branch.get());
+    std::vector<IXBranchNode*> backwards(forwards.rbegin(), forwards.rend());
+    std::vector<IXBranchNode*> fromBothEnds{root.get()};
+    for (size_t front = 0, back = subtrees.size(); front < back;) {
+        for (IXBranchNode* branch : subtrees[front++]) fromBothEnds.push_back(branch);
+        if (front < back)
+            for (IXBranchNode* branch : subtrees[--back]) fromBothEnds.push_back(branch);
+    }
+    std::vector<IXBranchNode*> shuffled = forwards;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(46));
+    for (const auto& order : {forwards, backwards, fromBothEnds, shuffled}) {
+        ASSERT_EQ(order.size(), forwards.size());
+        IXTitlePremeasuring titles(&context);
+        EXPECT_FALSE(IXTitlePremeasuring::take(&context, hidden.get()));
+        for (IXBranchNode* branch : order) {
+            const std::optional<IXTitlePremeasuring::Title> title = IXTitlePremeasuring::take(&context, branch);
+            ASSERT_TRUE(title) << branch->title().toStdString();
+            EXPECT_EQ(title->text.string(), branch->title());
+        }
+        for (IXBranchNode* branch : {root.get(), order[order.size() / 2], order.back()})
+            EXPECT_FALSE(IXTitlePremeasuring::take(&context, branch));
+    }
 }
