@@ -56,7 +56,8 @@ struct BranchBoxStyleValues {
     float minLength = 0;
     float textWidth = 0;
     int picturePosition = 0;
-    bool framed = false;
+    int frameType = 0;
+    bool wordWrap = true;
 };
 
 const BranchBoxStyleValues& branchBoxStyleValues(const IXStyleNode& style)
@@ -64,7 +65,8 @@ const BranchBoxStyleValues& branchBoxStyleValues(const IXStyleNode& style)
     static IXStyleValuesMemo<BranchBoxStyleValues> memo;
     return memo.valuesFor(style, [](const IXStyleNode& read) {
         return BranchBoxStyleValues{IXGeometryLimits::branchMinLength(read), IXGeometryLimits::branchTextWidth(read),
-                                    read.value(IXStyle::BranchPicturePosition), read.value(IXStyle::BranchFrameType) != 0};
+                                    read.value(IXStyle::BranchPicturePosition), read.value(IXStyle::BranchFrameType),
+                                    read.value(IXStyle::DocumentWordWrap)};
     });
 }
 
@@ -272,7 +274,8 @@ void IXBranchCell::layout()
     const float minLength = values ? values->minLength : 0;
     float textWidth = values ? values->textWidth : 0;
     const int picturePosition = values ? values->picturePosition : 0;
-    const bool framed = values && values->framed;
+    const int frameType = values ? values->frameType : 0;
+    const bool framed = frameType != 0;
     const bool explicitWidth = textWidth >= 1;
     if (!explicitWidth) textWidth = DefaultTextWidth;
     float width = std::max(minLength, textWidth);
@@ -297,8 +300,9 @@ void IXBranchCell::layout()
         const float natural = std::min(kept.measured.natural.usedSize.width + 2, MaxTitleWidth);
         if (width > natural) width = std::ceil(natural);
         kept.box = PLSize(std::ceil(width), std::ceil(MaxTitleWidth));
-        title = IXTextCell::titleSize(context(), kept.measured, IXTextCell::titleLineBreak(context(), style.get()), kept.box,
-                                      minLength);
+        const int lineBreak = values ? IXTextCell::titleLineBreak(context(), values->wordWrap)
+                                     : IXTextCell::titleLineBreak(context(), style.get());
+        title = IXTextCell::titleSize(context(), kept.measured, lineBreak, kept.box, minLength);
         if (explicitWidth && width > title.width) {
             title.width = width;
             kept.framed = true;
@@ -347,11 +351,11 @@ void IXBranchCell::layout()
         shiftRowForMinimumLength(minLength);
         bounds = m_boxFrame;
         if (pictureCell()) bounds = bounds.united(pictureCell()->frame());
-        if (framed) bounds = IXShapeDrawer::frameRectForContentRect(bounds, *style);
+        if (framed) bounds = IXShapeDrawer::frameRectForContentRect(bounds, frameType);
         bounds = grown(bounds, branch->level() == 0 ? RootMargin : BranchMargin);
     } else {
         m_boxFrame = grown(m_boxFrame, BranchMargin);
-        if (framed) m_boxFrame = IXShapeDrawer::frameRectForContentRect(m_boxFrame, *style);
+        if (framed) m_boxFrame = IXShapeDrawer::frameRectForContentRect(m_boxFrame, frameType);
         shiftRowForMinimumLength(minLength);
         bounds = m_boxFrame;
         if (pictureCell()) {

@@ -107,7 +107,11 @@ IXShapeDrawer::Margins IXShapeDrawer::marginsForFrameRect(const PLRect& frame, i
 
 PLRect IXShapeDrawer::frameRectForContentRect(const PLRect& content, const IXStyleNode& style)
 {
-    const int type = style.value(IXStyle::BranchFrameType);
+    return frameRectForContentRect(content, style.value(IXStyle::BranchFrameType));
+}
+
+PLRect IXShapeDrawer::frameRectForContentRect(const PLRect& content, int type)
+{
     if (type == Borderless) return content;
     const Margins m = marginsForContentRect(content, type);
     return {content.minX() - m.left, content.minY() - m.bottom, content.width() + m.left + m.right,

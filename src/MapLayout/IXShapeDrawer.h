@@ -48,6 +48,8 @@ public:
 
     // --- Geometry
     static PLRect frameRectForContentRect(const PLRect& content, const IXStyleNode& style);
+    // The same for a frame type read already (the style's BranchFrameType).
+    static PLRect frameRectForContentRect(const PLRect& content, int frameType);
     static PLRect contentRectForFrameRect(const PLRect& frame, const IXStyleNode& style);
     // The inside of the shape; none for a borderless frame.
     static std::optional<PLBezierPath> clipPathForFrameRect(const PLRect& frame, const IXStyleNode& style);

@@ -153,13 +153,17 @@ void IXTextCell::adoptMeasured(Measured measured)
 
 int IXTextCell::lineBreakFor(const IXLayoutContext* context, const IXStyleNode* style, bool floating)
 {
-    const bool wrap = floating || !style || style->value(IXStyle::DocumentWordWrap);
-    return (context && context->isWindowsCompatibleLayout()) || !wrap ? LineBreakNone : LineBreakWrap;
+    return titleLineBreak(context, floating || !style || style->value(IXStyle::DocumentWordWrap));
 }
 
 int IXTextCell::titleLineBreak(const IXLayoutContext* context, const IXStyleNode* style)
 {
     return lineBreakFor(context, style, false);
+}
+
+int IXTextCell::titleLineBreak(const IXLayoutContext* context, bool wordWrap)
+{
+    return (context && context->isWindowsCompatibleLayout()) || !wordWrap ? LineBreakNone : LineBreakWrap;
 }
 
 void IXTextCell::takeText(PLAttributedString text, const std::optional<IXTextMeasurement>& measured,

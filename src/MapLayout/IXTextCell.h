@@ -55,6 +55,8 @@ public:
     };
     // How a branch title of the style breaks its lines in the context (lineBreak()).
     static int titleLineBreak(const IXLayoutContext* context, const IXStyleNode* style);
+    // The same for a style whose DocumentWordWrap is read already.
+    static int titleLineBreak(const IXLayoutContext* context, bool wordWrap);
     // The size a branch title's cell takes in the box (setBoxSize), without the cell: the
     // branch cell sizes a title whose cell it makes only when asked for it.
     static PLSize titleSize(const IXLayoutContext* context, const Measured& measured, int lineBreak, PLSize box,
