@@ -760,8 +760,10 @@ Outcome readSlides(UTOfficePackage& package, const QList<UTOfficePackagePart*>& 
                 return {};
             }
             reader.giveBack(std::move(read));
-            if (!UTProgressReport::report(progress, QStringLiteral("Slide %1 of %2").arg(i + 1).arg(slides.size()),
-                                          double(i + 1) / double(slides.size()))) {
+            // The label is made only for a callback to show it.
+            if (progress
+                && !UTProgressReport::report(progress, QStringLiteral("Slide %1 of %2").arg(i + 1).arg(slides.size()),
+                                             double(i + 1) / double(slides.size()))) {
                 if (!agreed()) return {nullptr, true};
                 PLSetError(error, UTProgressReport::cancelledError());
                 return {};

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -69,11 +70,14 @@ IXPPTSlideReader::Slide IXPPTSlideReader::take(qsizetype index)
     m_bytesAhead -= std::exchange(entry.bytes, 0);
     // Free for the slide a ring's length on.
     entry.state = State::Waiting;
-    // One more slide may start: one worker is enough, unless some wait for room for their XML.
-    if (m_workersWaitingForBytes > 0)
-        m_room.notify_all();
-    else if (m_workersWaiting > 0)
-        m_room.notify_one();
+    if (m_givingBack.size() >= Batch) {
+        if (m_givenBack.empty()) m_givenBack.swap(m_givingBack);
+        else std::move(m_givingBack.begin(), m_givingBack.end(), std::back_inserter(m_givenBack));
+        m_givingBack.clear();
+    }
+    // Workers waiting for room for their XML go on at once; those waiting for slides to start
+    // once a batch may.
+    if (m_workersWaitingForBytes > 0 || (m_workersWaiting > 0 && batchMayStart())) m_room.notify_all();
     lock.unlock();
     // Not started, or a worker failed (out of memory, say): read here, where a failure is the
     // caller's to handle.
@@ -83,10 +87,17 @@ IXPPTSlideReader::Slide IXPPTSlideReader::take(qsizetype index)
 
 void IXPPTSlideReader::giveBack(Slide slide)
 {
-    // Freed where it was made: memory a thread frees from another's goes back slowly.
+    // Freed where it was made: memory a thread frees from another's goes back slowly. Handed
+    // over by take, under the lock it takes anyway.
     if (m_workers.empty()) return;
-    const std::lock_guard lock(m_mutex);
-    m_givenBack.push_back(std::move(slide));
+    m_givingBack.push_back(std::move(slide));
+}
+
+bool IXPPTSlideReader::batchMayStart() const
+{
+    // A batch, or the slides left when fewer are.
+    const size_t end = std::min(m_nextToTake + MaximumSlidesAhead, m_slideCount);
+    return end > m_nextToStart && end - m_nextToStart >= std::min(Batch, m_slideCount - m_nextToStart);
 }
 
 void IXPPTSlideReader::work()
@@ -106,7 +117,7 @@ void IXPPTSlideReader::work()
         }
         if (m_nextToStart >= m_nextToTake + MaximumSlidesAhead) {
             ++m_workersWaiting;
-            m_room.wait(lock);
+            m_room.wait(lock, [this] { return m_stop || m_nextToStart >= m_slideCount || batchMayStart(); });
             --m_workersWaiting;
             continue;
         }

@@ -45,6 +45,10 @@ public:
     static constexpr qint64 MaximumBytesAhead = 16 << 20;
     // Far enough ahead that a worker the system pauses for a while seldom holds up the caller.
     static constexpr size_t MaximumSlidesAhead = 128;
+    // Workers that found no room wait until this many slides may start, and slides given back
+    // reach them this many at a time: woken for each slide, a worker cost the caller a system
+    // call and a lock handed over for every slide it took.
+    static constexpr size_t Batch = 32;
 
     // Starts up to workers threads (none: the caller reads every slide). Each part is read with
     // at most maximumElements elements.
@@ -56,7 +60,7 @@ public:
 
     // The slide at index, the one after the slide taken last (the first to begin with).
     Slide take(qsizetype index);
-    // A slide taken and used, to be freed on a worker.
+    // A slide taken and used, to be freed on a worker (with others given back, a batch at a time).
     void giveBack(Slide slide);
     // The workers a reader of so many slides starts on this machine.
     static size_t workersFor(qsizetype slides);
@@ -89,6 +93,8 @@ private:
     // worker may start share a ring (an entry for every slide was most of a large import's
     // memory touched before its first slide).
     Entry& entryOf(size_t index) { return m_entries[index % m_entries.size()]; }
+    // Whether waiting workers may go on: a batch of slides (or all that are left) may start.
+    bool batchMayStart() const;
     Fetched fetched(size_t index) const;
     Slide parsed(Fetched fetched) const;
 
@@ -105,6 +111,8 @@ private:
     bool m_callerWaiting = false;
     std::vector<Entry> m_entries;
     std::vector<Slide> m_givenBack;
+    // Slides the caller gave back that are not yet in m_givenBack (the caller's alone).
+    std::vector<Slide> m_givingBack;
     const size_t m_slideCount;
     size_t m_nextToStart = 0;
     size_t m_nextToTake = 0;

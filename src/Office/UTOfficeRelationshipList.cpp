@@ -5,8 +5,42 @@
 #include "Platform/XML/PLXMLDocument.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 using namespace UTOfficeConstants;
+
+namespace {
+// The values of an attribute read last on this thread, by their bytes, so that a value met
+// again is shared rather than made again: a large package's relationships repeat a few types
+// (and its slides their ids and layout targets) hundreds of thousands of times, and a string
+// each was most of the memory they took. Values of reference-free bytes of up to
+// MaximumBytes only; a slot holds the last value of its hash.
+class UTOfficeRelationshipValues {
+public:
+    QString value(const PLXMLDocument::StreamedElement& element, QByteArrayView name)
+    {
+        const std::optional<QByteArrayView> bytes = element.attributeInPlace(name);
+        if (!bytes || bytes->isEmpty() || bytes->size() > MaximumBytes) return element.attribute(name);
+        Slot& slot = m_slots[qHash(*bytes) % m_slots.size()];
+        if (slot.size != bytes->size() || std::memcmp(slot.bytes.data(), bytes->data(), size_t(bytes->size())) != 0) {
+            slot.value = QString::fromUtf8(*bytes);
+            slot.size = bytes->size();
+            std::memcpy(slot.bytes.data(), bytes->data(), size_t(bytes->size()));
+        }
+        return slot.value;
+    }
+
+private:
+    static constexpr qsizetype MaximumBytes = 120;
+    struct Slot {
+        qsizetype size = -1;
+        std::array<char, MaximumBytes> bytes;
+        QString value;
+    };
+    std::array<Slot, 32> m_slots;
+};
+}  // namespace
 
 UTOfficeRelationshipList UTOfficeRelationshipList::fromData(const std::optional<QByteArray>& data,
                                                             const QString& sourcePath)
@@ -15,13 +49,18 @@ UTOfficeRelationshipList UTOfficeRelationshipList::fromData(const std::optional<
     // Read as a stream: a tree for each of a large package's parts cost more than the rest of
     // reading its relationships.
     UTOfficeRelationshipList list;
+    // A long list is made in its room at once (a relationship an element, counted roughly).
+    if (data->size() > 4096) list.m_list.reserve(data->count("<Relationship "));
+    thread_local UTOfficeRelationshipValues ids;
+    thread_local UTOfficeRelationshipValues types;
+    thread_local UTOfficeRelationshipValues targets;
     bool rootIsRelationships = false;
     const bool parsed = PLXMLDocument::readElements(*data, [&](const PLXMLDocument::StreamedElement& element) {
         if (element.depth() == 0) rootIsRelationships = element.hasName(RelationshipsTagName);
         if (!rootIsRelationships || element.depth() != 1 || !element.hasName(RelationshipTagName)) return;
-        const QString id = element.attribute(RelationshipIDPropertyName);
-        const QString type = element.attribute(RelationshipTypePropertyName);
-        const QString target = element.attribute(RelationshipTargetPropertyName);
+        const QString id = ids.value(element, RelationshipIDPropertyName);
+        const QString type = types.value(element, RelationshipTypePropertyName);
+        const QString target = targets.value(element, RelationshipTargetPropertyName);
         if (id.isNull() || type.isNull() || target.isNull()) return;
         const QString mode = element.attribute(RelationshipTargetModePropertyName);
         const int targetMode = mode.isNull() || mode == RelationshipTargetModeInternal
@@ -50,6 +89,7 @@ void UTOfficeRelationshipList::reindex()
 {
     m_index.clear();
     if (m_list.size() < IndexedFrom) return;
+    m_index.reserve(m_list.capacity());
     for (qsizetype i = 0; i < m_list.size(); ++i)
         if (!m_index.contains(m_list[i].relationshipID())) m_index.insert(m_list[i].relationshipID(), i);
 }
