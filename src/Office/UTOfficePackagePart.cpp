@@ -50,7 +50,7 @@ std::optional<QByteArray> UTOfficePackagePart::takeData()
 
 void UTOfficePackagePart::setDeflatedData(UTZipCodec::Deflated deflated)
 {
-    m_deflated = std::move(deflated);
+    m_deflated = std::make_unique<UTZipCodec::Deflated>(std::move(deflated));
     m_partData.reset();
     m_dataIsDirty = true;
     m_partXML.reset();
@@ -61,7 +61,8 @@ std::optional<UTZipCodec::Deflated> UTOfficePackagePart::takeDeflatedData()
     if (!m_dataIsDirty || !m_deflated) return std::nullopt;
     m_dataIsDirty = false;
     m_partData.reset();
-    return std::exchange(m_deflated, std::nullopt);
+    const std::unique_ptr<UTZipCodec::Deflated> deflated = std::move(m_deflated);
+    return std::move(*deflated);
 }
 
 void UTOfficePackagePart::setData(const QByteArray& data)
@@ -122,8 +123,8 @@ UTOfficeRelationshipList& UTOfficePackagePart::relationshipList()
 {
     // Read from the archive, never from a relationships part made since the package opened.
     if (!m_relationships)
-        m_relationships = UTOfficeRelationshipList::fromData(
-            m_package->zipArchive().dataByPath(relationshipsPartPath().mid(1)), m_partPath);
+        m_relationships = std::make_unique<UTOfficeRelationshipList>(UTOfficeRelationshipList::fromData(
+            m_package->zipArchive().dataByPath(relationshipsPartPath().mid(1)), m_partPath));
     return *m_relationships;
 }
 

@@ -41,7 +41,10 @@ public:
     // (or is clean).
     std::optional<UTZipCodec::Deflated> takeDeflatedData();
     // The bytes given deflated, kept; nothing when the part holds none (or is clean).
-    std::optional<UTZipCodec::Deflated> deflatedData() const { return m_dataIsDirty ? m_deflated : std::nullopt; }
+    std::optional<UTZipCodec::Deflated> deflatedData() const
+    {
+        return m_dataIsDirty && m_deflated ? std::optional(*m_deflated) : std::nullopt;
+    }
     // The bytes parsed (cached; whitespace kept); null when they do not parse (logged) and
     // tried again on the next call. Changes are not saved until the caller sets the data.
     PLXMLDocument* XMLPartDocument();
@@ -64,10 +67,10 @@ public:
     // they would be read on first use; nothing when they are loaded already.
     void adoptRelationships(UTOfficeRelationshipList relationships)
     {
-        if (!m_relationships) m_relationships = std::move(relationships);
+        if (!m_relationships) m_relationships = std::make_unique<UTOfficeRelationshipList>(std::move(relationships));
     }
     // Whether the relationships were ever asked for (they are then written at save).
-    bool relationshipsLoaded() const { return m_relationships.has_value(); }
+    bool relationshipsLoaded() const { return m_relationships != nullptr; }
 
     // The name of this part's relationships part ("/word/_rels/document.xml.rels").
     QString relationshipsPartPath() const;
@@ -84,9 +87,11 @@ private:
     QString m_contentType;
     std::optional<QByteArray> m_partData;
     // Set by setDeflatedData: the deflated form of the bytes (m_partData then made from it
-    // when asked for).
-    std::optional<UTZipCodec::Deflated> m_deflated;
+    // when asked for). It and the relationships are held apart, as most parts of a large
+    // package have neither: inside, they made each of its hundreds of thousands of parts
+    // half as large again.
+    std::unique_ptr<UTZipCodec::Deflated> m_deflated;
     std::unique_ptr<PLXMLDocument> m_partXML;
-    std::optional<UTOfficeRelationshipList> m_relationships;
+    std::unique_ptr<UTOfficeRelationshipList> m_relationships;
     bool m_dataIsDirty;
 };

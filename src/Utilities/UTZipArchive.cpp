@@ -176,9 +176,10 @@ bool UTZipArchive::loadItems(PLError* error)
     if (!UTZipEntryScanner::scan(m_zipData, [this](UTZipArchiveItem item) { m_items.push_back(std::move(item)); }, error))
         return false;
     m_pathIndex.reserve(m_items.size());
-    m_nameIndex.reserve(m_items.size());
     // The two indexes are apart: a large archive fills them on two threads (each insert
     // waits on memory, and a package of 200,000 parts took a third of a second for each).
+    // Each thread makes the room of its own index: the first touches of a large index's
+    // pages wait on the system.
     std::thread names;
     // Set by the thread once it is done. One that could not finish (out of memory) leaves its
     // index to this thread, where a failure reaches the caller instead of ending the process.
@@ -187,6 +188,7 @@ bool UTZipArchive::loadItems(PLError* error)
         try {
             names = std::thread([this, &namesIndexed] {
                 try {
+                    m_nameIndex.reserve(m_items.size());
                     for (size_t i = 0; i < m_items.size(); ++i) indexName(i);
                     namesIndexed = true;
                 } catch (...) {
@@ -206,8 +208,10 @@ bool UTZipArchive::loadItems(PLError* error)
     for (size_t i = 0; i < m_items.size(); ++i) indexPath(i);
     if (names.joinable()) names.join();
     // A name entered twice keeps its first item, so a partly filled index is finished as is.
-    if (!namesIndexed)
+    if (!namesIndexed) {
+        m_nameIndex.reserve(m_items.size());
         for (size_t i = 0; i < m_items.size(); ++i) indexName(i);
+    }
     if (m_items.empty())
         PLLog::write(QStringLiteral("Zip file '%1'. No objects found.").arg(m_path.isEmpty() ? QStringLiteral("(null)") : m_path));
     return true;
