@@ -65,6 +65,11 @@ if [ -f "$build/src/ideaflux-webpreview.so" ]; then
   [ -f "$prefix/lib/ideaflux/ideaflux-webpreview.so" ] || fail "the web preview module is not in lib/ideaflux"
 fi
 
+# The module of Qt's PDF library, loaded on first use, where the program looks.
+for module in ideaflux-pdf.so; do
+  [ -f "$prefix/lib/ideaflux/$module" ] || fail "the module $module is not in lib/ideaflux"
+done
+
 # The installed program (not the build tree's) opens the map and shows its window.
 export QT_QPA_PLATFORM=offscreen IX_SCREENSHOT=$work/shot.png IX_SCREENSHOT_DELAY=200
 shown=$(timeout 60 "$prefix/bin/ideaflux" "$work/generated.ixd" 2> "$work/stderr.log") \

@@ -2,14 +2,15 @@
 // drawing puts into an image, and painting that changes nothing is not written at all.
 #include "Platform/Drawing/PLBezierPath.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
+#include "Platform/Drawing/PLPdfDocument.h"
 #include "RenderTestSupport.h"
 
 #include <QBuffer>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPdfWriter>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -37,16 +38,12 @@ QByteArray pdfOf(const Draw& draw)
 // The page at one pixel per point, over white.
 QImage renderedPDF(const QByteArray& bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    EXPECT_EQ(document.status(), QPdfDocument::Status::Ready);
+    const std::unique_ptr<PLPdfDocument> document = PLPdfDocument::open(bytes);
+    EXPECT_TRUE(document);
     QImage page(Side, Side, QImage::Format_ARGB32_Premultiplied);
     page.fill(Qt::white);
     QPainter painter(&page);
-    painter.drawImage(0, 0, document.render(0, QSize(Side, Side)));
+    if (document) painter.drawImage(0, 0, document->renderFirstPage(QSize(Side, Side)));
     return page;
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/Drawing/PLImage.h"
 
 #include "Platform/Drawing/PLGraphicsContext.h"
+#include "Platform/Drawing/PLPdfDocument.h"
 #include "Platform/Drawing/PLSvgPicture.h"
 
 #include <QBuffer>
@@ -8,7 +9,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QSvgRenderer>
 #include <QtEndian>
 
@@ -166,10 +166,8 @@ QImage PLImage::decodedFile(const QString& path, QSize box, QSize* fullSize, PLE
 // What an image draws from: decoded pixels, or a vector document with its last rendering.
 struct PLImage::Source {
     QImage pixels;
-    QByteArray bytes;                       // kept for the PDF document, which reads it lazily
-    std::unique_ptr<QBuffer> buffer;
     std::unique_ptr<QSvgRenderer> svg;
-    std::unique_ptr<QPdfDocument> pdf;
+    std::unique_ptr<PLPdfDocument> pdf;
     mutable QImage rendered;
     mutable float renderedScale = 0;
 
@@ -202,16 +200,12 @@ PLImage PLImage::fromData(const QByteArray& data, PLError* error)
     auto source = std::make_shared<Source>();
 
     if (data.startsWith("%PDF")) {
-        source->bytes = data;
-        source->buffer = std::make_unique<QBuffer>(&source->bytes);
-        source->buffer->open(QIODevice::ReadOnly);
-        source->pdf = std::make_unique<QPdfDocument>();
-        source->pdf->load(source->buffer.get());
-        if (source->pdf->status() != QPdfDocument::Status::Ready || source->pdf->pageCount() < 1) {
+        source->pdf = PLPdfDocument::open(data);
+        if (!source->pdf) {
             PLSetError(error, imageError(DamagedDataError, QStringLiteral("The PDF picture cannot be read.")));
             return {};
         }
-        const QSizeF points = source->pdf->pagePointSize(0);
+        const QSizeF points = source->pdf->firstPagePointSize();
         if (points.isEmpty()) {
             PLSetError(error, imageError(DamagedDataError, QStringLiteral("The PDF picture has an empty page.")));
             return {};
@@ -263,7 +257,7 @@ QImage PLImage::bitmap(float scale) const
     const QSize pixels(std::max(1, int(std::ceil(m_size.width * s))), std::max(1, int(std::ceil(m_size.height * s))));
     QImage rendered;
     if (m_source->pdf) {
-        rendered = m_source->pdf->render(0, pixels).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        rendered = m_source->pdf->renderFirstPage(pixels).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     } else {
         rendered = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         rendered.fill(Qt::transparent);
