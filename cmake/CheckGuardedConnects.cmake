@@ -13,6 +13,7 @@ endif()
 
 set(allowed
   src/Platform/Core/PLExceptionBoundary.h   # the boundary's own connect
+  src/NetworkModule/PLNetworkModuleEntry.cpp   # calls the program only through PLWebTransfer's guarded function
 )
 # A call of connect (QObject::connect, a member's connect) that is not the boundary's.
 set(pattern "(^|[^A-Za-z_:])(QObject::)?connect\\(")

@@ -213,14 +213,20 @@ set(IX_TEST_DEFINITIONS "IX_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\"")
 
 # ix_tests(<Name>)
 #   tests/<Name>/*.cpp becomes the test executable <Name>Tests linking the library <Name>;
-#   every test case is its own CTest test, named "<Name>.<Suite>.<Case>".
+#   every test case is its own CTest test, named "<Name>.<Suite>.<Case>". Qt modules the tests
+#   use beyond the library's (a local server) are named by ix_test_links(<Name> <Qt targets>).
+function(ix_test_links name)
+  set_property(GLOBAL APPEND PROPERTY IX_TEST_LINKS_${name} ${ARGN})
+endfunction()
+
 function(ix_tests name)
   set(folder "${CMAKE_SOURCE_DIR}/tests/${name}")
   file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.h")
   if(NOT sources)
     return()
   endif()
-  ix_closure(closure modules ${name})
+  get_property(extra_links GLOBAL PROPERTY IX_TEST_LINKS_${name})
+  ix_closure(closure modules ${name} ${extra_links})
   if("Widgets" IN_LIST modules)
     set(main IXTestMainWidgets)
     ix_qt_modules(main_modules ${IX_TEST_WIDGETS_LINKS})
@@ -239,7 +245,7 @@ function(ix_tests name)
   target_compile_options(${name}Tests PRIVATE -Wno-dangling-else ${IX_TEST_COMPILE_OPTIONS})
   target_compile_definitions(${name}Tests PRIVATE ${IX_TEST_DEFINITIONS})
   get_property(packages GLOBAL PROPERTY IX_PACKAGES_${name})
-  target_link_libraries(${name}Tests PRIVATE ${main} ${name} ${packages} GTest::gtest GTest::gmock)
+  target_link_libraries(${name}Tests PRIVATE ${main} ${name} ${packages} ${extra_links} GTest::gtest GTest::gmock)
   ix_precompile(${name}Tests tests "${modules}" ${IX_PCH_TESTS})
   if(IX_SANITIZE)
     # Through a runner that tells a crash of the leak checker's own tracer from a failure.

@@ -1,5 +1,6 @@
 // The update check against a local server: the request it sends, how each reply is read,
-// failed and silent checks, the transfer timeout, and one request at a time.
+// failed and silent checks, the transfer timeout, one request at a time, a check without its
+// network module, and a check deleted while it waits.
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentWindow/Application/IXAppController.h"
 #include "DocumentWindow/Dialogs/IXPreferences.h"
@@ -12,6 +13,9 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 
@@ -200,6 +204,37 @@ TEST_F(UpdateCheckTest, FailuresAreReportedOnlyWhenAsked)
     dialogs.alertAnswers = {0};
     run(true);
     EXPECT_EQ(alertTitles(), QStringList {text("UpdateErrorConnectionTitle")});
+}
+
+TEST_F(UpdateCheckTest, WithoutTheNetworkModuleACheckFailsAsAFailedConnection)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    check.setModuleFolders({empty.path()});
+    server.pieces = {"https://downloads.example.net/ideaflux/latest"};
+    run(false);
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+    dialogs.alertAnswers = {0};
+    run(true);
+    EXPECT_EQ(alertTitles(), QStringList {text("UpdateErrorConnectionTitle")});
+    EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_FALSE(check.isChecking());
+}
+
+TEST_F(UpdateCheckTest, ACheckDeletedWhileItWaitsEndsItsTransfer)
+{
+    server.answers = false;
+    auto waiting = std::make_unique<IXUpdateCheck>();
+    waiting->setEndpoint(server.url());
+    // Were the transfer left running, its timeout would end it into the deleted check.
+    waiting->setTransferTimeout(200);
+    waiting->checkAvailaibleUpdate(true);
+    for (int wait = 0; wait < 100 && server.requests.isEmpty(); ++wait) spin(20);
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_TRUE(waiting->isChecking());
+    waiting.reset();
+    spin(500);
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
 }
 
 TEST_F(UpdateCheckTest, TwoQuickCallsMakeOneRequest)

@@ -65,8 +65,8 @@ if [ -f "$build/src/ideaflux-webpreview.so" ]; then
   [ -f "$prefix/lib/ideaflux/ideaflux-webpreview.so" ] || fail "the web preview module is not in lib/ideaflux"
 fi
 
-# The module of Qt's PDF library, loaded on first use, where the program looks.
-for module in ideaflux-pdf.so; do
+# The modules of Qt's PDF and network libraries, loaded on first use, where the program looks.
+for module in ideaflux-pdf.so ideaflux-network.so; do
   [ -f "$prefix/lib/ideaflux/$module" ] || fail "the module $module is not in lib/ideaflux"
 done
 

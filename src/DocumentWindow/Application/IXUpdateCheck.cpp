@@ -3,13 +3,10 @@
 #include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "DocumentWindow/Dialogs/IXPreferences.h"
 #include "DocumentWindow/Application/IXShellServices.h"
-#include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/Core/PLLog.h"
+#include "Platform/System/PLLoadedModule.h"
 #include "Platform/System/PLLocalizedStrings.h"
-
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "Platform/System/PLWebTransfer.h"
 
 #include <algorithm>
 
@@ -32,17 +29,12 @@ bool isWebAddress(const QUrl& url)
 
 IXUpdateCheck::IXUpdateCheck(QObject* parent)
     : QObject(parent)
-    , m_network(new QNetworkAccessManager(this))
+    , m_moduleFolders(PLLoadedModule::defaultFolders())
 {
 }
 
-IXUpdateCheck::~IXUpdateCheck()
-{
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-    }
-}
+// A transfer still running is cancelled.
+IXUpdateCheck::~IXUpdateCheck() = default;
 
 QUrl IXUpdateCheck::endpoint() const
 {
@@ -80,30 +72,31 @@ void IXUpdateCheck::checkAvailaibleUpdate(bool requested)
         connectionDidFail();
         return;
     }
-    QNetworkRequest request(address);
-    const QByteArray body
-        = requestBody(ProductIdentifier, QString::number(IXPreferences::bundleBuildNumber()), LanguageCode);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    request.setTransferTimeout(m_transferTimeout);
-    m_reply = m_network->post(request, body);
-    QNetworkReply* reply = m_reply;
-    // A reply is taken whole when the transfer ends: an address may arrive in pieces.
-    PLExceptionBoundary::connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError)
-            connectionDidFail();
-        else
-            connectionDidFinishLoading(reply);
-    });
-    PLExceptionBoundary::connect(reply, &QNetworkReply::readyRead, this, [reply] {
-        if (reply->bytesAvailable() > MaximumReplySize) reply->abort();
-    });
+    PLWebTransferRequest request;
+    request.address = address;
+    request.contentType = QByteArrayLiteral("application/x-www-form-urlencoded");
+    request.body = requestBody(ProductIdentifier, QString::number(IXPreferences::bundleBuildNumber()), LanguageCode);
+    request.timeoutMilliseconds = m_transferTimeout;
+    request.maximumReplySize = MaximumReplySize;
+    QString failure;
+    m_transfer = PLWebTransfer::post(
+        request,
+        [this](std::optional<QByteArray> reply) {
+            if (reply)
+                connectionDidFinishLoading(*reply);
+            else
+                connectionDidFail();
+        },
+        m_moduleFolders, &failure);
+    if (!m_transfer) {
+        PLLog::write(QStringLiteral("Update check: the network module cannot be loaded: %1").arg(failure));
+        connectionDidFail();
+    }
 }
 
-void IXUpdateCheck::connectionDidFinishLoading(QNetworkReply* reply)
+void IXUpdateCheck::connectionDidFinishLoading(const QByteArray& reply)
 {
-    if (const std::optional<QUrl> page = downloadPageFromReply(reply->read(MaximumReplySize))) {
+    if (const std::optional<QUrl> page = downloadPageFromReply(reply)) {
         m_needsFeedback = false;
         showUpdateMessage(*page);
     }
@@ -121,7 +114,8 @@ void IXUpdateCheck::endCheck()
 {
     m_checkingForUpdate = false;
     m_needsFeedback = false;
-    m_reply = nullptr;
+    // Ended (or never started): the transfer is done with.
+    m_transfer.reset();
     emit checkFinished();
 }
 

@@ -2,14 +2,14 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class PLWebTransfer;
 
 // Asks the update-check endpoint whether a newer build exists: one form-encoded POST of the
 // program's name, build and language ("ProgName=…&Build=…&Language=…", values
@@ -21,7 +21,9 @@ class QNetworkReply;
 // one (at start-up) only an update. One request at a time: a check asked for while one runs
 // is dropped. The transfer gives up after transferTimeout(). The endpoint is the "urls"
 // table's entry for EndpointAddress; the program runs no such service itself, so the
-// start-up check is off by default. Alerts go through IXDialogs.
+// start-up check is off by default. The request is sent by the network module
+// (PLWebTransfer): without it a check fails as a failed connection does. Alerts go through
+// IXDialogs.
 class IXUpdateCheck : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +44,8 @@ public:
     void setEndpoint(const QUrl& endpoint) { m_endpoint = endpoint; }
     int transferTimeout() const { return m_transferTimeout; }
     void setTransferTimeout(int milliseconds) { m_transferTimeout = milliseconds; }
+    // Where the network module is looked for (PLLoadedModule's folders by default).
+    void setModuleFolders(const QStringList& folders) { m_moduleFolders = folders; }
 
     // The request's body.
     static QByteArray requestBody(const QString& product, const QString& build, int language);
@@ -56,13 +60,13 @@ signals:
     void checkFinished();
 
 private:
-    void connectionDidFinishLoading(QNetworkReply* reply);
+    void connectionDidFinishLoading(const QByteArray& reply);
     void connectionDidFail();
     void endCheck();
     void alert(const char* titleKey, const char* messageKey);
 
-    QNetworkAccessManager* m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<PLWebTransfer> m_transfer;
+    QStringList m_moduleFolders;
     QUrl m_endpoint;
     int m_transferTimeout = DefaultTransferTimeoutMilliseconds;
     bool m_checkingForUpdate = false;
