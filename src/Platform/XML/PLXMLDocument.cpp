@@ -457,9 +457,13 @@ bool streamedNameEquals(const xmlChar* localName, const xmlChar* prefix, QByteAr
             return false;
         wanted = wanted.sliced(qsizetype(prefixLength) + 1);
     }
-    // A shorter local name ends (NUL) where wanted goes on; a longer one goes on past it.
-    return std::strncmp(reinterpret_cast<const char*>(localName), wanted.data(), size_t(wanted.size())) == 0
-        && localName[wanted.size()] == 0;
+    // A shorter local name ends (NUL) where wanted goes on; a longer one goes on past it. The
+    // names are a few bytes: a loop here costs less than a call.
+    const char* name = reinterpret_cast<const char*>(localName);
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        if (name[i] != wanted[i]) return false;
+    }
+    return name[wanted.size()] == 0;
 }
 }
 
