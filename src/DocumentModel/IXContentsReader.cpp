@@ -52,7 +52,7 @@ bool IXContentsReader::readStartTag(const PLXMLDocument::StreamedElement& elemen
         }
         // parent may move as the list grows: its branch is taken first.
         parentNode = parent.branch.get();
-        m_open.push_back({Role::Branch, std::make_shared<IXBranchNode>()});
+        m_open.push_back({Role::Branch, m_branchPool->make<IXBranchNode>()});
     } else {
         return false;
     }
@@ -199,5 +199,6 @@ void IXContentsReader::stop()
     }
     if (m_reading) m_document.m_nodesById.gatherInsertions(false);
     m_reading.reset();
+    m_branchPool.reset();
     if (std::exchange(m_undoOff, false)) m_document.enableUndo();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentModel/IXNodePool.h"
 #include "DocumentModel/IXNodeReadingScope.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/XML/PLXMLDocument.h"
@@ -72,6 +73,8 @@ private:
     IXDocumentNode& m_document;
     std::vector<Open> m_open;
     std::optional<IXNodeReadingScope> m_reading;
+    // Sub-branches come from it while reading; ended by stop().
+    std::optional<IXNodePool> m_branchPool{std::in_place};
     bool m_undoOff = false;
     bool m_stopped = false;
     bool m_failed = false;
