@@ -9,6 +9,9 @@
 # branches defaults to 100000; panels "open" starts as a user who left the floating inspectors and
 # note editor open at the last quit; kind "ixp" opens a generated Windows project file instead of a
 # map (WindowsImportBench's, imported as an untitled map). Offscreen unless QT_QPA_PLATFORM is set.
+# "open" is mostly the wait for the rest of the read: the read less the start-up it overlaps, a
+# constant, so it grows faster than the map; the read from its start to the document adopted is
+# the figure that scales with the map.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -49,6 +52,8 @@ run() {
       phase("start-up before opening", "main", "opening")
       phase("package read ahead on a worker", "read-ahead-start", "read-ahead-done")
       phase("open (the rest of the read, adopted)", "opening", "document-read")
+      phase("  of it adopting the finished read", "read-ahead-done", "document-read")
+      phase("read and open, from the read starting", "read-ahead-start", "document-read")
       phase("window and view set-up", "document-read", "view-attaching")
       phase("first layout", "view-attaching", "view-laid-out")
       phase("canvas and scale to fit", "view-laid-out", "view-attached")
