@@ -119,6 +119,17 @@ bool outOfOrder(PLError* error)
     return false;
 }
 
+// The element of the exported root branch in the map's XML, as the style sheet finds it (the
+// first "branch" of the document with its uid); null when there is none.
+PLXMLElement rootElement(const PLXMLDocument& map, const QString& rootUid)
+{
+    const PLXMLElement top = map.rootElement();
+    if (!top.hasName("document")) return PLXMLElement();
+    for (PLXMLElement branch = top.firstChildElement("branch"); branch; branch = branch.nextSiblingElement("branch"))
+        if (branch.attribute("uid") == rootUid) return branch;
+    return PLXMLElement();
+}
+
 // A slide of the style sheet's: its name ("[uid]"), its branch (null when none has the uid),
 // and whether the slide is written (branches outside the export get none).
 struct SlideName {
@@ -139,13 +150,7 @@ std::vector<SlideName> slideNames(IXDocumentNode& document, const PLXMLDocument&
                                   const IXPowerPointExportOptions& options)
 {
     std::vector<SlideName> names;
-    const PLXMLElement top = map.rootElement();
-    const QString rootUid = rootBranch->uniqueId();
-    PLXMLElement root;
-    if (top.hasName("document"))
-        for (PLXMLElement branch = top.firstChildElement("branch"); branch && !root;
-             branch = branch.nextSiblingElement("branch"))
-            if (branch.attribute("uid") == rootUid) root = branch;
+    const PLXMLElement root = rootElement(map, rootBranch->uniqueId());
     // The root's branches in pre-order, each with whether it is exported.
     struct Walked {
         IXBranchNode* branch;
@@ -197,21 +202,32 @@ std::vector<SlideName> slideNames(IXDocumentNode& document, const PLXMLDocument&
 // then the slides below runs of its sub-branches of about a part's size each, a sub-branch
 // larger than that in ranges of its walk. The first of them is smaller, so that writing
 // starts soon. Few enough runs that each may look through the root's sub-branches and walk
-// one of them.
-QList<PLXSLTStyleSheet::Parameters> sheetRuns(IXBranchNode& root, const IXPowerPointExportOptions& options)
+// one of them. A run below the root sees only its sub-branches (the root's other children
+// set aside, its positions counted from them): libxslt orders and strips every node of its
+// input at each run, which over the whole map was half the sheet's time on a large one.
+// subBranchElements are the root element's "branch" children, which the sheet counts.
+QList<IXPowerPointSlideParts::Run> sheetRuns(IXBranchNode& root, const std::vector<PLXMLElement>& subBranchElements,
+                                             const IXPowerPointExportOptions& options)
 {
     const PLXSLTStyleSheet::Parameters common {{"include_empty_branches", flag(options.insertEmptySlides())},
                                                {"include_textnote_placeholders", flag(options.exportTextNotes())},
                                                {"branch_to_export_uid", root.uniqueId()}};
-    const auto run = [&common](const char* part, qsizetype first = 0, qsizetype last = 0, qsizetype firstInWalk = 0,
-                               qsizetype lastInWalk = 0) {
-        PLXSLTStyleSheet::Parameters parameters = common;
-        parameters.append({"part", QString::fromLatin1(part)});
-        parameters.append({"first_sub_branch", QString::number(first)});
-        parameters.append({"last_sub_branch", QString::number(last)});
-        parameters.append({"first_in_walk", QString::number(firstInWalk)});
-        parameters.append({"last_in_walk", QString::number(lastInWalk)});
-        return parameters;
+    const auto run = [&common, &subBranchElements](const char* part, qsizetype first = 0, qsizetype last = 0,
+                                                   qsizetype firstInWalk = 0, qsizetype lastInWalk = 0) {
+        IXPowerPointSlideParts::Run run;
+        if (first >= 1 && first <= last && last <= qsizetype(subBranchElements.size())) {
+            run.first = subBranchElements[size_t(first - 1)];
+            run.last = subBranchElements[size_t(last - 1)];
+            last -= first - 1;
+            first = 1;
+        }
+        run.parameters = common;
+        run.parameters.append({"part", QString::fromLatin1(part)});
+        run.parameters.append({"first_sub_branch", QString::number(first)});
+        run.parameters.append({"last_sub_branch", QString::number(last)});
+        run.parameters.append({"first_in_walk", QString::number(firstInWalk)});
+        run.parameters.append({"last_in_walk", QString::number(lastInWalk)});
+        return run;
     };
     // The size of each sub-branch's tree, counted without recursion.
     const auto& subBranches = root.branches();
@@ -235,7 +251,7 @@ QList<PLXSLTStyleSheet::Parameters> sheetRuns(IXBranchNode& root, const IXPowerP
     constexpr qsizetype SmallestPart = 2000;
     constexpr qsizetype MostParts = 32;
     const qsizetype partSize = std::max(SmallestPart, total / MostParts);
-    QList<PLXSLTStyleSheet::Parameters> runs {run("ROOT")};
+    QList<IXPowerPointSlideParts::Run> runs {run("ROOT")};
     qsizetype wanted = FirstPart;
     // Positions from 1, as the style sheet counts them; the sub-branches before first are in runs.
     qsizetype first = 0;
@@ -784,7 +800,11 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
     IXOfficeExportSupport::writeDefaultTitles(document, mapXML);
     // Every slide's name first: the slide files that jumps name are known before any slide is written.
     std::vector<SlideName> slides = slideNames(document, mapXML, branch, options);
-    IXPowerPointSlideParts converted(sheet, std::move(mapXML), sheetRuns(*branch, options));
+    std::vector<PLXMLElement> subBranchElements;
+    for (PLXMLElement child = rootElement(mapXML, branch->uniqueId()).firstChildElement("branch"); child;
+         child = child.nextSiblingElement("branch"))
+        subBranchElements.push_back(child);
+    IXPowerPointSlideParts converted(sheet, std::move(mapXML), sheetRuns(*branch, subBranchElements, options));
     QImage mapImage;
     if (options.exportMapView() && mapPicture)
         mapImage = mapPicture(branch, PLSize(1920, 1080), converting.question());

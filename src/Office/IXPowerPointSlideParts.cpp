@@ -1,5 +1,7 @@
 #include "Office/IXPowerPointSlideParts.h"
 
+#include "Platform/XML/PLXMLSiblingsAside.h"
+
 #include <chrono>
 
 namespace {
@@ -8,7 +10,7 @@ constexpr auto PollInterval = std::chrono::milliseconds(10);
 }  // namespace
 
 IXPowerPointSlideParts::IXPowerPointSlideParts(std::shared_ptr<const PLXSLTStyleSheet> sheet, PLXMLDocument input,
-                                               QList<PLXSLTStyleSheet::Parameters> runs)
+                                               QList<Run> runs)
     : m_sheet(std::move(sheet))
     , m_input(std::move(input))
     , m_runs(std::move(runs))
@@ -59,15 +61,18 @@ bool IXPowerPointSlideParts::finished()
 
 void IXPowerPointSlideParts::work()
 {
-    for (const PLXSLTStyleSheet::Parameters& parameters : m_runs) {
+    for (const Run& run : m_runs) {
         {
             std::unique_lock lock(m_mutex);
             m_resultTaken.wait(lock, [this] { return m_stopping || m_ready.size() < Ahead; });
             if (m_stopping) break;
         }
         Result result;
-        result.document = m_sheet->transform(m_input, parameters, &result.error, {},
-                                             [this] { return !m_stopping.load(std::memory_order_relaxed); });
+        {
+            const PLXMLSiblingsAside narrowed(run.first, run.last);
+            result.document = m_sheet->transform(m_input, run.parameters, &result.error, {},
+                                                 [this] { return !m_stopping.load(std::memory_order_relaxed); });
+        }
         const bool failed = !result.document;
         {
             const std::lock_guard lock(m_mutex);

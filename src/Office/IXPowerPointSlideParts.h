@@ -2,6 +2,7 @@
 
 #include "Platform/Core/PLError.h"
 #include "Platform/XML/PLXMLDocument.h"
+#include "Platform/XML/PLXMLElement.h"
 #include "Platform/XML/PLXSLTStyleSheet.h"
 
 #include <QList>
@@ -15,17 +16,23 @@
 #include <mutex>
 #include <thread>
 
-// Runs a style sheet over a document on a worker thread, once for each set of parameters in
-// their order, at most Ahead results ahead of the caller that takes them: the slides of one
+// Runs a style sheet over a document on a worker thread, once for each run in their order, at most Ahead results ahead of the caller that takes them: the slides of one
 // part of a map are written while the next part's are made, and only a few parts are ever
 // whole in memory. Owns the input, freed on the worker after the last run. The first failed
 // run is the last. The destructor stops the run under way and drops what was not taken.
 class IXPowerPointSlideParts {
 public:
     static constexpr size_t Ahead = 2;
+    // A run's parameters, and the children of one element of the input that the input holds
+    // while it runs, from first to last (PLXMLSiblingsAside; the whole input when null): the
+    // style sheet then walks only what the run reads, not the whole map each time.
+    struct Run {
+        PLXSLTStyleSheet::Parameters parameters;
+        PLXMLElement first;
+        PLXMLElement last;
+    };
 
-    IXPowerPointSlideParts(std::shared_ptr<const PLXSLTStyleSheet> sheet, PLXMLDocument input,
-                           QList<PLXSLTStyleSheet::Parameters> runs);
+    IXPowerPointSlideParts(std::shared_ptr<const PLXSLTStyleSheet> sheet, PLXMLDocument input, QList<Run> runs);
     ~IXPowerPointSlideParts();
     IXPowerPointSlideParts(const IXPowerPointSlideParts&) = delete;
     IXPowerPointSlideParts& operator=(const IXPowerPointSlideParts&) = delete;
@@ -46,7 +53,7 @@ private:
 
     const std::shared_ptr<const PLXSLTStyleSheet> m_sheet;
     PLXMLDocument m_input;
-    const QList<PLXSLTStyleSheet::Parameters> m_runs;
+    const QList<Run> m_runs;
     std::mutex m_mutex;
     std::condition_variable m_resultReady;
     std::condition_variable m_resultTaken;
