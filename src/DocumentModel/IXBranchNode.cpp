@@ -672,11 +672,18 @@ void IXBranchNode::notifyPropertyChange(const QString& property)
 
 void IXBranchNode::validateContent()
 {
-    for (const auto& branch : BranchList(m_branches)) branch->validateContent();
+    // Walks over const copies: a node checked may change the lists, and a const walk of a copy
+    // shares its items where a non-const one copied them all (or, for an empty list, went
+    // through a detach) at every branch.
+    const BranchList branches = m_branches;
+    for (const auto& branch : branches) branch->validateContent();
     if (!m_extras) return;
-    for (const auto& note : QList(m_extras->textnotes)) note->validateContent();
-    for (const auto& attachment : ReferenceList(m_extras->attachments)) attachment->validateContent();
-    for (const auto& connection : QList(m_extras->connections)) connection->validateContent();
+    const auto notes = m_extras->textnotes;
+    for (const auto& note : notes) note->validateContent();
+    const ReferenceList attachments = m_extras->attachments;
+    for (const auto& attachment : attachments) attachment->validateContent();
+    const auto connections = m_extras->connections;
+    for (const auto& connection : connections) connection->validateContent();
     if (const std::shared_ptr<IXPictureNode> picture = m_extras->picture) picture->validateContent();
     if (const std::shared_ptr<IXCommentNode> comment = m_extras->comment) comment->validateContent();
 }

@@ -146,13 +146,16 @@ bool IXContentsReader::ended(PLXMLElement element, int)
         stop();
         return false;
     case Role::Branch:
+        // Its place, now that it is off the list.
+        if (!m_stopped) listReadBranches(m_open.size(), *open.branch);
         if (!m_stopped && !open.ownChildrenRead) readOwnChildren(open, element);
         if (!m_stopped) {
-            Open& parent = m_open.back();
-            if (parent.role == Role::Document) {
+            const size_t parentPlace = m_open.size() - 1;
+            if (m_open[parentPlace].role == Role::Document) {
                 m_document.appendRootBranch(std::move(open.branch));
             } else {
-                parent.branch->appendReadBranch(std::move(open.branch));
+                if (m_readBranches.size() <= parentPlace) m_readBranches.resize(parentPlace + 1);
+                m_readBranches[parentPlace].push_back(std::move(open.branch));
             }
         }
         return true;
@@ -163,6 +166,16 @@ bool IXContentsReader::ended(PLXMLElement element, int)
         return false;
     }
     return false;
+}
+
+void IXContentsReader::listReadBranches(size_t place, IXBranchNode& branch)
+{
+    if (place >= m_readBranches.size() || m_readBranches[place].empty()) return;
+    std::vector<std::shared_ptr<IXBranchNode>>& read = m_readBranches[place];
+    IXBranchNode::BranchList& list = branch.m_branches;
+    list.reserve(list.size() + qsizetype(read.size()));
+    for (std::shared_ptr<IXBranchNode>& sub : read) list.append(std::move(sub));
+    read.clear();
 }
 
 void IXContentsReader::readOwnChildren(Open& open, const PLXMLElement& element)
@@ -193,6 +206,11 @@ void IXContentsReader::stop()
 {
     if (!m_stopped) {
         m_stopped = true;
+        // Sub-branches read so far are listed first, so that they leave with their branch.
+        for (size_t place = 0; place < m_open.size(); ++place) {
+            if (m_open[place].branch) listReadBranches(place, *m_open[place].branch);
+        }
+        m_readBranches.clear();
         for (auto open = m_open.rbegin(); open != m_open.rend(); ++open) {
             if (open->branch && open->branch->parentNode()) open->branch->setParentNode(nullptr);
         }

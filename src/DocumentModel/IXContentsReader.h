@@ -63,6 +63,8 @@ private:
     };
 
     void startInBranch(Open& parent, const PLXMLElement& element);
+    // Lists in branch, at once, the sub-branches read under the branch at that place in m_open.
+    void listReadBranches(size_t place, IXBranchNode& branch);
     // Reads the branch's title, comment, picture, icons, notes, connections and references.
     void readOwnChildren(Open& open, const PLXMLElement& element);
     void fail(const PLError& error);
@@ -72,6 +74,10 @@ private:
 
     IXDocumentNode& m_document;
     std::vector<Open> m_open;
+    // The sub-branches read under each open branch, by its place in m_open, listed in their
+    // branch at its end: one list of their number instead of one grown a step at a time
+    // (which also left room unused). Kept between branches, so that they stop allocating.
+    std::vector<std::vector<std::shared_ptr<IXBranchNode>>> m_readBranches;
     std::optional<IXNodeReadingScope> m_reading;
     // Sub-branches come from it while reading; ended by stop().
     std::optional<IXNodePool> m_branchPool{std::in_place};

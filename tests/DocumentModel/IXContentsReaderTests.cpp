@@ -9,11 +9,13 @@
 #include "IXFakeServices.h"
 #include "IXPackageBytes.h"
 #include "IXPackageTestNodes.h"
+#include "Platform/Core/PLLog.h"
 #include "Platform/XML/PLXMLSchemaValidator.h"
 #include "TestSupport/QStringPrinter.h"
 #include "Utilities/UTZipArchive.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -37,10 +39,25 @@ std::shared_ptr<IXDocumentNode> readFromTree(const QByteArray& contents, PLError
     return document;
 }
 
-// Whether the reader follows the contents to the end as the parser meets them, rather than
-// leaving them to a read of the tree.
-bool readAsStreamed(const QByteArray& contents)
+// Which node an id finds: its kind, title and parent's title.
+QString describe(const std::shared_ptr<IXNode>& node)
 {
+    if (!node) return QStringLiteral("none");
+    IXNode* parent = node->parentNode();
+    const IXNode& object = *node;
+    return QStringLiteral("%1 \"%2\" in \"%3\"")
+        .arg(QString::fromLatin1(typeid(object).name()), node->title(),
+             parent && !parent->isDocument() ? parent->title() : QStringLiteral("the document"));
+}
+
+// Whether the reader follows the contents to the end as the parser meets them, rather than
+// leaving them to a read of the tree. A reader that leaves them leaves no node it made in its
+// document (none of the ids finds one there) and releases none still attached (which logs).
+bool readAsStreamed(const QByteArray& contents, const QStringList& ids = {})
+{
+    QStringList logged;
+    const PLLog::Sink previous = PLLog::setSink([&logged](const QString& line) { logged << line; });
+    const auto restore = qScopeGuard([&previous] { PLLog::setSink(previous); });
     auto document = std::make_shared<IXDocumentNode>();
     IXContentsReader reader(*document);
     qsizetype at = 0;
@@ -53,7 +70,12 @@ bool readAsStreamed(const QByteArray& contents)
         },
         reader);
     PLError error;
-    return parsed && reader.finish(&error) && !reader.needsTree();
+    const bool streamed = parsed && reader.finish(&error) && !reader.needsTree();
+    if (!streamed) {
+        for (const QString& id : ids) EXPECT_EQ(describe(document->nodeForId(id)), QStringLiteral("none")) << id.toStdString();
+        EXPECT_EQ(logged, QStringList());
+    }
+    return streamed;
 }
 
 QByteArray written(IXDocumentNode& document)
@@ -62,17 +84,6 @@ QByteArray written(IXDocumentNode& document)
     return QString::fromUtf8(document.XMLDocument().xmlData(PLXMLDocument::Format::Compact))
         .replace(modified, QString())
         .toUtf8();
-}
-
-// Which node an id finds: its kind, title and parent's title.
-QString describe(const std::shared_ptr<IXNode>& node)
-{
-    if (!node) return QStringLiteral("none");
-    IXNode* parent = node->parentNode();
-    const IXNode& object = *node;
-    return QStringLiteral("%1 \"%2\" in \"%3\"")
-        .arg(QString::fromLatin1(typeid(object).name()), node->title(),
-             parent && !parent->isDocument() ? parent->title() : QStringLiteral("the document"));
 }
 
 void expectSameDocument(const QByteArray& contents, const QStringList& ids = {})
@@ -170,7 +181,7 @@ TEST(IXContentsReader, ReadsWhatTheTreeReaderReads)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         expectSameDocument(contentsXml(c.children), c.ids);
-        EXPECT_EQ(readAsStreamed(contentsXml(c.children)), c.streamed);
+        EXPECT_EQ(readAsStreamed(contentsXml(c.children), c.ids), c.streamed);
     }
 }
 
