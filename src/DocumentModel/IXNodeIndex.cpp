@@ -1,6 +1,16 @@
 #include "DocumentModel/IXNodeIndex.h"
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
 namespace {
+
+// Ids gathered before a batch goes to the writer: 384 KB, a few hundred branches' worth of a
+// read's time, so that the writer keeps pace and a map of some thousand branches needs none.
+constexpr size_t GatheredBatch = 16384;
 
 // The slot of the key's first node, or null.
 IXNode** nodeIndexSlot(QHash<QString, IXNode*>& first, const QString& key)
@@ -56,37 +66,120 @@ IXNodeIndex::Nodes IXNodeIndex::Table<Key, First>::nodes(const Key& key) const
     return result;
 }
 
+// The thread that writes gathered batches into the table, in the order they were handed over.
+// It alone touches the table from its start until finish() returns.
+class IXNodeIndex::Writer {
+public:
+    Writer(CompactTable& table, qsizetype reserving) : m_table(table), m_reserving(reserving), m_thread([this] { run(); }) {}
+    ~Writer()
+    {
+        if (m_thread.joinable()) stopAndJoin();
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void push(std::vector<IXNodeIdTable::Entry> batch)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_batches.push_back(std::move(batch));
+        }
+        m_wake.notify_one();
+    }
+    // Returns once every batch handed over is in the table; rethrows what the thread could not do.
+    void finish()
+    {
+        stopAndJoin();
+        if (m_failure) std::rethrow_exception(m_failure);
+    }
+
+private:
+    void stopAndJoin()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_finishing = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    void run() noexcept
+    {
+        try {
+            if (m_reserving > 0) m_table.first.reserve(m_reserving);
+            for (;;) {
+                std::vector<IXNodeIdTable::Entry> batch;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_wake.wait(lock, [this] { return m_finishing || !m_batches.empty(); });
+                    if (m_batches.empty()) return;
+                    batch = std::move(m_batches.front());
+                    m_batches.pop_front();
+                }
+                insertInSlotOrder(m_table, batch);
+            }
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+
+    CompactTable& m_table;
+    const qsizetype m_reserving;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::vector<IXNodeIdTable::Entry>> m_batches;
+    bool m_finishing = false;
+    std::exception_ptr m_failure;
+    std::thread m_thread;  // last: started once the rest is made
+};
+
+IXNodeIndex::IXNodeIndex() = default;
+
+IXNodeIndex::~IXNodeIndex() = default;
+
 void IXNodeIndex::reserve(qsizetype count)
 {
     insertGathered();
-    m_compact.first.reserve(count);
+    m_reserving = std::max(m_reserving, count);
 }
 
 void IXNodeIndex::gatherInsertions(bool on)
 {
     insertGathered();
     m_gathering = on;
-    // As many as the table was made ready for, at once.
     if (on) {
-        m_gathered.reserve(size_t(m_compact.first.room()));
+        m_gathered.reserve(GatheredBatch);
     } else {
         m_gathered = {};
     }
 }
 
-void IXNodeIndex::insertGathered() const
+void IXNodeIndex::insertInSlotOrder(CompactTable& table, const std::vector<IXNodeIdTable::Entry>& entries)
 {
-    if (m_gathered.empty()) return;
-    m_compact.first.reserve(m_compact.first.size() + qsizetype(m_gathered.size()));
-    const std::vector<quint32> order = m_compact.first.slotOrder(m_gathered);
+    table.first.reserve(table.first.size() + qsizetype(entries.size()));
+    const std::vector<quint32> order = table.first.slotOrder(entries);
     // The entries are read out of order, but each read is known ahead: asked for a few steps
     // early, they arrive while the table is written.
     constexpr size_t Ahead = 8;
     for (size_t i = 0; i < order.size(); ++i) {
-        if (i + Ahead < order.size()) __builtin_prefetch(&m_gathered[order[i + Ahead]]);
-        const auto& [key, node] = m_gathered[order[i]];
-        m_compact.insert(key, node);
+        if (i + Ahead < order.size()) __builtin_prefetch(&entries[order[i + Ahead]]);
+        const auto& [key, node] = entries[order[i]];
+        table.insert(key, node);
     }
+}
+
+void IXNodeIndex::insertGathered() const
+{
+    if (m_writer) {
+        // Taken off first: a failure leaves no finished writer behind.
+        const std::unique_ptr<Writer> writer = std::move(m_writer);
+        writer->finish();
+    } else if (m_reserving > 0) {
+        m_compact.first.reserve(m_reserving);
+    }
+    m_reserving = 0;
+    if (m_gathered.empty()) return;
+    insertInSlotOrder(m_compact, m_gathered);
     m_gathered.clear();
 }
 
@@ -95,8 +188,14 @@ void IXNodeIndex::insert(const IXNodeId& uid, IXNode* node)
     if (const std::optional<IXNodeId::Words> words = uid.words()) {
         if (m_gathering) {
             m_gathered.emplace_back(*words, node);
+            if (m_gathered.size() == GatheredBatch) {
+                if (!m_writer) m_writer = std::make_unique<Writer>(m_compact, std::exchange(m_reserving, 0));
+                m_writer->push(std::exchange(m_gathered, {}));
+                m_gathered.reserve(GatheredBatch);
+            }
             return;
         }
+        insertGathered();
         m_compact.insert(*words, node);
     } else if (const QString* text = uid.otherText()) {
         m_text.insert(*text, node);
@@ -115,6 +214,8 @@ void IXNodeIndex::remove(const IXNodeId& uid, IXNode* node)
 
 void IXNodeIndex::clear()
 {
+    m_writer.reset();
+    m_reserving = 0;
     m_gathered.clear();
     m_compact = {};
     m_text = {};

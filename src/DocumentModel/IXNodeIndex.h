@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <memory>
 #include <vector>
 
 class IXNode;
@@ -23,7 +24,12 @@ class IXNodeIndex {
 public:
     using Nodes = QVarLengthArray<IXNode*, 1>;
 
-    // Room for count ids without growing.
+    IXNodeIndex();
+    ~IXNodeIndex();
+    IXNodeIndex(const IXNodeIndex&) = delete;
+    IXNodeIndex& operator=(const IXNodeIndex&) = delete;
+
+    // Room for count ids without growing (made when the index is next written or asked).
     void reserve(qsizetype count);
     // Appends the node to those of the id; an empty id is not indexed.
     void insert(const IXNodeId& uid, IXNode* node);
@@ -45,7 +51,10 @@ public:
     // together, in the order of their slots: a large map read fills the table front to back
     // instead of at random (at a million ids the random writes were most of the index's cost).
     // Anything else asked of the index inserts what was gathered first, in the order it came,
-    // so that the first node of an id stays first.
+    // so that the first node of an id stays first. Once a batch of ids is gathered, a thread of
+    // the index's own makes the reserved table and writes the batches into it while the
+    // gathering goes on (the table's fresh pages and the writes were a tenth of the reading
+    // thread's time at a million branches); anything else asked waits for that thread first.
     void gatherInsertions(bool on);
 
 private:
@@ -60,12 +69,21 @@ private:
         Nodes nodes(const Key& key) const;
     };
 
-    // Logically const: the index answers as if the gathered ids were in already.
+    using CompactTable = Table<IXNodeId::Words, IXNodeIdTable>;
+    class Writer;
+
+    // Logically const: the index answers as if the gathered ids were in already (and the
+    // reserved room made).
     void insertGathered() const;
+    static void insertInSlotOrder(CompactTable& table, const std::vector<IXNodeIdTable::Entry>& entries);
 
     // Mutable for insertGathered.
-    mutable Table<IXNodeId::Words, IXNodeIdTable> m_compact;
+    mutable CompactTable m_compact;
     Table<QString, QHash<QString, IXNode*>> m_text;
     mutable std::vector<IXNodeIdTable::Entry> m_gathered;
+    // The room asked for and not made yet.
+    mutable qsizetype m_reserving = 0;
+    // Writes full batches of gathered ids while gathering goes on; joined by insertGathered.
+    mutable std::unique_ptr<Writer> m_writer;
     bool m_gathering = false;
 };

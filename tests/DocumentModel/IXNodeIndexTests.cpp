@@ -84,32 +84,49 @@ TEST(IXNodeIndex, RepeatedIdsKeepTheirOrderAndLeaveOneByOne)
 }
 
 // Many ids gathered, repeated ones among them, some asked for midway: every id finds the nodes
-// an index given them one by one finds, in the same order.
+// an index given them one by one finds, in the same order. The larger counts take several
+// batches of the index's writing thread, before and after the question midway; an index
+// dropped or cleared while it gathers waits for that thread.
 TEST(IXNodeIndex, GatheredInsertionsKeepTheOrderOfRepeatedIds)
 {
-    constexpr int Ids = 3000;
     const auto uid = [](int n) {
         return QStringLiteral("%1")
             .arg(quint64(n) * 0x9E3779B97F4A7C15ULL % 0xFFFFFFFFFFFFULL, 32, 16, QLatin1Char('0'))
             .toUpper();
     };
     const auto node = [](int n) { return reinterpret_cast<IXNode*>(std::uintptr_t(n + 1) * 16); };
-    IXNodeIndex reference;
-    IXNodeIndex gathered;
-    gathered.reserve(Ids / 2);  // grows while gathering too
-    gathered.gatherInsertions(true);
-    for (int n = 0; n < Ids; ++n) {
-        // Every third step repeats an earlier id (n / 3).
-        const int id = n % 3 == 0 ? n / 3 : n;
-        reference.insert(uid(id), node(n));
-        gathered.insert(uid(id), node(n));
-        if (n == Ids / 2) {
-            EXPECT_EQ(nodesOf(gathered, uid(id)), nodesOf(reference, uid(id)));
-            gathered.remove(uid(n - 1), node(n - 1));
-            reference.remove(uid(n - 1), node(n - 1));
+    for (const int ids : {3000, 70000}) {
+        SCOPED_TRACE(ids);
+        IXNodeIndex reference;
+        IXNodeIndex gathered;
+        gathered.reserve(ids / 2);  // grows while gathering too
+        gathered.gatherInsertions(true);
+        for (int n = 0; n < ids; ++n) {
+            // Every third step repeats an earlier id (n / 3).
+            const int id = n % 3 == 0 ? n / 3 : n;
+            reference.insert(uid(id), node(n));
+            gathered.insert(uid(id), node(n));
+            if (n == ids / 2) {
+                EXPECT_EQ(nodesOf(gathered, uid(id)), nodesOf(reference, uid(id)));
+                gathered.remove(uid(n - 1), node(n - 1));
+                reference.remove(uid(n - 1), node(n - 1));
+            }
         }
+        gathered.gatherInsertions(false);
+        EXPECT_EQ(gathered.size(), reference.size());
+        for (int n = 0; n < ids; ++n) ASSERT_EQ(nodesOf(gathered, uid(n)), nodesOf(reference, uid(n))) << n;
+
+        IXNodeIndex cleared;
+        {
+            IXNodeIndex dropped;
+            for (IXNodeIndex* index : {&dropped, &cleared}) {
+                index->reserve(ids);
+                index->gatherInsertions(true);
+                for (int n = 0; n < ids; ++n) index->insert(uid(n), node(n));
+            }
+        }
+        cleared.clear();
+        EXPECT_EQ(cleared.size(), 0);
+        EXPECT_TRUE(cleared.nodes(uid(0)).isEmpty());
     }
-    gathered.gatherInsertions(false);
-    EXPECT_EQ(gathered.size(), reference.size());
-    for (int n = 0; n < Ids; ++n) ASSERT_EQ(nodesOf(gathered, uid(n)), nodesOf(reference, uid(n))) << n;
 }
