@@ -193,8 +193,12 @@ PLAttributedString IXPowerPointText::drawingMLToText(PLXMLElement body, UTOffice
         } else if (properties.firstChildElement("a:buFont")) {
             style.textLists.append({QStringLiteral("{circle}")});
         }
-        for (PLXMLElement run = paragraph.firstChildElement("a:r"); run; run = run.nextSiblingElement("a:r")) {
-            const QString string = run.lastChildElement("a:t").text();
+        // Fields (a date, a slide number) show their last value; a line break within the
+        // paragraph is a line of its own.
+        for (PLXMLElement run = paragraph.firstChildElement(); run; run = run.nextSiblingElement()) {
+            const bool lineBreak = run.hasName("a:br");
+            if (!lineBreak && !run.hasName("a:r") && !run.hasName("a:fld")) continue;
+            const QString string = lineBreak ? QStringLiteral("\n") : run.lastChildElement("a:t").text();
             if (string.isEmpty()) continue;
             result.append(string, readRunProperties(run.lastChildElement("a:rPr"), part));
         }
@@ -208,11 +212,19 @@ PLAttributedString IXPowerPointText::drawingMLToText(PLXMLElement body, UTOffice
     return result;
 }
 
+QString IXPowerPointText::paragraphString(PLXMLElement paragraph)
+{
+    QString text;
+    for (PLXMLElement child = paragraph.firstChildElement(); child; child = child.nextSiblingElement())
+        text += child.hasName("a:br") ? QStringLiteral("\n") : child.text();
+    return text;
+}
+
 QString IXPowerPointText::drawingMLToString(PLXMLElement body)
 {
     QStringList paragraphs;
     for (PLXMLElement paragraph = body.firstChildElement("a:p"); paragraph;
          paragraph = paragraph.nextSiblingElement("a:p"))
-        paragraphs.append(paragraph.text());
+        paragraphs.append(paragraphString(paragraph));
     return paragraphs.join(QLatin1Char('\n'));
 }

@@ -19,11 +19,13 @@ public:
     static void textToDrawingML(const PLAttributedString& text, PLXMLElement body, UTOfficePackagePart* part);
     // A plain text: one run per paragraph, without run properties.
     static void stringToDrawingML(const QString& text, PLXMLElement body);
-    // The body's paragraphs as rich text: each ends with "\n"; a bulleted one begins with its
-    // marker between two tabs.
+    // The body's paragraphs as rich text (runs, fields and line breaks): each ends with "\n"; a
+    // bulleted one begins with its marker between two tabs.
     static PLAttributedString drawingMLToText(PLXMLElement body, UTOfficePackagePart* part);
-    // The string values of the body's "a:p" children joined by "\n".
+    // The paragraph strings of the body's "a:p" children joined by "\n".
     static QString drawingMLToString(PLXMLElement body);
+    // The string values of a paragraph's children, a line break ("a:br") as "\n".
+    static QString paragraphString(PLXMLElement paragraph);
 
     // The "u" value written for an underline style, and the style read back for one.
     static QString underlineKind(int style);

@@ -215,3 +215,31 @@ TEST(IXPowerPointText, AttachedPicturesAreLeftOutOfTheRuns)
     EXPECT_EQ(IXPowerPointText::drawingMLToString(document.rootElement()), QStringLiteral("before  after\n"));
     EXPECT_FALSE(document.rootElement().lastChildElement("a:p").firstChildElement("a:r"));
 }
+
+TEST(IXPowerPointText, LineBreaksAndFieldsReadInPlace)
+{
+    const struct {
+        QByteArray paragraphs;
+        QString string;
+        QString text;
+        int boldAt;  // a character of the field's bold run, or -1
+    } cases[] = {
+        {"<a:p><a:r><a:t>one</a:t></a:r><a:br><a:rPr/></a:br><a:r><a:t>two</a:t></a:r></a:p>", "one\ntwo", "one\ntwo\n", -1},
+        {"<a:p><a:br/><a:r><a:t>x</a:t></a:r></a:p><a:p><a:r><a:t>y</a:t></a:r><a:br/></a:p>", "\nx\ny\n", "\nx\ny\n\n", -1},
+        {"<a:p><a:r><a:t>Page </a:t></a:r><a:fld id=\"{1}\" type=\"slidenum\"><a:rPr b=\"1\"/><a:t>7</a:t></a:fld>"
+         "<a:r><a:t> of 9</a:t></a:r></a:p>",
+         "Page 7 of 9", "Page 7 of 9\n", 5},
+        {"<a:p><a:fld id=\"{2}\" type=\"datetime1\"><a:t>14/12/2026</a:t></a:fld></a:p>", "14/12/2026", "14/12/2026\n", -1},
+    };
+    for (const auto& c : cases) {
+        const PLXMLDocument document = body(c.paragraphs);
+        ASSERT_TRUE(document) << c.paragraphs.constData();
+        EXPECT_EQ(IXPowerPointText::drawingMLToString(document.rootElement()), c.string) << c.paragraphs.constData();
+        const PLAttributedString text = IXPowerPointText::drawingMLToText(document.rootElement(), nullptr);
+        EXPECT_EQ(text.string(), c.text) << c.paragraphs.constData();
+        if (c.boldAt < 0) continue;
+        ASSERT_TRUE(text.attributesAt(c.boldAt).font) << c.paragraphs.constData();
+        EXPECT_TRUE(text.attributesAt(c.boldAt).font->bold);
+        EXPECT_FALSE(text.attributesAt(c.boldAt + 1).font && text.attributesAt(c.boldAt + 1).font->bold);
+    }
+}
