@@ -52,6 +52,13 @@ PLError importError(const QString& reason)
     return PLError(ErrorDomain, 1, {{PLError::FailureReasonKey, reason}});
 }
 
+PLError tooDeep()
+{
+    return importError(QStringLiteral("The slides nest more than %1 levels deep, deeper than a map can hold (each "
+                                      "slide can be one level below the one before).")
+                           .arg(IXPPTDocumentImporter::MaximumLevel));
+}
+
 QString nameOf(const PLXMLElement& shape)
 {
     const PLXMLElement nonVisual = shape.firstChildElement().hasName("p:nvSpPr") || shape.firstChildElement().hasName("p:nvPicPr")
@@ -69,6 +76,50 @@ QString descriptionOf(const PLXMLElement& shape)
 QString placeholderType(const PLXMLElement& shape)
 {
     return shape.firstChildElement("p:nvSpPr").firstChildElement("p:nvPr").firstChildElement("p:ph").attribute("type");
+}
+
+// A title slide's title is a centred title placeholder.
+bool isTitlePlaceholder(const PLXMLElement& shape)
+{
+    const QString type = placeholderType(shape);
+    return type == QLatin1String("title") || type == QLatin1String("ctrTitle");
+}
+
+// The footer, date, slide number and header placeholders: the same on every slide, not what
+// the slide says.
+bool isFurniture(const PLXMLElement& shape)
+{
+    static const QStringList Furniture {QStringLiteral("sldNum"), QStringLiteral("dt"), QStringLiteral("ftr"),
+                                        QStringLiteral("hdr")};
+    return Furniture.contains(placeholderType(shape));
+}
+
+bool isBlank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+// A table's text: a line per row, its cells' texts (their paragraphs joined by spaces) apart by
+// tabs; cells a merge covers are left out. Empty for no table or no text.
+QString tableText(const PLXMLElement& frame)
+{
+    const PLXMLElement table
+        = frame.firstChildElement("a:graphic").firstChildElement("a:graphicData").firstChildElement("a:tbl");
+    QStringList rows;
+    bool text = false;
+    for (PLXMLElement row = table.firstChildElement("a:tr"); row; row = row.nextSiblingElement("a:tr")) {
+        QStringList cells;
+        for (PLXMLElement cell = row.firstChildElement("a:tc"); cell; cell = cell.nextSiblingElement("a:tc")) {
+            if (cell.attribute("hMerge") == QLatin1String("1") || cell.attribute("vMerge") == QLatin1String("1"))
+                continue;
+            const QString cellText
+                = IXPowerPointText::drawingMLToString(cell.firstChildElement("a:txBody")).simplified();
+            text = text || !cellText.isEmpty();
+            cells << cellText;
+        }
+        rows << cells.join(QLatin1Char('\t'));
+    }
+    return text ? rows.join(QLatin1Char('\n')) : QString();
 }
 
 // The runs' link clicks of a text body's paragraphs: (paragraph, click) in order.
@@ -321,7 +372,26 @@ struct ReadAgain {};
 
 struct PendingTitles {
     QStringList titles;
+    // Each title's list level (0 the outermost), one per title; none when all are at 0.
+    QList<int> levels;
     IXBranchNode* branch;
+    // The branches titles taken from the list became, with their levels, from the outermost.
+    std::vector<std::pair<int, IXBranchNode*>> taken;
+
+    // The branch the first title's branch goes below: the last taken at a lower level (a
+    // nested bullet belongs to the bullet above it), else the list's.
+    IXBranchNode* parentOfFirst()
+    {
+        const int level = levels.isEmpty() ? 0 : levels.first();
+        while (!taken.empty() && taken.back().first >= level) taken.pop_back();
+        return taken.empty() ? branch : taken.back().second;
+    }
+    // Drops the first title, which became the branch.
+    void takeFirst(IXBranchNode* became)
+    {
+        taken.emplace_back(levels.isEmpty() ? 0 : levels.takeFirst(), became);
+        titles.removeFirst();
+    }
 };
 
 class Import {
@@ -342,7 +412,8 @@ public:
 
 private:
     void place(const std::shared_ptr<IXBranchNode>& branch);
-    void addPendingTitle(IXBranchNode& parent, const QString& title);
+    // The entry's first title as a branch of its own, without a slide.
+    void addPendingTitle(PendingTitles& entry);
     std::shared_ptr<IXBranchNode> newBranch(const QString& title, IXBranchNode* parent);
     void pictures(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideShapes& shapes);
     void links(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideShapes& shapes);
@@ -383,9 +454,11 @@ std::shared_ptr<IXBranchNode> Import::newBranch(const QString& title, IXBranchNo
     return branch;
 }
 
-void Import::addPendingTitle(IXBranchNode& parent, const QString& title)
+void Import::addPendingTitle(PendingTitles& entry)
 {
-    const auto branch = newBranch(title, &parent);
+    const QString title = entry.titles.first();
+    const auto branch = newBranch(title, entry.parentOfFirst());
+    entry.takeFirst(branch.get());
     if (m_exported)
         branch->warning(IXWarningMessage(QStringLiteral("PPImportSlideForBranchNotFound")).arg(title));
 }
@@ -400,14 +473,14 @@ void Import::place(const std::shared_ptr<IXBranchNode>& branch)
     while (!m_pending.empty()) {
         PendingTitles& top = m_pending.back();
         // Titles before the slide's have no slide: they become branches from the list.
-        while (!top.titles.isEmpty() && top.titles.first() != title) addPendingTitle(*top.branch, top.titles.takeFirst());
+        while (!top.titles.isEmpty() && top.titles.first() != title) addPendingTitle(top);
         if (top.titles.isEmpty()) {
             // The list ran out: the slide belongs to an entry further down, or to the root.
             m_pending.pop_back();
             continue;
         }
-        top.titles.removeFirst();
-        IXBranchNode* parent = top.branch;
+        IXBranchNode* parent = top.parentOfFirst();
+        top.takeFirst(branch.get());
         if (top.titles.isEmpty()) m_pending.pop_back();
         under(parent);
         return;
@@ -578,10 +651,17 @@ void Import::rest(UTOfficePackagePart& slide, IXBranchNode& branch, const SlideS
         if (shape.hasName("p:pic")) {
             m_document->warning(IXWarningMessage(QStringLiteral("PPImportPictureIgnored")));
         } else if (PLXMLElement body = shape.firstChildElement("p:txBody")) {
+            // Empty boxes and the slide's furniture make no note.
+            if (isFurniture(shape)) continue;
             const PLAttributedString text = IXPowerPointText::drawingMLToText(body, &slide);
+            if (isBlank(text.string())) continue;
             const auto note = branch.addTextnote();
             note->setText(text);
             note->setTitle(IXCommentNode::titleFromString(text.string()));
+        } else if (const QString table = tableText(shape); !table.isEmpty()) {
+            const auto note = branch.addTextnote();
+            note->setText(PLAttributedString(table));
+            note->setTitle(IXCommentNode::titleFromString(table));
         } else {
             m_document->warning(IXWarningMessage(QStringLiteral("PPImportShapeIgnored")));
         }
@@ -618,9 +698,12 @@ bool Import::readSlide(UTOfficePackagePart& slide, IXPPTSlideReader::Slide& read
     // b. The title.
     PLXMLElement titleShape;
     for (const PLXMLElement& shape : shapes.top)
-        if (!titleShape && placeholderType(shape) == QLatin1String("title")) titleShape = shape;
+        if (!titleShape && isTitlePlaceholder(shape)) titleShape = shape;
+    // Else the first text: a shape behind it (a coloured band, say) is empty.
     for (const PLXMLElement& shape : shapes.top)
-        if (!titleShape && shape.firstChildElement("p:txBody")) titleShape = shape;
+        if (!titleShape && shape.firstChildElement("p:txBody")
+            && !isBlank(IXPowerPointText::drawingMLToString(shape.firstChildElement("p:txBody"))))
+            titleShape = shape;
     QString title = titleShape ? IXPowerPointText::drawingMLToString(titleShape.firstChildElement("p:txBody")) : QString();
     if (titleShape) handled(titleShape);
     if (title.isEmpty()) title = QStringLiteral("Slide %1").arg(index);
@@ -634,9 +717,7 @@ bool Import::readSlide(UTOfficePackagePart& slide, IXPPTSlideReader::Slide& read
         place(branch);
     }
     if (m_depth > IXPPTDocumentImporter::MaximumLevel) {
-        PLSetError(error, importError(QStringLiteral("The slides nest more than %1 levels deep, deeper than a map can "
-                                                     "hold (each slide can be one level below the one before).")
-                                          .arg(IXPPTDocumentImporter::MaximumLevel)));
+        PLSetError(error, tooDeep());
         return false;
     }
     m_slides.emplace_back(&slide, branch.get());
@@ -645,8 +726,9 @@ bool Import::readSlide(UTOfficePackagePart& slide, IXPPTSlideReader::Slide& read
     QList<PLXMLElement> bullets;
     for (const PLXMLElement& shape : shapes.all)
         if (shape.hasName("p:sp") && nameOf(shape) == QLatin1String("_IX_BulletList_")) bullets.append(shape);
-    if (!bullets.isEmpty()) m_exported = true;
-    if (bullets.isEmpty()) {
+    const bool exportedList = !bullets.isEmpty();
+    if (exportedList) m_exported = true;
+    if (!exportedList) {
         // Other programs' lists: a list style with bullet properties, or bullet characters.
         for (const PLXMLElement& shape : shapes.all) {
             const PLXMLElement body = shape.firstChildElement("p:txBody");
@@ -666,11 +748,24 @@ bool Import::readSlide(UTOfficePackagePart& slide, IXPPTSlideReader::Slide& read
         }
     }
     for (const PLXMLElement& shape : bullets) handled(shape);
-    if (!bullets.isEmpty()) {
+    if (exportedList) {
         QString list = IXPowerPointText::drawingMLToString(bullets.last().firstChildElement("p:txBody"));
         while (list.startsWith(QLatin1Char('\n'))) list.remove(0, 1);
         while (list.endsWith(QLatin1Char('\n'))) list.chop(1);
-        if (!list.isEmpty()) m_pending.push_back({list.split(QLatin1Char('\n')), branch.get()});
+        if (!list.isEmpty()) m_pending.push_back({list.split(QLatin1Char('\n')), {}, branch.get(), {}});
+    } else if (!bullets.isEmpty()) {
+        // Every list of the slide in order (two columns are two lists), each bullet at its
+        // level; empty paragraphs are no bullets.
+        PendingTitles entry {{}, {}, branch.get(), {}};
+        for (const PLXMLElement& shape : bullets)
+            for (PLXMLElement paragraph = shape.firstChildElement("p:txBody").firstChildElement("a:p"); paragraph;
+                 paragraph = paragraph.nextSiblingElement("a:p")) {
+                const QString text = IXPowerPointText::paragraphString(paragraph);
+                if (isBlank(text)) continue;
+                entry.titles << text;
+                entry.levels << std::clamp(paragraph.firstChildElement("a:pPr").attribute("lvl").toInt(), 0, 8);
+            }
+        if (!entry.titles.isEmpty()) m_pending.push_back(std::move(entry));
     }
 
     // f-n. What the slide holds.
@@ -686,9 +781,9 @@ void Import::finish()
 {
     // 3. Bullets that never got a slide.
     while (!m_pending.empty()) {
-        PendingTitles entry = m_pending.back();
+        PendingTitles entry = std::move(m_pending.back());
         m_pending.pop_back();
-        for (const QString& title : std::as_const(entry.titles)) addPendingTitle(*entry.branch, title);
+        while (!entry.titles.isEmpty()) addPendingTitle(entry);
     }
     // 4. Jumps to slides that were read; the others are left out.
     QHash<QString, IXBranchNode*> slides;
@@ -774,6 +869,11 @@ Outcome readSlides(UTOfficePackage& package, const QList<UTOfficePackagePart*>& 
         return {nullptr, true};
     }
     import.finish();
+    // Bullets nested in the last lists can go deeper than the slides did.
+    if (import.depth() > IXPPTDocumentImporter::MaximumLevel) {
+        PLSetError(error, tooDeep());
+        return {};
+    }
     if (document->rootBranches().isEmpty()) {
         PLSetError(error, importError(QStringLiteral("The presentation holds no slide but the map's picture.")));
         return {};

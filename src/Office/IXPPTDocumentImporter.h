@@ -16,7 +16,9 @@ class UTOfficePackage;
 // attachments and buttons they came from, other text shapes as text notes, speaker notes as
 // the branch comment. Embedded media are saved into a folder of their own below the user's
 // documents folder and attached. Presentations of other programs read the same way, matched
-// by title. A file that is no presentation, holds no slide or nests deeper than a map can be
+// by title: the bullets of all their lists, nested by level (a slide a bullet names goes below
+// the bullet above it), tables as notes of their text, empty shapes and the footer, date and
+// number placeholders left out. A file that is no presentation, holds no slide or nests deeper than a map can be
 // read back is refused with an error. Each slide is reported to the progress callback
 // (false stops the import: "Cancelled by user").
 class IXPPTDocumentImporter : public IXDocumentImporter {

@@ -19,6 +19,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -319,6 +321,18 @@ TEST(IXPPTDocumentImporter, HostileFilesGiveAClearErrorOrABoundedMap)
     QList<QByteArray> chain;
     for (int i = 0; i <= IXPPTDocumentImporter::MaximumLevel + 1; ++i)
         chain << slide(titleShape(QStringLiteral("L%1").arg(i)) + bulletShape({QStringLiteral("L%1").arg(i + 1)}));
+    // Slides as deep as a map may go, the last with a list nested eight levels below.
+    QList<QByteArray> nearlyTooDeep;
+    for (int i = 0; i < IXPPTDocumentImporter::MaximumLevel - 3; ++i)
+        nearlyTooDeep << slide(titleShape(QStringLiteral("L%1").arg(i)) + bulletShape({QStringLiteral("L%1").arg(i + 1)}));
+    QByteArray nested;
+    for (int level = 0; level <= 8; ++level)
+        nested += "<a:p><a:pPr lvl=\"" + QByteArray::number(level) + "\"><a:buChar char=\"-\"/></a:pPr><a:r><a:t>N"
+            + QByteArray::number(level) + "</a:t></a:r></a:p>";
+    nearlyTooDeep << slide(titleShape(QStringLiteral("L%1").arg(IXPPTDocumentImporter::MaximumLevel - 3))
+                           + "<p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Content\"/><p:cNvSpPr/><p:nvPr><p:ph idx=\"1\"/>"
+                             "</p:nvPr></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/>"
+                           + nested + "</p:txBody></p:sp>");
     const QByteArray outside = slide(titleShape(QStringLiteral("Out"))
                                      + "<p:pic><p:nvPicPr><p:cNvPr id=\"5\" name=\"Escape\"/><p:cNvPicPr/><p:nvPr/>"
                                        "</p:nvPicPr><p:blipFill><a:blip r:embed=\"rId3\"/></p:blipFill><p:spPr/></p:pic>");
@@ -337,6 +351,7 @@ TEST(IXPPTDocumentImporter, HostileFilesGiveAClearErrorOrABoundedMap)
         {"100,000 ids of one slide", manyIds, nullptr, QStringLiteral("Many")},
         {"huge sizes", presentation({slide(titleShape(QStringLiteral("T")) + huge)}), nullptr, QStringLiteral("T")},
         {"deeper than a map", presentation(chain), "deeper than a map can hold", {}},
+        {"bullets deeper than a map", presentation(nearlyTooDeep), "deeper than a map can hold", {}},
         // A slide that would inflate past the archive's bound is refused before it is inflated.
         {"a zip bomb",
          presentation({slide(titleShape(QStringLiteral("Bomb")) + QByteArray(UTZipArchive::MaximumUncompressedSize, ' '))}),
@@ -489,8 +504,11 @@ TEST(IXPPTDocumentImporter, PresentationsLibreOfficeWritesOpenAsMaps)
     EXPECT_EQ(root->comment()->title(), QStringLiteral("Welcome everyone"));
     ASSERT_EQ(root->textnotes().size(), 1);
     EXPECT_EQ(root->textnotes().first()->textString().trimmed(), QStringLiteral("Kick-off meeting"));
-    // The table is left out with a warning; the group's texts are notes.
-    EXPECT_EQ(warningKeys(*result.document, {QStringLiteral("PPImportShapeIgnored")}).size(), 1);
+    // The table's text is a note, a line per row; the group's texts are notes.
+    EXPECT_TRUE(warningKeys(*result.document, {QStringLiteral("PPImportShapeIgnored")}).isEmpty());
+    const auto speed = root->branches()[0]->branches()[0];
+    ASSERT_EQ(speed->textnotes().size(), 1);
+    EXPECT_EQ(speed->textnotes().first()->textString(), QStringLiteral("Week\tPages\n1\t40"));
     const auto quality = root->branches()[0]->branches()[1];
     QStringList notes;
     for (const auto& note : quality->textnotes()) notes << note->textString().trimmed();
@@ -503,6 +521,99 @@ TEST(IXPPTDocumentImporter, PresentationsLibreOfficeWritesOpenAsMaps)
     EXPECT_TRUE(saved.startsWith(documents + QStringLiteral("/Ideaflux/PowerPointImport/Project plan/")))
         << saved.toStdString();
     EXPECT_TRUE(QFileInfo(saved).isFile());
+}
+
+// The texts of a branch's notes, trimmed.
+QStringList noteTexts(const IXBranchNode& branch)
+{
+    QStringList texts;
+    for (const auto& note : branch.textnotes()) texts << note->textString().trimmed();
+    return texts;
+}
+
+TEST(IXPPTDocumentImporter, ADeckOfAnotherProgramKeepsItsListsTablesAndTextsWithoutEmptyNotes)
+{
+    // data/deck.pptx, as LibreOffice wrote deck.fodp.
+    QFile file(QStringLiteral(IX_SOURCE_DIR "/tests/Office/data/deck.pptx"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QTemporaryDir folder;
+    const Imported result = imported(file.readAll(), folder.path());
+    ASSERT_TRUE(result.document) << result.error.failureReason().toStdString();
+    const auto root = rootOf(*result.document);
+    // Nested bullets nest, the slides they name below them; both columns of "Results" are
+    // bullets; the hidden slide stays; the title with a line break keeps it.
+    EXPECT_EQ(outline(root),
+              QStringLiteral("Annual report(Agenda(Results(Strengths, New customers, Weaknesses, Late deliveries, "
+                             "Revenue(Europe, Asia), Costs), Outlook, Questions), Backup figures(Only if asked), "
+                             "Slide 9, Slide 10(A point without a title), Questions\nand answers, "
+                             "Международные рынки(市场概况, نظرة عامة على السوق), Trend, Thank you)"));
+    // Branches by their titles (each title once in the deck).
+    QHash<QString, std::shared_ptr<IXBranchNode>> branches;
+    std::vector<std::shared_ptr<IXBranchNode>> walk {root};
+    while (!walk.empty()) {
+        const auto branch = walk.back();
+        walk.pop_back();
+        branches.insert(branch->title(), branch);
+        for (const auto& child : branch->branches()) walk.push_back(child);
+    }
+    // Every note of the deck: no empty box, placeholder or slide furniture makes one.
+    QStringList notes;
+    for (const auto& branch : std::as_const(branches))
+        for (const QString& text : noteTexts(*branch)) notes << branch->title() + QStringLiteral(": ") + text;
+    notes.sort();
+    EXPECT_EQ(notes, (QStringList {"Annual report: Quarterly review\nSales team", "Asia: Figure 1: sales offices",
+                                   "Costs: See the cost sheet for details.\nBold, italic, underlined and red.",
+                                   "Europe: North", "Europe: South", "Revenue: Region\t2025\t2026\nEurope\t12\t15\nAsia\t\t9",
+                                   "Thank you: sales@example.org"}));
+    const auto costs = branches.value(QStringLiteral("Costs"));
+    ASSERT_TRUE(costs && costs->comment());
+    EXPECT_EQ(costs->comment()->title(), QStringLiteral("Costs rose by 4%"));
+    const PLAttributedString costNote = costs->textnotes().first()->text();
+    const int link = int(costNote.string().indexOf(QLatin1String("cost sheet")));
+    EXPECT_EQ(costNote.attributesAt(link).link, QStringLiteral("https://example.org/costs"));
+    const int bold = int(costNote.string().indexOf(QLatin1String("Bold")));
+    ASSERT_TRUE(costNote.attributesAt(bold).font);
+    EXPECT_TRUE(costNote.attributesAt(bold).font->bold);
+    ASSERT_TRUE(root->comment());
+    EXPECT_EQ(root->comment()->title(), QStringLiteral("Greet the board\nMention the weather"));
+    const auto markets = branches.value(QStringLiteral("Международные рынки"));
+    ASSERT_TRUE(markets && markets->comment());
+    EXPECT_EQ(markets->comment()->title(), QStringLiteral("Говорить медленно"));
+    const auto asia = branches.value(QStringLiteral("Asia"));
+    ASSERT_TRUE(asia);
+    ASSERT_EQ(asia->attachments().size(), 1);
+    EXPECT_EQ(asia->attachments().first()->title(), QStringLiteral("Map of Asia"));
+    EXPECT_TRUE(QFileInfo(asia->attachments().first()->targetValue().text()).isFile());
+    // The chart alone is left out.
+    EXPECT_EQ(warningKeys(*result.document, {QStringLiteral("PPImportShapeIgnored")}).size(), 1);
+    EXPECT_TRUE(warningKeys(*result.document, {QStringLiteral("PPImportSlideForBranchNotFound")}).isEmpty());
+}
+
+TEST(IXPPTDocumentImporter, TitlesOfOtherProgramsSlides)
+{
+    const QByteArray subtitle = textShape("Subtitle 2", "<p:ph type=\"subTitle\" idx=\"1\"/>", {QStringLiteral("Sub")});
+    const QByteArray centred = textShape("Title 1", "<p:ph type=\"ctrTitle\"/>", {QStringLiteral("Deck")});
+    const QByteArray band = textShape("Band", QByteArray(), {QString()});
+    const QByteArray box = textShape("Text 3", QByteArray(), {QStringLiteral("Thanks")});
+    const QByteArray emptyTitle = textShape("Title 1", "<p:ph type=\"title\"/>", {QString()});
+    const struct {
+        const char* what;
+        QByteArray shapes;
+        QString outline;
+        QStringList notes;
+    } cases[] = {
+        {"a centred title after the subtitle", subtitle + centred, QStringLiteral("First(Deck)"), {"Sub"}},
+        {"the first text after an empty shape", band + box, QStringLiteral("First(Thanks)"), {}},
+        {"an empty title placeholder", emptyTitle + box, QStringLiteral("First(Slide 1)"), {"Thanks"}},
+    };
+    for (const auto& c : cases) {
+        const Imported result = imported(presentation({slide(titleShape(QStringLiteral("First"))), slide(c.shapes)}));
+        ASSERT_TRUE(result.document) << c.what;
+        const auto root = rootOf(*result.document);
+        EXPECT_EQ(outline(root), c.outline) << c.what;
+        ASSERT_EQ(root->branches().size(), 1) << c.what;
+        EXPECT_EQ(noteTexts(*root->branches().first()), c.notes) << c.what;
+    }
 }
 
 TEST(IXPPTSlideReader, EachSlideComesInOrderAsReadOnTheCallingThreadWithAnyWorkersOrAStopMidway)
