@@ -78,13 +78,22 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    void push(std::vector<IXNodeIdTable::Entry> batch)
+    // Hands the batch over and gives back an empty one to gather into: one written already when
+    // there is one, so that gathering writes into pages that are mapped.
+    std::vector<IXNodeIdTable::Entry> push(std::vector<IXNodeIdTable::Entry> batch)
     {
+        std::vector<IXNodeIdTable::Entry> next;
         {
             const std::lock_guard lock(m_mutex);
             m_batches.push_back(std::move(batch));
+            if (!m_written.empty()) {
+                next = std::move(m_written.back());
+                m_written.pop_back();
+            }
         }
         m_wake.notify_one();
+        if (next.capacity() < GatheredBatch) next.reserve(GatheredBatch);
+        return next;
     }
     // Returns once every batch handed over is in the table; rethrows what the thread could not do.
     void finish()
@@ -117,6 +126,9 @@ private:
                     m_batches.pop_front();
                 }
                 insertInSlotOrder(m_table, batch);
+                batch.clear();
+                const std::lock_guard lock(m_mutex);
+                m_written.push_back(std::move(batch));
             }
         } catch (...) {
             m_failure = std::current_exception();
@@ -128,6 +140,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::vector<IXNodeIdTable::Entry>> m_batches;
+    std::vector<std::vector<IXNodeIdTable::Entry>> m_written;
     bool m_finishing = false;
     std::exception_ptr m_failure;
     std::thread m_thread;  // last: started once the rest is made
@@ -145,7 +158,10 @@ void IXNodeIndex::reserve(qsizetype count)
 
 void IXNodeIndex::gatherInsertions(bool on)
 {
+    // The room asked for stays to be made by the writer, when there is one.
+    const qsizetype reserving = on ? std::exchange(m_reserving, 0) : 0;
     insertGathered();
+    m_reserving = std::max(m_reserving, reserving);
     m_gathering = on;
     if (on) {
         m_gathered.reserve(GatheredBatch);
@@ -190,8 +206,7 @@ void IXNodeIndex::insert(const IXNodeId& uid, IXNode* node)
             m_gathered.emplace_back(*words, node);
             if (m_gathered.size() == GatheredBatch) {
                 if (!m_writer) m_writer = std::make_unique<Writer>(m_compact, std::exchange(m_reserving, 0));
-                m_writer->push(std::exchange(m_gathered, {}));
-                m_gathered.reserve(GatheredBatch);
+                m_gathered = m_writer->push(std::move(m_gathered));
             }
             return;
         }
