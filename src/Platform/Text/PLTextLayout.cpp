@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -31,23 +34,42 @@ double fontScale()
     return 72.0 / layoutDevice()->logicalDpiY();
 }
 
+// A run's attributes as laid out: the installed family at the scaled size, no background.
+PLTextAttributes attributesForLayout(const PLTextAttributes& attributes)
+{
+    PLTextAttributes changed = attributes;
+    if (changed.font) {
+        changed.font->family = PLFontSubstitutions::availableFamily(changed.font->family);
+        changed.font->pointSize *= fontScale();
+    }
+    changed.backgroundColor.reset();
+    return changed;
+}
+
 // The text as it is laid out: installed families at scaled sizes, no run backgrounds (drawn
 // by the layout itself, in line bands), and a CR that precedes a LF made an invisible
 // zero-width character, so that the document's positions stay the text's indexes.
 PLAttributedString textForLayout(const PLAttributedString& text)
 {
-    PLAttributedString result = text;
-    for (int run = 0; run < text.runCount(); ++run) {
-        const PLTextAttributes& attributes = text.runAttributes(run);
-        // Runs without a font take the document's default font, which is installed and scaled.
-        if (!attributes.font && !attributes.backgroundColor) continue;
-        PLTextAttributes changed = attributes;
-        if (changed.font) {
-            changed.font->family = PLFontSubstitutions::availableFamily(changed.font->family);
-            changed.font->pointSize *= fontScale();
+    PLAttributedString result;
+    const PLTextAttributes* single = text.runCount() == 1 ? &text.runAttributes(0) : nullptr;
+    if (single && (single->font || single->backgroundColor) && !single->attachment) {
+        // Most texts are one run in one of a few sets (a map's titles): each thread keeps the
+        // set it changed last, shared by the texts it lays out. A family's substitute never
+        // changes once asked for, so neither does the changed set. (No attachment is kept.)
+        thread_local std::optional<std::pair<PLTextAttributes, std::shared_ptr<const PLTextAttributes>>> last;
+        const PLTextAttributes& attributes = *single;
+        if (!last || !(last->first == attributes))
+            last.emplace(attributes, std::make_shared<const PLTextAttributes>(attributesForLayout(attributes)));
+        result = PLAttributedString(text.string(), last->second);
+    } else {
+        result = text;
+        for (int run = 0; run < text.runCount(); ++run) {
+            const PLTextAttributes& attributes = text.runAttributes(run);
+            // Runs without a font take the document's default font, which is installed and scaled.
+            if (!attributes.font && !attributes.backgroundColor) continue;
+            result.setAttributes(attributesForLayout(attributes), text.runRange(run));
         }
-        changed.backgroundColor.reset();
-        result.setAttributes(changed, text.runRange(run));
     }
     const QString& string = text.string();
     for (int i = 0; i + 1 < string.size(); ++i) {
