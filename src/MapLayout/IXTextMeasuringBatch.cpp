@@ -1,5 +1,6 @@
 #include "MapLayout/IXTextMeasuringBatch.h"
 
+#include "Platform/Core/PLAssert.h"
 #include "Platform/Text/PLTextLayout.h"
 
 #include <QCoreApplication>
@@ -40,27 +41,43 @@ QThreadPool& measuringPool()
 struct Chunk {
     std::vector<const PLAttributedString*> texts;
     std::vector<IXTextMeasurement> results;
+    qsizetype first = 0;   // the index of the first text
+    bool taken = false;    // by a worker or the owner (or dropped)
+    bool measured = false; // or dropped
 };
 
 }  // namespace
 
-// What the owner and the workers share: the published chunks, taken in order.
+// What the owner and the workers share: the published chunks, taken in order by the workers,
+// and by the owner in any order.
 struct IXTextMeasuringBatch::Shared {
     PLSize container;
     std::mutex mutex;
     std::condition_variable published;  // a chunk was published or the batch closed
     std::condition_variable measured;   // a chunk was measured
     std::vector<std::unique_ptr<Chunk>> chunks;
-    size_t next = 0;          // the first chunk no thread has taken
-    size_t measuredCount = 0; // chunks measured
+    size_t next = 0;          // no chunk before it is left to take
     bool closed = false;      // no more chunks come
+
+    // The first chunk nobody has taken, marked taken (the mutex held).
+    Chunk* takeNextLocked()
+    {
+        while (next < chunks.size() && chunks[next]->taken) ++next;
+        if (next == chunks.size()) return nullptr;
+        Chunk* chunk = chunks[next++].get();
+        chunk->taken = true;
+        return chunk;
+    }
 
     // The next chunk; waits for one while the batch is open when asked to.
     Chunk* take(bool wait)
     {
         std::unique_lock lock(mutex);
-        if (wait) published.wait(lock, [this] { return next < chunks.size() || closed; });
-        return next < chunks.size() ? chunks[next++].get() : nullptr;
+        for (;;) {
+            if (Chunk* chunk = takeNextLocked()) return chunk;
+            if (!wait || closed) return nullptr;
+            published.wait(lock);
+        }
     }
 
     // A worker leaves a chunk that failed (an assertion) without results, for the owner to
@@ -75,20 +92,26 @@ struct IXTextMeasuringBatch::Shared {
         } catch (...) {
             chunk.results.clear();
             if (!onWorker) {
-                markMeasured();
+                markMeasured(chunk);
                 throw;
             }
         }
-        markMeasured();
+        markMeasured(chunk);
     }
 
-    void markMeasured()
+    void markMeasured(Chunk& chunk)
     {
         {
             const std::lock_guard lock(mutex);
-            ++measuredCount;
+            chunk.measured = true;
         }
         measured.notify_all();
+    }
+
+    // Every chunk taken has been measured (the mutex held).
+    bool takenMeasuredLocked() const
+    {
+        return std::all_of(chunks.begin(), chunks.end(), [](const auto& chunk) { return !chunk->taken || chunk->measured; });
     }
 };
 
@@ -116,10 +139,10 @@ IXTextMeasuringBatch::~IXTextMeasuringBatch()
     Shared& shared = *m_shared;
     std::unique_lock lock(shared.mutex);
     shared.closed = true;
-    const size_t taken = shared.next;
-    shared.next = shared.chunks.size();
+    for (const auto& chunk : shared.chunks)
+        if (!chunk->taken) chunk->taken = chunk->measured = true;
     shared.published.notify_all();
-    shared.measured.wait(lock, [&] { return shared.measuredCount >= taken; });
+    shared.measured.wait(lock, [&] { return shared.takenMeasuredLocked(); });
 }
 
 void IXTextMeasuringBatch::add(const PLAttributedString& text)
@@ -138,6 +161,7 @@ void IXTextMeasuringBatch::publish()
 {
     if (m_filling.empty()) return;
     auto chunk = std::make_unique<Chunk>();
+    chunk->first = m_count - qsizetype(m_filling.size());
     chunk->texts = std::move(m_filling);
     m_filling = {};
     m_filling.reserve(ChunkSize);
@@ -159,24 +183,71 @@ void IXTextMeasuringBatch::startWorkers()
     }
 }
 
-std::vector<IXTextMeasurement> IXTextMeasuringBatch::finish()
+void IXTextMeasuringBatch::close()
 {
     publish();
     Shared& shared = *m_shared;
     {
         const std::lock_guard lock(shared.mutex);
+        if (shared.closed) return;
         shared.closed = true;
     }
     shared.published.notify_all();
+}
+
+size_t IXTextMeasuringBatch::chunkCount() const
+{
+    return m_shared->chunks.size();
+}
+
+IXTextMeasuringBatch::MeasuredChunk IXTextMeasuringBatch::chunkOf(qsizetype index)
+{
+    PL_ASSERT_PARAM(index >= 0 && index < m_count, "index");
+    close();
+    Shared& shared = *m_shared;
+    // Only the owner adds chunks: it reads the list without the lock.
+    const auto after = std::upper_bound(shared.chunks.begin(), shared.chunks.end(), index,
+                                        [](qsizetype at, const auto& chunk) { return at < chunk->first; });
+    const size_t number = size_t(after - shared.chunks.begin()) - 1;
+    Chunk& chunk = *shared.chunks[number];
+    if (!m_ownerLayout) m_ownerLayout = std::make_unique<PLTextLayout>();
+    bool ownTurn = false;
+    for (;;) {
+        std::unique_lock lock(shared.mutex);
+        if (chunk.measured) break;
+        if (!chunk.taken) {
+            chunk.taken = ownTurn = true;
+            break;
+        }
+        // A worker measures it. Meanwhile the owner measures a chunk nobody has taken rather
+        // than wait idle: with few cores it would otherwise wait for every chunk in turn.
+        if (Chunk* other = shared.takeNextLocked()) {
+            lock.unlock();
+            shared.measure(*other, *m_ownerLayout, false);
+            continue;
+        }
+        shared.measured.wait(lock, [&] { return chunk.measured; });
+        break;
+    }
+    // A chunk that failed on a worker is measured again here, where the failure then reaches.
+    if (ownTurn || chunk.results.size() != chunk.texts.size()) shared.measure(chunk, *m_ownerLayout, false);
+    return {number, chunk.first, &chunk.results};
+}
+
+std::vector<IXTextMeasurement> IXTextMeasuringBatch::finish()
+{
+    close();
+    Shared& shared = *m_shared;
     // The owner measures what is left rather than wait idle.
-    PLTextLayout layout;
+    if (!m_ownerLayout) m_ownerLayout = std::make_unique<PLTextLayout>();
+    PLTextLayout& layout = *m_ownerLayout;
     while (Chunk* chunk = shared.take(false)) shared.measure(*chunk, layout, false);
 
     std::vector<IXTextMeasurement> results;
     results.reserve(size_t(m_count));
     {
         std::unique_lock lock(shared.mutex);
-        shared.measured.wait(lock, [&] { return shared.measuredCount == shared.chunks.size(); });
+        shared.measured.wait(lock, [&] { return shared.takenMeasuredLocked(); });
     }
     for (const auto& chunk : shared.chunks) {
         if (chunk->results.size() != chunk->texts.size()) shared.measure(*chunk, layout, false);

@@ -8,11 +8,16 @@
 #include <memory>
 #include <vector>
 
+class PLTextLayout;
+
 // Measures many texts in one container on worker threads while its owner is still adding
 // them: add() hands a text over, finish() measures what no worker has taken on the owner's
 // thread, waits for the workers and returns the measurements in the order the texts were
-// added. A measurement depends only on its text and container, so the results are the same
-// whatever the number of threads (IXTextMeasurements::layOut, one text layout per thread).
+// added. Or, once close() ends the adding, the owner asks for the texts a chunk at a time
+// (chunkOf) while the workers measure on: a chunk no worker has taken is measured on the
+// owner's thread then, one a worker measures is waited for. A measurement depends only on its
+// text and container, so the results are the same whatever the number of threads and the
+// order of asking (IXTextMeasurements::layOut, one text layout per thread).
 //
 // Texts go out in chunks; workers (at most `workerCount`, from a thread pool of measuring's
 // own, never Qt's global one) start once `startAt` texts are waiting, so a small batch is
@@ -36,11 +41,26 @@ public:
     IXTextMeasuringBatch& operator=(const IXTextMeasuringBatch&) = delete;
 
     // The text is read by another thread later: it stays where it is, unchanged, until
-    // finish() returns.
+    // finish() returns or chunkOf() returns its chunk.
     void add(const PLAttributedString& text);
     qsizetype count() const { return m_count; }
     // The measurements by the index of their text; the batch is empty afterwards.
     std::vector<IXTextMeasurement> finish();
+
+    // Ends the adding: the texts not yet handed over go out as the last chunk.
+    void close();
+    // A closed batch's chunk: its place among the chunks, the index of its first text and the
+    // measurements of its texts in order (valid while the batch lives and is not finished).
+    struct MeasuredChunk {
+        size_t number = 0;
+        qsizetype first = 0;
+        const std::vector<IXTextMeasurement>* measurements = nullptr;
+    };
+    // The measured chunk that holds the text at the index (0 <= index < count()); closes the
+    // batch if it is open.
+    MeasuredChunk chunkOf(qsizetype index);
+    // The chunks of a closed batch.
+    size_t chunkCount() const;
 
     // Workers started so far (0 for a batch measured on its owner's thread).
     int workersStarted() const { return m_workersStarted; }
@@ -55,6 +75,8 @@ private:
     void startWorkers();
 
     std::shared_ptr<Shared> m_shared;
+    // The owner's layout, for the chunks it measures itself.
+    std::unique_ptr<PLTextLayout> m_ownerLayout;
     std::vector<const PLAttributedString*> m_filling;
     qsizetype m_count = 0;
     int m_workerCount;

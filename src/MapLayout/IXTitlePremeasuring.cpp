@@ -36,6 +36,18 @@ IXTitlePremeasuring::IXTitlePremeasuring(IXLayoutContext* context, Roots roots)
 IXTitlePremeasuring::~IXTitlePremeasuring()
 {
     innermost = m_outer;
+    // Once any were kept, the measurements of titles not taken are kept too, as a layout that
+    // took them all would have.
+    if (!m_keeping || !m_batch) return;
+    try {
+        for (size_t measured = 0; measured < m_measured.size();) {
+            const IXTextMeasuringBatch::MeasuredChunk chunk = m_batch->chunkOf(qsizetype(measured));
+            if (!m_keptChunks[chunk.number]) keepChunk(chunk);
+            measured = size_t(chunk.first) + chunk.measurements->size();
+        }
+    } catch (...) {
+        // A text that fails to measure leaves the rest out of the cache.
+    }
 }
 
 std::optional<IXTitlePremeasuring::Title> IXTitlePremeasuring::take(const IXLayoutContext* context, const IXNode* node)
@@ -47,7 +59,6 @@ std::optional<IXTitlePremeasuring::Title> IXTitlePremeasuring::take(const IXLayo
 
 std::optional<IXTitlePremeasuring::Title> IXTitlePremeasuring::takeTitle(const IXNode* node)
 {
-    if (m_batch) finishMeasuring();
     const auto holds = [&](size_t at) { return at < m_nodes.size() && m_nodes[at] == node; };
     size_t index;
     if (holds(m_next)) {
@@ -81,9 +92,11 @@ std::optional<IXTitlePremeasuring::Title> IXTitlePremeasuring::takeTitle(const I
         m_backRun = index;
         m_outOfTurnAt = index;
     }
-    m_nodes[index] = nullptr;
     std::unique_ptr<Block, BlockRelease>& block = m_blocks[index / BlockSize];
     Entry& entry = block->at(index % BlockSize);
+    // Measured before it is taken: a text that fails to measure leaves its title untaken.
+    if (entry.measured != NotMeasured) entry.natural = measurementOf(entry.measured);
+    m_nodes[index] = nullptr;
     Title title{std::move(entry.text), entry.natural};
     if (--block->left == 0) block.reset();
     return title;
@@ -229,51 +242,73 @@ void IXTitlePremeasuring::measure(Roots roots)
         for (; handedOver[at].measured != 0; at = (at + 1) & (slotCount - 1)) {
             const Slot& slot = handedOver[at];
             if (slot.hash == std::uint32_t(hash) && this->entry(m_measured[slot.measured - 1].entry).text == entry.text) {
-                m_repeats.emplace_back(index, slot.measured - 1);
+                entry.measured = slot.measured - 1;
                 repeat = true;
                 break;
             }
         }
         if (repeat) continue;
         handedOver[at] = {std::uint32_t(hash), std::uint32_t(m_measured.size() + 1)};
+        entry.measured = std::uint32_t(m_measured.size());
         m_measured.push_back({std::uint32_t(index), std::uint32_t(hash)});
         m_batch->add(entry.text);
     }
+    // The last texts go out now, to be measured while the cells are built.
+    m_batch->close();
+    m_keptChunks.assign(m_batch->chunkCount(), false);
     if (room.valid()) cells.adoptRoom(room.get());
 }
 
-void IXTitlePremeasuring::finishMeasuring()
+IXTextMeasurement IXTitlePremeasuring::measurementOf(size_t measured)
 {
-    const std::unique_ptr<IXTextMeasuringBatch> batch = std::move(m_batch);
-    const std::vector<IXTextMeasurement> results = batch->finish();
+    // Titles are mostly taken in a row from one chunk: the batch is asked only for another.
+    const auto holds = [&] {
+        return m_lastChunk.measurements && measured >= size_t(m_lastChunk.first)
+               && measured - size_t(m_lastChunk.first) < m_lastChunk.measurements->size();
+    };
+    if (!holds()) {
+        m_lastChunk = m_batch->chunkOf(qsizetype(measured));
+        if (!m_keptChunks[m_lastChunk.number]) keepChunk(m_lastChunk);
+    }
+    return (*m_lastChunk.measurements)[measured - size_t(m_lastChunk.first)];
+}
+
+void IXTitlePremeasuring::keepChunk(const IXTextMeasuringBatch::MeasuredChunk& chunk)
+{
     const PLSize container(IXTextCell::MeasuringWidth, IXTextCell::MeasuringHeight);
     IXTextMeasurements& measurements = IXTextMeasurements::shared();
-    // Kept in map order, where the cache would start over every capacity() measurements: only
-    // the last capacity() of them would stay, so only those are kept. A cache without room for
-    // them all starts over first, so that none of them is dropped as it fills.
-    const size_t capacity = size_t(IXTextMeasurements::capacity());
-    const size_t unkept = m_measured.size() > capacity ? m_measured.size() - capacity : 0;
-    const size_t kept = m_measured.size() - unkept;
-    if (size_t(measurements.count()) + kept > capacity) measurements.clear();
-    measurements.countMeasured(qsizetype(unkept));
-    measurements.reserveMore(qsizetype(kept));
+    if (!m_keeping) {
+        m_keeping = true;
+        // Kept in map order, the cache would start over every capacity() measurements and keep
+        // only the last capacity() of them: only those are kept, whatever the order the chunks
+        // come in. A cache without room for them all starts over first, so that none of them is
+        // dropped as it fills.
+        const size_t capacity = size_t(IXTextMeasurements::capacity());
+        m_unkept = m_measured.size() > capacity ? m_measured.size() - capacity : 0;
+        const size_t kept = m_measured.size() - m_unkept;
+        if (size_t(measurements.count()) + kept > capacity) measurements.clear();
+        measurements.countMeasured(qsizetype(m_unkept));
+        measurements.reserveMore(qsizetype(kept));
+    }
+    m_keptChunks[chunk.number] = true;
     // Titles in a row mostly share one set of attributes (each style's set is made once): the
     // cache reads a set once for the row.
     const PLTextAttributes* rowAttributes = nullptr;
     std::optional<IXTextMeasurements::StyleKey> rowKey;
-    for (size_t i = 0; i < m_measured.size(); ++i) {
-        Entry& measured = entry(m_measured[i].entry);
+    const std::vector<IXTextMeasurement>& results = *chunk.measurements;
+    for (size_t i = 0; i < results.size(); ++i) {
+        const size_t index = size_t(chunk.first) + i;
+        Entry& measured = entry(m_measured[index].entry);
         measured.natural = results[i];
-        if (i < unkept) continue;
+        if (index < m_unkept) continue;
         const PLTextAttributes* attributes = measured.text.runCount() == 1 ? &measured.text.runAttributes(0) : nullptr;
         if (!attributes || attributes != rowAttributes) {
             rowKey = measurements.styleKeyFor(measured.text);
             rowAttributes = attributes;
         }
         if (rowKey)
-            measurements.insertMeasured(measured.text, *rowKey, m_measured[i].stringHash, container, measured.natural);
+            measurements.insertMeasured(measured.text, *rowKey, m_measured[index].stringHash, container, measured.natural);
         else
             measurements.countMeasured(1);
     }
-    for (const auto& [repeat, result] : m_repeats) entry(repeat).natural = results[result];
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "MapLayout/IXTextMeasurements.h"
 #include "MapLayout/IXLayoutCellPool.h"
+#include "MapLayout/IXTextMeasurements.h"
+#include "MapLayout/IXTextMeasuringBatch.h"
 #include "Platform/Text/PLAttributedString.h"
 
 #include <QHash>
@@ -15,17 +16,18 @@
 
 class IXLayoutContext;
 class IXNode;
-class IXTextMeasuringBatch;
 
 // Measures, before a context builds its branch cells anew (a reload, after which every title is
 // new to its cell), the title of every branch that will have a group: branches in map order
 // (depth first, children in order), but for those under a collapsed branch that hides its
 // children (a mind-map root never does). The misses are measured on other cores
-// (IXTextMeasuringBatch) while the context builds its cells; identical texts are measured once.
-// The first title taken waits for the rest and keeps the measurements in IXTextMeasurements in
-// map order. While it lives, the context's text cells take their text and natural measurement
-// from it (take) instead of building them again, so a large map pays each title's text once on
-// the main thread. (The timeline's branches are not in groups: its cells measure their titles.)
+// (IXTextMeasuringBatch) while the context builds its cells, and on while it lays them out;
+// identical texts are measured once. A title taken waits only for the chunk of titles measured
+// with it (or measures it, if no worker has taken it yet), and keeps that chunk's measurements
+// in IXTextMeasurements; the chunks left when it goes are kept then, once any was. While it
+// lives, the context's text cells take their text and natural measurement from it (take)
+// instead of building them again, so a large map pays each title's text once on the main
+// thread. (The timeline's branches are not in groups: its cells measure their titles.)
 //
 // Texts are built on the main thread by IXTextCell::textForNode (the one definition of what
 // a cell shows), as the model stands when the layout starts (a reload and a layout edit no
@@ -55,8 +57,11 @@ private:
 
     // Collects the titles and hands the misses to the batch.
     void measure(Roots roots);
-    // Waits for the batch and keeps its measurements (once, at the first title taken).
-    void finishMeasuring();
+    // The measurement of the text handed to the batch at the index, its chunk measured and kept
+    // first.
+    IXTextMeasurement measurementOf(size_t measured);
+    // Keeps a measured chunk's measurements in its entries and in IXTextMeasurements (once).
+    void keepChunk(const IXTextMeasuringBatch::MeasuredChunk& chunk);
     std::optional<Title> takeTitle(const IXNode* node);
 
     // A title as kept until taken. Titles are kept in blocks, where the workers read them, and
@@ -65,7 +70,11 @@ private:
     struct Entry {
         PLAttributedString text;
         IXTextMeasurement natural;
+        // The index of the text measured for it (its own or the same one's), or none when
+        // natural holds a measurement from the cache.
+        std::uint32_t measured = NotMeasured;
     };
+    static constexpr std::uint32_t NotMeasured = ~std::uint32_t(0);
     static constexpr size_t BlockSize = 1024;
     // Entries are made as titles are added, in memory the layout's pool may have written ahead.
     struct Block {
@@ -85,15 +94,17 @@ private:
     std::vector<std::unique_ptr<Block, BlockRelease>> m_blocks;
     size_t m_entryCount = 0;
     // Measuring under way: the entry of each text handed to the batch and its string's hash (by
-    // the index of its result), and the entries whose text repeats one handed over (entry,
-    // result).
+    // the index of its result), and which of the batch's chunks are kept.
     struct Measured {
         std::uint32_t entry;
         std::uint32_t stringHash;
     };
     std::unique_ptr<IXTextMeasuringBatch> m_batch;
     std::vector<Measured> m_measured;
-    std::vector<std::pair<size_t, size_t>> m_repeats;
+    std::vector<bool> m_keptChunks;
+    IXTextMeasuringBatch::MeasuredChunk m_lastChunk;  // the chunk asked for last
+    bool m_keeping = false;  // a chunk was kept
+    size_t m_unkept = 0;     // the first measurements, not kept in IXTextMeasurements
     // The titles' nodes, null once taken. Cells ask mostly in the order of the titles, the
     // mind map's left side from the back: the next one is tried first, then the ones after
     // and before those taken out of turn (a subtree or a skipped title, a run from the back),

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <random>
 
@@ -143,6 +144,64 @@ TEST(IXTextMeasuringBatchTests, ASmallBatchIsMeasuredOnItsOwnersThreadAndADroppe
         IXTextMeasuringBatch dropped(Measuring, 2);
         for (const PLAttributedString& text : texts) dropped.add(text);
         EXPECT_EQ(dropped.workersStarted(), 2);
+    }
+    // The texts may go as soon as the batch is gone: its workers have let them go.
+    texts.clear();
+}
+
+// Once closed, a batch hands out its measurements a chunk at a time in whatever order they are
+// asked for, each as the serial layout measures it. A chunk no worker has taken is measured
+// when asked for, on the owner's thread, and only that one; a batch dropped after a chunk was
+// asked for still waits for what its workers measure.
+TEST(IXTextMeasuringBatchTests, HandsOutChunksInAnyOrderAsTheSerialLayoutMeasuresThem)
+{
+    const std::vector<PLAttributedString> table = titleTable();
+    std::vector<PLAttributedString> texts;
+    for (int round = 0; round < 60; ++round) texts.insert(texts.end(), table.begin(), table.end());
+    PLTextLayout serialLayout;
+    std::vector<IXTextMeasurement> serial;
+    for (const PLAttributedString& text : texts) serial.push_back(drawnSize(serialLayout, text, Measuring));
+
+    std::vector<qsizetype> forwards(texts.size());
+    std::iota(forwards.begin(), forwards.end(), 0);
+    const std::vector<qsizetype> backwards(forwards.rbegin(), forwards.rend());
+    std::vector<qsizetype> shuffled = forwards;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    struct Case {
+        const char* order;
+        const std::vector<qsizetype>& indexes;
+        int workers;
+    };
+    // Without workers first: no thread of another case measures meanwhile.
+    for (const Case& test : {Case{"forwards", forwards, 0}, Case{"backwards", backwards, 0}, Case{"shuffled", shuffled, 0},
+                             Case{"forwards", forwards, 1}, Case{"backwards", backwards, 3}, Case{"shuffled", shuffled, 3}}) {
+        SCOPED_TRACE(testing::Message() << test.order << ", workers " << test.workers);
+        IXTextMeasuringBatch batch(Measuring, test.workers);
+        for (const PLAttributedString& text : texts) batch.add(text);
+        batch.close();
+        ASSERT_GT(batch.chunkCount(), 2u);
+        std::vector<bool> chunksSeen(batch.chunkCount());
+        size_t covered = 0;
+        for (const qsizetype index : test.indexes) {
+            const std::uint64_t before = IXTextMeasuringBatchProbe::measuredCount();
+            const IXTextMeasuringBatch::MeasuredChunk chunk = batch.chunkOf(index);
+            const std::uint64_t measured = IXTextMeasuringBatchProbe::measuredCount() - before;
+            ASSERT_LT(chunk.number, batch.chunkCount());
+            ASSERT_LE(chunk.first, index);
+            ASSERT_LT(size_t(index - chunk.first), chunk.measurements->size());
+            const IXTextMeasurement& result = (*chunk.measurements)[size_t(index - chunk.first)];
+            EXPECT_EQ(result.usedSize, serial[size_t(index)].usedSize) << index;
+            EXPECT_EQ(result.fullSize, serial[size_t(index)].fullSize) << index;
+            if (test.workers == 0) EXPECT_EQ(measured, chunksSeen[chunk.number] ? 0 : chunk.measurements->size()) << index;
+            if (!chunksSeen[chunk.number]) covered += chunk.measurements->size();
+            chunksSeen[chunk.number] = true;
+        }
+        EXPECT_EQ(covered, texts.size());
+    }
+    {
+        IXTextMeasuringBatch dropped(Measuring, 2);
+        for (const PLAttributedString& text : texts) dropped.add(text);
+        EXPECT_EQ((*dropped.chunkOf(qsizetype(texts.size()) - 1).measurements).back().usedSize, serial.back().usedSize);
     }
     // The texts may go as soon as the batch is gone: its workers have let them go.
     texts.clear();
@@ -450,6 +509,38 @@ TEST(IXTitlePremeasuringTests, RepeatedTitlesAreMeasuredOnceAndACollapsedMindMap
     EXPECT_NE(titleCell(&context, branches[2].get())->cellTextSize(),
               titleCell(&context, branches[3].get())->cellTextSize());
     context.invalidate();
+}
+
+// Titles measured up front enter the measurement cache as they are taken, a chunk at a time;
+// once any is taken, those never taken enter it when the premeasuring goes, as if all had
+// been. None is taken, none enters.
+TEST(IXTitlePremeasuringTests, TheMeasuredTitlesEnterTheCacheOnceAnyIsTaken)
+{
+    MapFixtureWith<InstalledFactory> map;
+    auto root = map.addRoot(QStringLiteral("Root"));
+    std::vector<std::shared_ptr<IXBranchNode>> branches{root};
+    for (int i = 0; i < 3000; ++i)
+        branches.push_back(MapFixture::addChild(i < 50 ? root : branches[size_t(i % 50 + 1)],
+                                                QStringLiteral("Cached title %1").arg(i)));
+    IXLayoutContext context(&map.controller, map.layout(QStringLiteral("mindmap")));
+    IXTextMeasurements& measurements = IXTextMeasurements::shared();
+    PLTextLayout serial;
+    for (const bool takesOne : {false, true}) {
+        SCOPED_TRACE(takesOne ? "one title taken" : "none taken");
+        measurements.clear();
+        {
+            IXTitlePremeasuring titles(&context);
+            if (takesOne) ASSERT_TRUE(IXTitlePremeasuring::take(&context, branches.back().get()));
+        }
+        for (const auto& branch : branches) {
+            const PLAttributedString text =
+                IXTextCell::textForNode(&context, branch.get(), context.styleForNode(branch.get()).get());
+            const std::optional<IXTextMeasurement> cached = measurements.cached(text, Measuring);
+            ASSERT_EQ(cached.has_value(), takesOne) << branch->title().toStdString();
+            if (cached) EXPECT_EQ(cached->usedSize, drawnSize(serial, text, Measuring).usedSize);
+        }
+    }
+    measurements.clear();
 }
 
 // Cells may ask for their titles in any order: the map's, from the back, a main branch's
