@@ -313,6 +313,9 @@ TEST(PLXMLDocument, AnElementsCopyIsWhatParsingItsBytesGives)
          "<r><p:e xmlns:p=\"urn:p\" a=\"1\"><p:f p:g=\"x\">t &amp; \xc3\xa9</p:f></p:e></r>", true, "urn:p"},
         {"a prefix bound again below", "<r><p:e xmlns:p=\"urn:p\"><p:f xmlns:p=\"urn:q\"><p:g/></p:f></p:e></r>", true,
          "urn:q"},
+        {"a prefix bound again below and used after",
+         "<r><p:e xmlns:p=\"urn:p\"><p:d/><p:f xmlns:p=\"urn:q\"><p:g p:a=\"1\"/></p:f><p:h p:a=\"2\"/></p:e></r>", true,
+         "urn:p"},
         {"the xml prefix", "<r><e><f xml:lang=\"en\">x</f></e></r>", true, ""},
         {"texts and attributes with markup", "<r><e a=\"&lt;&quot;&#10;\"><f>&lt;b&gt; ]]&gt; \r</f></e></r>", true,
          ""},
@@ -347,12 +350,37 @@ TEST(PLXMLDocument, AnElementsCopyIsWhatParsingItsBytesGives)
         EXPECT_EQ(taken.xmlData(), copy.xmlData()) << row.what;
         EXPECT_EQ(PLXMLNode(taken.rootElement().firstChildElement()).namespaceURI(), QString::fromUtf8(row.innerURI))
             << row.what;
+        // Every element bound as the parse binds it.
+        const auto uris = [](const PLXMLDocument& document) {
+            QStringList list;
+            for (PLXMLElement at = document.rootElement(); at;) {
+                list << PLXMLNode(at).namespaceURI();
+                PLXMLElement next = at.firstChildElement();
+                for (; !next && at; at = at.parent()) next = at.nextSiblingElement();
+                at = next;
+            }
+            return list;
+        };
+        EXPECT_EQ(uris(taken), uris(parse(bytes))) << row.what;
         // Still edited as any document, the names its old document held now its own.
         taken.rootElement().addChildElement("added").setAttribute("a", QStringLiteral("v"));
         EXPECT_TRUE(taken.xmlData().contains("<added a=\"v\"/>")) << row.what;
         EXPECT_EQ(PLXMLNode(copy.rootElement().firstChildElement()).namespaceURI(), QString::fromUtf8(row.innerURI))
             << row.what;
     }
+
+    // A prefix declared again on an element after a child below it was bound: the child takes the
+    // nearer declaration, as a parse of the bytes binds it, however its siblings were bound.
+    PLXMLDocument edited = parse("<r xmlns:p=\"urn:p\"><e xmlns:p=\"urn:p\"><p:d/><g/></e></r>");
+    PLXMLElement g = edited.rootElement().firstChildElement("e").firstChildElement("g");
+    g.addChildElement("p:k");
+    PLXMLNode(g).declareNamespace("p", "urn:q");
+    const QByteArray editedBytes = PLXMLNode(edited.rootElement().firstChildElement("e")).xmlData();
+    const PLXMLDocument takenEdited = PLXMLTakenElement::document(edited.rootElement().firstChildElement("e"));
+    ASSERT_TRUE(takenEdited);
+    EXPECT_EQ(PLXMLNode(takenEdited.rootElement().firstChildElement("g").firstChildElement()).namespaceURI(),
+              QStringLiteral("urn:q"));
+    EXPECT_EQ(takenEdited.xmlData(), parse(editedBytes).xmlData());
 
     // An empty text (which no parse makes) is dropped: "<t/>", as the parse of "<t></t>" writes it.
     PLXMLDocument built("r");

@@ -96,15 +96,46 @@ bool isAllowedXMLText(const xmlChar* text)
     return true;
 }
 
+// The declarations namespaces are rebound to, remembered by the namespace while no element
+// below root has declared any (the common case): each node asks for one of the same few, and
+// the walk up to root for each cost most of a rebinding.
+class Rebound {
+public:
+    // Called for each element the walk enters: one that declares namespaces ends the memory.
+    void enter(const xmlNode* node, const xmlNode* root)
+    {
+        if (node != root && node->nsDef) m_count = -1;
+    }
+    xmlNs* declaration(xmlNode* node, xmlNode* root, xmlNs* ns)
+    {
+        for (int i = 0; i < m_count; ++i)
+            if (m_from[i] == ns) return m_to[i];
+        xmlNs* declared = subtreeDeclaration(node, root, ns->prefix);
+        if (m_count >= 0 && m_count < Kept) {
+            m_from[m_count] = ns;
+            m_to[m_count] = declared;
+            ++m_count;
+        }
+        return declared;
+    }
+
+private:
+    static constexpr int Kept = 8;
+    const xmlNs* m_from[Kept] = {};
+    xmlNs* m_to[Kept] = {};
+    // -1 once an element below root declared a namespace.
+    int m_count = 0;
+};
+
 // Rebinds an element's or attribute's namespace within the subtree of root; false when a
 // parse would bind it otherwise.
-bool rebindWithinSubtree(xmlNode* node, xmlNs** ns, xmlNode* root)
+bool rebindWithinSubtree(xmlNode* node, xmlNs** ns, xmlNode* root, Rebound& rebound)
 {
     if (!*ns) return node->type != XML_ELEMENT_NODE || !subtreeDeclaration(node, root, nullptr);
     if (!(*ns)->prefix) return false;
     // The XML namespace is the document's own; moving the tree binds it there.
     if (xmlStrEqual((*ns)->prefix, reinterpret_cast<const xmlChar*>("xml"))) return true;
-    xmlNs* declared = subtreeDeclaration(node, root, (*ns)->prefix);
+    xmlNs* declared = rebound.declaration(node, root, *ns);
     if (!declared) return false;
     *ns = declared;
     return true;
@@ -115,13 +146,15 @@ bool PLXMLTreeEditing::bindWithinSubtree(_xmlNode* root)
 {
     PL_ASSERT(root && root->type == XML_ELEMENT_NODE);
     xmlNode* node = root;
+    Rebound rebound;
     while (node) {
         xmlNode* next = nullptr;
         switch (node->type) {
         case XML_ELEMENT_NODE:
-            if (!rebindWithinSubtree(node, &node->ns, root)) return false;
+            rebound.enter(node, root);
+            if (!rebindWithinSubtree(node, &node->ns, root, rebound)) return false;
             for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
-                if (!rebindWithinSubtree(node, &attribute->ns, root)) return false;
+                if (!rebindWithinSubtree(node, &attribute->ns, root, rebound)) return false;
                 for (xmlNode* text = attribute->children; text; text = text->next)
                     if (text->type != XML_TEXT_NODE || !isAllowedXMLText(text->content)) return false;
             }
