@@ -34,6 +34,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <future>
 #include <vector>
 
 namespace {
@@ -813,6 +814,8 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
 
     // Slides are written out on worker threads while the next ones are made.
     IXPowerPointPartQueue parts;
+    std::future<QByteArray> mapPNG;
+    UTOfficePackagePart* mapPicturePart = nullptr;
     // 4. The map slide first.
     if (options.exportMapView()) {
         UTOfficePackagePart* slide = run->addSlide(QByteArray(), *mapLayout, error);
@@ -823,13 +826,17 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
         PLXMLNode(tree).appendChild(IXPowerPointShapes::textShape(nodes, PLAttributedString(oneLine(branch->title())),
                                                                   true, QStringLiteral("Map preview title"),
                                                                   QStringLiteral("title"), 1, false, nullptr));
-        const FloatingNodes none;
-        const QHash<QString, QString> noFiles;
-        SlideWriter writer(document, options, *run, none, noFiles, parts);
-        if (PLXMLElement picture = writer.pictureShape(nodes, *slide, mapImage, QStringLiteral("IX__map__preview"),
-                                                       QStringLiteral("Map preview"),
-                                                       run->layoutAreas(*mapLayout).picture.value_or(PLRect())))
-            PLXMLNode(tree).appendChild(picture);
+        if (!mapImage.isNull()) {
+            // Its PNG is written on a thread of its own while the slides are made (it takes as
+            // long as hundreds of them); its part is made here, in its place, and gets the bytes
+            // once they are written.
+            mapPNG = std::async(std::launch::async, [mapImage] { return UTOfficeUtility::pngData(mapImage); });
+            std::optional<UTOfficePackageRelationship> relationship;
+            mapPicturePart = UTOfficeUtility::addPNGPart(*slide, QByteArray(), ContentFolder, &relationship);
+            PLXMLNode(tree).appendChild(IXPowerPointShapes::imageShape(
+                nodes, relationship->relationshipID(), mapImage.size(), QStringLiteral("IX__map__preview"),
+                QStringLiteral("Map preview"), run->layoutAreas(*mapLayout).picture.value_or(PLRect())));
+        }
         slide->setData(xml.xmlData(PLXMLDocument::Format::Compact));
     }
 
@@ -884,6 +891,14 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
     if (!parts.finish()) {
         PLSetError(error, SlideWriter::outOfMemoryError());
         return false;
+    }
+    if (mapPicturePart) {
+        const QByteArray png = mapPNG.get();
+        if (png.isEmpty()) {
+            PLSetError(error, exportError(QStringLiteral("The map picture could not be written.")));
+            return false;
+        }
+        mapPicturePart->setData(png);
     }
 
     // 6. Properties and bytes.

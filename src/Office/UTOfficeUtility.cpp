@@ -79,6 +79,13 @@ UTOfficePackagePart* UTOfficeUtility::addImagePart(UTOfficePackagePart& part, co
 {
     const QByteArray png = pngData(image);
     if (png.isEmpty()) return nullptr;
+    return addPNGPart(part, png, contentFolder, relationship);
+}
+
+UTOfficePackagePart* UTOfficeUtility::addPNGPart(UTOfficePackagePart& part, const QByteArray& png,
+                                                 const QString& contentFolder,
+                                                 std::optional<UTOfficePackageRelationship>* relationship)
+{
     UTOfficePackage& package = *part.package();
     const int number = package.nextPartNumber(UTOfficeConstants::ContentType_PNGImage, ImagePrefix, PngExtension);
     UTOfficePackagePart* added = package.createPart(

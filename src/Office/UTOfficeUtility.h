@@ -27,6 +27,10 @@ public:
     static UTOfficePackagePart* addImagePart(UTOfficePackagePart& part, const QImage& image,
                                              const QString& contentFolder,
                                              std::optional<UTOfficePackageRelationship>* relationship);
+    // The same holding the PNG bytes given (none yet when the caller sets them later).
+    static UTOfficePackagePart* addPNGPart(UTOfficePackagePart& part, const QByteArray& png,
+                                           const QString& contentFolder,
+                                           std::optional<UTOfficePackageRelationship>* relationship);
     // The movie's poster frame (else the "notfound" picture) as a picture part with its image
     // relationship, and an external video relationship to the movie ("file://" + a path
     // without a colon, other targets unchanged).
