@@ -205,6 +205,13 @@ void IXTextMeasurements::insertMeasured(const PLAttributedString& text, StyleKey
     insert(text.string(), stringHash, key.style, container.width, container.height, measurement);
 }
 
+void IXTextMeasurements::prefetchSlot(StyleKey key, std::size_t stringHash, PLSize container) const
+{
+    if (m_slots.empty() || key.clears != m_clears) return;
+    const std::uint32_t hash = hashOf(stringHash, key.style, container.width, container.height);
+    __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+}
+
 void IXTextMeasurements::reserveMore(qsizetype count)
 {
     const size_t wanted = m_entries.size() + size_t(count);

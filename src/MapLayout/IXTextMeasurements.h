@@ -57,6 +57,9 @@ public:
     // is not trusted.
     void insertMeasured(const PLAttributedString& text, StyleKey key, std::size_t stringHash, PLSize container,
                         const IXTextMeasurement& measurement);
+    // Starts fetching the slot where that insertMeasured looks first, for a caller that inserts
+    // many texts (each slot lies elsewhere in a table too large for the caches).
+    void prefetchSlot(StyleKey key, std::size_t stringHash, PLSize container) const;
     // Counts measurements made elsewhere that are not kept, as misses.
     void countMeasured(qsizetype count) { m_layouts += std::uint64_t(count); }
     // Makes room for that many more measurements at once (within the capacity).

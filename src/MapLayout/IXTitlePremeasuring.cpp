@@ -296,6 +296,9 @@ void IXTitlePremeasuring::keepChunk(const IXTextMeasuringBatch::MeasuredChunk& c
     const PLTextAttributes* rowAttributes = nullptr;
     std::optional<IXTextMeasurements::StyleKey> rowKey;
     const std::vector<IXTextMeasurement>& results = *chunk.measurements;
+    // The strings and cache slots of the texts a few steps on are fetched meanwhile (taken
+    // after the measuring, neither is in the caches any more), under the row's key.
+    constexpr size_t Ahead = 8;
     for (size_t i = 0; i < results.size(); ++i) {
         const size_t index = size_t(chunk.first) + i;
         Entry& measured = entry(m_measured[index].entry);
@@ -305,6 +308,11 @@ void IXTitlePremeasuring::keepChunk(const IXTextMeasuringBatch::MeasuredChunk& c
         if (!attributes || attributes != rowAttributes) {
             rowKey = measurements.styleKeyFor(measured.text);
             rowAttributes = attributes;
+        }
+        if (rowKey && i + Ahead < results.size()) {
+            const Measured& ahead = m_measured[index + Ahead];
+            __builtin_prefetch(entry(ahead.entry).text.string().constData());
+            measurements.prefetchSlot(*rowKey, ahead.stringHash, container);
         }
         if (rowKey)
             measurements.insertMeasured(measured.text, *rowKey, m_measured[index].stringHash, container, measured.natural);
