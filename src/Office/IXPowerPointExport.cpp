@@ -25,7 +25,6 @@
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/XML/PLXMLNode.h"
 #include "Platform/XML/PLXMLNodeFactory.h"
-#include "Platform/XML/PLXMLTakenElement.h"
 #include "Platform/XML/PLXSLTStyleSheet.h"
 #include "Utilities/UTPacedProgress.h"
 
@@ -317,10 +316,10 @@ public:
     {
     }
 
-    // Adds the slide of one element (the branch's slide, or the style sheet's content alone
-    // when there is no branch), which leaves its tree; false with an error when the package
-    // refuses it.
-    bool writeSlide(PLXMLElement element, IXBranchNode* branch, UTOfficePackagePart& pictureLayout,
+    // Adds the slide of one style sheet slide in a document of its own (the branch's slide, or
+    // the style sheet's content alone when there is no branch); false with an error when the
+    // package refuses it or the document is null (the slide did not parse).
+    bool writeSlide(PLXMLDocument taken, IXBranchNode* branch, UTOfficePackagePart& pictureLayout,
                     UTOfficePackagePart& textLayout, PLError* error);
 
     // The error of a queue that ran out of memory.
@@ -497,7 +496,7 @@ bool SlideWriter::notes(UTOfficePackagePart& slide, const QString& text)
     });
 }
 
-bool SlideWriter::writeSlide(PLXMLElement element, IXBranchNode* branch, UTOfficePackagePart& pictureLayout,
+bool SlideWriter::writeSlide(PLXMLDocument taken, IXBranchNode* branch, UTOfficePackagePart& pictureLayout,
                              UTOfficePackagePart& textLayout, PLError* error)
 {
     // d. What the slide holds decides its layout.
@@ -516,17 +515,8 @@ bool SlideWriter::writeSlide(PLXMLElement element, IXBranchNode* branch, UTOffic
     const IXPowerPointPackage::LayoutAreas areas = m_run.layoutAreas(layout);
     const PLRect pictures = areas.picture.value_or(PLRect());
 
-    // f. The element in a document of its own, added as a slide: taken out of the style
-    // sheet's tree, or written and read when a parse would not give the same tree.
-    PLXMLNode(element).declareNamespace("a", "http://schemas.openxmlformats.org/drawingml/2006/main");
-    PLXMLNode(element).declareNamespace("r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-    PLXMLNode(element).declareNamespace("p", "http://schemas.openxmlformats.org/presentationml/2006/main");
-    PLXMLDocument taken = PLXMLTakenElement::document(element);
-    if (!taken) {
-        taken = PLXMLDocument::fromData(PLXMLNode(element).xmlData());
-        element.remove();
-    }
-    // Handed to the job that writes it out, which frees it.
+    // f. The slide's document, added as a slide; handed to the job that writes it out, which
+    // frees it.
     auto written = std::make_shared<PLXMLDocument>(std::move(taken));
     PLXMLDocument& document = *written;
     UTOfficePackagePart* slide = document ? m_run.addSlide(QByteArray(), layout, error) : nullptr;
@@ -805,7 +795,14 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
     for (PLXMLElement child = rootElement(mapXML, branch->uniqueId()).firstChildElement("branch"); child;
          child = child.nextSiblingElement("branch"))
         subBranchElements.push_back(child);
-    IXPowerPointSlideParts converted(sheet, std::move(mapXML), sheetRuns(*branch, subBranchElements, options));
+    // Each slide on one line and with the namespaces it uses, before it is taken.
+    const auto prepare = [](PLXMLElement slide) {
+        putTitleAndBulletsOnOneLine(slide);
+        PLXMLNode(slide).declareNamespace("a", "http://schemas.openxmlformats.org/drawingml/2006/main");
+        PLXMLNode(slide).declareNamespace("r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+        PLXMLNode(slide).declareNamespace("p", "http://schemas.openxmlformats.org/presentationml/2006/main");
+    };
+    IXPowerPointSlideParts converted(sheet, std::move(mapXML), sheetRuns(*branch, subBranchElements, options), prepare);
     QImage mapImage;
     if (options.exportMapView() && mapPicture)
         mapImage = mapPicture(branch, PLSize(1920, 1080), converting.question());
@@ -861,24 +858,16 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
     double fraction = 0.1;
     for (;;) {
         UTPacedProgress waiting(progress, label, fraction);
-        const PLXMLDocument part = converted.next(waiting.question(), error);
+        std::optional<IXPowerPointSlideParts::Slides> part = converted.next(waiting.question(), error);
         if (waiting.isStopped()) return cancelled();
         if (!part) break;
-        for (PLXMLElement element = part.rootElement().firstChildElement("p:sld"); element;) {
-            const PLXMLElement following = element.nextSiblingElement("p:sld");
+        for (IXPowerPointSlideParts::Slide& made : *part) {
             // The parts' slides are those the names listed, in their order.
-            if (next >= slides.size() || element.firstChildElement("p:cSld").attribute("name") != slides[next].name)
-                return outOfOrder(error);
+            if (next >= slides.size() || made.name != slides[next].name) return outOfOrder(error);
             const SlideName& slide = slides[next++];
-            if (slide.written) {
-                putTitleAndBulletsOnOneLine(element);
-                // The element goes to its slide.
-                if (!writer.writeSlide(element, slide.branch, *pictureLayout, *textLayout, error)) return false;
-            } else {
-                element.remove();
-            }
-            element = following;
             if (!slide.written) continue;
+            if (!writer.writeSlide(std::move(made.document), slide.branch, *pictureLayout, *textLayout, error))
+                return false;
             ++done;
             label = QStringLiteral("Slide %1 of %2").arg(done).arg(slideCount);
             fraction = 0.1 + 0.8 * double(done) / double(slideCount);
