@@ -13,11 +13,13 @@
 #include "MapLayout/IXTextMeasuringBatch.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <future>
 #include <iterator>
 #include <system_error>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -211,6 +213,27 @@ void IXTitlePremeasuring::measure(Roots roots)
         }
     }
     if (!room.valid()) cells.reserveMore(qsizetype(m_nodes.size()));
+    // A text is handed over unless it repeats one handed over before. Its repeat check reads
+    // a slot of a table too large for the caches: the slot is fetched as the text is made and
+    // read a few texts later, the checks in the same order.
+    const auto handOver = [&](size_t index, size_t hash) {
+        Entry& entry = this->entry(index);
+        size_t at = hash & (slotCount - 1);
+        for (; handedOver[at].measured != 0; at = (at + 1) & (slotCount - 1)) {
+            const Slot& slot = handedOver[at];
+            if (slot.hash == std::uint32_t(hash) && this->entry(m_measured[slot.measured - 1].entry).text == entry.text) {
+                entry.measured = slot.measured - 1;
+                return;
+            }
+        }
+        handedOver[at] = {std::uint32_t(hash), std::uint32_t(m_measured.size() + 1)};
+        entry.measured = std::uint32_t(m_measured.size());
+        m_measured.push_back({std::uint32_t(index), std::uint32_t(hash)});
+        m_batch->add(entry.text);
+    };
+    constexpr size_t Ahead = 8;
+    std::array<std::pair<size_t, size_t>, Ahead> checking;  // (entry, string hash), the oldest first
+    size_t queued = 0;
     for (const IXNode* node : m_nodes) {
         auto* branch = const_cast<IXNode*>(node);
         std::shared_ptr<const IXStyleNode> style = m_context->styleForReading(branch);
@@ -237,22 +260,13 @@ void IXTitlePremeasuring::measure(Roots roots)
             }
         }
         const size_t hash = qHash(entry.text.string());
-        size_t at = hash & (slotCount - 1);
-        bool repeat = false;
-        for (; handedOver[at].measured != 0; at = (at + 1) & (slotCount - 1)) {
-            const Slot& slot = handedOver[at];
-            if (slot.hash == std::uint32_t(hash) && this->entry(m_measured[slot.measured - 1].entry).text == entry.text) {
-                entry.measured = slot.measured - 1;
-                repeat = true;
-                break;
-            }
-        }
-        if (repeat) continue;
-        handedOver[at] = {std::uint32_t(hash), std::uint32_t(m_measured.size() + 1)};
-        entry.measured = std::uint32_t(m_measured.size());
-        m_measured.push_back({std::uint32_t(index), std::uint32_t(hash)});
-        m_batch->add(entry.text);
+        __builtin_prefetch(&handedOver[hash & (slotCount - 1)]);
+        if (queued >= Ahead) handOver(checking[queued % Ahead].first, checking[queued % Ahead].second);
+        checking[queued % Ahead] = {index, hash};
+        ++queued;
     }
+    for (size_t i = queued > Ahead ? queued - Ahead : 0; i < queued; ++i)
+        handOver(checking[i % Ahead].first, checking[i % Ahead].second);
     // The last texts go out now, to be measured while the cells are built.
     m_batch->close();
     m_keptChunks.assign(m_batch->chunkCount(), false);
