@@ -44,28 +44,85 @@ IXLayoutCellRegistry::Room IXLayoutCellRegistry::makeRoom(std::size_t slotCount)
 
 void IXLayoutCellRegistry::adoptRoom(Room room)
 {
-    if (room.m_slots.size() <= m_slots.size()) return;
+    adoptSlots(std::move(room.m_slots));
+}
+
+void IXLayoutCellRegistry::adoptSlots(std::vector<Slot> taken) const
+{
+    if (taken.size() <= m_slots.size()) return;
     std::vector<Slot> old;
     old.swap(m_slots);
-    m_slots = std::move(room.m_slots);
+    m_slots = std::move(taken);
     for (Slot& slot : old)
         if (slot.node) m_slots[find(slot.node)] = std::move(slot);
 }
 
-void IXLayoutCellRegistry::setCellForNode(const std::shared_ptr<IXLayoutCell>& cell, IXNode* node)
+void IXLayoutCellRegistry::name(std::shared_ptr<IXLayoutCell> cell, const IXNode* node) const
 {
-    if (!node || !cell) return;
-    reserveMore(1);
     Slot& slot = m_slots[find(node)];
     if (!slot.node) {
         slot.node = node;
         ++m_count;
     }
-    slot.cell = cell;
+    slot.cell = std::move(cell);
+}
+
+void IXLayoutCellRegistry::setCellForNode(const std::shared_ptr<IXLayoutCell>& cell, IXNode* node)
+{
+    if (!node || !cell) return;
+    if (m_gathering) {
+        m_gathered.push_back({node, cell});
+        return;
+    }
+    reserveMore(1);
+    name(cell, node);
+}
+
+void IXLayoutCellRegistry::gatherNames(bool on)
+{
+    writeGathered();
+    m_gathering = on;
+    if (!on) m_gathered = {};
+}
+
+void IXLayoutCellRegistry::writeGathered() const
+{
+    if (m_gathered.empty()) return;
+    const std::size_t slotCount = slotCountFor(qsizetype(m_gathered.size()));
+    if (slotCount != m_slots.size()) adoptSlots(makeRoom(slotCount).m_slots);
+    // A few (a name between questions) go in as they came.
+    constexpr std::size_t FewNames = 64;
+    if (m_gathered.size() < FewNames) {
+        for (Slot& named : m_gathered) name(std::move(named.cell), named.node);
+        m_gathered.clear();
+        return;
+    }
+    // A stable counting sort of the names' positions by where their search starts, in
+    // stretches of 64 slots (names of one node keep their order: the last one wins).
+    constexpr std::size_t StretchShift = 6;
+    std::vector<quint32> starts((m_slots.size() >> StretchShift) + 2, 0);
+    std::vector<quint32> stretches(m_gathered.size());
+    for (std::size_t i = 0; i < m_gathered.size(); ++i) {
+        stretches[i] = quint32(slotOf(m_gathered[i].node) >> StretchShift);
+        ++starts[stretches[i] + 1];
+    }
+    for (std::size_t i = 1; i < starts.size(); ++i) starts[i] += starts[i - 1];
+    std::vector<quint32> order(m_gathered.size());
+    for (std::size_t i = 0; i < m_gathered.size(); ++i) order[starts[stretches[i]]++] = quint32(i);
+    // The names are read out of order, but each read is known ahead: asked for a few steps
+    // early, they arrive while the table is written.
+    constexpr std::size_t Ahead = 8;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + Ahead < order.size()) __builtin_prefetch(&m_gathered[order[i + Ahead]]);
+        Slot& named = m_gathered[order[i]];
+        name(std::move(named.cell), named.node);
+    }
+    m_gathered.clear();
 }
 
 IXLayoutCell* IXLayoutCellRegistry::namedCell(const IXNode* node) const
 {
+    writeGathered();
     if (!node || m_count == 0) return nullptr;
     const Slot& slot = m_slots[find(node)];
     if (!slot.node) return nullptr;
@@ -98,6 +155,7 @@ void IXLayoutCellRegistry::invalidateLayoutOfNodeCell(const IXNode* node) const
 
 void IXLayoutCellRegistry::invalidateLayoutOfNamedCells() const
 {
+    writeGathered();
     // Invalidating names or forgets no cell (the rebuilds come later).
     for (const Slot& slot : m_slots)
         if (slot.node) slot.cell->invalidateLayout();
@@ -105,6 +163,7 @@ void IXLayoutCellRegistry::invalidateLayoutOfNamedCells() const
 
 void IXLayoutCellRegistry::forgetCell(const IXLayoutCell* cell)
 {
+    writeGathered();
     const IXNode* key = cell->nodeKey();
     if (!key || m_count == 0) return;
     std::size_t hole = find(key);
@@ -125,6 +184,7 @@ void IXLayoutCellRegistry::forgetCell(const IXLayoutCell* cell)
 
 void IXLayoutCellRegistry::clear()
 {
+    m_gathered.clear();
     m_slots.clear();
     m_count = 0;
 }

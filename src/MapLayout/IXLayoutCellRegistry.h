@@ -34,7 +34,17 @@ public:
     // Makes room for that many more cells at once (a full layout names one per branch), so
     // that a large map's registry is not rehashed step by step as it grows.
     void reserveMore(qsizetype count);
-    qsizetype count() const { return m_count; }
+    qsizetype count() const
+    {
+        writeGathered();
+        return m_count;
+    }
+    // While on, the cells named are gathered and written into the table together, in the order
+    // of their slots: a reload of every branch names a cell for each, and at a million branches
+    // the writes at random into a table far larger than the caches were a third of the first
+    // layout. Anything else asked of the registry writes what was gathered first, in the order
+    // it came, so that the last cell named for a node still wins.
+    void gatherNames(bool on);
 
     // That room made ahead: its slots are made on any thread (the registry is not touched
     // there) while the main thread does other work, then adopted, so that a full layout of a
@@ -66,7 +76,15 @@ private:
     std::size_t slotOf(const IXNode* node) const;
     // The node's slot, or the free one where it would go.
     std::size_t find(const IXNode* node) const;
+    void name(std::shared_ptr<IXLayoutCell> cell, const IXNode* node) const;
+    // Takes the slots when they are more than the registry's own, its names moved in.
+    void adoptSlots(std::vector<Slot> taken) const;
+    // Logically const: the registry answers as if the gathered names were in already.
+    void writeGathered() const;
 
-    std::vector<Slot> m_slots;
-    qsizetype m_count = 0;
+    // Mutable for writeGathered.
+    mutable std::vector<Slot> m_slots;
+    mutable qsizetype m_count = 0;
+    mutable std::vector<Slot> m_gathered;
+    bool m_gathering = false;
 };

@@ -248,10 +248,14 @@ void IXLayoutContext::performLayout()
         const bool keepsRoots = !allBranches && keepsRootGroups();
         if (buildsCells() && m_layoutNode->layoutName() != IXLayoutTimelineName)
             titles.emplace(this, keepsRoots ? IXTitlePremeasuring::NewRootsOnly : IXTitlePremeasuring::AllRoots);
+        // The cells the reload names go into the registry together, once it is done (a reload
+        // that throws leaves them gathered: the registry writes them when next asked).
+        m_cells.gatherNames(true);
         if (keepsRoots)
             reloadRootBranches();
         else
             reloadBranches();
+        m_cells.gatherNames(false);
     }
     if (m_branchLayer && m_branchLayer->needsLayout()) {
         m_branchLayer->performLayout();

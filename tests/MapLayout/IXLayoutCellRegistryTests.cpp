@@ -13,7 +13,8 @@ namespace {
 // Names a cell for each of many nodes (the table grows several times, is reserved, or takes a
 // room made on another thread half-way, the cells named so far moved into it), names
 // some nodes again (the last cell wins), forgets some cells (the slots after a forgotten one
-// move up), and checks every look-up against a plain list.
+// move up), and checks every look-up against a plain list. Gathered, the names and renames go
+// in together (a question half-way writes those gathered so far).
 TEST(IXLayoutCellRegistryTests, FindsEveryNamedCellThroughGrowingRenamingAndForgetting)
 {
     struct Case {
@@ -22,6 +23,7 @@ TEST(IXLayoutCellRegistryTests, FindsEveryNamedCellThroughGrowingRenamingAndForg
         enum { Grown, Reserved, RoomHalfWay, SmallRoomHalfWay } room;
         int renameEvery;  // 0: none
         int forgetEvery;
+        bool gathered = false;
     };
     const Case cases[] = {
         {"a few", 10, Case::Grown, 4, 3},
@@ -30,10 +32,14 @@ TEST(IXLayoutCellRegistryTests, FindsEveryNamedCellThroughGrowingRenamingAndForg
         {"room made on another thread", 5000, Case::RoomHalfWay, 3, 2},
         {"a room smaller than the table", 5000, Case::SmallRoomHalfWay, 3, 2},
         {"all forgotten", 300, Case::Grown, 5, 1},
+        {"a few gathered", 10, Case::Grown, 4, 3, true},
+        {"gathered", 5000, Case::Grown, 3, 2, true},
+        {"gathered into a room made on another thread", 5000, Case::RoomHalfWay, 7, 3, true},
     };
     for (const Case& c : cases) {
         IXLayoutCellRegistry registry;
         if (c.room == Case::Reserved) registry.reserveMore(c.nodes);
+        registry.gatherNames(c.gathered);
         std::vector<std::shared_ptr<IXBranchNode>> nodes;
         std::vector<std::shared_ptr<IXLayoutCell>> made;
         std::vector<IXLayoutCell*> expected;
@@ -49,14 +55,16 @@ TEST(IXLayoutCellRegistryTests, FindsEveryNamedCellThroughGrowingRenamingAndForg
             made.push_back(std::make_shared<IXLayoutCell>(nullptr, nullptr, nodes.back().get()));
             registry.setCellForNode(made.back(), nodes.back().get());
             expected.push_back(made.back().get());
+            if (c.gathered && i == c.nodes / 3) EXPECT_EQ(registry.namedCell(nodes.back().get()), made.back().get()) << c.name;
         }
         for (int i = 0; c.renameEvery && i < c.nodes; i += c.renameEvery) {
             made.push_back(std::make_shared<IXLayoutCell>(nullptr, nullptr, nodes[std::size_t(i)].get()));
             registry.setCellForNode(made.back(), nodes[std::size_t(i)].get());
             // Forgetting the cell named before changes nothing now.
-            registry.forgetCell(expected[std::size_t(i)]);
+            if (!c.gathered) registry.forgetCell(expected[std::size_t(i)]);
             expected[std::size_t(i)] = made.back().get();
         }
+        registry.gatherNames(false);
         for (int i = 0; i < c.nodes; i += c.forgetEvery) {
             registry.forgetCell(expected[std::size_t(i)]);
             expected[std::size_t(i)] = nullptr;
