@@ -249,7 +249,10 @@ QList<IXPowerPointSlideParts::Run> sheetRuns(IXBranchNode& root, const std::vect
     }
     constexpr qsizetype FirstPart = 500;
     constexpr qsizetype SmallestPart = 2000;
-    constexpr qsizetype MostParts = 32;
+    // Sixteen parts at most: a run over a range of a sub-branch's walk has the sheet walk the
+    // whole sub-branch (libxslt orders and strips every node it reaches), so a large map's
+    // parts are made few, at the price of larger parts in memory (five at a time).
+    constexpr qsizetype MostParts = 16;
     const qsizetype partSize = std::max(SmallestPart, total / MostParts);
     QList<IXPowerPointSlideParts::Run> runs {run("ROOT")};
     qsizetype wanted = FirstPart;
