@@ -71,7 +71,11 @@ void IXLayoutCellRegistry::setCellForNode(const std::shared_ptr<IXLayoutCell>& c
 {
     if (!node || !cell) return;
     if (m_gathering) {
+        // Written a batch at a time, so that the list stays small beside the cells.
+        constexpr std::size_t GatheredBatch = 65536;
+        if (m_gathered.empty()) m_gathered.reserve(GatheredBatch);
         m_gathered.push_back({node, cell});
+        if (m_gathered.size() == GatheredBatch) writeGathered();
         return;
     }
     reserveMore(1);

@@ -39,11 +39,11 @@ public:
         writeGathered();
         return m_count;
     }
-    // While on, the cells named are gathered and written into the table together, in the order
-    // of their slots: a reload of every branch names a cell for each, and at a million branches
-    // the writes at random into a table far larger than the caches were a third of the first
-    // layout. Anything else asked of the registry writes what was gathered first, in the order
-    // it came, so that the last cell named for a node still wins.
+    // While on, the cells named are gathered and written into the table a batch at a time, in
+    // the order of their slots: a reload of every branch names a cell for each, and at a million
+    // branches the writes at random into a table far larger than the caches were a sixth of the
+    // main thread's first layout. Anything else asked of the registry writes what was gathered
+    // first, in the order it came, so that the last cell named for a node still wins.
     void gatherNames(bool on);
 
     // That room made ahead: its slots are made on any thread (the registry is not touched

@@ -35,6 +35,7 @@ TEST(IXLayoutCellRegistryTests, FindsEveryNamedCellThroughGrowingRenamingAndForg
         {"a few gathered", 10, Case::Grown, 4, 3, true},
         {"gathered", 5000, Case::Grown, 3, 2, true},
         {"gathered into a room made on another thread", 5000, Case::RoomHalfWay, 7, 3, true},
+        {"gathered past the names written at a time", 70000, Case::Grown, 9, 5, true},
     };
     for (const Case& c : cases) {
         IXLayoutCellRegistry registry;
