@@ -220,6 +220,28 @@ void IXTextMeasurements::reserveMore(qsizetype count)
     growSlots(wanted);
 }
 
+IXTextMeasurements::Room IXTextMeasurements::makeRoom(qsizetype count)
+{
+    Room room;
+    const size_t entries = size_t(std::clamp<qsizetype>(count, 0, capacity()));
+    // Made and dropped: the room stays, its pages written.
+    room.m_entries.resize(entries);
+    room.m_entries.clear();
+    size_t slotCount = 16;
+    while (slotCount < 2 * entries) slotCount *= 2;
+    room.m_slots.assign(slotCount, 0);
+    return room;
+}
+
+void IXTextMeasurements::adoptRoom(Room room, qsizetype count)
+{
+    if (m_entries.empty()) {
+        if (room.m_entries.capacity() > m_entries.capacity()) m_entries.swap(room.m_entries);
+        if (room.m_slots.size() > m_slots.size()) m_slots.swap(room.m_slots);
+    }
+    reserveMore(count);
+}
+
 void IXTextMeasurements::clear()
 {
     // Starting over keeps the entries' and slots' memory for what comes next.

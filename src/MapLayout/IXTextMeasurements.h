@@ -131,4 +131,18 @@ private:
     std::uint64_t m_clears = 0;
     // Texts laid out since the start (misses, here or elsewhere).
     std::uint64_t m_layouts = 0;
+
+public:
+    // Room for that many more measurements, made on any thread (the cache is not touched there)
+    // while the main thread does other work, then adopted: an empty cache that takes a large
+    // map's titles does not wait for the fresh memory of its entries and slots.
+    class Room {
+        friend class IXTextMeasurements;
+        std::vector<Entry> m_entries;  // room only, its memory written
+        std::vector<std::uint32_t> m_slots;
+    };
+    static Room makeRoom(qsizetype count);
+    // Takes the room if the cache is empty and the room larger; makes room for the count as
+    // reserveMore does in any case.
+    void adoptRoom(Room room, qsizetype count);
 };

@@ -270,6 +270,13 @@ void IXTitlePremeasuring::measure(Roots roots)
     // The last texts go out now, to be measured while the cells are built.
     m_batch->close();
     m_keptChunks.assign(m_batch->chunkCount(), false);
+    // An empty cache gets a large map's titles: its room is made on another thread meanwhile.
+    if (m_cellPool && measurements.count() == 0 && !m_measured.empty()) {
+        try {
+            m_measurementRoom = std::async(std::launch::async, &IXTextMeasurements::makeRoom, qsizetype(m_measured.size()));
+        } catch (const std::system_error&) {
+        }
+    }
     if (room.valid()) cells.adoptRoom(room.get());
 }
 
@@ -302,7 +309,10 @@ void IXTitlePremeasuring::keepChunk(const IXTextMeasuringBatch::MeasuredChunk& c
         const size_t kept = m_measured.size() - m_unkept;
         if (size_t(measurements.count()) + kept > capacity) measurements.clear();
         measurements.countMeasured(qsizetype(m_unkept));
-        measurements.reserveMore(qsizetype(kept));
+        if (m_measurementRoom.valid())
+            measurements.adoptRoom(m_measurementRoom.get(), qsizetype(kept));
+        else
+            measurements.reserveMore(qsizetype(kept));
     }
     m_keptChunks[chunk.number] = true;
     // Titles in a row mostly share one set of attributes (each style's set is made once): the

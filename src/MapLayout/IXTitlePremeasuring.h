@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <new>
 #include <optional>
@@ -105,6 +106,8 @@ private:
     IXTextMeasuringBatch::MeasuredChunk m_lastChunk;  // the chunk asked for last
     bool m_keeping = false;  // a chunk was kept
     size_t m_unkept = 0;     // the first measurements, not kept in IXTextMeasurements
+    // The cache's room for them, made on another thread for a large map's first layout.
+    std::future<IXTextMeasurements::Room> m_measurementRoom;
     // The titles' nodes, null once taken. Cells ask mostly in the order of the titles, the
     // mind map's left side from the back: the next one is tried first, then the ones after
     // and before those taken out of turn (a subtree or a skipped title, a run from the back),

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -283,6 +284,32 @@ TEST(IXTextMeasurementsTests, KeysByWhatMovesTheGlyphsAndStaysBounded)
     EXPECT_EQ(measurements.count(), 1);
     EXPECT_TRUE(measurements.cached(styled(QStringLiteral("one more")), Measuring));
     measurements.clear();
+}
+
+// Room made ahead on another thread is taken by an empty cache only: either way the cache keeps
+// what it held, and keeps and finds what comes after as it would without the room.
+TEST(IXTextMeasurementsTests, RoomMadeAheadKeepsWhatTheCacheHeld)
+{
+    const std::vector<PLAttributedString> table = titleTable();
+    PLTextLayout serial;
+    for (const bool holdsOne : {false, true}) {
+        SCOPED_TRACE(holdsOne ? "a cache holding one" : "an empty cache");
+        IXTextMeasurements measurements;  // a cache of its own, with no room yet
+        if (holdsOne) measurements.measure(table[1], Measuring);
+        const qsizetype more = qsizetype(table.size()) * 100;
+        measurements.adoptRoom(std::async(std::launch::async, &IXTextMeasurements::makeRoom, more).get(), more);
+        EXPECT_EQ(measurements.count(), holdsOne ? 1 : 0);
+        EXPECT_EQ(measurements.cached(table[1], Measuring).has_value(), holdsOne);
+        for (const PLAttributedString& text : table) measurements.measure(text, Measuring);
+        for (int width = 100; width < 200; ++width) measurements.measure(table[5], PLSize(float(width), 1000));
+        EXPECT_EQ(measurements.count(), qsizetype(table.size()) + 100);
+        for (const PLAttributedString& text : table) {
+            const std::optional<IXTextMeasurement> cached = measurements.cached(text, Measuring);
+            ASSERT_TRUE(cached) << text.string().toStdString();
+            EXPECT_EQ(cached->usedSize, drawnSize(serial, text, Measuring).usedSize) << text.string().toStdString();
+        }
+        EXPECT_EQ(measurements.cached(table[5], PLSize(150, 1000))->fullSize, drawnSize(serial, table[5], PLSize(150, 1000)).fullSize);
+    }
 }
 
 // The same strings in many fonts, sizes, alignments and containers, kept one after another
