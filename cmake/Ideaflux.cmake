@@ -257,7 +257,9 @@ function(ix_tests name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # A test that hangs fails on its own instead of holding the whole run until CI's end (the
+    # slowest pass in 4 minutes under the sanitizers).
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1200)
 endfunction()
 
 # ix_executable(<target> <folder> [PRECOMPILED] [TEST_HELPERS] SOURCES <files>...

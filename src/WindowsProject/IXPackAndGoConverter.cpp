@@ -254,8 +254,9 @@ void Export::compress(Workspace& workspace)
     zip.setStandardOutputFile(workspace.logPath());
     zip.start(IXPackAndGoConverter::zipProgram(), {QStringLiteral("-r"), QStringLiteral("-m"), workspace.archivePath(), QStringLiteral(".")});
     if (!zip.waitForStarted()) fail(failed, zip.errorString());
-    // The panel stays answerable while the tool works.
-    while (!zip.waitForFinished(50)) {
+    // The panel stays answerable while the tool works. Its events may take the tool's end, and
+    // a wait for a tool that has ended returns false at once: the state tells then.
+    while (!zip.waitForFinished(50) && zip.state() != QProcess::NotRunning) {
         try {
             report(text("Compress Pack & Go file"));
         } catch (...) {

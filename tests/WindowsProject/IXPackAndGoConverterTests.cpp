@@ -23,12 +23,14 @@
 #include "TestSupport/QStringPrinter.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -378,4 +380,39 @@ TEST_F(PackAndGoTest, ACancelAtAnyStepEndsAsCancelledAndLeavesTheOldArchive)
         IXPackAndGoConverter::setZipProgram(QString());
     }
     EXPECT_FALSE(last.isEmpty());
+}
+
+TEST_F(PackAndGoTest, AZipToolThatEndsWhileTheProgressHandlesEventsIsNotWaitedForAgain)
+{
+    // The progress answers its window's events: the zip tool's end can be taken there, between
+    // two waits for it, and a wait for a tool that has ended returns at once without saying it
+    // ended. The run must end then, not report the compressing step for ever (it is stopped by
+    // a cancel here after many reports, where it would otherwise spin).
+    QTemporaryDir tools;
+    const QString slowZip = tools.filePath(QStringLiteral("zip"));
+    const QString zipped = tools.filePath(QStringLiteral("zipped"));
+    // Slow to start, so that the first wait for it times out and the progress is asked; it says
+    // when it has zipped.
+    ASSERT_TRUE(writeFile(slowZip, "#!/bin/sh\nsleep 0.2\nzip \"$@\"\nstatus=$?\ntouch '" + zipped.toUtf8()
+                                       + "'\nexit $status\n"));
+    QFile::setPermissions(slowZip, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    IXPackAndGoConverter::setZipProgram(slowZip);
+    int compressReports = 0;
+    PLError error;
+    const bool done = packAndGo(&error, [&](const QString& label, double) {
+        if (!label.contains(QLatin1String("Compress"))) return true;
+        // The step's own report comes before the tool starts; the next while it works.
+        if (++compressReports == 2) {
+            // The tool's end is taken by the events, as the window's progress panel takes it.
+            for (int waited = 0; !QFile::exists(zipped) && waited < 200; ++waited) QThread::msleep(50);
+            QThread::msleep(200);
+            QCoreApplication::processEvents();
+        }
+        return compressReports < 200;
+    });
+    IXPackAndGoConverter::setZipProgram(QString());
+    EXPECT_TRUE(done) << qPrintable(error.localizedDescription());
+    EXPECT_GE(compressReports, 2);
+    EXPECT_LT(compressReports, 200);
+    EXPECT_NE(readFile(target), QByteArray("old archive"));
 }
