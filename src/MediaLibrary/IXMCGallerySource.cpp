@@ -6,11 +6,14 @@
 #include "MediaCatalog/IXMCStorage.h"
 
 #include <QBuffer>
+#include <QMenu>
 
 IXMCGallerySource::IXMCGallerySource(IXMCStorage& store)
     : m_store(store)
 {
 }
+
+IXMCGallerySource::~IXMCGallerySource() = default;
 
 void IXMCGallerySource::setItems(QList<std::shared_ptr<IXMCItem>> items)
 {
@@ -57,6 +60,14 @@ QString IXMCGallerySource::titleForIndex(IXGridImageView*, int index)
 QString IXMCGallerySource::infoForIndex(IXGridImageView* view, int index)
 {
     return titleForIndex(view, index);
+}
+
+QMenu* IXMCGallerySource::menuForIndex(IXGridImageView*, int index)
+{
+    const auto item = itemAtIndex(index);
+    if (!item || !m_menuHook) return nullptr;
+    m_menu.reset(m_menuHook(item));
+    return m_menu.get();
 }
 
 QStringList IXMCGallerySource::dragTypesForIndexes(IXGridImageView*, const QList<int>& indexes)

@@ -12,15 +12,19 @@
 
 class IXMCItem;
 class IXMCStorage;
+class QMenu;
 
 // The catalog grid's items ("active items": the non-folder items of the chosen category, in
 // catalog order) and its data source: thumbnails once loaded (an item without one is asked
 // for through the thumbnail request, unless it is known to have none), names, and drags that
 // offer the item's id and, for pictures, a PNG made only when a drop asks for it, which puts
-// the picture in Recent. Items are found by hash. Main thread only.
+// the picture in Recent. Items are found by hash. An item's context menu is the window's,
+// made through the menu hook; the source keeps the last one, which the grid shows without
+// owning it. Main thread only.
 class IXMCGallerySource : public IXGridImageViewDataSource {
 public:
     explicit IXMCGallerySource(IXMCStorage& store);
+    ~IXMCGallerySource() override;
 
     void setItems(QList<std::shared_ptr<IXMCItem>> items);
     const QList<std::shared_ptr<IXMCItem>>& items() const { return m_items; }
@@ -45,6 +49,10 @@ public:
         m_accept = std::move(accept);
     }
 
+    // Makes the item's context menu (null: none); the source takes it.
+    using MenuForItem = std::function<QMenu*(const std::shared_ptr<IXMCItem>& item)>;
+    void setMenuHook(MenuForItem menu) { m_menuHook = std::move(menu); }
+
     // The item's full picture when it is a picture; the picture then lands in Recent.
     QImage imageForActiveItemIndex(int index);
 
@@ -53,6 +61,7 @@ public:
     QImage objectValueForIndex(IXGridImageView* view, int index) override;
     QString titleForIndex(IXGridImageView* view, int index) override;
     QString infoForIndex(IXGridImageView* view, int index) override;
+    QMenu* menuForIndex(IXGridImageView* view, int index) override;
     QStringList dragTypesForIndexes(IXGridImageView* view, const QList<int>& indexes) override;
     QByteArray provideDataForType(IXGridImageView* view, const QString& type) override;
     Qt::DropAction validateDrop(IXGridImageView* view, const QMimeData* data, int proposedIndex) override;
@@ -66,4 +75,6 @@ private:
     std::function<void(int)> m_request;
     ValidateDrop m_validate;
     AcceptDrop m_accept;
+    MenuForItem m_menuHook;
+    std::unique_ptr<QMenu> m_menu;
 };

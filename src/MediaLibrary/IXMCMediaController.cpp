@@ -205,6 +205,7 @@ void IXMCMediaController::windowDidLoad()
             return acceptDrop(data, Qt::CopyAction | Qt::LinkAction, firstActiveCategory(), true);
         });
     m_mediaView->setDoubleAction([this](IXGridImageView*) { mediaViewDoubleAction(); });
+    m_gallery->setMenuHook([this](const std::shared_ptr<IXMCItem>& item) { return menuForItem(item); });
     m_mediaScroll->verticalScrollBar()->setSingleStep(20);
     IXThumbnailCell& cell = m_mediaView->dataCell();
     cell.setHiQuality(true);

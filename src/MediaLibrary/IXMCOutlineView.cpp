@@ -5,8 +5,6 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
-#include <memory>
-
 IXMCOutlineView::IXMCOutlineView(QWidget* parent)
     : QTreeView(parent)
 {
@@ -17,6 +15,8 @@ IXMCOutlineView::IXMCOutlineView(QWidget* parent)
     setAcceptDrops(true);
     setDropIndicatorShown(true);
 }
+
+IXMCOutlineView::~IXMCOutlineView() = default;
 
 QMenu* IXMCOutlineView::menuForPoint(QPoint point)
 {
@@ -37,8 +37,8 @@ QMenu* IXMCOutlineView::menuForPoint(QPoint point)
 
 void IXMCOutlineView::contextMenuEvent(QContextMenuEvent* event)
 try {
-    const std::unique_ptr<QMenu> menu(menuForPoint(event->pos()));
-    if (menu && !menu->isEmpty()) menu->exec(event->globalPos());
+    m_menu.reset(menuForPoint(event->pos()));
+    if (m_menu && !m_menu->isEmpty()) m_menu->popup(event->globalPos());
     event->accept();
 } catch (...) {
     PLExceptionBoundary::caught();

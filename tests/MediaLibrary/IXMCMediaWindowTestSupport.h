@@ -138,15 +138,20 @@ protected:
     }
 
     // Each entry of the menu as "Title" or "(Title)" when disabled; "none" without a menu.
-    static QString entries(QMenu* menu)
+    static QString entriesOf(const QMenu* menu)
     {
         if (!menu) return QStringLiteral("none");
-        std::unique_ptr<QMenu> owned(menu);
         QStringList list;
         for (QAction* action : menu->actions())
             if (!action->isSeparator())
                 list += action->isEnabled() ? action->text() : QStringLiteral("(%1)").arg(action->text());
         return list.join(QStringLiteral(", "));
+    }
+    // The same for a menu the caller owns, which goes.
+    static QString entries(QMenu* menu)
+    {
+        const std::unique_ptr<QMenu> owned(menu);
+        return entriesOf(menu);
     }
 
     static QMimeData* catalogData(const QString& id)

@@ -1,0 +1,163 @@
+// The catalog window on a real X display, driven as a user drives it: clicks, right clicks,
+// drags and keys go through the X server (xdotool). The grid's menus in Recent and
+// Favorites. Offscreen the tests are skipped; CTest runs them under a virtual X server as
+// "X11.CatalogWindow" (tests/X11/run-on-display.sh).
+#include "IXMCMediaWindowTestSupport.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+class X11CatalogWindowTest : public MediaWindowTest {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display (QT_QPA_PLATFORM=xcb)";
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "needs xdotool";
+        MediaWindowTest::SetUp();
+        QWidget* window = controller->window();
+        window->move(40, 40);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        controller->outlineView()->expand(controller->outlineModel().indexForItem(item("CLIPART").get()));
+        settle();
+    }
+
+    static void settle(int milliseconds = 200)
+    {
+        waitFor([] { return false; }, milliseconds);
+    }
+
+    // Runs xdotool while this program's event loop keeps answering the X server.
+    static void xdotool(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral("xdotool"), arguments);
+        waitFor([&] { return process.state() == QProcess::NotRunning; }, 20000);
+        settle(300);
+    }
+    static QStringList at(QPoint point) { return {QString::number(point.x()), QString::number(point.y())}; }
+    static void click(QPoint point, int button = 1)
+    {
+        xdotool(QStringList {QStringLiteral("mousemove")} + at(point)
+                + QStringList {QStringLiteral("click"), QString::number(button)});
+    }
+    static void key(const char* keys)
+    {
+        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QLatin1String(keys)});
+    }
+    // Pressed at one point, moved in steps, released at the other: the drag's own loop runs
+    // while the one xdotool run goes on.
+    static void drag(QPoint from, QPoint to)
+    {
+        QStringList gesture {QStringLiteral("mousemove")};
+        gesture << at(from) << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mousedown")
+                << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.3");
+        for (int step = 1; step <= 8; ++step)
+            gesture << QStringLiteral("mousemove") << at(from + (to - from) * step / 8) << QStringLiteral("sleep")
+                    << QStringLiteral("0.15");
+        gesture << QStringLiteral("sleep") << QStringLiteral("0.5") << QStringLiteral("mouseup") << QStringLiteral("1");
+        xdotool(gesture);
+    }
+
+    // Where the item's picture or the category's row is on the screen.
+    QPoint inGrid(const IXMCItem& shownItem) const
+    {
+        const int index = controller->gallery().indexOfItem(&shownItem);
+        EXPECT_GE(index, 0) << qPrintable(shownItem.name()) << " is not shown";
+        IXMCPictureGalleryView* grid = controller->mediaView();
+        return grid->mapToGlobal(grid->rectAtItemIndex(index).center().toPoint());
+    }
+    QPoint inOutline(const IXMCItem& category) const
+    {
+        IXMCOutlineView* outline = controller->outlineView();
+        const QRect row = outline->visualRect(controller->outlineModel().indexForItem(&category));
+        EXPECT_TRUE(row.isValid()) << qPrintable(category.name()) << " has no row";
+        return outline->viewport()->mapToGlobal(row.center());
+    }
+
+    // The context menu the last right click opened, or null.
+    static QMenu* openMenu()
+    {
+        waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 2000);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    static void chooseEntry(QMenu* menu, const QString& title)
+    {
+        for (QAction* action : menu->actions())
+            if (action->text() == title) {
+                click(menu->mapToGlobal(menu->actionGeometry(action).center()));
+                return;
+            }
+        ADD_FAILURE() << "no entry " << qPrintable(title);
+    }
+    // Closes a menu a failed check left open.
+    static void closeMenu()
+    {
+        if (QApplication::activePopupWidget()) key("Escape");
+    }
+
+    // The user's own picture "leaf.png" in "Mine", linked from "Other", in Recent and Favorites.
+    void makeUsersPicture()
+    {
+        other = userCategory(QStringLiteral("Other"));
+        mine = userCategory(QStringLiteral("Mine"));
+        const QString file = path(QStringLiteral("files/leaf.png"));
+        writePicture(file, QSize(24, 24));
+        leaf = store->addLinkToFile(file);
+        ASSERT_TRUE(leaf);
+        static_cast<IXMCFolder&>(*mine).addSubitem(leaf);
+        link = store->addLinkToItem(*leaf);
+        static_cast<IXMCFolder&>(*other).addSubitem(link);
+        store->addToRecent(leaf);
+        store->addToFavorites(leaf);
+        controller->update();
+    }
+    // The picture and its link are still in the catalog, in their categories.
+    void expectUsersPictureKept(const char* label) const
+    {
+        EXPECT_EQ(store->itemForIdNoLoad(leaf->uniqueId()), leaf) << label;
+        EXPECT_EQ(store->itemForIdNoLoad(link->uniqueId()), link) << label;
+        EXPECT_EQ(store->itemsForParent(mine.get()), QList {leaf}) << label;
+        EXPECT_EQ(store->itemsForParent(other.get()), QList {link}) << label;
+        EXPECT_TRUE(QFileInfo::exists(leaf->filePath())) << label;
+    }
+
+    std::shared_ptr<IXMCItem> mine, other, leaf, link;
+};
+
+TEST_F(X11CatalogWindowTest, ARightClickOnAPictureInRecentOrFavoritesRemovesItFromThatListOnly)
+{
+    makeUsersPicture();
+    struct Case {
+        IXMCSmartFolder* list;
+        IXMCSmartFolder* otherList;
+        const char* menu;
+        const char* entry;
+    } cases[] = {
+        {store->recentFolder(), store->favoritesFolder(), "Copy, (Add to Favorites), Remove from Recent",
+         "Remove from Recent"},
+        {store->favoritesFolder(), store->recentFolder(), "Copy, Remove from Favorites", "Remove from Favorites"},
+    };
+    for (const Case& c : cases) {
+        const QString label = c.list->name();
+        click(inOutline(*c.list));
+        ASSERT_EQ(controller->firstActiveCategory().get(), c.list) << qPrintable(label);
+        click(inGrid(*leaf), 3);
+        QMenu* menu = openMenu();
+        EXPECT_EQ(entriesOf(menu), QLatin1String(c.menu)) << qPrintable(label);
+        if (!menu) continue;
+        chooseEntry(menu, QLatin1String(c.entry));
+        closeMenu();
+        EXPECT_FALSE(c.list->contains(*leaf)) << qPrintable(label);
+        EXPECT_TRUE(c.otherList->contains(*leaf)) << qPrintable(label);
+        EXPECT_TRUE(shown().isEmpty()) << qPrintable(label);
+        expectUsersPictureKept(qPrintable(label));
+        store->addToRecent(leaf);
+        store->addToFavorites(leaf);
+    }
+}
+
+}  // namespace
