@@ -112,8 +112,9 @@ QMenu* IXMCMediaController::menuForItem(const std::shared_ptr<IXMCItem>& item)
         menu->addSeparator();
         addMenuAction(menu.get(), "Remove from Favorites", Action::RemoveFromFavorites, item);
     } else if (folder) {
-        // A category of a package: nothing in it can change.
-        return nullptr;
+        // A shipped category takes the user's files and links; it cannot change itself.
+        addMenuAction(menu.get(), "Add File...", Action::AddElement, item);
+        addMenuAction(menu.get(), "Paste", Action::Paste, item);
     } else {
         addMenuAction(menu.get(), "Copy", Action::Copy, item);
         addMenuAction(menu.get(), "Add to Favorites", Action::AddToFavorites, item);
@@ -154,7 +155,8 @@ bool IXMCMediaController::validateAction(Action action, const std::shared_ptr<IX
     case Action::RemoveFromRecent:
         return it && !it->isFolder();
     case Action::AddElement:
-        return it && it->isFolder() && it->isUserItem() && !it->isSystemFolder();
+        // Shipped categories too, as paste and drops; a connected folder shows its disk folder.
+        return it && it->isFolder() && !it->isSystemFolder() && !isRecent(it) && !isFavorites(it) && !isSearch(it);
     case Action::CreateCategory:
     case Action::ConnectToFolder:
         return it && it->isUserItem() && !it->isSystemFolder() && (!it->isReadOnly() || it->parentId().isEmpty());
@@ -428,10 +430,10 @@ Qt::DropAction IXMCMediaController::validateDrop(const QMimeData* data, Qt::Drop
         if (!represented || represented->isFolder() || represented->parentId() == target->uniqueId())
             return Qt::IgnoreAction;
         if (isFavorites(target)) return allowed & Qt::CopyAction ? Qt::CopyAction : Qt::IgnoreAction;
-        if (isUserConnectedFolder(target) || !target->isUserItem()) return Qt::IgnoreAction;
+        if (isUserConnectedFolder(target)) return Qt::IgnoreAction;
         return allowed & Qt::LinkAction ? Qt::LinkAction : Qt::IgnoreAction;
     }
-    if (isFavorites(target) || isUserConnectedFolder(target) || !target->isUserItem()) return Qt::IgnoreAction;
+    if (isFavorites(target) || isUserConnectedFolder(target)) return Qt::IgnoreAction;
     if (IXPasteboard::fileNames(data).isEmpty()) return Qt::IgnoreAction;
     // The files stay where they are: a link when the source allows one, else a copy, never a move.
     if (allowed & Qt::LinkAction) return Qt::LinkAction;

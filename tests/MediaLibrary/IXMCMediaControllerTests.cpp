@@ -185,7 +185,7 @@ TEST_F(MediaWindowTest, MenusOfferWhatEachKindOfItemAllows)
          "Copy, Add to Favorites, Remove from Recent"},
         {"Favorites folder", store->favoritesFolder()->shared_from_this(), item("ANIMALS"), "none"},
         {"package item", item("ANIMALS"), item("COW"), "Copy, Add to Favorites"},
-        {"package category", item("CLIPART"), item("ANIMALS"), "none"},
+        {"package category", item("CLIPART"), item("ANIMALS"), "Add File..., (Paste)"},
         {"search item", store->searchFolder()->shared_from_this(), item("COW"), "Copy, Add to Favorites"},
         {"user area itself", userArea(), userArea(),
          "New Category, Add File..., Connect Folder..., (Paste), (Rename), (Delete Category)"},
@@ -284,7 +284,8 @@ TEST_F(MediaWindowTest, DropsFollowTheOutlineAndGridRules)
         {"files without link", files.get(), Qt::CopyAction | Qt::MoveAction, mine, true, Qt::CopyAction},
         {"files only to move", files.get(), Qt::MoveAction, mine, true, Qt::IgnoreAction},
         {"files onto Favorites", files.get(), all, favorites, false, Qt::IgnoreAction},
-        {"files onto a package", files.get(), all, item("ANIMALS"), false, Qt::IgnoreAction},
+        {"files onto a package", files.get(), all, item("ANIMALS"), false, Qt::LinkAction},
+        {"item onto a package category", cat.get(), all, item("PLANTS"), false, Qt::LinkAction},
     };
     for (const Case& c : cases)
         EXPECT_EQ(controller->validateDrop(c.data, c.allowed, c.target.get(), c.ontoGrid), c.expected) << c.label;

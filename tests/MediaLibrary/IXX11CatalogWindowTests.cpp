@@ -1,13 +1,44 @@
 // The catalog window on a real X display, driven as a user drives it: clicks, right clicks,
-// drags and keys go through the X server (xdotool). The grid's menus in Recent and
-// Favorites. Offscreen the tests are skipped; CTest runs them under a virtual X server as
-// "X11.CatalogWindow" (tests/X11/run-on-display.sh).
+// drags and keys go through the X server (xdotool). The grid's and the shipped categories'
+// menus, and drops of catalog items and files onto a shipped category. Offscreen the tests
+// are skipped; CTest runs them under a virtual X server as "X11.CatalogWindow"
+// (tests/X11/run-on-display.sh).
 #include "IXMCMediaWindowTestSupport.h"
+#include "MediaCatalog/IXMCLink.h"
 
+#include <QDrag>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace {
+
+// A stand-in for a file manager's window: a press starts a drag of the file, offering what
+// file managers offer.
+class FileDragSource : public QLabel {
+public:
+    explicit FileDragSource(QString file)
+        : QLabel(QStringLiteral("file"))
+        , m_file(std::move(file))
+    {
+        setWindowFlag(Qt::FramelessWindowHint);
+        resize(120, 60);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(m_file)});
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+    }
+
+private:
+    QString m_file;
+};
 
 class X11CatalogWindowTest : public MediaWindowTest {
 protected:
@@ -158,6 +189,69 @@ TEST_F(X11CatalogWindowTest, ARightClickOnAPictureInRecentOrFavoritesRemovesItFr
         store->addToRecent(leaf);
         store->addToFavorites(leaf);
     }
+}
+
+TEST_F(X11CatalogWindowTest, ARightClickOnAShippedCategoryOffersPasteAndAddFile)
+{
+    // Fern on the clipboard, from its own category.
+    choose(item("PLANTS"));
+    selectInGrid("Fern");
+    controller->perform(IXMCMediaController::Action::Copy, item("FERN"));
+    const QString file = path(QStringLiteral("files/shell.png"));
+    writePicture(file, QSize(16, 16));
+    dialogs.openPanelAnswers.push_back(QStringList {file});
+
+    struct Case {
+        const char* entry;
+        QStringList after;
+    } cases[] = {
+        {"Paste", {"Cat", "Dog", "Cow", "Fern"}},
+        {"Add File...", {"Cat", "Dog", "Cow", "Fern", "shell.png"}},
+    };
+    for (const Case& c : cases) {
+        click(inOutline(*item("ANIMALS")), 3);
+        EXPECT_EQ(controller->firstActiveCategory(), item("ANIMALS")) << "the right click chooses the row";
+        QMenu* menu = openMenu();
+        EXPECT_EQ(entriesOf(menu), QStringLiteral("Add File..., Paste")) << c.entry;
+        if (!menu) continue;
+        chooseEntry(menu, QLatin1String(c.entry));
+        closeMenu();
+        EXPECT_EQ(shown(), c.after) << c.entry;
+    }
+    const auto fern = controller->gallery().itemAtIndex(3);
+    ASSERT_TRUE(fern && fern->isLink());
+    EXPECT_EQ(static_cast<IXMCLink&>(*fern).representedItem(), item("FERN"));
+    EXPECT_EQ(store->itemsForParent(item("PLANTS").get()), (QList {item("FERN"), item("MOSS")})) << "Fern stays";
+    // The smart folders have no menu.
+    click(inOutline(*store->recentFolder()), 3);
+    EXPECT_FALSE(openMenu());
+    closeMenu();
+}
+
+TEST_F(X11CatalogWindowTest, APictureOrAFileDroppedOnAShippedCategoryIsLinkedThere)
+{
+    const QString file = path(QStringLiteral("files/shell.png"));
+    writePicture(file, QSize(16, 16));
+    FileDragSource files(file);
+    files.move(760, 40);
+    files.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&files));
+
+    choose(item("ANIMALS"));
+    settle();
+    drag(inGrid(*item("COW")), inOutline(*item("PLANTS")));
+    drag(files.mapToGlobal(files.rect().center()), inOutline(*item("PLANTS")));
+
+    choose(item("PLANTS"));
+    EXPECT_EQ(shown(), (QStringList {"Fern", "Moss", "Cow", "shell.png"}));
+    const auto cow = controller->gallery().itemAtIndex(2);
+    ASSERT_TRUE(cow && cow->isLink()) << "a link, not the item moved";
+    EXPECT_EQ(static_cast<IXMCLink&>(*cow).representedItem(), item("COW"));
+    EXPECT_EQ(store->itemsForParent(item("ANIMALS").get()), (QList {item("CAT"), item("DOG"), item("COW")}));
+    const auto shell = controller->gallery().itemAtIndex(3);
+    ASSERT_TRUE(shell);
+    EXPECT_TRUE(shell->isUserItem());
+    EXPECT_EQ(shell->filePath(), file);
 }
 
 }  // namespace
