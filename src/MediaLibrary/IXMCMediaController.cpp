@@ -363,7 +363,9 @@ void IXMCMediaController::buildKeys()
     QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
     if (!closeKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_W))) closeKeys.append(QKeySequence(Qt::CTRL | Qt::Key_W));
     key(QKeySequence::keyBindings(QKeySequence::Copy), onItems(Action::Copy));
-    key(QKeySequence::keyBindings(QKeySequence::Cut), onItems(Action::Cut));
+    key(QKeySequence::keyBindings(QKeySequence::Cut), [this] {
+        if (!m_outline->hasFocus()) removeGridSelection(true);
+    });
     key(QKeySequence::keyBindings(QKeySequence::Paste), [this] {
         const auto category = firstActiveCategory();
         if (validateAction(Action::Paste, category)) perform(Action::Paste, category);
@@ -374,8 +376,7 @@ void IXMCMediaController::buildKeys()
             if (validateAction(Action::DeleteCategory, category)) perform(Action::DeleteCategory, category);
             return;
         }
-        const auto item = m_gallery->itemAtIndex(m_mediaView->selectedItem());
-        if (validateAction(Action::Delete, item)) perform(Action::Delete, item);
+        removeGridSelection(false);
     });
     key({QKeySequence(Qt::Key_F2)}, [this] {
         const auto category = firstActiveCategory();
@@ -391,6 +392,20 @@ void IXMCMediaController::buildKeys()
         onSearch();
     });
     key(closeKeys, [this] { m_window->close(); });
+}
+
+void IXMCMediaController::removeGridSelection(bool cut)
+{
+    const auto item = m_gallery->itemAtIndex(m_mediaView->selectedItem());
+    const IXMCItem* category = firstActiveCategory().get();
+    // Recent and Favorites only list items that live elsewhere: there a key takes the items
+    // out of the list, never out of the catalog with their links.
+    const Action removal = isRecent(category) ? Action::RemoveFromRecent
+        : isFavorites(category)               ? Action::RemoveFromFavorites
+                                              : Action::Delete;
+    if (!validateAction(removal, item) || (cut && !validateAction(Action::Copy, item))) return;
+    if (cut) perform(Action::Copy, item);
+    perform(removal, item);
 }
 
 void IXMCMediaController::saveWindowFrame()

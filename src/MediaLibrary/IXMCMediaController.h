@@ -132,6 +132,8 @@ private:
     void windowDidLoad();
     void buildWindow();
     void buildKeys();
+    // Delete and Cut on the grid's chosen items (Cut copies them first).
+    void removeGridSelection(bool cut);
     void saveWindowFrame();
     void restoreWindowFrame();
     void smartFoldersChanged();

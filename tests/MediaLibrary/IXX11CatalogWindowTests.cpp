@@ -1,7 +1,8 @@
 // The catalog window on a real X display, driven as a user drives it: clicks, right clicks,
 // drags and keys go through the X server (xdotool). The grid's and the shipped categories'
-// menus, and drops of catalog items and files onto a shipped category. Offscreen the tests
-// are skipped; CTest runs them under a virtual X server as "X11.CatalogWindow"
+// menus, drops of catalog items and files onto a shipped category, and Delete and Ctrl+X in
+// Recent and Favorites, which take the item out of that list only. Offscreen the tests are
+// skipped; CTest runs them under a virtual X server as "X11.CatalogWindow"
 // (tests/X11/run-on-display.sh).
 #include "IXMCMediaWindowTestSupport.h"
 #include "MediaCatalog/IXMCLink.h"
@@ -252,6 +253,44 @@ TEST_F(X11CatalogWindowTest, APictureOrAFileDroppedOnAShippedCategoryIsLinkedThe
     ASSERT_TRUE(shell);
     EXPECT_TRUE(shell->isUserItem());
     EXPECT_EQ(shell->filePath(), file);
+}
+
+TEST_F(X11CatalogWindowTest, DeleteAndCutInRecentOrFavoritesTakeThePictureOutOfThatListOnly)
+{
+    makeUsersPicture();
+    struct Case {
+        IXMCSmartFolder* list;
+        IXMCSmartFolder* otherList;
+        const char* keys;
+    } cases[] = {
+        {store->recentFolder(), store->favoritesFolder(), "Delete"},
+        {store->recentFolder(), store->favoritesFolder(), "ctrl+x"},
+        {store->favoritesFolder(), store->recentFolder(), "Delete"},
+        {store->favoritesFolder(), store->recentFolder(), "ctrl+x"},
+    };
+    for (const Case& c : cases) {
+        const QString label = c.list->name() + QStringLiteral(" ") + QLatin1String(c.keys);
+        QGuiApplication::clipboard()->clear();
+        click(inOutline(*c.list));
+        click(inGrid(*leaf));
+        key(c.keys);
+        EXPECT_FALSE(c.list->contains(*leaf)) << qPrintable(label);
+        EXPECT_TRUE(c.otherList->contains(*leaf)) << qPrintable(label);
+        expectUsersPictureKept(qPrintable(label));
+        if (QLatin1String(c.keys) == QLatin1String("ctrl+x"))
+            EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(IXPasteboard::CatalogItemType),
+                      leaf->uniqueId().toUtf8())
+                << qPrintable(label);
+        store->addToRecent(leaf);
+        store->addToFavorites(leaf);
+    }
+    // In the user's own category Delete still removes the picture from the catalog.
+    click(inOutline(*mine));
+    click(inGrid(*leaf));
+    key("Delete");
+    EXPECT_FALSE(store->itemForIdNoLoad(leaf->uniqueId()));
+    EXPECT_FALSE(store->recentFolder()->contains(*leaf));
+    EXPECT_TRUE(store->itemForIdNoLoad(mine->uniqueId())) << "the picture went, not its category";
 }
 
 }  // namespace
