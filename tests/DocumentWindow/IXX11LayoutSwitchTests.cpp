@@ -4,12 +4,11 @@
 // (tests/X11/run-on-display.sh).
 #include "DocumentViews/IXScalingScrollView.h"
 #include "IXMapToolsTestSupport.h"
+#include "IXX11TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 
 namespace {
 
@@ -17,20 +16,8 @@ class X11LayoutSwitchTest : public MapToolsTest {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display (QT_QPA_PLATFORM=xcb)";
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "needs xdotool";
+        if (const QString missing = IXX11::missing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
         MapToolsTest::SetUp();
-    }
-
-    // Runs xdotool while this program's event loop keeps answering the X server.
-    static void xdotool(const QStringList& arguments)
-    {
-        QProcess process;
-        process.start(QStringLiteral("xdotool"), arguments);
-        QElapsedTimer timer;
-        timer.start();
-        while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000) spin(20);
     }
 };
 
@@ -51,8 +38,8 @@ TEST_F(X11LayoutSwitchTest, TheLayoutKeysOpenEachLayoutOnTheMap)
     } switches[] = {{"ctrl+3", 2}, {"ctrl+1", 0}};  // the window opened on the top-down layout
     for (const auto& step : switches) {
         SCOPED_TRACE(step.keys);
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QString::fromLatin1(step.keys)});
+        IXX11::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id}, 0);
+        IXX11::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QString::fromLatin1(step.keys)}, 0);
         QElapsedTimer timer;
         timer.start();
         while (controller->documentLayout() != step.layout && timer.elapsed() < 5000) spin(20);

@@ -136,7 +136,11 @@ void IXAppController::showSplash()
 {
     if (!m_splashWindow) {
         const QImage picture = PLNamedImages::imageNamed(QStringLiteral("ix_splash"));
-        auto* splash = new QLabel(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        // A picture only: a click on it must not take the keyboard, which on an X server
+        // without a window manager nobody would give back to the map when the splash closes.
+        auto* splash = new QLabel(nullptr,
+                                  Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                      | Qt::WindowDoesNotAcceptFocus);
         splash->setAttribute(Qt::WA_TranslucentBackground);
         splash->setAttribute(Qt::WA_ShowWithoutActivating);
         splash->setPixmap(QPixmap::fromImage(picture));
