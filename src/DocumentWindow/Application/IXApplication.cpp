@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QWindow>
 
@@ -53,6 +54,12 @@ QString describe(QObject* receiver, QEvent* event)
         .arg(QString::fromLatin1(receiver ? receiver->metaObject()->className() : "nothing"));
 }
 
+bool isMouseEvent(QEvent::Type type)
+{
+    return type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+        || type == QEvent::MouseButtonDblClick;
+}
+
 QWindow* windowOf(QObject* receiver)
 {
     if (auto* window = qobject_cast<QWindow*>(receiver)) return window;
@@ -73,7 +80,11 @@ bool IXApplication::notify(QObject* receiver, QEvent* event)
                 return true;
             }
         }
-        if (offerToCurrentTool(receiver, event)) return true;
+        if (m_trackingTakenMove && !receiver->isWindowType() && isMouseEvent(event->type())) return true;
+        if (offerToCurrentTool(receiver, event)) {
+            if (event->type() == QEvent::MouseMove && receiver->isWindowType()) trackPointer(receiver, event);
+            return true;
+        }
         if (event->type() == QEvent::ShortcutOverride)
             IXActionBridge::validateShortcuts(activeWindow(), static_cast<QKeyEvent*>(event));
         return QApplication::notify(receiver, event);
@@ -134,6 +145,15 @@ bool IXApplication::offerToCurrentTool(QObject* receiver, QEvent* event)
     }
     IXTool* tool = IXToolManager::sharedManager()->currentTool();
     return tool && tool->onSendEvent(static_cast<QWindow*>(receiver), event);
+}
+
+void IXApplication::trackPointer(QObject* window, QEvent* move)
+{
+    // Qt learns from the window's moves which widget the pointer is over, and only then gives
+    // that widget its pointer shape and hover look: a tool that follows the pointer over the
+    // map (with a pointer of its own) must not leave the toolbar button it came from lit.
+    const QScopedValueRollback tracking(m_trackingTakenMove, true);
+    QApplication::notify(window, move);
 }
 
 QObject* IXApplication::targetForAction(const QByteArray& action, QObject* target, QObject* sender)

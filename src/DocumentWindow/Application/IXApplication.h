@@ -14,7 +14,9 @@ class QWindow;
 // The application object. Beyond Qt's behaviour it
 // - gives the current editing tool the first look at every event that reaches a window
 //   (keys, mouse, wheel; before shortcuts for key presses): a tool that takes an event keeps
-//   it from its window and from the menus; otherwise the key window's items with shortcuts
+//   it from its window and from the menus (a pointer move it takes still tells Qt where the
+//   pointer is: which widget it entered or left, and so the pointer's shape and the hover
+//   looks, follow it; only the widget under it never sees the move); otherwise the key window's items with shortcuts
 //   are validated before Qt looks a shortcut up, so that a shortcut works exactly when its
 //   menu item would be enabled;
 // - resolves actions without a target through its own order: the current tool, the key window
@@ -81,6 +83,8 @@ private:
     // Offers a window-level event to the current tool; true when the tool takes it.
     bool offerToCurrentTool(QObject* receiver, QEvent* event);
     void windowActivated();
+    // Lets the window place a pointer move that the tool took, without its widgets seeing it.
+    void trackPointer(QObject* window, QEvent* move);
 
     QPointer<QWidget> m_keyChildWindow;
     QPointer<QWidget> m_mainWindow;
@@ -89,6 +93,8 @@ private:
     // The waiting tracking loops, innermost last.
     struct TrackingRequest;
     QList<TrackingRequest*> m_trackingRequests;
+    // While the window places a move that the tool took: widgets get no mouse events.
+    bool m_trackingTakenMove = false;
     // The key press last offered to the tool ahead of the shortcuts, so that it is offered
     // once and, when taken, kept from its window too.
     struct OfferedKey {
