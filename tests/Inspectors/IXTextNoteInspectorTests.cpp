@@ -1,8 +1,8 @@
 // The text-note editor over a fake document window: the notes of the selected branches and
 // the navigation through them with the caption's counts and buttons; a new note made only for
 // a non-empty text and kept as the note typed into; an untouched note left as stored; adding
-// and removing as one undo step each; the caption's share of the title; the glued panel's
-// state kept in the document's options.
+// and removing as one undo step each; the caption's share of the title and its ellipsis; the
+// glued panel's state kept in the document's options.
 #include "DocumentModel/IXCommentNode.h"
 #include "IXInspectorTestSupport.h"
 #include "Inspectors/Notes/IXNoteTextView.h"
@@ -233,6 +233,31 @@ TEST(TextNoteInspectorCaption, TheTitleKeepsAtLeastThirtyPercent)
     for (const auto& each : cases)
         EXPECT_EQ(IXTextNoteInspector::titleWidth(each.available, each.title, each.name), each.expected)
             << each.available << " " << each.title << " " << each.name;
+}
+
+// A title cut by the caption ends in an ellipsis instead of running on into the note's name:
+// the label shows what a label holding the elided text would show.
+TEST_F(TextNoteInspectorTest, ACutTitleEndsInAnEllipsis)
+{
+    m_controller.m_window.show();
+    m_doc.first->setTitle(QStringLiteral("Sintra day trip with the palace and the Moorish castle"));
+    select({m_doc.first});
+    m_editor->showImmediately();
+    spinEventLoop();
+    QLabel* title = m_editor->branchTitleField();
+    QLabel* name = m_editor->noteNameField();
+    const int available = title->width() + name->width();
+    ASSERT_LT(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
+    EXPECT_GE(title->width(), int(available * 0.3));
+    EXPECT_FALSE(title->toolTip().isEmpty());
+
+    QLabel expected(title->parentWidget());
+    expected.setFont(title->font());
+    expected.setText(title->fontMetrics().elidedText(title->text(), Qt::ElideRight, title->contentsRect().width()));
+    expected.setGeometry(title->geometry());
+    ASSERT_TRUE(expected.text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(title->grab().toImage(), expected.grab().toImage());
+    m_editor->hide();
 }
 
 TEST_F(TextNoteInspectorTest, TheGluedPanelKeepsItsStateInTheDocument)

@@ -69,8 +69,8 @@ void IXTextNoteViews::make(bool framed, Offers offers)
     captionLabels = new QWidget(captionView);
     captionLabels->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     captionLabels->setMinimumWidth(40);
-    branchTitleField = new QLabel(captionLabels);
-    noteNameField = new QLabel(captionLabels);
+    branchTitleField = new UTElidingLabel(captionLabels);
+    noteNameField = new UTElidingLabel(captionLabels);
     QFont bold = noteNameField->font();
     bold.setBold(true);
     noteNameField->setFont(bold);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UtilityWidgets/UTElidingLabel.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -66,8 +68,9 @@ public:
     QWidget* toolbarView = nullptr;
     UTControlsFrameBox* toolbarBox = nullptr;
     IXNoteRulerView* rulerView = nullptr;
-    QLabel* branchTitleField = nullptr;
-    QLabel* noteNameField = nullptr;
+    // Both end in an ellipsis where the caption cuts them.
+    UTElidingLabel* branchTitleField = nullptr;
+    UTElidingLabel* noteNameField = nullptr;
     QLabel* noteCountField = nullptr;
     QToolButton* addNoteButton = nullptr;
     QToolButton* removeNoteButton = nullptr;
