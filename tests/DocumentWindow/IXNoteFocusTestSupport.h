@@ -27,7 +27,7 @@ protected:
         if (!document) return nullptr;
         controller = controllerOf(document);
         QWidget* window = controller->window();
-        window->resize(1000, 700);
+        window->resize(1500, 950);
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window->windowHandle()));

@@ -1,16 +1,29 @@
-// The note editor's close button on a real X display: the click and the keys that follow go
-// through the X server (xdotool), and the keys reach the map, never the map inspector's Author
-// field beside it. Offscreen the test is skipped; CTest runs it under a virtual X server as
+// The note editor and new floating comments on a real X display: clicks and keys go through
+// the X server (xdotool), so the keyboard is wherever the window really put it. Closing the
+// editor gives the keys back to the map, never to the map inspector's Author field beside it;
+// showing the panel leaves them where they were while Map > Edit Text Note puts them into the
+// note; a click on the map while the panel is open gives them to the map (F2 and typing edit
+// the title); Edit Text Note follows the selected branch's notes whoever has the keys.
+// Offscreen the tests are skipped; CTest runs them under a virtual X server as
 // "X11.NoteEditorFocus" (tests/X11/run-on-display.sh).
 #include "DocumentModel/IXCommentNode.h"
+#include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandRegistry.h"
+#include "DocumentViews/IXMapView.h"
 #include "DocumentWindow/Window/IXWindowNoteEditor.h"
+#include "DocumentWindow/Window/IXWindowToolbar.h"
 #include "IXNoteFocusTestSupport.h"
 #include "IXX11TestSupport.h"
 #include "Inspectors/Notes/IXNoteTextView.h"
 #include "Inspectors/Notes/IXTextNoteInspector.h"
+#include "MapLayout/IXBranchCell.h"
+#include "MapLayout/IXLayoutContext.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -20,6 +33,89 @@ protected:
     {
         if (const QString missing = IXX11::missing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
         NoteFocusTest::SetUp();
+    }
+
+    static void xdotool(const QStringList& arguments) { IXX11::xdotool(arguments); }
+    static void clickAt(const QPoint& at, int button = 1)
+    {
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                 QString::number(button)});
+    }
+    static void click(QWidget* widget) { IXX11::click(widget); }
+    static void type(const QString& text)
+    {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+    }
+    static void key(const QString& name) { IXX11::key(name); }
+
+    IXMapView* map() const { return qobject_cast<IXMapView*>(controller->documentView()); }
+    // Where the node's cell is on the map, in canvas coordinates.
+    PLRect canvasBounds(IXNode* node) const
+    {
+        IXLayoutContext* context = controller->layoutContext();
+        IXLayoutCell* cell
+            = node->isBranch() ? context->cells().branchCellForNode(node) : context->cells().cellForNode(node);
+        return cell ? cell->convertRectToCell(cell->bounds(), nullptr) : PLRect();
+    }
+    // Clicks the branch on the map as a person would: first on the empty canvas, so that the
+    // click on the branch selects it and does not start editing its title.
+    void clickBranch(IXBranchNode* branch)
+    {
+        IXLayoutContext* context = controller->layoutContext();
+        context->performLayoutIfNeeded();
+        clickAt(map()->mapToGlobal(QPoint(12, 12)));
+        IXBranchCell* cell = context->cells().branchCellForNode(branch);
+        ASSERT_TRUE(cell);
+        const QRectF shown = map()->rectToQt(context->coordinates().convertRectFromCell(cell->bounds(), cell));
+        clickAt(map()->mapToGlobal(shown.center().toPoint()));
+    }
+    // The Map menu's item of the command (the one without a tag), shown by clicking the menu.
+    QAction* openMapMenuAt(IXCommand command)
+    {
+        auto* bar = controller->window()->findChild<QMenuBar*>();
+        if (!bar) return nullptr;
+        for (QAction* title : bar->actions()) {
+            QMenu* menu = title->menu();
+            if (!menu || title->text().remove(QLatin1Char('&')) != QLatin1String("Map")) continue;
+            clickAt(bar->mapToGlobal(bar->actionGeometry(title).center()));
+            for (QAction* item : menu->actions())
+                if (IXActionItem::actionOf(item) == command.toByteArray() && !item->data().isValid()) return item;
+        }
+        return nullptr;
+    }
+    // Chooses the Map menu's item of the command with the mouse.
+    void chooseFromMapMenu(IXCommand command)
+    {
+        QAction* item = openMapMenuAt(command);
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(item->isEnabled());
+        auto* menu = qobject_cast<QMenu*>(item->parent());
+        ASSERT_TRUE(menu && menu->isVisible());
+        clickAt(menu->mapToGlobal(menu->actionGeometry(item).center()));
+        spin(IXTextNoteInspector::FadeMilliseconds + 100);
+    }
+    // Whether the Map menu shows the command's item enabled; the menu is closed again.
+    bool mapMenuEnables(IXCommand command)
+    {
+        QAction* item = openMapMenuAt(command);
+        EXPECT_TRUE(item);
+        const bool enabled = item && item->isEnabled();
+        key(QStringLiteral("Escape"));
+        return enabled;
+    }
+    // The fixture's roots stand on one spot: the tests click the first root's sub-branch and
+    // the second root.
+    std::shared_ptr<IXBranchNode> sub() const { return branch->branches().first(); }
+    std::shared_ptr<IXBranchNode> second() const
+    {
+        return std::dynamic_pointer_cast<IXBranchNode>(document->documentNode()->rootBranches().last());
+    }
+    QWidget* toolbarButton(IXCommand command) const
+    {
+        QToolBar* bar = controller->toolbar().toolBar();
+        for (QAction* item : bar->actions())
+            if (IXActionItem::actionOf(item) == command.toByteArray()) return bar->widgetForAction(item);
+        return nullptr;
     }
 };
 
@@ -45,6 +141,100 @@ TEST_F(X11NoteEditorTest, TheCloseButtonGivesTheKeysBackToTheMap)
     EXPECT_EQ(document->documentNode()->userName(), QStringLiteral("Ada"));
     EXPECT_EQ(mapInspector->authorField()->text(), QStringLiteral("Ada"));
     EXPECT_EQ(branch->textnotes().first()->textString(), QStringLiteral("Note"));
+}
+
+TEST_F(X11NoteEditorTest, ThePanelLeavesTheKeysWhereTheyWereAndEditTextNoteTakesThem)
+{
+    ASSERT_TRUE(openMapWithAuthor(QStringLiteral("x11-keys.ixd")));
+    const auto shown = sub();
+    const auto note = shown->addTextnote();
+    note->setText(PLAttributedString(QStringLiteral("Tent")));
+    note->setTitle(QStringLiteral("Camping"));
+    clickBranch(shown.get());
+    ASSERT_EQ(QApplication::focusWidget(), controller->documentView());
+
+    // The toolbar's Text Note shows the panel and leaves the keys with the map.
+    QWidget* textNote = toolbarButton(IXCommands::ToggleTextEditor);
+    ASSERT_TRUE(textNote);
+    click(textNote);
+    spin(IXTextNoteInspector::FadeMilliseconds + 100);
+    IXTextNoteInspector* editor = controller->noteEditor().editor();
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), controller->documentView());
+    click(textNote);
+    spin(IXTextNoteInspector::FadeMilliseconds + 100);
+    ASSERT_FALSE(editor->isVisible());
+
+    // Map > Edit Text Note opens the note with the keys in it.
+    chooseFromMapMenu(IXCommands::EditTextNote);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), editor->textView());
+    type(QStringLiteral("Pack "));
+    editor->save();
+    EXPECT_EQ(note->textString(), QStringLiteral("Pack Tent"));
+    EXPECT_EQ(shown->title(), QStringLiteral("Sub"));
+}
+
+TEST_F(X11NoteEditorTest, AClickOnTheMapGivesTheKeysToTheMapWhileThePanelIsOpen)
+{
+    ASSERT_TRUE(openMapWithAuthor(QStringLiteral("x11-click.ixd")));
+    const auto note = sub()->addTextnote();
+    note->setText(PLAttributedString(QStringLiteral("Tent")));
+    const auto second = this->second();
+    clickBranch(sub().get());
+    chooseFromMapMenu(IXCommands::EditTextNote);
+    IXTextNoteInspector* editor = controller->noteEditor().editor();
+    ASSERT_EQ(QApplication::focusWidget(), editor->textView());
+
+    clickBranch(second.get());
+    spin(100);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(controller->selectedBranch(), second);
+    EXPECT_EQ(QApplication::focusWidget(), controller->documentView());
+    key(QStringLiteral("F2"));
+    type(QStringLiteral("Tickets"));
+    key(QStringLiteral("Return"));
+    EXPECT_EQ(second->title(), QStringLiteral("Tickets"));
+    EXPECT_EQ(note->textString(), QStringLiteral("Tent"));
+    EXPECT_TRUE(second->textnotes().isEmpty());
+
+    // Typing with the branch selected starts its title editor, as without the panel.
+    type(QStringLiteral("Visa"));
+    key(QStringLiteral("Return"));
+    EXPECT_EQ(second->title(), QStringLiteral("Visa"));
+
+    // A new floating comment takes what is typed, not the panel.
+    chooseFromMapMenu(IXCommands::AddFloatingComment);
+    ASSERT_EQ(document->documentNode()->comments().size(), 2);
+    const auto comment = std::dynamic_pointer_cast<IXCommentNode>(document->documentNode()->comments().last());
+    type(QStringLiteral("Maps"));
+    key(QStringLiteral("Return"));
+    EXPECT_EQ(comment->title(), QStringLiteral("Maps"));
+    EXPECT_TRUE(second->textnotes().isEmpty());
+}
+
+TEST_F(X11NoteEditorTest, EditTextNoteFollowsTheSelectedBranchsNotesWhoeverHasTheKeys)
+{
+    ASSERT_TRUE(openMapWithAuthor(QStringLiteral("x11-validate.ixd")));
+    sub()->addTextnote()->setText(PLAttributedString(QStringLiteral("Tent")));
+    const auto second = this->second();
+    ASSERT_TRUE(second->textnotes().isEmpty());
+    IXTextNoteInspector* editor = controller->noteEditor().editor();
+    click(toolbarButton(IXCommands::ToggleTextEditor));
+    spin(IXTextNoteInspector::FadeMilliseconds + 100);
+    ASSERT_TRUE(editor->isVisible());
+
+    for (const auto& [shown, hasNote] : {std::pair {sub(), true}, std::pair {second, false}}) {
+        SCOPED_TRACE(shown->title().toStdString());
+        clickBranch(shown.get());
+        spin(100);
+        ASSERT_EQ(controller->selectedBranch(), shown);
+        ASSERT_EQ(QApplication::focusWidget(), controller->documentView());
+        EXPECT_EQ(mapMenuEnables(IXCommands::EditTextNote), hasNote) << "with the keys in the map";
+        click(editor->textView());
+        ASSERT_EQ(QApplication::focusWidget(), editor->textView());
+        EXPECT_EQ(mapMenuEnables(IXCommands::EditTextNote), hasNote) << "with the keys in the note";
+    }
 }
 
 }  // namespace

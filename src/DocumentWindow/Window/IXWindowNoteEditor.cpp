@@ -131,6 +131,9 @@ void IXWindowNoteEditor::editTextNote(QObject* sender)
     else
         noteEditor->firstNoteAction();
     noteEditor->show();
+    // The one command that opens the note to write in: the keys go there (showing the panel
+    // alone leaves them where they were).
+    noteEditor->focusText();
 }
 
 void IXWindowNoteEditor::toggleTextEditor()

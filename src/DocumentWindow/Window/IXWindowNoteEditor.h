@@ -31,7 +31,7 @@ public:
     IXTextNoteInspector* existingEditor() const;
 
     // Tag 1 or a branch without notes: the branch gets a new note; then the editor shows the
-    // last (tag 1) or first note of the selection.
+    // last (tag 1) or first note of the selection, with the keyboard in its text.
     void editTextNote(QObject* sender);
     void toggleTextEditor();
     bool isEditorVisible() const;

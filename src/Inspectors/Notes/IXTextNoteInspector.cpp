@@ -686,7 +686,19 @@ void IXTextNoteInspector::updateControls()
         if (frame) frame->setAlphaValue(0.8);
     }
     m_views.updateLayout();
-    if (m_window->isVisible() && branch) m_views.textView->setFocus(Qt::OtherFocusReason);
+    // The text is the panel's own focus, never taken from elsewhere in the window: a click on
+    // the map or a new floating text keeps the keyboard. A floating panel only remembers it
+    // for when it is next activated.
+    const IXSlavePanel* panel = slavePanel();
+    if (m_window->isVisible() && branch && (!panel || panel->hasFocusInside()))
+        m_views.textView->setFocus(Qt::OtherFocusReason);
+}
+
+void IXTextNoteInspector::focusText()
+{
+    if (!m_window || !m_window->isVisible() || !m_views.textView || m_views.textView->isReadOnly()) return;
+    if (!m_slave) m_window->activateWindow();
+    m_views.textView->setFocus(Qt::OtherFocusReason);
 }
 
 // --- Actions ---

@@ -87,6 +87,9 @@ public:
     void showImmediately();
     void hide();
     bool isVisible() const;
+    // Gives the keyboard to the shown note's text (activating a floating panel); nothing
+    // while the panel is hidden or has no branch.
+    void focusText();
     // The panel's frame with its origin at the host frame's bottom left, y upward.
     QRect frameInHost() const;
     void setFrameInHost(const QRect& frame);
