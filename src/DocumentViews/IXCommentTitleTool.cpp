@@ -15,6 +15,7 @@
 #include "Platform/Core/PLLog.h"
 #include "Platform/Core/PLNotificationCenter.h"
 #include "Platform/Core/PLRunLoop.h"
+#include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/Text/PLFont.h"
 #include "Platform/Text/PLFontSubstitutions.h"
 
@@ -112,7 +113,12 @@ void IXCommentTitleTool::reloadText()
     m_frameView->setTextAttributes(font.toQFont(),
                                    color.lightnessF() > 0.75 || color.alphaF() < 0.5 ? Qt::black : color, alignment);
     m_loadedText = m_node->title();
-    m_frameView->loadText(m_loadedText);
+    m_frameView->loadText(m_loadedText, m_loadedText == placeholderTitle());
+}
+
+QString IXCommentTitleTool::placeholderTitle()
+{
+    return PLLocalizedStrings::string(QStringLiteral("(new comment)"));
 }
 
 void IXCommentTitleTool::showTextOnMap(bool flag)

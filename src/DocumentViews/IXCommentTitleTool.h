@@ -17,8 +17,8 @@ class IXCommentNode;
 // model) when the edit ends. The twin of the branch title tool (IXBranchTitleTool).
 //
 // Started by name ("IXCommentTitleTool") with the comment: by a double click on the floating
-// text and by typing while a floating text is selected (the key typed goes on after the text;
-// Space and F2 only open the editor).
+// text and by typing while a floating text is selected (the key typed goes on after the text,
+// or replaces a new comment's untouched placeholder title; Space and F2 only open the editor).
 //
 // Ending: Escape drops what was typed; every other way the editor closes keeps it: Return,
 // Enter or Tab, a click on the map outside the editor, scrolling the map, another tool
@@ -48,7 +48,10 @@ public:
     void startWithEvent(const IXToolEvent& event) override;
     bool onSendEvent(QWindow* window, QEvent* event) override;
 
-    // Puts the comment's title into the editor, the caret at its end.
+    // The title a new floating comment is given ("(new comment)", localized).
+    static QString placeholderTitle();
+    // Puts the comment's title into the editor, the caret at its end; the untouched
+    // placeholder title comes selected, so that what is typed replaces it.
     void reloadText();
     // Places the editor over the floating text as the map shows it now.
     void adjustToDocumentView() override;

@@ -8,10 +8,11 @@ IXCommentTitleView::IXCommentTitleView(QWidget* mapView)
 {
 }
 
-void IXCommentTitleView::loadText(const QString& text)
+void IXCommentTitleView::loadText(const QString& text, bool selected)
 {
     setText(text);
     QTextCursor caret = textView()->textCursor();
-    caret.movePosition(QTextCursor::End);
+    if (selected) caret.movePosition(QTextCursor::Start);
+    caret.movePosition(QTextCursor::End, selected ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     textView()->setTextCursor(caret);
 }

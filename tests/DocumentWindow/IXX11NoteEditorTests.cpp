@@ -3,7 +3,8 @@
 // editor gives the keys back to the map, never to the map inspector's Author field beside it;
 // showing the panel leaves them where they were while Map > Edit Text Note puts them into the
 // note; a click on the map while the panel is open gives them to the map (F2 and typing edit
-// the title); Edit Text Note follows the selected branch's notes whoever has the keys.
+// the title); Edit Text Note follows the selected branch's notes whoever has the keys; a new
+// floating comment stands clear of its branch and what is typed replaces its placeholder.
 // Offscreen the tests are skipped; CTest runs them under a virtual X server as
 // "X11.NoteEditorFocus" (tests/X11/run-on-display.sh).
 #include "DocumentModel/IXCommentNode.h"
@@ -235,6 +236,46 @@ TEST_F(X11NoteEditorTest, EditTextNoteFollowsTheSelectedBranchsNotesWhoeverHasTh
         ASSERT_EQ(QApplication::focusWidget(), editor->textView());
         EXPECT_EQ(mapMenuEnables(IXCommands::EditTextNote), hasNote) << "with the keys in the note";
     }
+}
+
+TEST_F(X11NoteEditorTest, ANewFloatingCommentStandsClearOfItsBranchAndTypingReplacesItsPlaceholder)
+{
+    ASSERT_TRUE(openMapWithAuthor(QStringLiteral("x11-comment.ixd")));
+    const auto anchor = second();
+    const auto added = [&]() -> std::shared_ptr<IXCommentNode> {
+        const qsizetype before = document->documentNode()->comments().size();
+        chooseFromMapMenu(IXCommands::AddFloatingComment);
+        if (document->documentNode()->comments().size() != before + 1) return nullptr;
+        controller->layoutContext()->performLayoutIfNeeded();
+        return std::dynamic_pointer_cast<IXCommentNode>(document->documentNode()->comments().last());
+    };
+
+    // Anchored to the selected branch it stands off the branch's box.
+    clickBranch(anchor.get());
+    const auto comment = added();
+    ASSERT_TRUE(comment);
+    EXPECT_EQ(comment->floatingTargetNode(), anchor);
+    EXPECT_FALSE(canvasBounds(comment.get()).isEmpty());
+    EXPECT_FALSE(canvasBounds(comment.get()).intersects(canvasBounds(anchor.get())))
+        << "the comment starts under its branch's box";
+    type(QStringLiteral("Remember: travel insurance!"));
+    key(QStringLiteral("Return"));
+    EXPECT_EQ(comment->title(), QStringLiteral("Remember: travel insurance!"));
+
+    // Left untouched, the placeholder is replaced by what is typed on the selected comment;
+    // a comment's own text is typed on.
+    controller->setSelection(IXSelection::selectionWithNode(anchor));
+    spin(100);
+    const auto untouched = added();
+    ASSERT_TRUE(untouched);
+    key(QStringLiteral("Escape"));
+    ASSERT_EQ(controller->selection().lastNode(), untouched);
+    type(QStringLiteral("Tickets"));
+    key(QStringLiteral("Return"));
+    EXPECT_EQ(untouched->title(), QStringLiteral("Tickets"));
+    type(QStringLiteral("!"));
+    key(QStringLiteral("Return"));
+    EXPECT_EQ(untouched->title(), QStringLiteral("Tickets!"));
 }
 
 }  // namespace

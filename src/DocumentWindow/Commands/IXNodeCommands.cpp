@@ -13,6 +13,7 @@
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandNames.h"
 #include "DocumentViews/IXCommandRegistry.h"
+#include "DocumentViews/IXCommentTitleTool.h"
 #include "DocumentViews/IXMapViewDropTarget.h"
 #include "DocumentViews/IXTool.h"
 #include "DocumentViews/IXToolEvent.h"
@@ -22,8 +23,8 @@
 #include "DocumentWindow/Window/IXWindowBrainStorm.h"
 #include "DocumentWindow/Window/IXWindowController.h"
 #include "DocumentWindow/Window/IXWindowNoteEditor.h"
-#include "Inspectors/Panels/IXInspectorManager.h"
 #include "Inspectors/ObjectList/IXReferenceFileChooser.h"
+#include "Inspectors/Panels/IXInspectorManager.h"
 #include "MapLayout/IXBranchCell.h"
 #include "MapLayout/IXBranchGroupCell.h"
 #include "MapLayout/IXLayoutContext.h"
@@ -507,7 +508,7 @@ void IXNodeCommands::addFloatingComment(QObject*)
     if (!node) return;
     auto comment = std::make_shared<IXCommentNode>();
     comment->setPlainText(true);
-    comment->setTitle(PLLocalizedStrings::string(QStringLiteral("(new comment)")));
+    comment->setTitle(IXCommentTitleTool::placeholderTitle());
     const std::shared_ptr<IXBranchNode> target = selectedBranch();
     if (target) comment->setFloatingTargetNode(target);
     node->addComment(comment);
