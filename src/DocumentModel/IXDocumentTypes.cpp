@@ -13,17 +13,27 @@ const QString IXDocumentTypes::WordBinary = QStringLiteral("MS Word Document");
 const QList<IXDocumentType>& IXDocumentTypes::all()
 {
     static const QList<IXDocumentType> types = {
-        {Native, {QStringLiteral("ixd")}, true, QStringLiteral("application/x-ideaflux-document")},
-        {WindowsProject, {QStringLiteral("ixp")}, false, QStringLiteral("application/x-ideaflux-windows-document")},
+        {Native, {QStringLiteral("ixd")}, true, {QStringLiteral("application/x-ideaflux-document")}},
+        {WindowsProject, {QStringLiteral("ixp")}, false, {QStringLiteral("application/x-ideaflux-windows-document")}},
+        // The importers find the main part by its content type, whatever the extension says.
         {Word2007,
-         {QStringLiteral("docx")},
+         {QStringLiteral("docx"), QStringLiteral("docm"), QStringLiteral("dotx"), QStringLiteral("dotm")},
          false,
-         QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document")},
+         {QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document"),
+          QStringLiteral("application/vnd.ms-word.document.macroEnabled.12"),
+          QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.template"),
+          QStringLiteral("application/vnd.ms-word.template.macroEnabled.12")}},
         {PowerPoint2007,
-         {QStringLiteral("pptx")},
+         {QStringLiteral("pptx"), QStringLiteral("pptm"), QStringLiteral("ppsx"), QStringLiteral("ppsm"),
+          QStringLiteral("potx"), QStringLiteral("potm")},
          false,
-         QStringLiteral("application/vnd.openxmlformats-officedocument.presentationml.presentation")},
-        {WordBinary, {QStringLiteral("doc")}, false, QStringLiteral("application/msword")},
+         {QStringLiteral("application/vnd.openxmlformats-officedocument.presentationml.presentation"),
+          QStringLiteral("application/vnd.ms-powerpoint.presentation.macroEnabled.12"),
+          QStringLiteral("application/vnd.openxmlformats-officedocument.presentationml.slideshow"),
+          QStringLiteral("application/vnd.ms-powerpoint.slideshow.macroEnabled.12"),
+          QStringLiteral("application/vnd.openxmlformats-officedocument.presentationml.template"),
+          QStringLiteral("application/vnd.ms-powerpoint.template.macroEnabled.12")}},
+        {WordBinary, {QStringLiteral("doc")}, false, {QStringLiteral("application/msword")}},
     };
     return types;
 }
@@ -74,6 +84,6 @@ QStringList IXDocumentTypes::readableMimeTypes()
 {
     QStringList types;
     for (const IXDocumentType& type : all())
-        if (isReadable(type)) types += type.mimeType;
+        if (isReadable(type)) types += type.mimeTypes;
     return types;
 }

@@ -15,17 +15,18 @@ struct IXDocumentType {
     QStringList extensions;
     // Only the native type is written (by a save, and so by autosave).
     bool writable = false;
-    // The desktop's MIME type of the files, which the installed launcher declares for the
-    // types the program can open.
-    QString mimeType;
+    // The desktop's MIME types of the files, which the installed launcher declares for the
+    // types the program can open; the first is the type's own, the others its variants'
+    // (templates, macro-enabled files, slide shows).
+    QStringList mimeTypes;
 };
 
 class IXDocumentTypes {
 public:
     static const QString Native;  // "Ideaflux Document", ".ixd"
     static const QString WindowsProject;  // "Ideaflux Windows Document", ".ixp"
-    static const QString Word2007;  // "MS Word 2007 Document", ".docx"
-    static const QString PowerPoint2007;  // "MS PowerPoint 2007 Document", ".pptx"
+    static const QString Word2007;  // "MS Word 2007 Document", ".docx" and its variants
+    static const QString PowerPoint2007;  // "MS PowerPoint 2007 Document", ".pptx" and its variants
     static const QString WordBinary;  // "MS Word Document", ".doc"
 
     static const QList<IXDocumentType>& all();

@@ -99,6 +99,15 @@ bool isBlank(const QString& text)
     return text.trimmed().isEmpty();
 }
 
+// A slide's or bullet's title: non-breaking spaces (which other programs put between words
+// they keep together) as spaces, so that a slide and the bullet naming it match.
+QString titleText(QString text)
+{
+    for (QChar& c : text)
+        if (c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2007)) c = QLatin1Char(' ');
+    return text;
+}
+
 // A table's text: a line per row, its cells' texts (their paragraphs joined by spaces) apart by
 // tabs; cells a merge covers are left out. Empty for no table or no text.
 QString tableText(const PLXMLElement& frame)
@@ -282,9 +291,18 @@ struct SlidesAhead {
     QList<UTOfficePackagePart*> slides;
 };
 
+// A slide's type, or the plain XML type a producer that gave the slides no type of their own
+// leaves them.
+bool isSlideType(const QString& type)
+{
+    return type == C::ContentType_Presentationml_Slide || type == C::ContentType_XML
+        || type == QLatin1String("text/xml");
+}
+
 std::optional<SlidesAhead> slidesAhead(UTOfficePackage& package)
 {
-    const QList<UTOfficePackageRelationship> mains = package.relationshipsForType(C::RelationshipType_OfficeDocument);
+    const QList<UTOfficePackageRelationship> mains = package.relationshipsForType(C::RelationshipType_OfficeDocument)
+        + package.relationshipsForType(C::RelationshipType_OfficeDocumentStrict);
     const auto main = std::find_if(mains.cbegin(), mains.cend(), [](const UTOfficePackageRelationship& relationship) {
         return relationship.targetMode() == UTOfficePackageRelationship::Internal;
     });
@@ -352,7 +370,7 @@ bool partsAgree(UTOfficePackage& package, const SlidesAhead& ahead)
     inChunks(size_t(ahead.slides.size()), [&package, &ahead, &slides](size_t from, size_t to) {
         for (size_t i = from; i < to && slides; ++i) {
             const UTOfficePackagePart* part = package.partForPath(ahead.slides[qsizetype(i)]->partPath());
-            if (!part || part->contentType() != C::ContentType_Presentationml_Slide) slides = false;
+            if (!part || !isSlideType(part->contentType())) slides = false;
         }
     });
     return slides;
@@ -704,7 +722,9 @@ bool Import::readSlide(UTOfficePackagePart& slide, IXPPTSlideReader::Slide& read
         if (!titleShape && shape.firstChildElement("p:txBody")
             && !isBlank(IXPowerPointText::drawingMLToString(shape.firstChildElement("p:txBody"))))
             titleShape = shape;
-    QString title = titleShape ? IXPowerPointText::drawingMLToString(titleShape.firstChildElement("p:txBody")) : QString();
+    QString title = titleShape
+        ? titleText(IXPowerPointText::drawingMLToString(titleShape.firstChildElement("p:txBody")))
+        : QString();
     if (titleShape) handled(titleShape);
     if (title.isEmpty()) title = QStringLiteral("Slide %1").arg(index);
 
@@ -749,7 +769,7 @@ bool Import::readSlide(UTOfficePackagePart& slide, IXPPTSlideReader::Slide& read
     }
     for (const PLXMLElement& shape : bullets) handled(shape);
     if (exportedList) {
-        QString list = IXPowerPointText::drawingMLToString(bullets.last().firstChildElement("p:txBody"));
+        QString list = titleText(IXPowerPointText::drawingMLToString(bullets.last().firstChildElement("p:txBody")));
         while (list.startsWith(QLatin1Char('\n'))) list.remove(0, 1);
         while (list.endsWith(QLatin1Char('\n'))) list.chop(1);
         if (!list.isEmpty()) m_pending.push_back({list.split(QLatin1Char('\n')), {}, branch.get(), {}});
@@ -760,7 +780,7 @@ bool Import::readSlide(UTOfficePackagePart& slide, IXPPTSlideReader::Slide& read
         for (const PLXMLElement& shape : bullets)
             for (PLXMLElement paragraph = shape.firstChildElement("p:txBody").firstChildElement("a:p"); paragraph;
                  paragraph = paragraph.nextSiblingElement("a:p")) {
-                const QString text = IXPowerPointText::paragraphString(paragraph);
+                const QString text = titleText(IXPowerPointText::paragraphString(paragraph));
                 if (isBlank(text)) continue;
                 entry.titles << text;
                 entry.levels << std::clamp(paragraph.firstChildElement("a:pPr").attribute("lvl").toInt(), 0, 8);
@@ -944,7 +964,7 @@ std::shared_ptr<IXDocumentNode> IXPPTDocumentImporter::getMacDocumentNode(PLErro
     IXPowerPointPackage run(*m_package);
     UTOfficePackagePart* presentation = run.presentationPart();
     std::optional<QStringList> slideIds;
-    if (presentation && ahead && ahead->presentation == presentation->partPath()) {
+    if (presentation && ahead && ahead->presentation == presentation->partPath() && ahead->ids) {
         // Read already, from the same bytes.
         presentation->adoptRelationships(std::move(ahead->relationships));
         slideIds = std::move(ahead->ids);
@@ -974,7 +994,7 @@ std::shared_ptr<IXDocumentNode> IXPPTDocumentImporter::getMacDocumentNode(PLErro
     QSet<UTOfficePackagePart*> seen;
     seen.reserve(slideIds->size());
     for (UTOfficePackagePart* slide : listedParts(*presentation, *slideIds))
-        if (slide && !seen.contains(slide) && slide->contentType() == C::ContentType_Presentationml_Slide) {
+        if (slide && !seen.contains(slide) && isSlideType(slide->contentType())) {
             seen.insert(slide);
             slides.append(slide);
         }

@@ -72,8 +72,7 @@ IXPowerPointPackage::IXPowerPointPackage(UTOfficePackage& package)
 
 UTOfficePackagePart* IXPowerPointPackage::presentationPart() const
 {
-    if (UTOfficePackagePart* part = lastOfType(m_package, C::ContentType_Presentationml_PresentationMain)) return part;
-    return lastOfType(m_package, C::ContentType_Presentationml_TemplateMain);
+    return m_package.mainPart(C::PresentationMainContentTypes);
 }
 
 UTOfficePackagePart* IXPowerPointPackage::slideMaster() const
@@ -222,7 +221,8 @@ UTOfficePackagePart* IXPowerPointPackage::relatedPart(UTOfficePackagePart& part,
 {
     const auto relationship = part.relationshipForID(relationshipId);
     if (!relationship || relationship->targetMode() != UTOfficePackageRelationship::Internal) return nullptr;
-    return part.package()->partForPath(UTOfficePackagePart::resolvedTarget(part.partPath(), relationship->targetPath()));
+    return part.package()->partForTarget(
+        UTOfficePackagePart::resolvedTarget(part.partPath(), relationship->targetPath()));
 }
 
 UTOfficePackagePart* IXPowerPointPackage::relatedPartOfType(UTOfficePackagePart& part, const QString& type)
@@ -236,7 +236,7 @@ UTOfficePackagePart* IXPowerPointPackage::relatedPartOfType(const UTOfficePackag
     for (auto at = relationships.crbegin(); at != relationships.crend(); ++at) {
         if (at->targetMode() != UTOfficePackageRelationship::Internal) continue;
         if (UTOfficePackagePart* found
-            = package.partForPath(UTOfficePackagePart::resolvedTarget(sourcePath, at->targetPath())))
+            = package.partForTarget(UTOfficePackagePart::resolvedTarget(sourcePath, at->targetPath())))
             return found;
     }
     return nullptr;

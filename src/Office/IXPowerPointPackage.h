@@ -35,7 +35,8 @@ public:
     explicit IXPowerPointPackage(UTOfficePackage& package);
     UTOfficePackage& package() const { return m_package; }
 
-    // The last part of the presentation (or template) main content type; the last master.
+    // The main part of a presentation, slide show or template (UTOfficePackage::mainPart); the
+    // last master.
     UTOfficePackagePart* presentationPart() const;
     UTOfficePackagePart* slideMaster() const;
 

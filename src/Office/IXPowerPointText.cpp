@@ -215,8 +215,17 @@ PLAttributedString IXPowerPointText::drawingMLToText(PLXMLElement body, UTOffice
 QString IXPowerPointText::paragraphString(PLXMLElement paragraph)
 {
     QString text;
-    for (PLXMLElement child = paragraph.firstChildElement(); child; child = child.nextSiblingElement())
-        text += child.hasName("a:br") ? QStringLiteral("\n") : child.text();
+    for (PLXMLElement child = paragraph.firstChildElement(); child; child = child.nextSiblingElement()) {
+        if (child.hasName("a:br")) {
+            text += QLatin1Char('\n');
+        } else if (child.hasName("a:r") || child.hasName("a:fld")) {
+            text += child.lastChildElement("a:t").text();
+        } else if (child.hasName("mc:AlternateContent")) {
+            // One of the alternatives, not each: they say the same.
+            const PLXMLElement choice = child.firstChildElement("mc:Choice");
+            text += paragraphString(choice ? choice : child.firstChildElement("mc:Fallback"));
+        }
+    }
     return text;
 }
 

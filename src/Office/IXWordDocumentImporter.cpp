@@ -11,6 +11,7 @@
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentModel/IXWarning.h"
 #include "Office/IXIEOffice.h"
+#include "Office/IXWordBodyReader.h"
 #include "Office/IXWordBookmarkIndex.h"
 #include "Office/IXWordDocument.h"
 #include "Office/IXWordPackageReader.h"
@@ -103,23 +104,66 @@ bool isTitleOrHeading(const QString& style)
     return style == QLatin1String("Title") || IXWordDocument::branchLevelFromHeadingStyle(style) >= 1;
 }
 
-// Style ids that Word in other languages writes ("berschrift1") by the built-in names they
-// carry in the styles part ("heading 1", "title").
+// The outline level "w:outlineLvl" of paragraph properties gives: 1 to 9 for a heading, 0 for
+// body text; nothing when they say none.
+std::optional<int> outlineLevelOf(const PLXMLElement& properties)
+{
+    const PLXMLElement level = lastChild(properties, "w:outlineLvl");
+    if (!level) return std::nullopt;
+    bool read = false;
+    const int value = level.namespacedAttribute("w:val").toInt(&read);
+    if (!read) return std::nullopt;
+    return value >= 0 && value <= 8 ? value + 1 : 0;
+}
+
+int outlineLevel(const PLXMLElement& properties)
+{
+    return outlineLevelOf(properties).value_or(0);
+}
+
+// Style ids other producers write for titles and headings as the ids we read: Word in other
+// languages ("berschrift1") and others ("2") by the built-in names they carry ("heading 1",
+// "title"); other styles by their outline level, their own or the nearest of their "w:basedOn"
+// chain.
 QHash<QString, QString> builtInStyleIds(const PLXMLDocument& styles)
 {
     QHash<QString, QString> ids;
     if (!styles) return ids;
     static const QRegularExpression heading(QStringLiteral("^heading ([1-9])$"),
                                             QRegularExpression::CaseInsensitiveOption);
+    struct Style {
+        QString basedOn;
+        std::optional<int> outline;
+    };
+    QHash<QString, Style> paragraphStyles;
     for (PLXMLElement style = styles.rootElement().firstChildElement(); style; style = style.nextSiblingElement()) {
         if (!style.hasNamespacedName("w:style")) continue;
+        const QString type = style.namespacedAttribute("w:type");
+        if (!type.isNull() && type != QLatin1String("paragraph")) continue;
         const QString id = style.namespacedAttribute("w:styleId");
-        if (id.isEmpty() || isTitleOrHeading(id)) continue;
+        if (id.isEmpty()) continue;
+        paragraphStyles.insert(
+            id,
+            {lastChild(style, "w:basedOn").namespacedAttribute("w:val"), outlineLevelOf(lastChild(style, "w:pPr"))});
+        if (isTitleOrHeading(id)) continue;
         const QString name = lastChild(style, "w:name").namespacedAttribute("w:val").trimmed();
         if (name.compare(QLatin1String("title"), Qt::CaseInsensitive) == 0)
             ids.insert(id, QStringLiteral("Title"));
         else if (const QRegularExpressionMatch match = heading.match(name); match.hasMatch())
             ids.insert(id, QStringLiteral("Heading") + match.captured(1));
+    }
+    for (auto style = paragraphStyles.constBegin(); style != paragraphStyles.constEnd(); ++style) {
+        if (ids.contains(style.key()) || isTitleOrHeading(style.key())) continue;
+        // A chain that loops or runs long says nothing.
+        std::optional<int> level;
+        QString at = style.key();
+        for (int step = 0; step < 32 && !level; ++step) {
+            const auto found = paragraphStyles.constFind(at);
+            if (found == paragraphStyles.constEnd()) break;
+            level = found->outline;
+            at = found->basedOn;
+        }
+        if (level.value_or(0) > 0) ids.insert(style.key(), QStringLiteral("Heading") + QString::number(*level));
     }
     return ids;
 }
@@ -195,12 +239,13 @@ public:
         PLXMLElement body;
         for (PLXMLElement child = m_root.firstChildElement(); child; child = child.nextSiblingElement())
             if (child.hasNamespacedName("w:body")) body = child;
-        QList<PLXMLElement> elements;
+        const QList<IXWordBodyReader::Block> blocks = IXWordBodyReader(m_bookmarks).blocks(body);
         PLXMLElement title;
-        for (PLXMLElement child = body.firstChildElement(); child; child = child.nextSiblingElement()) {
-            if (!child.hasNamespacedName("w:p") && !child.hasNamespacedName("w:altChunk")) continue;
-            elements.append(child);
-            if (!title && child.hasNamespacedName("w:p") && styleOf(child) == QLatin1String("Title")) title = child;
+        for (const IXWordBodyReader::Block& block : blocks) {
+            if (block.element.hasNamespacedName("w:p") && styleOf(block.element) == QLatin1String("Title")) {
+                title = block.element;
+                break;
+            }
         }
 
         // The root branch.
@@ -215,7 +260,12 @@ public:
                 rootPicture(*root, imageParagraph);
         }
 
-        for (const PLXMLElement& element : std::as_const(elements)) {
+        for (const IXWordBodyReader::Block& block : blocks) {
+            if (!block.element) {
+                appendToNote(PLAttributedString(block.tableText));
+                continue;
+            }
+            const PLXMLElement& element = block.element;
             const QString text = element.hasNamespacedName("w:p")
                 ? IXWordParagraphText::plainText(element, m_bookmarks)
                 : QString();
@@ -224,7 +274,7 @@ public:
                 continue;
             }
             const QString style = styleOf(element);
-            const int level = IXWordDocument::branchLevelFromHeadingStyle(style);
+            const int level = headingLevel(element, style);
             if (style == QLatin1String("Title")) {
                 if (element == title)
                     m_current->setTitle(text);
@@ -249,6 +299,13 @@ private:
         UTOfficePackagePart* styles = m_reader.relatedPartOfType(m_documentPart, UTOfficeConstants::RelationshipType_Styles);
         if (!styles) styles = IXWordDocument::wordStylesPart(m_package);
         if (styles) m_styleIds = builtInStyleIds(m_reader.partXML(*styles, nullptr, 1'000'000));
+    }
+
+    // A paragraph's own outline level makes it a heading of that level, else its style's.
+    static int headingLevel(const PLXMLElement& paragraph, const QString& style)
+    {
+        const int own = outlineLevel(firstChild(paragraph, "w:pPr"));
+        return own > 0 ? own : IXWordDocument::branchLevelFromHeadingStyle(style);
     }
 
     QString styleOf(const PLXMLElement& paragraph) const
@@ -337,9 +394,12 @@ private:
     {
         auto branch = std::make_shared<IXBranchNode>();
         branch->setTitle(text);
+        // Nested by the headings' levels, not the branches' depths: a heading that skips levels
+        // sits one branch deeper, and the next heading of its level is its sibling.
         IXBranchNode* parent = m_current.get();
-        while (parent->parentBranch() && level <= parent->level()) parent = parent->parentBranch();
+        while (parent->parentBranch() && level <= m_headingLevels.value(parent, 0)) parent = parent->parentBranch();
         parent->insertBranch(branch, -1);
+        m_headingLevels.insert(branch.get(), level);
         const QString name = m_bookmarks.firstName(element);
         if (name.startsWith(QLatin1String("brt"))) m_links[name].branch = branch;
         // The last run style and comment reference of the runs (one walk, no query per heading).
@@ -493,8 +553,12 @@ private:
         }
         const QList<PLAttributedString> texts = chunks(element);
         for (const PLAttributedString& text : texts) newNote(text);
-        if (!texts.isEmpty()) return;
-        const PLAttributedString text = styledText(element);
+        if (texts.isEmpty()) appendToNote(styledText(element));
+    }
+
+    // Text of a plain paragraph: a line more of the current branch's last note, or its first.
+    void appendToNote(const PLAttributedString& text)
+    {
         if (NoteText* last = lastNote()) {
             last->text.append(QStringLiteral("\n"), {});
             last->text.append(text);
@@ -622,6 +686,8 @@ private:
     std::shared_ptr<IXDocumentNode> m_document;
     std::shared_ptr<IXBranchNode> m_current;
     QHash<QString, QString> m_styleIds;
+    // The heading level each heading's branch was made for (the root: 0).
+    QHash<const IXBranchNode*, int> m_headingLevels;
     QHash<QString, Link> m_links;
     // The texts of the notes made, set once at the end (appending stays linear).
     QHash<IXCommentNode*, NoteText> m_noteTexts;
@@ -645,13 +711,11 @@ std::unique_ptr<IXWordDocumentImporter> IXWordDocumentImporter::importerWithWord
         return nullptr;
     }
     importer->m_reader = std::make_unique<IXWordPackageReader>(*importer->m_package, InflateBudget);
-    const QList<UTOfficePackagePart*> mains
-        = importer->m_package->partsForContentType(UTOfficeConstants::ContentType_Wordprocessingml_DocumentMain);
-    if (mains.isEmpty()) {
+    importer->m_documentPart = importer->m_package->mainPart(UTOfficeConstants::WordprocessingMainContentTypes);
+    if (!importer->m_documentPart) {
         PLSetError(error, failure(QStringLiteral("the package holds no WordprocessingML main document")));
         return nullptr;
     }
-    importer->m_documentPart = mains.first();
     QString words;
     importer->m_document = importer->m_reader->partXML(*importer->m_documentPart, &words);
     if (!importer->m_document) {

@@ -63,7 +63,7 @@ UTOfficePackagePart* IXWordPackageReader::relatedPart(UTOfficePackagePart& sourc
     if (!relationship || relationship->targetMode() != UTOfficePackageRelationship::Internal) return nullptr;
     const QString path = UTOfficePackagePart::resolvedTarget(source.partPath(), relationship->targetPath());
     if (path.contains(QLatin1String(".."))) return nullptr;
-    return m_package.partForPath(path);
+    return m_package.partForTarget(path);
 }
 
 UTOfficePackagePart* IXWordPackageReader::relatedPartOfType(UTOfficePackagePart& source, const QString& type)

@@ -14,45 +14,82 @@ PLXMLElement lastChild(const PLXMLElement& element, QByteArrayView name)
     return last;
 }
 
-void appendStyled(PLAttributedString& text, const PLXMLElement& element, const IXWordBookmarkIndex& bookmarks,
-                  const IXWordParagraphText::LinkTarget& linkTarget, bool* numbered)
+// The text a run shows: its texts outside hiding bookmarks, tabs, line breaks and symbols.
+QString runText(const PLXMLElement& run, const IXWordBookmarkIndex& bookmarks)
+{
+    if (bookmarks.isHidden(run)) return QString();
+    QString text;
+    for (PLXMLElement child = run.firstChildElement(); child; child = child.nextSiblingElement()) {
+        if (child.hasNamespacedName("w:t")) {
+            if (!bookmarks.isHidden(child)) text += child.text();
+        } else if (child.hasNamespacedName("w:tab") || child.hasNamespacedName("w:ptab")) {
+            text += QLatin1Char('\t');
+        } else if (child.hasNamespacedName("w:br") || child.hasNamespacedName("w:cr")) {
+            // A page or column break ends no line of the text.
+            const QString type = child.namespacedAttribute("w:type");
+            if (type.isEmpty() || type == QLatin1String("textWrapping")) text += QLatin1Char('\n');
+        } else if (child.hasNamespacedName("w:noBreakHyphen")) {
+            text += QLatin1Char('-');
+        } else if (child.hasNamespacedName("w:sym")) {
+            bool read = false;
+            const uint code = child.namespacedAttribute("w:char").toUInt(&read, 16);
+            // A symbol font's characters are private-use code points; surrogates stand for none.
+            if (read && code > 0 && code <= 0xFFFF && (code < 0xD800 || code > 0xDFFF)) text += QChar(char16_t(code));
+        }
+    }
+    return text;
+}
+
+void visitRuns(const PLXMLElement& element, const PLXMLElement& hyperlink, const IXWordParagraphText::RunVisitor& visit)
 {
     for (PLXMLElement child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
-        if (bookmarks.isHidden(child)) continue;
         if (child.hasNamespacedName("w:r")) {
-            const PLXMLElement t = lastChild(child, "w:t");
-            const QString string = t ? t.text() : QString();
-            if (string.isEmpty()) continue;
-            const PLXMLElement properties = lastChild(child, "w:rPr");
-            text.append(string, properties ? IXWordParagraphText::runAttributes(properties) : PLTextAttributes());
+            visit(child, hyperlink);
         } else if (child.hasNamespacedName("w:hyperlink")) {
-            PLAttributedString inner;
-            appendStyled(inner, child, bookmarks, linkTarget, nullptr);
-            if (inner.isEmpty()) continue;
-            const int at = text.length();
-            text.append(inner);
-            const QString target = linkTarget ? linkTarget(child.namespacedAttribute("r:id")) : QString();
-            if (!target.isEmpty()) {
-                PLTextAttributes link;
-                link.link = target;
-                text.addAttributes(link, PLRange(at, inner.length()));
-            }
-        } else if (numbered && child.hasNamespacedName("w:pPr")) {
-            for (PLXMLElement property = child.firstChildElement(); property; property = property.nextSiblingElement())
-                if (property.hasNamespacedName("w:numPr")) *numbered = true;
+            visitRuns(child, child, visit);
+        } else if (child.hasNamespacedName("w:fldSimple")) {
+            if (!IXWordParagraphText::isContentsField(child.namespacedAttribute("w:instr")))
+                visitRuns(child, hyperlink, visit);
+        } else if (child.hasNamespacedName("w:sdt")) {
+            for (PLXMLElement part = child.firstChildElement(); part; part = part.nextSiblingElement())
+                if (part.hasNamespacedName("w:sdtContent")) visitRuns(part, hyperlink, visit);
+        } else if (child.hasNamespacedName("mc:AlternateContent")) {
+            visitRuns(IXWordParagraphText::alternative(child), hyperlink, visit);
+        } else if (child.hasNamespacedName("w:ins") || child.hasNamespacedName("w:moveTo")
+                   || child.hasNamespacedName("w:smartTag") || child.hasNamespacedName("w:customXml")
+                   || child.hasNamespacedName("w:dir") || child.hasNamespacedName("w:bdo")) {
+            visitRuns(child, hyperlink, visit);
         }
     }
 }
 }  // namespace
 
+void IXWordParagraphText::forEachRun(const PLXMLElement& paragraph, const RunVisitor& visit)
+{
+    visitRuns(paragraph, PLXMLElement(), visit);
+}
+
+PLXMLElement IXWordParagraphText::alternative(const PLXMLElement& alternateContent)
+{
+    PLXMLElement fallback;
+    for (PLXMLElement child = alternateContent.firstChildElement(); child; child = child.nextSiblingElement()) {
+        if (child.hasNamespacedName("mc:Choice")) return child;
+        if (!fallback && child.hasNamespacedName("mc:Fallback")) fallback = child;
+    }
+    return fallback;
+}
+
+bool IXWordParagraphText::isContentsField(const QString& instruction)
+{
+    const QString trimmed = instruction.trimmed();
+    return trimmed.startsWith(QLatin1String("TOC"), Qt::CaseInsensitive)
+        && (trimmed.size() == 3 || trimmed[3].isSpace() || trimmed[3] == QLatin1Char('\\'));
+}
+
 QString IXWordParagraphText::plainText(const PLXMLElement& paragraph, const IXWordBookmarkIndex& bookmarks)
 {
     QString text;
-    for (PLXMLElement run = paragraph.firstChildElement(); run; run = run.nextSiblingElement()) {
-        if (!run.hasNamespacedName("w:r")) continue;
-        for (PLXMLElement t = run.firstChildElement(); t; t = t.nextSiblingElement())
-            if (t.hasNamespacedName("w:t") && !bookmarks.isHidden(t)) text += t.text();
-    }
+    forEachRun(paragraph, [&](const PLXMLElement& run, const PLXMLElement&) { text += runText(run, bookmarks); });
     return text;
 }
 
@@ -60,8 +97,22 @@ PLAttributedString IXWordParagraphText::styledText(const PLXMLElement& paragraph
                                                    const LinkTarget& linkTarget)
 {
     PLAttributedString text;
+    forEachRun(paragraph, [&](const PLXMLElement& run, const PLXMLElement& hyperlink) {
+        const QString string = runText(run, bookmarks);
+        if (string.isEmpty()) return;
+        const PLXMLElement properties = lastChild(run, "w:rPr");
+        PLTextAttributes attributes = properties ? runAttributes(properties) : PLTextAttributes();
+        if (hyperlink && linkTarget) {
+            const QString target = linkTarget(hyperlink.namespacedAttribute("r:id"));
+            if (!target.isEmpty()) attributes.link = target;
+        }
+        text.append(string, attributes);
+    });
     bool numbered = false;
-    appendStyled(text, paragraph, bookmarks, linkTarget, &numbered);
+    for (PLXMLElement child = paragraph.firstChildElement(); child; child = child.nextSiblingElement())
+        if (child.hasNamespacedName("w:pPr"))
+            for (PLXMLElement property = child.firstChildElement(); property; property = property.nextSiblingElement())
+                if (property.hasNamespacedName("w:numPr")) numbered = true;
     if (numbered) {
         PLParagraphStyle style = text.isEmpty() || !text.attributesAt(0).paragraphStyle
             ? PLParagraphStyle()

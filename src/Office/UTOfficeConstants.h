@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Names of the Open Packaging Conventions and of Office Open XML that the package layer and
 // the Word and PowerPoint code share: bookkeeping parts, XML vocabulary of those parts,
@@ -48,6 +49,7 @@ inline const QString ContentType_Wordprocessingml_Styles = IX_OPENXML_TYPE("word
 inline const QString ContentType_Wordprocessingml_Numbering = IX_OPENXML_TYPE("wordprocessingml.numbering+xml");
 inline const QString ContentType_Wordprocessingml_DocumentMain = IX_OPENXML_TYPE("wordprocessingml.document.main+xml");
 inline const QString ContentType_Wordprocessingml_TemplateMain = IX_OPENXML_TYPE("wordprocessingml.template.main+xml");
+inline const QString ContentType_Presentationml_SlideshowMain = IX_OPENXML_TYPE("presentationml.slideshow.main+xml");
 inline const QString ContentType_Theme = IX_OPENXML_TYPE("theme+xml");
 inline const QString ContentType_ExtendedProperties = IX_OPENXML_TYPE("extended-properties+xml");
 #undef IX_OPENXML_TYPE
@@ -65,6 +67,21 @@ inline const QString ContentType_PrintTicket = QStringLiteral("application/vnd.m
 inline const QString ContentType_ObfuscatedFont = QStringLiteral("application/vnd.ms-package.obfuscated-opentype");
 inline const QString ContentType_ICCProfile = QStringLiteral("application/vnd.ms-color.iccprofile");
 inline const QString ContentType_Font = QStringLiteral("application/vnd.ms-opentype");
+// The main parts a Word document can open from: documents, templates, their macro-enabled
+// forms (whose macros are never read).
+inline const QStringList WordprocessingMainContentTypes {
+    ContentType_Wordprocessingml_DocumentMain, ContentType_Wordprocessingml_TemplateMain,
+    QStringLiteral("application/vnd.ms-word.document.macroEnabled.main+xml"),
+    QStringLiteral("application/vnd.ms-word.template.macroEnabledTemplate.main+xml")};
+// The same for presentations: presentations, slide shows and templates, plain and
+// macro-enabled.
+inline const QStringList PresentationMainContentTypes {
+    ContentType_Presentationml_PresentationMain,
+    ContentType_Presentationml_SlideshowMain,
+    ContentType_Presentationml_TemplateMain,
+    QStringLiteral("application/vnd.ms-powerpoint.presentation.macroEnabled.main+xml"),
+    QStringLiteral("application/vnd.ms-powerpoint.slideshow.macroEnabled.main+xml"),
+    QStringLiteral("application/vnd.ms-powerpoint.template.macroEnabled.main+xml")};
 
 #define IX_OFFICE_RELATIONSHIP(name) \
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/" name)
@@ -90,6 +107,9 @@ inline const QString RelationshipType_Image = IX_OFFICE_RELATIONSHIP("image");
 inline const QString RelationshipType_Hyperlink = IX_OFFICE_RELATIONSHIP("hyperlink");
 inline const QString RelationshipType_NotesSlide = IX_OFFICE_RELATIONSHIP("notesSlide");
 inline const QString RelationshipType_OfficeDocument = IX_OFFICE_RELATIONSHIP("officeDocument");
+// The main part's relationship as documents saved in the strict form name it.
+inline const QString RelationshipType_OfficeDocumentStrict
+    = QStringLiteral("http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument");
 inline const QString RelationshipType_ExtendedProperties = IX_OFFICE_RELATIONSHIP("extended-properties");
 #undef IX_OFFICE_RELATIONSHIP
 #define IX_PACKAGE_RELATIONSHIP(name) \

@@ -6,8 +6,10 @@
 #include "Utilities/UTParallelItems.h"
 #include "Utilities/UTProgressReport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QUrl>
 
 #include <regex.h>
 
@@ -673,6 +675,53 @@ UTOfficePackagePart* UTOfficePackage::partForPath(const QString& path) const
     return indexedPart(UTNameIndex::hashOf(path), path);
 }
 
+namespace {
+// A part name as names compare between programs: escapes read, "\\" a folder separator,
+// ASCII case folded.
+QString comparedName(const QString& name)
+{
+    QString compared = name;
+    compared.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (compared.contains(QLatin1Char('%'))) compared = QUrl::fromPercentEncoding(compared.toUtf8());
+    if (!compared.startsWith(QLatin1Char('/'))) compared.prepend(QLatin1Char('/'));
+    return QDir::cleanPath(compared).toCaseFolded();
+}
+}  // namespace
+
+UTOfficePackagePart* UTOfficePackage::partForTarget(const QString& path) const
+{
+    if (UTOfficePackagePart* exact = partForPath(path)) return exact;
+    const std::lock_guard lock(m_comparedNamesMutex);
+    if (!m_comparedNames) {
+        m_comparedNames.emplace();
+        m_comparedNames->reserve(qsizetype(m_parts.size()));
+        // The first part of a name wins, as in partForPath.
+        for (auto part = m_parts.rbegin(); part != m_parts.rend(); ++part)
+            m_comparedNames->insert(comparedName((*part)->partPath()), part->get());
+    }
+    return m_comparedNames->value(comparedName(path));
+}
+
+UTOfficePackagePart* UTOfficePackage::mainPart(const QStringList& contentTypes) const
+{
+    waitForParts();
+    for (const QString& type : {RelationshipType_OfficeDocument, RelationshipType_OfficeDocumentStrict}) {
+        for (const UTOfficePackageRelationship& relationship : m_relationships.forType(type)) {
+            if (relationship.targetMode() != UTOfficePackageRelationship::Internal) continue;
+            UTOfficePackagePart* part
+                = partForTarget(UTOfficePackagePart::resolvedTarget(QStringLiteral("/"), relationship.targetPath()));
+            // A producer that gave the part no type of its own leaves it the Default of ".xml".
+            if (part
+                && (contentTypes.contains(part->contentType()) || part->contentType() == ContentType_XML
+                    || part->contentType() == QLatin1String("text/xml")))
+                return part;
+        }
+    }
+    for (const auto& part : m_parts)
+        if (contentTypes.contains(part->contentType())) return part.get();
+    return nullptr;
+}
+
 QList<UTOfficePackagePart*> UTOfficePackage::partsForContentType(const QString& contentType) const
 {
     waitForParts();
@@ -719,6 +768,7 @@ UTOfficePackagePart* UTOfficePackage::createPart(const QString& path, const QStr
 UTOfficePackagePart* UTOfficePackage::appendPart(std::unique_ptr<UTOfficePackagePart> part)
 {
     UTOfficePackagePart* added = part.get();
+    m_comparedNames.reset();
     // A part of a name already in the list is not found.
     const QString& path = added->partPath();
     m_partIndex.insertFirst(UTNameIndex::hashOf(path), reinterpret_cast<UTNameIndex::Item>(added),
@@ -738,6 +788,7 @@ UTOfficePackagePart* UTOfficePackage::appendPart(std::unique_ptr<UTOfficePackage
 void UTOfficePackage::removePart(std::vector<std::unique_ptr<UTOfficePackagePart>>::iterator at)
 {
     const QString name = (*at)->partPath();
+    m_comparedNames.reset();
     const size_t hash = UTNameIndex::hashOf(name);
     const bool first = indexedPart(hash, name) == at->get();
     if (first) m_partIndex.remove(hash, reinterpret_cast<UTNameIndex::Item>(at->get()));

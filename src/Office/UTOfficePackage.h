@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -84,6 +85,14 @@ public:
         return m_parts;
     }
     UTOfficePackagePart* partForPath(const QString& path) const;
+    // The part a resolved relationship target names: the part of that name, else the one the
+    // name matches as other programs write names (ASCII case ignored, percent escapes and
+    // backslashes read); null when none. Safe beside other readers.
+    UTOfficePackagePart* partForTarget(const QString& path) const;
+    // The main part of one of the content types: the part the package's officeDocument
+    // relationship (transitional or strict) leads to when it is of one of the types or of a
+    // plain XML type, else the first part of one of the types; null when none.
+    UTOfficePackagePart* mainPart(const QStringList& contentTypes) const;
     QList<UTOfficePackagePart*> partsForContentType(const QString& contentType) const;
     // Parts whose names match a POSIX extended regular expression (a bad one is a
     // programming error).
@@ -127,6 +136,10 @@ private:
     // Name -> the first part of that name in list order (the one found).
     UTNameIndex m_partIndex;
     UTOfficeRelationshipList m_relationships;
+    // Names as partForTarget compares them -> the first part so named; made on first need,
+    // dropped when the list changes.
+    mutable std::mutex m_comparedNamesMutex;
+    mutable std::optional<QHash<QString, UTOfficePackagePart*>> m_comparedNames;
     // "[Content_Types].xml" where no Default makes it a part of the list.
     std::unique_ptr<UTOfficePackagePart> m_contentTypesPart;
     // (content type, prefix, extension) -> largest number met so far.

@@ -5,6 +5,7 @@
 #include "Platform/Core/PLLog.h"
 
 #include <QDir>
+#include <QUrl>
 #include <QVarLengthArray>
 
 #include <utility>
@@ -19,6 +20,15 @@ UTOfficePackagePart::UTOfficePackagePart(UTOfficePackage* package, QString partP
 {
 }
 
+std::optional<QByteArray> UTOfficePackagePart::entryData(const QString& name) const
+{
+    std::optional<QByteArray> stored = m_package->zipArchive().dataByPath(QStringView(name).mid(1));
+    // A name given with escapes whose entry some producer wrote without them.
+    if (!stored && name.contains(QLatin1Char('%')))
+        stored = m_package->zipArchive().dataByPath(QUrl::fromPercentEncoding(name.mid(1).toUtf8()));
+    return stored;
+}
+
 std::optional<QByteArray> UTOfficePackagePart::data()
 {
     if (!m_partData && m_deflated) {
@@ -31,7 +41,7 @@ std::optional<QByteArray> UTOfficePackagePart::data()
         return m_partData;
     }
     if (!m_partData) {
-        std::optional<QByteArray> stored = m_package->zipArchive().dataByPath(QStringView(m_partPath).mid(1));
+        std::optional<QByteArray> stored = entryData(m_partPath);
         if (!stored) return std::nullopt;
         m_partData = std::move(stored);
     }
@@ -123,8 +133,8 @@ UTOfficeRelationshipList& UTOfficePackagePart::relationshipList()
 {
     // Read from the archive, never from a relationships part made since the package opened.
     if (!m_relationships)
-        m_relationships = std::make_unique<UTOfficeRelationshipList>(UTOfficeRelationshipList::fromData(
-            m_package->zipArchive().dataByPath(relationshipsPartPath().mid(1)), m_partPath));
+        m_relationships = std::make_unique<UTOfficeRelationshipList>(
+            UTOfficeRelationshipList::fromData(entryData(relationshipsPartPath()), m_partPath));
     return *m_relationships;
 }
 

@@ -81,6 +81,8 @@ public:
 
 private:
     UTOfficeRelationshipList& relationshipList();
+    // The archive entry of a part name (as the name says, else with its escapes read).
+    std::optional<QByteArray> entryData(const QString& name) const;
 
     UTOfficePackage* m_package;
     QString m_partPath;

@@ -44,11 +44,12 @@ TEST(DesktopEntryTest, TheLauncherAndTheMimeTypesDeclareTheTypesTheProgramOpens)
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     for (const IXDocumentType& documentType : IXDocumentTypes::all()) {
-        if (!documentType.mimeType.startsWith(QLatin1String("application/x-ideaflux"))
-            || !IXDocumentTypes::readableMimeTypes().contains(documentType.mimeType))
+        const QString& mimeType = documentType.mimeTypes.first();
+        if (!mimeType.startsWith(QLatin1String("application/x-ideaflux"))
+            || !IXDocumentTypes::readableMimeTypes().contains(mimeType))
             continue;
         for (const QString& extension : documentType.extensions)
-            EXPECT_TRUE(globs.values(documentType.mimeType).contains(QStringLiteral("*.") + extension))
+            EXPECT_TRUE(globs.values(mimeType).contains(QStringLiteral("*.") + extension))
                 << documentType.name.toStdString();
     }
     EXPECT_TRUE(globs.contains(QStringLiteral("application/x-ideaflux-document")));

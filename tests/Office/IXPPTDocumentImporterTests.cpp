@@ -419,13 +419,14 @@ TEST(IXPPTDocumentImporter, SlidesReadWhileThePartsAreListedAreThoseThePartsList
         run.presentationPart()->storeXMLPartDocument();
         pictureListed = package->getZipData();
     }
-    // The presentation is a later part than the one the package's relationship names, and
-    // lists the first slide only.
+    // The part the package's relationship names is of another type; the presentation is a
+    // later part, and lists the first slide only.
     QByteArray otherPresentation;
     {
         auto package = UTOfficePackage::fromData(plain);
         UTOfficePackagePart* first = IXPowerPointPackage(*package).presentationPart();
         PLXMLDocument xml = PLXMLDocument::fromData(first->data().value());
+        first->setData(first->data().value(), QStringLiteral("application/vnd.example.other+xml"));
         PLXMLElement list = xml.rootElement().firstChildElement("p:sldIdLst");
         while (list.firstChildElement().nextSiblingElement()) list.firstChildElement().nextSiblingElement().remove();
         package->createPart(QStringLiteral("/ppt/presentation2.xml"), C::ContentType_Presentationml_PresentationMain,
@@ -613,6 +614,67 @@ TEST(IXPPTDocumentImporter, TitlesOfOtherProgramsSlides)
         EXPECT_EQ(outline(root), c.outline) << c.what;
         ASSERT_EQ(root->branches().size(), 1) << c.what;
         EXPECT_EQ(noteTexts(*root->branches().first()), c.notes) << c.what;
+    }
+}
+
+TEST(IXPPTDocumentImporter, TitlesKeepTheirWholeTextWithNonBreakingSpacesAsSpaces)
+{
+    const QString title = QStringLiteral("\u201EDiese neue Kaffeemaschine\u2026\u201C");
+    // Runs as another program splits them: the quote, a non-breaking space and the rest, one
+    // given twice as alternatives.
+    const QByteArray runs
+        = QStringLiteral("<a:r><a:rPr lang=\"de-DE\"/><a:t>\u201EDiese</a:t></a:r><a:r><a:rPr lang=\"de-DE\"/>"
+                         "<a:t>\u00A0</a:t></a:r><mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/"
+                         "markup-compatibility/2006\"><mc:Choice Requires=\"a14\"><a:r><a:t>neue</a:t></a:r>"
+                         "</mc:Choice><mc:Fallback><a:r><a:t>neue</a:t></a:r></mc:Fallback></mc:AlternateContent>"
+                         "<a:r><a:t>\u00A0Kaffeemaschine\u2026\u201C</a:t></a:r>")
+              .toUtf8();
+    QByteArray split = titleShape(QStringLiteral("@"));
+    split.replace("<a:r><a:rPr lang=\"en-US\"/><a:t>@</a:t></a:r>", runs);
+    const QByteArray bullets
+        = textShape("Content", "<p:ph idx=\"1\"/>", {title}, "<a:pPr><a:buChar char=\"-\"/></a:pPr>");
+    const Imported result
+        = imported(presentation({slide(titleShape(QStringLiteral("Produkte")) + bullets), slide(split)}));
+    ASSERT_TRUE(result.document);
+    EXPECT_EQ(outline(rootOf(*result.document)), QStringLiteral("Produkte(") + title + QLatin1Char(')'));
+}
+
+TEST(IXPPTDocumentImporter, EveryVariantOpensFromItsPresentationWhereverTheProducerPutIt)
+{
+    const QByteArray deck
+        = presentation({slide(titleShape(QStringLiteral("First"))), slide(titleShape(QStringLiteral("Second")))});
+    const QByteArray mainType = C::ContentType_Presentationml_PresentationMain.toUtf8();
+    const auto typed = [&](const char* type) {
+        return rewritten(deck, [&](QString& name, QByteArray& bytes) {
+            if (name == QLatin1String("[Content_Types].xml")) bytes.replace(mainType, type);
+        });
+    };
+    const auto moved
+        = [&](const QString& entry, const QByteArray& partName, const QByteArray& target, bool strict = false) {
+              return withMainPart(deck, QStringLiteral("ppt/presentation.xml"), {entry, partName, target, strict});
+          };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"slide show", typed("application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml")},
+        {"macro-enabled", typed("application/vnd.ms-powerpoint.presentation.macroEnabled.main+xml")},
+        {"macro-enabled slide show", typed("application/vnd.ms-powerpoint.slideshow.macroEnabled.main+xml")},
+        {"template", typed("application/vnd.openxmlformats-officedocument.presentationml.template.main+xml")},
+        {"macro-enabled template", typed("application/vnd.ms-powerpoint.template.macroEnabled.main+xml")},
+        {"another name", moved(QStringLiteral("ppt/deck.xml"), "/ppt/deck.xml", "ppt/deck.xml")},
+        {"no type of its own", moved(QStringLiteral("ppt/presentation.xml"), QByteArray(), "ppt/presentation.xml")},
+        {"strict relationship",
+         moved(QStringLiteral("ppt/presentation.xml"), QByteArray(), "ppt/presentation.xml", true)},
+        {"absolute target", moved(QStringLiteral("ppt/presentation.xml"), QByteArray(), "/ppt/presentation.xml")},
+        {"target cased otherwise", moved(QStringLiteral("ppt/presentation.xml"), QByteArray(), "PPT/Presentation.xml")},
+        {"escaped name, plain entry",
+         moved(QStringLiteral("ppt/my deck.xml"), "/ppt/my%20deck.xml", "ppt/my%20deck.xml")},
+    };
+    for (const auto& c : cases) {
+        const Imported result = imported(c.bytes);
+        ASSERT_TRUE(result.document) << c.what << ": " << result.error.failureReason().toStdString();
+        EXPECT_EQ(outline(rootOf(*result.document)), QStringLiteral("First(Second)")) << c.what;
     }
 }
 

@@ -216,13 +216,13 @@ TEST(IXWordDocumentImporter, FilesOfAnotherProgramOpenWithTheirHeadingsTextAndPi
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         return import(file.readAll());
     };
-    // Table cells, the footnote and the tracked insertion are not the paragraphs' own runs;
-    // the inline picture joins the note of its branch.
+    // The table is a line per row, the tracked insertion is text; the footnote is not the
+    // paragraph's own; the inline picture joins the note of its branch.
     const Imported other = read("other-program.docx");
     EXPECT_EQ(outline(other),
               QStringLiteral("Garden plan(Vegetables{Beans need full sun and water.\nSow in May.}(Tomatoes{Planted on "
-                             "12/12/26 in rows.\nA picture of the bed:\uFFFC\nAdded later: .}(Cherry tomatoes)),"
-                             "Flowers{Tulips first.})"));
+                             "12/12/26 in rows.\nRow\tPlants\n1\t12\nA picture of the bed:\uFFFC\nAdded later: stakes.}"
+                             "(Cherry tomatoes)),Flowers{Tulips first.})"));
     ASSERT_TRUE(other.document);
     const auto vegetables = rootOf(*other.document)->branches().first();
     const PLAttributedString beans = vegetables->textnotes().first()->text();
@@ -237,14 +237,148 @@ TEST(IXWordDocumentImporter, FilesOfAnotherProgramOpenWithTheirHeadingsTextAndPi
     EXPECT_EQ(outline(read("no-headings.docx")), QStringLiteral("Root{Shopping list\nBread and butter.\nMilk.}"));
 }
 
-TEST(IXWordDocumentImporter, TablesContentControlsAndHTMLChunksOpenWithTheParagraphsTheImportReads)
+TEST(IXWordDocumentImporter, TextInTablesControlsRevisionsFieldsAndTextBoxesIsReadInOrderWithoutContentsLists)
 {
-    const QByteArray body = p("Heading1", "A") + "<w:tbl><w:tr><w:tc>" + p("", "cell") + "</w:tc></w:tr></w:tbl>"
-        + "<w:sdt><w:sdtContent>" + p("", "controlled") + "</w:sdtContent></w:sdt>" + p("", "after")
-        + "<w:altChunk r:id=\"rId5\"/>";
-    const Imported imported = import(docx(documentXML(body), {{QStringLiteral("word/chunk.htm"), "<html><body>x</body></html>"}},
-                                          relationship("rId5", "aFChunk", "chunk.htm")));
-    EXPECT_EQ(outline(imported), QStringLiteral("Root(A{after})"));
+    const QByteArray table = "<w:tbl><w:tr><w:tc>" + p("", "a1") + "</w:tc><w:tc>" + p("", "b1") + p("", "more")
+        + "</w:tc></w:tr><w:tr><w:tc>" + p("", "a2") + "</w:tc><w:tc><w:p/></w:tc></w:tr></w:tbl>";
+    const QByteArray revisions = "<w:p>" + run("kept ") + "<w:ins w:id=\"1\">" + run("inserted")
+        + "</w:ins><w:del w:id=\"2\"><w:r><w:delText>deleted</w:delText></w:r></w:del></w:p><w:p><w:moveFrom "
+          "w:id=\"3\">"
+        + run("old place") + "</w:moveFrom><w:moveTo w:id=\"4\">" + run("new place") + "</w:moveTo></w:p>";
+    // The same box twice, as Word writes it: drawing and VML.
+    const QByteArray box = "<w:txbxContent>" + p("", "boxed") + "</w:txbxContent>";
+    const QByteArray textBox = "<w:p>" + run("anchor")
+        + "<w:r><mc:AlternateContent><mc:Choice "
+          "Requires=\"wps\"><w:drawing><wp:anchor><a:graphic><a:graphicData><wps:wsp>"
+          "<wps:txbx>"
+        + box
+        + "</wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></mc:Choice>"
+          "<mc:Fallback><w:pict><v:shape><v:textbox>"
+        + box + "</v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>";
+    const QByteArray fields = "<w:p>" + run("Page ") + "<w:fldSimple w:instr=\" PAGE \">" + run("3") + "</w:fldSimple>"
+        + run(" of ")
+        + "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> NUMPAGES </w:instrText></w:r>"
+        + "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + run("9")
+        + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
+    const QByteArray characters = "<w:p><w:r><w:t>x</w:t><w:tab/><w:t>y</w:t><w:br/><w:t>z</w:t><w:br w:type=\"page\"/>"
+                                  "<w:sym w:font=\"Symbol\" w:char=\"F0B7\"/></w:r></w:p>";
+    const QByteArray wrapped = "<w:p><w:smartTag w:element=\"place\">" + run("Paris")
+        + "</w:smartTag><w:customXml w:element=\"c\">" + "<w:hyperlink r:id=\"rId7\">" + run(", France")
+        + "</w:hyperlink></w:customXml>" + "<mc:AlternateContent><mc:Choice Requires=\"w14\">" + run("!")
+        + "</mc:Choice><mc:Fallback>" + run("!") + "</mc:Fallback></mc:AlternateContent></w:p>";
+    const QByteArray contentsControl = "<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val=\"Table of Contents\"/>"
+                                       "</w:docPartObj></w:sdtPr><w:sdtContent>"
+        + p("TOCHeading", "Contents") + p("TOC1", "A\t1") + "</w:sdtContent></w:sdt>";
+    const QByteArray contentsField
+        = "<w:p><w:pPr><w:pStyle w:val=\"TOC1\"/></w:pPr><w:r><w:fldChar w:fldCharType=\"begin\"/>"
+          "</w:r><w:r><w:instrText xml:space=\"preserve\"> TOC \\o \"1-3\" </w:instrText></w:r>"
+          "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+        + run("First entry") + "</w:p><w:p>" + run("Second entry")
+        + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
+    const QByteArray control = "<w:sdt><w:sdtPr/><w:sdtContent>" + p("Heading2", "In control") + p("", "controlled")
+        + "</w:sdtContent></w:sdt>";
+    const QByteArray custom
+        = "<w:customXml w:element=\"section\">" + p("Heading1", "B") + p("", "in custom") + "</w:customXml>";
+    QByteArray document = documentXML(p("Heading1", "A") + table + revisions + textBox + fields + characters + wrapped
+                                      + contentsControl + contentsField + control + custom);
+    document.replace("<w:document ",
+                     "<w:document xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+                     "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
+                     "xmlns:v=\"urn:schemas-microsoft-com:vml\" ");
+    const Imported imported
+        = import(docx(document, {}, relationship("rId7", "hyperlink", "https://example.org/", true)));
+    EXPECT_EQ(
+        outline(imported),
+        QStringLiteral("Root(A{a1\tb1 more\na2\t\nkept inserted\nnew place\nanchor\nboxed\nPage 3 of 9\nx\ty\nz\uF0B7\n"
+                       "Paris, France!}(In control{controlled}),B{in custom})"));
+    ASSERT_TRUE(imported.document);
+    const PLAttributedString note = rootOf(*imported.document)->branches().first()->textnotes().first()->text();
+    const qsizetype france = note.string().indexOf(QLatin1String("France"));
+    EXPECT_EQ(note.attributesAt(int(france)).link, QStringLiteral("https://example.org/"));
+
+    // An HTML chunk is no RTF: nothing to read.
+    const QByteArray chunk = p("Heading1", "A") + "<w:altChunk r:id=\"rId5\"/>" + p("", "after");
+    EXPECT_EQ(
+        outline(import(docx(documentXML(chunk), {{QStringLiteral("word/chunk.htm"), "<html><body>x</body></html>"}},
+                            relationship("rId5", "aFChunk", "chunk.htm")))),
+        QStringLiteral("Root(A{after})"));
+}
+
+TEST(IXWordDocumentImporter, HeadingsNestByTheirLevelsWhateverLevelsTheySkip)
+{
+    const auto headings = [](const QList<int>& levels) {
+        QByteArray body;
+        for (qsizetype i = 0; i < levels.size(); ++i)
+            body += p("Heading" + QByteArray::number(levels[i]), QByteArray(1, char('A' + i)));
+        return docx(documentXML(body));
+    };
+    const struct {
+        QList<int> levels;
+        QString outline;
+    } cases[] = {
+        {{1, 9, 2}, QStringLiteral("Root(A(B,C))")},
+        {{1, 3, 3}, QStringLiteral("Root(A(B,C))")},
+        {{1, 3, 2, 3}, QStringLiteral("Root(A(B,C(D)))")},
+        {{2, 1}, QStringLiteral("Root(A,B)")},
+        {{3, 1, 2, 9, 9, 1}, QStringLiteral("Root(A,B(C(D,E)),F)")},
+    };
+    for (const auto& c : cases) {
+        QStringList levels;
+        for (int level : c.levels) levels << QString::number(level);
+        EXPECT_EQ(outline(import(headings(c.levels))), c.outline) << levels.join(QLatin1Char(' ')).toStdString();
+    }
+
+    // Headings by outline level: a style's own, its base style's, a paragraph's own; a
+    // contents heading based on a heading but set to body text is none. Other producers'
+    // ids with the built-in names.
+    const QByteArray styles = "<?xml version=\"1.0\"?><w:styles " + Namespaces
+        + "><w:style w:type=\"paragraph\" w:styleId=\"Chapter\"><w:name w:val=\"Chapter\"/><w:pPr><w:outlineLvl "
+          "w:val=\"0\"/>"
+          "</w:pPr></w:style>"
+          "<w:style w:type=\"paragraph\" w:styleId=\"Part\"><w:name w:val=\"Part\"/><w:basedOn "
+          "w:val=\"Section\"/></w:style>"
+          "<w:style w:type=\"paragraph\" w:styleId=\"Section\"><w:name w:val=\"Section\"/><w:pPr><w:outlineLvl "
+          "w:val=\"1\"/>"
+          "</w:pPr></w:style>"
+          "<w:style w:type=\"paragraph\" w:styleId=\"ContentsHeading\"><w:name w:val=\"TOC Heading\"/><w:basedOn "
+          "w:val=\"Chapter\"/><w:pPr><w:outlineLvl w:val=\"9\"/></w:pPr></w:style>"
+          "<w:style w:type=\"paragraph\" w:styleId=\"3\"><w:name w:val=\"heading 3\"/></w:style></w:styles>";
+    const QByteArray body = p("Chapter", "One") + p("Part", "Two") + p("ContentsHeading", "Contents") + p("3", "Three")
+        + "<w:p><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr>" + run("Own") + "</w:p>";
+    EXPECT_EQ(outline(import(docx(documentXML(body), {{QStringLiteral("word/styles.xml"), styles}},
+                                  relationship("rId8", "styles", "styles.xml")))),
+              QStringLiteral("Root(One(Two{Contents}(Three)),Own)"));
+}
+
+TEST(IXWordDocumentImporter, EveryVariantOpensFromItsMainPartWhereverTheProducerPutIt)
+{
+    const QByteArray document = docx(documentXML(p("Heading1", "A") + p("", "text")));
+    const auto moved
+        = [&](const QString& entry, const QByteArray& partName, const QByteArray& target, bool strict = false) {
+              return withMainPart(document, QStringLiteral("word/document.xml"), {entry, partName, target, strict});
+          };
+    const auto typed
+        = [&](const QByteArray& type) { return docx(documentXML(p("Heading1", "A") + p("", "text")), {}, {}, type); };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"macro-enabled document", typed("application/vnd.ms-word.document.macroEnabled.main+xml")},
+        {"template", typed("application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml")},
+        {"macro-enabled template", typed("application/vnd.ms-word.template.macroEnabledTemplate.main+xml")},
+        {"another name", moved(QStringLiteral("word/main.xml"), "/word/main.xml", "word/main.xml")},
+        {"no type of its own", moved(QStringLiteral("word/document.xml"), QByteArray(), "word/document.xml")},
+        {"strict relationship", moved(QStringLiteral("word/document.xml"), QByteArray(), "word/document.xml", true)},
+        {"absolute target", moved(QStringLiteral("word/document.xml"), QByteArray(), "/word/document.xml")},
+        {"target cased otherwise", moved(QStringLiteral("word/document.xml"), QByteArray(), "Word/Document.xml")},
+        {"escaped name, plain entry",
+         moved(QStringLiteral("word/my document.xml"), "/word/my%20document.xml", "word/my%20document.xml")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(outline(import(c.bytes)), QStringLiteral("Root(A{text})")) << c.what;
+
+    // A package whose main part is some other kind of document is still refused.
+    const Imported sheet = import(typed("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"));
+    EXPECT_FALSE(sheet.document);
 }
 
 }  // namespace
