@@ -2,12 +2,16 @@
 
 // Set-up shared by the fuzzers.
 
+#include "DocumentModel/IXDocumentNode.h"
+#include "Office/IXPPTDocumentImporter.h"
 #include "Platform/Core/PLLog.h"
 #include "Platform/System/PLResources.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+
+#include <cstdio>
 
 namespace FuzzSupport {
 
@@ -29,6 +33,27 @@ inline void startOffscreenApplication(int* argc, char*** argv)
     PLLog::setSink([](const QString&) {});
     static QGuiApplication application(*argc, *argv);
     useSourceResources();
+}
+
+// Imports bytes as a presentation, its media saved nowhere: a refusal or a failed import
+// must carry its reason.
+inline void importPresentation(const QByteArray& bytes)
+{
+    PLError error;
+    const auto importer = IXPPTDocumentImporter::fromData(bytes, &error);
+    if (!importer) {
+        if (error.failureReason().isEmpty()) {
+            std::fprintf(stderr, "a refusal without its reason\n");
+            __builtin_trap();
+        }
+        return;
+    }
+    importer->setDocumentsFolder(QStringLiteral("/dev/null/documents"));
+    const std::shared_ptr<IXDocumentNode> document = importer->getMacDocumentNode(&error);
+    if (!document && error.failureReason().isEmpty()) {
+        std::fprintf(stderr, "an import failed without its reason\n");
+        __builtin_trap();
+    }
 }
 
 }  // namespace FuzzSupport

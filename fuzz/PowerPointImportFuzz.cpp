@@ -3,15 +3,12 @@
 // its reason. Embedded media go to a folder that cannot be made, so that no run writes files.
 // Seeds: fuzz/corpus/powerpointimport (presentations of the PowerPoint export and ones
 // LibreOffice wrote from the import tests' flat fixtures).
-#include "DocumentModel/IXDocumentNode.h"
 #include "MapLayout/IXStartupServices.h"
-#include "Office/IXPPTDocumentImporter.h"
 
 #include "FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -23,20 +20,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    PLError error;
-    const auto importer = IXPPTDocumentImporter::fromData(bytes, &error);
-    if (!importer) {
-        if (error.failureReason().isEmpty()) {
-            std::fprintf(stderr, "a refusal without its reason\n");
-            __builtin_trap();
-        }
-        return 0;
-    }
-    importer->setDocumentsFolder(QStringLiteral("/dev/null/documents"));
-    const std::shared_ptr<IXDocumentNode> document = importer->getMacDocumentNode(&error);
-    if (!document && error.failureReason().isEmpty()) {
-        std::fprintf(stderr, "an import failed without its reason\n");
-        __builtin_trap();
-    }
+    FuzzSupport::importPresentation(bytes);
     return 0;
 }
