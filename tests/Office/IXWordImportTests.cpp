@@ -235,6 +235,11 @@ TEST(IXWordDocumentImporter, FilesOfAnotherProgramOpenWithTheirHeadingsTextAndPi
     EXPECT_EQ(PLImage::decodedImage(attachments.first()->contents()).size(), QSize(8, 6));
 
     EXPECT_EQ(outline(read("no-headings.docx")), QStringLiteral("Root{Shopping list\nBread and butter.\nMilk.}"));
+    // Without its contents list and deleted words; the box once.
+    EXPECT_EQ(
+        outline(read("word-text.docx")),
+        QStringLiteral("Report(Summary{The year went well.\nSales rose sharply in May.},Figures{Month\tSales\nMay\t40\n"
+                       "See the box.\nBoxed remark})"));
 }
 
 TEST(IXWordDocumentImporter, TextInTablesControlsRevisionsFieldsAndTextBoxesIsReadInOrderWithoutContentsLists)
