@@ -1,6 +1,6 @@
 // Imports a small presentation whose bookkeeping comes from the input: the input is the
 // package relationships, the content types and the name of the presentation's entry, one per
-// line up to the first two line ends (the rest, if any, is the presentation part itself), so
+// line (what follows, if anything, is the presentation part itself), so
 // that finding the main part (relationship types, absolute, relative, escaped and differently
 // cased targets, Overrides and Defaults, every variant's content type) sees arbitrary text
 // around a package that otherwise holds one slide. Nothing may crash or hang; a refusal
@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString entry = QString::fromUtf8(lines.value(2)).trimmed();
     if (entry.isEmpty() || entry.startsWith(QLatin1Char('/')) || entry.contains(QLatin1String("..")))
         entry = QStringLiteral("ppt/presentation.xml");
-    const QByteArray presentation
-        = lines.size() > 3 ? bytes.mid(lines[0].size() + lines[1].size() + lines[2].size() + 3) : Presentation;
+    const QByteArray rest
+        = lines.size() > 3 ? bytes.mid(lines[0].size() + lines[1].size() + lines[2].size() + 3) : QByteArray();
+    const QByteArray presentation = rest.isEmpty() ? Presentation : rest;
     const QString folder = entry.section(QLatin1Char('/'), 0, -2);
     const QString prefix = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
     UTZipArchive archive;
