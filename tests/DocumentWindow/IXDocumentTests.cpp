@@ -487,7 +487,8 @@ TEST_F(IXDocumentTest, TheOpenPanelListsOnlyTypesThatCanBeRead)
     IXDocumentImporters::install(IXDocumentTypes::Word2007, {});
     ASSERT_EQ(dialogs.openPanels.size(), 2);
     EXPECT_EQ(dialogs.openPanels[0].allowedExtensions, QStringList{"ixd"}) << "no importer is installed";
-    EXPECT_EQ(dialogs.openPanels[1].allowedExtensions, (QStringList{"ixd", "docx"}));
+    // A Word importer reads templates and macro-enabled documents too.
+    EXPECT_EQ(dialogs.openPanels[1].allowedExtensions, (QStringList {"ixd", "docx", "docm", "dotx", "dotm"}));
 }
 
 TEST_F(IXDocumentTest, OnlyTheNativeTypeIsMadeOrWritten)
