@@ -124,6 +124,9 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
     IXApplication application(argc, argv);
+    // The program ends when its last document closes (below), never because an alert or a
+    // panel was the last window shown: a file that did not open at launch leaves only its alert.
+    application.setQuitOnLastWindowClosed(false);
     StartupTrace trace;
     if (qEnvironmentVariableIsSet("IX_STARTUP_TRACE")) application.installEventFilter(&trace);
     // What the tools install too, then the shell's own services.
@@ -178,8 +181,13 @@ int main(int argc, char** argv)
     if (!arguments.isEmpty()) UTStartupTrace::mark("opening");
     for (const QString& argument : arguments) {
         PLError error;
-        if (!IXDocumentController::shared().openDocument(QFileInfo(argument).absoluteFilePath(), true, &error))
-            std::fprintf(stderr, "ideaflux: %s: %s\n", qPrintable(argument), qPrintable(error.localizedDescription()));
+        if (IXDocumentController::shared().openDocument(QFileInfo(argument).absoluteFilePath(), true, &error)) continue;
+        QString text = error.localizedDescription();
+        const QString why = error.userInfo().value(PLError::UnderlyingErrorKey).toString();
+        if (!why.isEmpty()) text += QLatin1Char(' ') + QString(why).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        std::fprintf(stderr, "ideaflux: %s: %s\n", qPrintable(argument), qPrintable(text));
+        // The alert comes in a moment; the splash would stand in front of it.
+        delegate.closeSplash();
     }
     // A read ahead that no opening took (the file was open already) ends here.
     IXDocumentReadAhead::discard();

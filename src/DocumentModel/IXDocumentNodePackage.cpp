@@ -87,10 +87,14 @@ PLError archiveError(const PLError& zipError)
     return refusal(reason, QStringLiteral("The file is a damaged package, or one made in a way that cannot be read."), zipError);
 }
 
-// "contents.xml" missing, empty or damaged.
-PLError contentsError(const PLError& readError)
+// "contents.xml" missing, empty or damaged; in a zip of no entries at all, the file is not what
+// its name says or was cut short.
+PLError contentsError(const PLError& readError, bool noEntries = false)
 {
     const QString reason = QStringLiteral("failed to load contents.xml");
+    if (noEntries)
+        return refusal(reason,
+                       QStringLiteral("The file is no map package, or it was cut short before its first part."));
     if (!readError) return refusal(reason, QStringLiteral("The file holds no map: its contents are missing or empty."));
     return refusal(reason, QStringLiteral("The map's contents are damaged and cannot be unpacked."), readError);
 }
@@ -293,7 +297,7 @@ std::shared_ptr<IXDocumentNode> IXDocumentNode::fromZipData(const QByteArray& da
         // A part stopped early was there and not empty: the parser's refusal is the answer.
         if (part.wasStopped() || (bytes && !parsed)) PLSetError(&xmlError, xmlLoadError(parseError));
         if (!bytes || xmlError) {
-            PLSetError(error, xmlError ? xmlError : contentsError(PLError()));
+            PLSetError(error, xmlError ? xmlError : contentsError(PLError(), archive.items().empty()));
             return nullptr;
         }
         // A file the reader cannot follow in its order is read from the whole tree.

@@ -9,13 +9,14 @@
 #include "ExportPanels/IXSiteExport.h"
 #include "MapLayout/IXMapPreview.h"
 #include "Office/IXExportFileWriter.h"
+#include "Office/IXOfficeExportSupport.h"
 #include "Office/IXPowerPointExport.h"
 #include "Office/IXRTFExport.h"
 #include "Office/IXRTFExportOptions.h"
 #include "Office/IXWordExport.h"
 #include "Office/IXWordRTFConverter.h"
-#include "Platform/Text/PLRTFDArchive.h"
 #include "Platform/System/PLLocalizedStrings.h"
+#include "Platform/Text/PLRTFDArchive.h"
 #include "Utilities/IXSafeSave.h"
 #include "UtilityWidgets/UTProgressPanel.h"
 
@@ -47,6 +48,14 @@ void alert(QWidget* window, const QString& title, const QString& message, const 
     alert.cancelButton = 0;
     alert.style = style;
     IXDialogs::shared().runAlert(alert, window);
+}
+
+// The message with the lower layer's reason beneath it.
+QString withReason(QString message, const PLError& error)
+{
+    const QString underlying = error.userInfo().value(PLError::UnderlyingErrorKey).toString();
+    if (!underlying.isEmpty()) message += QStringLiteral("\n\n") + underlying;
+    return message;
 }
 
 // The question after a success; Yes opens the file, else its folder.
@@ -207,12 +216,21 @@ bool IXExportRunner::run(IXWindowController& controller, int type, const std::sh
     const bool written = output.isMade() && output.write(path, report, &failure);
     progress.hide();
 
+    const QString templateFile = error.userInfo().value(IXOfficeExportSupport::TemplateFileKey).toString();
+    if (!output.isMade() && !templateFile.isEmpty()) {
+        // The exporter's own alert for a template that does not open, as the sheet gives for
+        // one that is missing; the package's reason beneath.
+        const QString message
+            = localized(QStringLiteral("Failed to open ") + typeTitle + QStringLiteral(" template file %@"))
+                  .replace(QStringLiteral("%@"), templateFile);
+        alert(window, localized(typeTitle + QStringLiteral(" Export")), withReason(message, error),
+              localized(QStringLiteral("Close")));
+        return false;
+    }
     if (!output.isMade()) {
-        QString message = error.localizedDescription().isEmpty() ? localized(QStringLiteral("Internal error"))
-                                                                  : error.localizedDescription();
-        const QString underlying = error.userInfo().value(PLError::UnderlyingErrorKey).toString();
-        if (!underlying.isEmpty()) message += QStringLiteral("\n\n") + underlying;
-        alert(window, localized(QStringLiteral("Could not export to ") + typeTitle), message,
+        const QString message = error.localizedDescription().isEmpty() ? localized(QStringLiteral("Internal error"))
+                                                                       : error.localizedDescription();
+        alert(window, localized(QStringLiteral("Could not export to ") + typeTitle), withReason(message, error),
               PLLocalizedStrings::string(QStringLiteral("OK")));
         return false;
     }

@@ -33,11 +33,21 @@ QString IXOfficeExportSupport::templatePath(bool useCustomTemplate, const QStrin
         if (path.isEmpty()) path = name;
     }
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        const QString shown = QFileInfo(path.isEmpty() ? customTemplateFile : path).fileName();
-        PLSetError(error, PLError(errorDomain, 1, {{PLError::FailureReasonKey, failure + QLatin1Char(' ') + shown}}));
+        PLSetError(error, templateError(errorDomain, failure, path.isEmpty() ? customTemplateFile : path));
         return QString();
     }
     return path;
+}
+
+const QString IXOfficeExportSupport::TemplateFileKey = QStringLiteral("IXTemplateFile");
+
+PLError IXOfficeExportSupport::templateError(const QString& errorDomain, const QString& failure, const QString& path,
+                                             const PLError& packageError)
+{
+    const QString name = QFileInfo(path).fileName();
+    QVariantMap info {{PLError::FailureReasonKey, failure + QLatin1Char(' ') + name}, {TemplateFileKey, name}};
+    if (packageError) info.insert(PLError::UnderlyingErrorKey, packageError.localizedDescription());
+    return PLError(errorDomain, 1, info);
 }
 
 void IXOfficeExportSupport::giveIds(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root)

@@ -29,9 +29,16 @@ public:
 
     static constexpr qint64 MaximumTemplateSize = qint64(64) << 20;
 
+    // The user-info key of an export's error that a template did not open: the template's file
+    // name (the export panel then shows its own alert for it).
+    static const QString TemplateFileKey;
+    // That error: the reason "<failure> <file name>", the package's own error underneath.
+    static PLError templateError(const QString& errorDomain, const QString& failure, const QString& path,
+                                 const PLError& packageError = PLError());
+
     // The template's path: the custom file when asked for and sound, else the listed file of
-    // that name, else the default; empty with the error "<failure> <file name>" when there is
-    // none, so that a document can never point an export at another file of the user's.
+    // that name, else the default; empty with the template error when there is none, so that a
+    // document can never point an export at another file of the user's.
     static QString templatePath(bool useCustomTemplate, const QString& customTemplateFile, const QString& templateFile,
                                 const QList<IXOfficeExportTemplate>& listed, const QString& defaultTemplateFile,
                                 const QString& errorDomain, const QString& failure, PLError* error);

@@ -47,9 +47,11 @@ const QString ErrorDomain = QStringLiteral("IXPPTDocumentImporter");
 // A slide part is read with this many elements at most (far more than any slide holds).
 constexpr qint64 MaximumSlideElements = 2'000'000;
 
-PLError importError(const QString& reason)
+PLError importError(const QString& reason, const QString& underlying = QString())
 {
-    return PLError(ErrorDomain, 1, {{PLError::FailureReasonKey, reason}});
+    QVariantMap info {{PLError::FailureReasonKey, reason}};
+    if (!underlying.isEmpty()) info.insert(PLError::UnderlyingErrorKey, underlying);
+    return PLError(ErrorDomain, 1, info);
 }
 
 PLError tooDeep()
@@ -697,8 +699,10 @@ bool Import::readSlide(UTOfficePackagePart& slide, IXPPTSlideReader::Slide& read
     slide.adoptRelationships(std::move(read.relationships));
     const PLXMLDocument& xml = read.xml;
     if (!xml) {
-        PLSetError(error, importError(QStringLiteral("The slide %1 cannot be read: %2")
-                                          .arg(slide.partPath(), read.error.failureReason())));
+        // A presentation cut short lists slides whose entries never made it into the file.
+        const QString why = read.error ? read.error.localizedDescription()
+                                       : QStringLiteral("the file holds no data for it (it may be incomplete)");
+        PLSetError(error, importError(QStringLiteral("The slide %1 cannot be read: %2").arg(slide.partPath(), why)));
         return false;
     }
     const PLXMLElement root = xml.rootElement();
@@ -919,9 +923,13 @@ IXPPTDocumentImporter::~IXPPTDocumentImporter()
 std::unique_ptr<IXPPTDocumentImporter> IXPPTDocumentImporter::fromData(const QByteArray& data, PLError* error)
 {
     // The parts are listed while the import starts on the slides.
-    std::unique_ptr<UTOfficePackage> package = UTOfficePackage::fromDataListingPartsAside(data);
+    PLError zipError;
+    std::unique_ptr<UTOfficePackage> package = UTOfficePackage::fromDataListingPartsAside(data, &zipError);
     if (!package) {
-        PLSetError(error, importError(QStringLiteral("failed to open PowerPoint zip arhcive")));
+        PLSetError(
+            error,
+            importError(QStringLiteral("failed to open PowerPoint zip arhcive"),
+                        zipError ? zipError.localizedDescription() : QStringLiteral("the file is no zip archive")));
         return nullptr;
     }
     return std::unique_ptr<IXPPTDocumentImporter>(new IXPPTDocumentImporter(std::move(package)));

@@ -164,7 +164,7 @@ IXPPTSlideReader::Fetched IXPPTSlideReader::fetched(size_t index) const
     const UTOfficePackagePart& slide = *m_slides[qsizetype(index)];
     const UTZipArchive& archive = m_package.zipArchive();
     Fetched fetched;
-    fetched.slide = archive.dataByPath(QStringView(slide.partPath()).mid(1));
+    fetched.slide = archive.dataByPath(QStringView(slide.partPath()).mid(1), &fetched.slideError);
     // As the part reads them on first use.
     fetched.relationships = UTOfficeRelationshipList::fromData(archive.dataByPath(slide.relationshipsPartPath().mid(1)),
                                                                slide.partPath());
@@ -193,7 +193,10 @@ IXPPTSlideReader::Fetched IXPPTSlideReader::fetched(size_t index) const
 IXPPTSlideReader::Slide IXPPTSlideReader::parsed(Fetched fetched) const
 {
     Slide slide;
-    if (fetched.slide) slide.xml = PLXMLDocument::fromData(*fetched.slide, &slide.error, m_maximumElements);
+    if (fetched.slide)
+        slide.xml = PLXMLDocument::fromData(*fetched.slide, &slide.error, m_maximumElements);
+    else
+        slide.error = std::move(fetched.slideError);
     slide.relationships = std::move(fetched.relationships);
     if (fetched.notes) slide.notes = notesText(*fetched.notes, m_maximumElements);
     slide.notesUnchecked = fetched.notesUnchecked;

@@ -28,7 +28,8 @@ class UTOfficePackagePart;
 class IXPPTSlideReader {
 public:
     struct Slide {
-        // Null when the slide has no bytes (error empty) or they do not parse (error set).
+        // Null when the slide has no bytes or they do not parse; the error tells why, empty
+        // only when the package has no entry for the slide.
         PLXMLDocument xml;
         PLError error;
         UTOfficeRelationshipList relationships;
@@ -81,6 +82,7 @@ private:
     // A slide's bytes and its notes slide's, its relationships already read.
     struct Fetched {
         std::optional<QByteArray> slide;
+        PLError slideError;  // why the slide has no bytes, when its entry could not be inflated
         UTOfficeRelationshipList relationships;
         std::optional<QByteArray> notes;
         bool notesUnchecked = false;

@@ -749,14 +749,16 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
     // 2. The template, opened before anything is added to it.
     const QString path = templatePath(dictionary, error);
     if (path.isEmpty()) return false;
-    std::unique_ptr<UTOfficePackage> package = UTOfficePackage::fromFilePath(path);
+    PLError packageError;
+    std::unique_ptr<UTOfficePackage> package = UTOfficePackage::fromFilePath(path, &packageError);
     std::optional<IXPowerPointPackage> run;
     if (package) run.emplace(*package);
     UTOfficePackagePart* master = run ? run->slideMaster() : nullptr;
     UTOfficePackagePart* presentation = run ? run->presentationPart() : nullptr;
     if (!master || !presentation || !presentation->XMLPartDocument() || !master->XMLPartDocument()) {
-        PLSetError(error, exportError(QStringLiteral("Failed to open PowerPoint template file %1")
-                                          .arg(QFileInfo(path).fileName())));
+        PLSetError(error,
+                   IXOfficeExportSupport::templateError(
+                       ErrorDomain, QStringLiteral("Failed to open PowerPoint template file"), path, packageError));
         return false;
     }
     // 3-4. Resources, all read before the work starts.

@@ -410,7 +410,8 @@ std::optional<QByteArray> IXWordExport::writeDocument(IXDocumentNode& document,
     // 1-2. The template.
     const QString path = templatePath(dictionary, error);
     if (path.isEmpty()) return std::nullopt;
-    std::unique_ptr<UTOfficePackage> package = UTOfficePackage::fromFilePath(path);
+    PLError packageError;
+    std::unique_ptr<UTOfficePackage> package = UTOfficePackage::fromFilePath(path, &packageError);
     UTOfficePackagePart* documentPart = package ? IXWordDocument::wordDocumentPart(*package) : nullptr;
     UTOfficePackagePart* stylesPart = package ? IXWordDocument::wordStylesPart(*package) : nullptr;
     PLXMLDocument* xml = documentPart ? documentPart->XMLPartDocument() : nullptr;
@@ -418,7 +419,8 @@ std::optional<QByteArray> IXWordExport::writeDocument(IXDocumentNode& document,
     PLXMLElement body = xml ? IXWordDocument::bodyElement(*xml) : PLXMLElement();
     if (!body || !styles) {
         PLSetError(error,
-                   exportError(QStringLiteral("Failed to open Word template file %1").arg(QFileInfo(path).fileName())));
+                   IXOfficeExportSupport::templateError(
+                       ErrorDomain, QStringLiteral("Failed to open Word template file"), path, packageError));
         return std::nullopt;
     }
 

@@ -212,8 +212,9 @@ bool UTZipArchive::loadItems(PLError* error)
         m_nameIndex.reserve(m_items.size());
         for (size_t i = 0; i < m_items.size(); ++i) indexName(i);
     }
-    if (m_items.empty())
-        PLLog::write(QStringLiteral("Zip file '%1'. No objects found.").arg(m_path.isEmpty() ? QStringLiteral("(null)") : m_path));
+    // Bytes have no name to log; whoever reads them says what the empty archive means.
+    if (m_items.empty() && !m_path.isEmpty())
+        PLLog::write(QStringLiteral("Zip file '%1'. No objects found.").arg(m_path));
     return true;
 }
 

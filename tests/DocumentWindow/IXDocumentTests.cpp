@@ -340,10 +340,14 @@ TEST_F(IXDocumentTest, DamagedPackagesFailWithTheReadersError)
         EXPECT_FALSE(IXDocumentNode::fromZipData(bytes, &readerError));
         PLError error;
         EXPECT_FALSE(controller.openDocument(path, true, &error));
-        // The file's name, and the reader's text underneath.
+        // The file's name, and the reader's text underneath: its reason and, on the next line,
+        // what is wrong in the user's words.
         EXPECT_EQ(error.failureReason(), "The document “damaged.ixd” could not be opened.");
+        const QString readerWords = readerError.userInfo().value(PLError::UnderlyingErrorKey).toString();
         EXPECT_FALSE(readerError.failureReason().isEmpty());
-        EXPECT_EQ(error.userInfo().value(PLError::UnderlyingErrorKey).toString(), readerError.failureReason());
+        EXPECT_FALSE(readerWords.isEmpty());
+        EXPECT_EQ(error.userInfo().value(PLError::UnderlyingErrorKey).toString(),
+                  readerError.failureReason() + QStringLiteral("\n") + readerWords);
         EXPECT_TRUE(controller.documents().isEmpty());
         spin(150);
         ASSERT_EQ(dialogs.presentedErrors.size(), 1) << "shown once, a moment later";

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -13,13 +14,20 @@
 
 namespace {
 
-// Once the alert is up, presses the button with the title, or Escape when the title is empty.
-void answerWhenShown(const QString& title, QString* shownText = nullptr)
+// Once the alert is up, presses the button with the title, or Escape when the title is empty;
+// before that, Ctrl+C when asked for what it copies.
+void answerWhenShown(const QString& title, QString* shownText = nullptr, QString* copied = nullptr)
 {
-    QTimer::singleShot(0, [title, shownText] {
+    QTimer::singleShot(0, [title, shownText, copied] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return answerWhenShown(title, shownText);
+        if (!box) return answerWhenShown(title, shownText, copied);
         if (shownText) *shownText = box->text() + QStringLiteral("|") + box->informativeText();
+        if (copied) {
+            QApplication::clipboard()->clear();
+            QApplication::setActiveWindow(box);
+            QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+            *copied = QApplication::clipboard()->text();
+        }
         if (title.isEmpty()) {
             QTest::keyClick(box, Qt::Key_Escape);
             return;
@@ -53,12 +61,29 @@ TEST(IXWidgetDialogsTest, AlertAnswersTheChosenButtonsIndex)
 TEST(IXWidgetDialogsTest, ErrorShowsTheReasonAndTheLowerLayersText)
 {
     IXWidgetDialogs dialogs;
-    const PLError error = IXShellErrors::error(QStringLiteral("The document “map” could not be saved as “map.ixd”."),
-                                               QStringLiteral("No space left on device"));
-    QString shown;
-    answerWhenShown(QStringLiteral("OK"), &shown);
-    dialogs.presentError(error, nullptr);
-    EXPECT_EQ(shown, "The document “map” could not be saved as “map.ixd”.|No space left on device");
+    const QString reason = QStringLiteral("The document “map” could not be saved as “map.ixd”.");
+    // A reader's error keeps its own reason and the text beneath that (a zip's) too.
+    const PLError reader(
+        QStringLiteral("Ideaflux"), 1,
+        {{PLError::FailureReasonKey, QStringLiteral("failed to open Word zip arhcive")},
+         {PLError::UnderlyingErrorKey, QStringLiteral("Zip entry 'word/settings.xml' is cut short.")}});
+    const struct {
+        PLError error;
+        QString message;
+    } cases[] = {
+        {IXShellErrors::error(reason, QStringLiteral("No space left on device")),
+         QStringLiteral("No space left on device")},
+        {IXShellErrors::error(reason, reader),
+         QStringLiteral("failed to open Word zip arhcive\nZip entry 'word/settings.xml' is cut short.")},
+    };
+    for (const auto& c : cases) {
+        QString shown;
+        QString copied;
+        answerWhenShown(QStringLiteral("OK"), &shown, &copied);
+        dialogs.presentError(c.error, nullptr);
+        EXPECT_EQ(shown, reason + QStringLiteral("|") + c.message);
+        EXPECT_EQ(copied, reason + QStringLiteral("\n\n") + c.message) << "Ctrl+C copies the alert's text";
+    }
 }
 
 } // namespace

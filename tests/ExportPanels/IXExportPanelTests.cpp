@@ -54,6 +54,7 @@
 
 
 #include <functional>
+#include <tuple>
 
 // Stands for the desktop's default opener of files (QDesktopServices).
 class RecordingOpener : public QObject {
@@ -355,6 +356,41 @@ TEST_F(ExportPanelTest, CustomTemplatesAreCheckedBeforeTheSheetCloses)
     }
     EXPECT_TRUE(dialogs.savePanels.isEmpty());
     panel->cancelButton()->click();
+    spin(10);
+
+    // A template that is there but does not open gets the exporter's own alert, the package's
+    // reason beneath, and no file.
+    QFile source(QStringLiteral(IX_SOURCE_DIR "/tests/Office/data/no-headings.docx"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray cut = source.readAll().left(3000);
+    for (const auto& [type, name, kind] : {std::tuple {IXExportTypes::Word, "cut.dotx", "Word"},
+                                           std::tuple {IXExportTypes::PowerPoint, "cut.potx", "PowerPoint"}}) {
+        const QString path = filePath(QString::fromLatin1(name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(cut);
+        file.close();
+        panel = pressCommandE();
+        panel->typeButton(type)->click();
+        IXCustomTemplateRow* custom = type == IXExportTypes::Word ? panel->wordPane()->customTemplate()
+                                                                  : panel->powerPointPane()->customTemplate();
+        custom->useButton()->setChecked(true);
+        custom->field()->setText(path);
+        const QString target = filePath(QStringLiteral("out.") + IXExportTypes::extension(type, {}));
+        dialogs.savePanelAnswers.push_back(target);
+        dialogs.alertAnswers.push_back(0);
+        dialogs.alerts.clear();
+        panel->nextButton()->click();
+        spin(10);
+        ASSERT_EQ(dialogs.alerts.size(), 1) << kind;
+        EXPECT_EQ(dialogs.alerts[0].title, QString::fromLatin1(kind) + QStringLiteral(" Export"));
+        EXPECT_EQ(dialogs.alerts[0].message,
+                  QStringLiteral("Failed to open %1 template file %2\n\nZip entry 'word/settings.xml' has no data "
+                                 "descriptor signature, which is not supported.")
+                      .arg(QString::fromLatin1(kind), QString::fromLatin1(name)));
+        EXPECT_EQ(dialogs.alerts[0].buttons, QStringList {QStringLiteral("Close")});
+        EXPECT_FALSE(QFile::exists(target));
+    }
 }
 
 namespace {

@@ -368,6 +368,8 @@ TEST(IXPPTDocumentImporter, HostileFilesGiveAClearErrorOrABoundedMap)
             EXPECT_FALSE(result.error.failureReason().isEmpty()) << c.what;
             EXPECT_TRUE(result.error.failureReason().contains(QLatin1String(c.error)))
                 << c.what << ": " << result.error.failureReason().toStdString();
+            // A reason never stops at a colon with nothing after it.
+            EXPECT_FALSE(result.error.failureReason().trimmed().endsWith(QLatin1Char(':'))) << c.what;
         } else {
             ASSERT_TRUE(result.document) << c.what << ": " << result.error.failureReason().toStdString();
             EXPECT_EQ(outline(rootOf(*result.document)), c.outline) << c.what;

@@ -838,13 +838,21 @@ TEST(UTZipArchive, DamagedOrEmptyInput)
         const std::optional<UTZipArchive> archive = UTZipArchive::fromData(row.bytes);
         ASSERT_TRUE(archive);
         EXPECT_EQ(names(*archive), row.names);
-        if (row.names.isEmpty()) {
-            EXPECT_EQ(log.lines, QStringList{QStringLiteral("Zip file '(null)'. No objects found.")});
-            EXPECT_EQ(archive->dataByName(QStringLiteral("one.txt")), std::nullopt);
-        }
+        // Bytes have no name: the reader of the archive tells what its emptiness means.
+        EXPECT_EQ(log.lines, QStringList());
+        if (row.names.isEmpty()) EXPECT_EQ(archive->dataByName(QStringLiteral("one.txt")), std::nullopt);
     }
 
     LogCapture log;
+    QTemporaryDir dir;
+    const QString noEntries = dir.filePath(QStringLiteral("none.zip"));
+    QFile file(noEntries);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(table[1].bytes);
+    file.close();
+    ASSERT_TRUE(UTZipArchive::fromFilePath(noEntries));
+    EXPECT_EQ(log.lines, QStringList {QStringLiteral("Zip file '%1'. No objects found.").arg(noEntries)});
+    log.lines.clear();
     EXPECT_EQ(UTZipArchive::fromData(QByteArray()), std::nullopt);
     EXPECT_EQ(UTZipArchive::fromFilePath(QStringLiteral("/nonexistent/x.zip")), std::nullopt);
     EXPECT_EQ(log.lines, (QStringList{QStringLiteral("ZipFile: Cannot load data."), QStringLiteral("ZipFile '/nonexistent/x.zip'. Cannot load file.")}));

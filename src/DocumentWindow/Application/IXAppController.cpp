@@ -174,8 +174,25 @@ void IXAppController::hideSplash()
     });
     PLExceptionBoundary::connect(m_fade, &QVariantAnimation::finished, this, [this] { splashFadeDidEnd(); });
     m_fade->start();
-    PLRunLoop::perform(this, "openNewDocument", [this] { openNewDocument(); },
-                       std::chrono::milliseconds(FirstDocumentDelayMilliseconds), PLRunLoop::commonModes());
+    scheduleFirstDocument(FirstDocumentDelayMilliseconds);
+}
+
+void IXAppController::scheduleFirstDocument(int delayMilliseconds)
+{
+    PLRunLoop::perform(
+        this, "openNewDocument", [this] { openNewDocument(); }, std::chrono::milliseconds(delayMilliseconds),
+        PLRunLoop::commonModes());
+}
+
+void IXAppController::closeSplash()
+{
+    if (!m_splashWindow) return;
+    const bool fading = m_fade != nullptr;
+    PLRunLoop::cancel(this, "hideSplash");
+    if (m_fade) m_fade->stop();
+    splashFadeDidEnd();
+    // As when the fade starts; a fade under way has asked for the first document already.
+    if (!fading) scheduleFirstDocument(FirstDocumentDelayMilliseconds);
 }
 
 void IXAppController::splashFadeDidEnd()
@@ -191,6 +208,11 @@ void IXAppController::splashFadeDidEnd()
 
 void IXAppController::openNewDocument()
 {
+    // A window opened under an alert would take the keys meant for it.
+    if (QApplication::activeModalWidget()) {
+        scheduleFirstDocument(100);
+        return;
+    }
     if (IXDocumentController::shared().documents().isEmpty()) {
         IXTemplateController& templates = IXTemplateController::sharedController();
         templates.openNewDocumentWithDefaultTemplate();

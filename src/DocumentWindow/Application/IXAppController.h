@@ -53,11 +53,14 @@ public:
     // --- Splash ---
     void showSplash();
     void hideSplash();
+    // Takes the splash away at once, for an alert that must not sit behind it (a file named
+    // on the command line that did not open); the start goes on as after the fade.
+    void closeSplash();
     QWidget* splashWindow() const { return m_splashWindow; }
     bool isSplashFading() const { return m_fade != nullptr; }
 
     // The first document and the welcome panel, unless a document window is open; then the
-    // recovery copies.
+    // recovery copies. Waits while an alert is up (an opening error is read first).
     void openNewDocument();
     // A new empty map with one root branch, shown in its window (when no template is readable).
     IXDocument* newEmptyDocument();
@@ -110,6 +113,7 @@ public:
 
 private:
     void splashFadeDidEnd();
+    void scheduleFirstDocument(int delayMilliseconds);
     // Opens the address with the desktop's handler; an alert tells the user when the page is
     // missing or nothing could open it.
     void openURL(const QUrl& url);

@@ -13,5 +13,11 @@ PLError IXShellErrors::error(const QString& reason, const QString& underlying)
 
 PLError IXShellErrors::error(const QString& reason, const PLError& underlying)
 {
-    return error(reason, underlying.isNull() ? QString() : underlying.localizedDescription());
+    if (underlying.isNull()) return error(reason);
+    // The lower error's own reason too: "failed to open Word zip arhcive" alone tells nothing
+    // the user can act on.
+    QString text = underlying.localizedDescription();
+    const QString why = underlying.userInfo().value(PLError::UnderlyingErrorKey).toString();
+    if (!why.isEmpty() && why != text) text += QLatin1Char('\n') + why;
+    return error(reason, text);
 }

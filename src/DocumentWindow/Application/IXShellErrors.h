@@ -9,6 +9,7 @@
 class IXShellErrors {
 public:
     static PLError error(const QString& reason, const QString& underlying = QString());
-    // The same, keeping the whole lower error's description underneath.
+    // The same, keeping the whole lower error underneath: its description and, on the next
+    // line, the text beneath it.
     static PLError error(const QString& reason, const PLError& underlying);
 };

@@ -4,14 +4,17 @@
 #include "Platform/Core/PLExceptionBoundary.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -51,6 +54,13 @@ int IXWidgetDialogs::runAlert(const Alert& alert, QWidget* window)
         buttons += box.addButton(titles[i], role);
     }
     box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    // Ctrl+C copies what the alert says, for a report or a search (the box copies nothing
+    // itself here).
+    auto* copy = new QShortcut(QKeySequence::Copy, &box);
+    PLExceptionBoundary::connect(copy, &QShortcut::activated, &box, [&alert] {
+        QGuiApplication::clipboard()->setText(
+            alert.message.isEmpty() ? alert.title : alert.title + QStringLiteral("\n\n") + alert.message);
+    });
     if (alert.cancelButton >= 0 && alert.cancelButton < buttons.size()) box.setEscapeButton(buttons[alert.cancelButton]);
     box.exec();
     const qsizetype chosen = buttons.indexOf(box.clickedButton());

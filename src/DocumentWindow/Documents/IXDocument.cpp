@@ -60,16 +60,20 @@ void presentLater(const PLError& error)
 }
 
 // What the user reads when a file does not open: the file's name, the reader's text underneath.
+QString openingFailure(const QString& path)
+{
+    return QCoreApplication::translate("IXDocument", "The document “%1” could not be opened.")
+        .arg(QFileInfo(path).fileName());
+}
+
 PLError openingError(const QString& path, const QString& readerText)
 {
-    return IXShellErrors::error(
-        QCoreApplication::translate("IXDocument", "The document “%1” could not be opened.").arg(QFileInfo(path).fileName()),
-        readerText);
+    return IXShellErrors::error(openingFailure(path), readerText);
 }
 
 PLError openingError(const QString& path, const PLError& readerError)
 {
-    return openingError(path, readerError.isNull() ? QString() : readerError.localizedDescription());
+    return IXShellErrors::error(openingFailure(path), readerError);
 }
 
 } // namespace
