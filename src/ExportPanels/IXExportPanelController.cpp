@@ -205,24 +205,19 @@ try {
         updateRootBranch();
     }
     if (code != QDialog::Accepted || !m_branch) return;
-    m_controller.shellDocument().markEdited();
+    // The panes' choices; they become the document's once the save panel is confirmed.
     QVariantMap options;
     if (type == IXExportTypes::Word) {
         options = m_panel->wordPane()->options();
     } else if (type == IXExportTypes::PowerPoint) {
-        QVariantMap& stored = IXPowerPointExport::exportOptions(*m_controller.documentNode());
-        m_panel->powerPointPane()->applyTo(stored);
-        options = stored;
+        options = IXPowerPointExport::exportOptions(*m_controller.documentNode());
+        m_panel->powerPointPane()->applyTo(options);
     } else if (type == IXExportTypes::RTF) {
-        // The RTF set is the pane's as soon as the sheet is confirmed; the exporter reads it.
         options = m_rtfPane ? m_rtfPane->exportOptions() : storedOptions(type);
-        IXRTFExportOptions::optionsForDocument(*m_controller.documentNode()) = options;
     } else if (type == IXExportTypes::Picture) {
         options = m_picturePane ? m_picturePane->exportOptions() : storedOptions(type);
     } else if (type == IXExportTypes::HTML) {
-        // The template chosen is the document's from now on; the run loads it from there.
         options = m_htmlPane ? m_htmlPane->exportOptions() : storedOptions(type);
-        optionSet(IXSiteExport::OptionSet) = options;
     } else {
         options = storedOptions(type);
     }
@@ -287,13 +282,21 @@ QVariantMap IXExportPanelController::storedOptions(int type) const
 void IXExportPanelController::saveAndRun(int type, const QVariantMap& options)
 {
     const std::optional<QString> path = IXDialogs::shared().runSavePanel(savePanel(type, options), m_controller.window());
-    if (path) run(type, *path, options);
+    if (!path) return;
+    // Only a confirmed export changes the document: opening the sheet, or leaving it or the
+    // save panel, leaves it as it was.
+    m_controller.shellDocument().markEdited();
+    run(type, *path, options);
 }
 
 void IXExportPanelController::run(int type, const QString& path, const QVariantMap& options)
 {
-    // A confirmed save keeps the run's options, whatever the run's outcome.
+    // A confirmed save keeps the run's options, whatever the run's outcome. The RTF exporter
+    // reads its set from the document, and the site's run loads its template from there.
     if (type == IXExportTypes::Word) optionSet(WordOptionSet) = options;
     if (type == IXExportTypes::Picture) optionSet(PictureOptionSet) = options;
+    if (type == IXExportTypes::PowerPoint) IXPowerPointExport::exportOptions(*m_controller.documentNode()) = options;
+    if (type == IXExportTypes::RTF) IXRTFExportOptions::optionsForDocument(*m_controller.documentNode()) = options;
+    if (type == IXExportTypes::HTML) optionSet(IXSiteExport::OptionSet) = options;
     IXExportRunner::run(m_controller, type, m_branch, path, options);
 }

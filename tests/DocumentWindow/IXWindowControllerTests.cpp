@@ -129,6 +129,15 @@ TEST_F(WindowControllerTest, OpenSwitchLayoutsEditSaveAndReopenGiveTheSameMap)
         EXPECT_EQ(controller->documentView(), controller->mapViewForLayout(step.layout));
         EXPECT_TRUE(item->isChecked());
     }
+    // The outline and the timeline with their keys, as a user switches (the side pane shows
+    // the timeline's scale): a view is no edit.
+    for (const auto& [key, layout] : {std::pair {Qt::Key_4, 3}, std::pair {Qt::Key_5, 4}, std::pair {Qt::Key_3, 2}}) {
+        QTest::keyClick(window, key, Qt::ControlModifier);
+        spin(10);
+        EXPECT_EQ(controller->documentLayout(), layout);
+        EXPECT_FALSE(document->isDocumentEdited()) << "in view " << layout;
+        EXPECT_FALSE(window->isWindowModified());
+    }
     for (int ignored : {7, 5, -1}) {
         controller->setDocumentLayout(ignored);
         EXPECT_EQ(controller->documentLayout(), 2);

@@ -319,6 +319,55 @@ TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
     EXPECT_EQ(stored.value(IXPowerPointExportOptions::VideoExportMethod).toInt(), 0);
 }
 
+TEST_F(ExportPanelTest, AnExportCancelledAnywhereLeavesTheMapUnchangedAndAConfirmedOneMarksIt)
+{
+    spin(10);
+    ASSERT_FALSE(document->isDocumentEdited());
+    // Every type's pane shown, those made on first show too; then Cancel.
+    IXExportPanel* panel = pressCommandE();
+    ASSERT_TRUE(panel);
+    for (int type : IXExportTypes::offeredTypes(controller->documentLayout())) {
+        panel->selectType(type);
+        spin(10);
+    }
+    panel->cancelButton()->click();
+    spin(10);
+    EXPECT_FALSE(document->isDocumentEdited()) << "the sheet cancelled";
+    const QString templateBefore
+        = options(QStringLiteral("export.powerpoint")).value(IXPowerPointExportOptions::TemplateFile).toString();
+    ASSERT_NE(templateBefore, QStringLiteral("Template 2_ppt.pptx"));
+    // Next, then Cancel in the save panel: nothing chosen is kept.
+    for (int type : {IXExportTypes::PowerPoint, IXExportTypes::Word}) {
+        panel = pressCommandE();
+        panel->selectType(type);
+        panel->powerPointPane()->templateGrid()->selectItemAtIndex(2);
+        dialogs.savePanelAnswers.push_back(std::nullopt);
+        panel->nextButton()->click();
+        spin(10);
+        EXPECT_FALSE(document->isDocumentEdited()) << "the save panel cancelled, type " << type;
+    }
+    EXPECT_EQ(options(QStringLiteral("export.powerpoint")).value(IXPowerPointExportOptions::TemplateFile).toString(),
+              templateBefore);
+    dialogs.savePanelAnswers.push_back(std::nullopt);
+    fileItem(QStringLiteral("Quick Export..."))->trigger();
+    spin(10);
+    EXPECT_EQ(dialogs.savePanels.size(), 3);
+    EXPECT_FALSE(document->isDocumentEdited()) << "quick export cancelled";
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+
+    // Confirmed, the export keeps its options and marks the map.
+    panel = pressCommandE();
+    panel->selectType(IXExportTypes::PowerPoint);
+    panel->powerPointPane()->templateGrid()->selectItemAtIndex(2);
+    dialogs.savePanelAnswers.push_back(filePath(QStringLiteral("deck.pptx")));
+    dialogs.alertAnswers.push_back(1);
+    panel->nextButton()->click();
+    spin(10);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(options(QStringLiteral("export.powerpoint")).value(IXPowerPointExportOptions::TemplateFile).toString(),
+              QStringLiteral("Template 2_ppt.pptx"));
+}
+
 TEST_F(ExportPanelTest, CustomTemplatesAreCheckedBeforeTheSheetCloses)
 {
     const struct {

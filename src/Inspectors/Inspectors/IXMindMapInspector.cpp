@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <cmath>
 
@@ -335,9 +336,12 @@ void IXMindMapInspector::notifiedOfDocumentNode(IXDocumentNode*, const QString&)
 void IXMindMapInspector::updateControls()
 {
     if (!m_containerView) return;
-    // The scale's range is the timeline's (one step below it for the markers' text).
-    if (documentTimelineScale().hasValue())
+    // The scale's range is the timeline's (one step below it for the markers' text). A stored
+    // scale outside it is shown clamped, not written back: showing the timeline is no edit.
+    if (documentTimelineScale().hasValue()) {
+        const QSignalBlocker quiet(m_timelineScaleBox);
         m_timelineScaleBox->setRange(documentTimelineScaleMin() - 10, documentTimelineScaleMax());
+    }
     m_bindings.refresh();
     m_lastModifiedLabel->setText(documentLastModified());
     const bool printing = controller() && controller()->offersPrintingView();
