@@ -10,14 +10,19 @@
 // - connections to many: a branch holding 100,000 connections to 1,000 others (a hundred to
 //   each), laid out, and drawn in a frame of 1920 x 1080 at 100 % centred on it and in one
 //   showing the whole map, in every layout (target: each within 1 s);
+// - whole-map pictures: the picture export (PNG, no maximum, so capped at the largest bitmap)
+//   of the connections to many and of 100,000 siblings, in every layout, with the peak
+//   resident memory the run adds (target: each within 10 s and 1 GB);
 // - siblings inserted: 10,000 sub-branches inserted one by one under a root, each its own undo
 //   step, then every step undone (an insertion under a root resets the sides of the mind map;
 //   the whole run must grow linearly with the count).
 // With the map's own cells and the pinned fonts.
 //
 // "HostileMapBench --write-corpus <folder>" writes the generated maps as packages instead, the
-// seeds of the fuzz target that lays out and draws (fuzz/corpus/mapdraw).
+// seeds of the fuzz target that lays out and draws (fuzz/corpus/mapdraw); "--write-large
+// <folder>" writes the two maps the whole-map pictures draw, for tools/MapRender.
 #include "BenchSupport.h"
+#include "LargeExportMap.h"
 
 #include "DocumentModel/IXLayoutNode.h"
 #include "DocumentModel/IXStyleSheetNode.h"
@@ -28,6 +33,7 @@
 #include "MapLayout/IXHostileMaps.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapCellFactory.h"
+#include "MapLayout/IXMapPreview.h"
 #include "Platform/Core/PLAllocatorTuning.h"
 #include "Platform/Core/PLUndoManager.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
@@ -47,6 +53,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -282,6 +289,43 @@ void BM_ConnectionsToManyFrame(benchmark::State& state)
 }
 BENCHMARK(BM_ConnectionsToManyFrame)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The picture export of a hostile map as a PNG without a maximum size: the layout, the drawing
+// and the encoding, in the layout named by range 1; range 0 picks the map (0 the connections to
+// many, 1 the siblings).
+void BM_WholeMapPicture(benchmark::State& state)
+{
+    PLScreen::setMainScreenSize(PLSize(1920, 1080));
+    const char* layout = connectionLayouts[state.range(1)];
+    const bool connections = state.range(0) == 0;
+    std::size_t bytes = 0;
+    double addedMegabytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::shared_ptr<IXDocumentNode> document
+            = connections ? IXHostileMaps::connectionsToMany(100000, 1000) : IXHostileMaps::siblings(100000);
+        PLFontSubstitutions::install();
+        IXMapCellFactory factory;
+        IXLayoutCellFactory::install(&factory);
+        IXDocumentOnlyController controller;
+        controller.setDocumentNode(document);
+        const IXMapPreview preview(&controller, document->layoutForName(QString::fromLatin1(layout)));
+        const double before = LargeExportMap::residentMegabytes("VmRSS:");
+        LargeExportMap::resetPeakResident();
+        state.ResumeTiming();
+        const std::optional<QByteArray> png
+            = preview.pictureData(IXPictureExportOptions::everything(IXPictureExportOptions::PNG), PLSize());
+        state.PauseTiming();
+        addedMegabytes = LargeExportMap::residentMegabytes("VmHWM:") - before;
+        bytes = png ? std::size_t(png->size()) : 0;
+        IXLayoutCellFactory::install(nullptr);
+        state.ResumeTiming();
+    }
+    state.counters["added_rss_mb"] = addedMegabytes;
+    state.counters["png_kb"] = double(bytes) / 1024;
+    state.SetLabel(std::string(connections ? "connections to many, " : "siblings, ") + layout);
+}
+BENCHMARK(BM_WholeMapPicture)->ArgsProduct({{0, 1}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // A package whose document style sheet holds count copies of element.
 QByteArray packageWithStyleSheet(const QByteArray& element, qint64 count)
 {
@@ -317,20 +361,8 @@ void BM_HugeStyleSheetRead(benchmark::State& state)
 }
 BENCHMARK(BM_HugeStyleSheetRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-int writeCorpus(const QString& folder)
+int writeMaps(const QString& folder, const std::vector<std::pair<const char*, std::shared_ptr<IXDocumentNode>>>& maps)
 {
-    const float infinity = std::numeric_limits<float>::infinity();
-    const std::pair<const char*, std::shared_ptr<IXDocumentNode>> maps[] = {
-        {"huge-geometry", IXHostileMaps::hugeGeometry(1e20f)},
-        {"negative-geometry", IXHostileMaps::hugeGeometry(-1e20f)},
-        {"infinite-geometry", IXHostileMaps::hugeGeometry(infinity)},
-        {"nan-geometry", IXHostileMaps::hugeGeometry(std::numeric_limits<float>::quiet_NaN())},
-        {"long-title", IXHostileMaps::longTitle(30000)},
-        {"wide-branch", IXHostileMaps::wideBranch(40)},
-        {"connections", IXHostileMaps::manyConnections(200)},
-        {"siblings", IXHostileMaps::siblings(300)},
-        {"plain", IXHostileMaps::siblings(5)},
-    };
     QDir().mkpath(folder);
     for (const auto& [name, document] : maps) {
         QFile file(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".ixd")));
@@ -340,15 +372,41 @@ int writeCorpus(const QString& folder)
     return 0;
 }
 
+int writeLarge(const QString& folder)
+{
+    return writeMaps(folder,
+                     {{"connections-to-many", IXHostileMaps::connectionsToMany(100000, 1000)},
+                      {"siblings", IXHostileMaps::siblings(100000)}});
+}
+
+int writeCorpus(const QString& folder)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    return writeMaps(folder,
+                     {
+                         {"huge-geometry", IXHostileMaps::hugeGeometry(1e20f)},
+                         {"negative-geometry", IXHostileMaps::hugeGeometry(-1e20f)},
+                         {"infinite-geometry", IXHostileMaps::hugeGeometry(infinity)},
+                         {"nan-geometry", IXHostileMaps::hugeGeometry(std::numeric_limits<float>::quiet_NaN())},
+                         {"long-title", IXHostileMaps::longTitle(30000)},
+                         {"wide-branch", IXHostileMaps::wideBranch(40)},
+                         {"connections", IXHostileMaps::manyConnections(200)},
+                         {"siblings", IXHostileMaps::siblings(300)},
+                         {"plain", IXHostileMaps::siblings(5)},
+                     });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     BenchSupport::useSourceResources();
-    if (argc == 3 && std::strcmp(argv[1], "--write-corpus") == 0) {
+    const bool corpus = argc == 3 && std::strcmp(argv[1], "--write-corpus") == 0;
+    if (corpus || (argc == 3 && std::strcmp(argv[1], "--write-large") == 0)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication application(argc, argv);
-        return writeCorpus(QString::fromLocal8Bit(argv[2]));
+        const QString folder = QString::fromLocal8Bit(argv[2]);
+        return corpus ? writeCorpus(folder) : writeLarge(folder);
     }
     return BenchSupport::runInGuiApplication(argc, argv);
 }

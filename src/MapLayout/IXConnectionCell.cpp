@@ -9,6 +9,7 @@
 #include "MapLayout/IXGeometryLimits.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
+#include "Platform/Drawing/PLStrokeBatch.h"
 #include "Platform/System/PLMouseEvent.h"
 
 #include <algorithm>
@@ -350,4 +351,70 @@ void IXConnectionCell::draw(PLGraphicsContext& graphics)
     graphics.fillPath(m_paths->arrow);
     graphics.strokePath(m_paths->arrow);
     graphics.restoreGraphicsState();
+}
+
+void IXConnectionCell::displayAll(PLGraphicsContext& graphics, const std::vector<IXConnectionCell*>& cells)
+{
+    // Fewer are drawn one by one, so that ordinary maps keep their pictures.
+    constexpr std::size_t ManyConnections = 64;
+    if (cells.size() < ManyConnections) {
+        for (IXConnectionCell* cell : cells)
+            if (cell->context()) cell->display(graphics);
+        return;
+    }
+    struct Batch {
+        PLColor color;
+        float width = 0;
+        PLAffineTransform toView;
+        PLAffineTransform toCanvas;
+        std::vector<PLBezierPath> lines;
+        PLBezierPath fills;
+        PLBezierPath outlines;
+    } batch;
+    const auto flush = [&] {
+        if (batch.lines.empty()) return;
+        graphics.saveGraphicsState();
+        graphics.concat(batch.toView);
+        graphics.concat(batch.toCanvas);
+        graphics.setColor(batch.color);
+        PLStrokeBatch::strokeAsOne(graphics, batch.lines);
+        graphics.fillPath(batch.fills);
+        batch.outlines.setLineWidth(batch.width);
+        batch.outlines.setLineCapStyle(PLBezierPath::LineCap::Round);
+        graphics.strokePath(batch.outlines);
+        graphics.restoreGraphicsState();
+        batch.lines.clear();
+        batch.fills = PLBezierPath();
+        batch.outlines = PLBezierPath();
+    };
+    for (IXConnectionCell* cell : cells) {
+        if (!cell->context() || !cell->hasCurrentEnds()) continue;
+        if (!cell->isBranchConnection()) {
+            flush();
+            cell->display(graphics);
+            continue;
+        }
+        const std::shared_ptr<const IXStyleNode> style = cell->styleForReading();
+        cell->buildStrokes();
+        if (!style || !cell->m_paths) continue;
+        const PLColor color = cell->isHighlighted() ? style->value(IXStyle::ConnectionHoverColor)
+                                                    : style->value(IXStyle::ConnectionColor);
+        const PLAffineTransform toView = cell->context()->coordinates().transCanvasToView();
+        const PLAffineTransform toCanvas = cell->transLocalToCanvas();
+        const Paths& paths = *cell->m_paths;
+        const float width = paths.arrow.lineWidth();
+        if (!(color == batch.color) || width != batch.width || !(toView == batch.toView)
+            || !(toCanvas == batch.toCanvas))
+            flush();
+        batch.color = color;
+        batch.width = width;
+        batch.toView = toView;
+        batch.toCanvas = toCanvas;
+        batch.lines.push_back(*paths.line);
+        batch.fills.appendBezierPath(paths.dot);
+        batch.fills.appendBezierPath(paths.arrow);
+        batch.outlines.appendBezierPath(paths.dot);
+        batch.outlines.appendBezierPath(paths.arrow);
+    }
+    flush();
 }

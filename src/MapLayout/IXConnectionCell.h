@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The cell of one connection node, in canvas coordinates (its frame and bounds are the same
 // rectangle). A connection owned by a branch is a dashed curve from the owner's box to the
@@ -65,6 +66,13 @@ public:
     bool hitTest(PLPoint point) override;
     void draw(PLGraphicsContext& graphics) override;
     void layout() override;
+
+    // Displays the cells in their order, as display() would one by one. Many of them are
+    // stroked and filled as one per colour, line width and transform (their lines through
+    // PLStrokeBatch, their dots and arrow heads as one path each): a hundred thousand
+    // connections otherwise cost a pass over the pixels each line spans, and minutes for a
+    // picture of the whole map. Where they overlap, their coverage joins rather than compounds.
+    static void displayAll(PLGraphicsContext& graphics, const std::vector<IXConnectionCell*>& cells);
 
 private:
     void clearConnectionCells();

@@ -682,8 +682,18 @@ bool IXLayoutContext::drawRect(PLGraphicsContext& graphics, const PLRect& rect, 
     if (m_drawMask & IXDrawMaskBackground) drawBackgroundInRect(graphics, rect);
     const std::vector<IXLayoutCell*> cells = drawCandidates(held, UTGeometry::normalized(rect));
     const IXCellList kept = keptAlive(cells);
-    for (IXLayoutCell* cell : cells) {
-        if (cell->context()) cell->display(graphics);
+    // Connections in a row are displayed together, batched (IXConnectionCell::displayAll).
+    std::vector<IXConnectionCell*> connections;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (auto* connection = dynamic_cast<IXConnectionCell*>(cells[i])) {
+            connections.push_back(connection);
+            const bool last = i + 1 == cells.size() || !dynamic_cast<IXConnectionCell*>(cells[i + 1]);
+            if (!last) continue;
+            IXConnectionCell::displayAll(graphics, connections);
+            connections.clear();
+        } else if (cells[i]->context()) {
+            cells[i]->display(graphics);
+        }
         if (goOn && !goOn()) return false;
     }
     return true;

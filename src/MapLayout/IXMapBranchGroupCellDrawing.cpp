@@ -96,11 +96,14 @@ void IXMapBranchGroupCell::drawLinesToChildren(PLGraphicsContext& graphics, bool
     const bool many = cells().size() >= ManyLines;
     std::vector<PLBezierPath> batch;
     PLColor batchColor;
+    constexpr std::size_t ManyElements = 1 << 20;
+    std::size_t batchElements = 0;
     const auto flush = [&] {
         if (batch.empty()) return;
         graphics.setColor(batchColor);
         PLStrokeBatch::strokeAsOne(graphics, batch);
         batch.clear();
+        batchElements = 0;
     };
     for (const auto& child : cells()) {
         auto* group = dynamic_cast<IXBranchGroupCell*>(child.get());
@@ -126,7 +129,13 @@ void IXMapBranchGroupCell::drawLinesToChildren(PLGraphicsContext& graphics, bool
                 const PLColor color = childStyle->value(IXStyle::BranchLineColor);
                 if (!(color == batchColor)) flush();
                 batchColor = color;
-                if (!line->isEmpty()) batch.push_back(std::move(*line));
+                if (!line->isEmpty()) {
+                    batchElements += std::size_t(line->elementCount());
+                    batch.push_back(std::move(*line));
+                }
+                // A picture of a whole huge map holds thousands of pieces of every long curve:
+                // stroked in runs of bounded size, their memory is reused.
+                if (batchElements > ManyElements) flush();
                 continue;
             }
         }

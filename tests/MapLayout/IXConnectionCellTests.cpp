@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -373,4 +376,68 @@ TEST(IXConnectionCellTests, RendersConnectionsBetweenTheMapsOwnCells)
     };
     const PLRect pictureFrame = ConnectionMap::canvasRect(context->cells().cellForNode(picture.get()));
     EXPECT_EQ(pictureFrame.origin, centreOf(context->cells().branchCellForNode(test.get())) + PLPoint(-200, -120));
+}
+
+// A branch with connections to 80 others, one of them highlighted: drawn together they are
+// batched, and give the picture of drawing each cell by itself but where overlapping
+// antialiased edges compound.
+TEST(IXConnectionCellTests, ManyConnectionsDrawnTogetherMatchThemDrawnOneByOne)
+{
+    MapFixtureWith<InstalledMapFactory> map;
+    auto root = map.addRoot(QStringLiteral("Root"));
+    auto from = MapFixture::addChild(root, QStringLiteral("From"));
+    std::vector<std::shared_ptr<IXConnectionNode>> links;
+    for (int i = 0; i < 80; ++i) {
+        links.push_back(from->addConnection());
+        links.back()->setTargetNode(MapFixture::addChild(root, QStringLiteral("To %1").arg(i)));
+    }
+    map.document->style()->setValue(IXStyle::DocumentShowsConnections, true);
+    IXLayoutContext context(&map.controller, map.layout(QStringLiteral("mindmap")));
+    struct Invalidate {
+        IXLayoutContext& context;
+        ~Invalidate() { context.invalidate(); }
+    } invalidateAtEnd {context};
+    context.setHighlights(IXSelection::selectionWithNode(links[40]));
+    settle(&context);
+    context.performLayoutIfNeeded();
+
+    std::vector<IXConnectionCell*> cells;
+    for (const auto& link : links)
+        cells.push_back(dynamic_cast<IXConnectionCell*>(context.cells().cellForNode(link.get())));
+    const PLRect canvas = context.visibleCellsBounds().insetBy(-20, -20).integral();
+    const auto draw = [&](const std::function<void(PLGraphicsContext&)>& drawing) {
+        QImage image(int(canvas.width()), int(canvas.height()), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        PLGraphicsContext graphics(image);
+        graphics.concat(PLAffineTransform(1, 0, 0, 1, -canvas.minX(), -canvas.minY()));
+        drawing(graphics);
+        return image;
+    };
+    const QImage together = draw([&](PLGraphicsContext& graphics) { IXConnectionCell::displayAll(graphics, cells); });
+    const QImage oneByOne = draw([&](PLGraphicsContext& graphics) {
+        for (IXConnectionCell* cell : cells) cell->display(graphics);
+    });
+    saveRender(together, QStringLiteral("many-connections"));
+
+    int painted = 0;
+    int differing = 0;
+    for (int y = 0; y < together.height(); ++y)
+        for (int x = 0; x < together.width(); ++x) {
+            const QColor a = together.pixelColor(x, y);
+            const QColor b = oneByOne.pixelColor(x, y);
+            painted += b != QColor(Qt::white);
+            differing += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                   std::abs(a.blue() - b.blue())})
+                > 96;
+        }
+    EXPECT_GT(painted, 5000);
+    EXPECT_LT(differing, painted / 100) << differing << " of " << painted << " painted pixels differ";
+    // The highlighted one keeps its own colour.
+    const QColor hover = context.styleForNode(links[40].get())->value(IXStyle::ConnectionHoverColor).toQColor();
+    int hovered = 0;
+    for (int i = 10; i <= 90; ++i) {
+        const PLPoint p = pointOnCurve(*cells[40]->connectionPath(), i / 100.0f);
+        hovered += colorNear(pixelAt(together, int(p.x - canvas.minX()), int(p.y - canvas.minY())), hover, 40);
+    }
+    EXPECT_GT(hovered, 30);
 }
