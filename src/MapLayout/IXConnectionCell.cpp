@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -370,6 +371,9 @@ void IXConnectionCell::displayAll(PLGraphicsContext& graphics, const std::vector
         std::vector<PLBezierPath> lines;
         PLBezierPath fills;
         PLBezierPath outlines;
+        // The curves taken: connections between the same two boxes with the same offsets draw
+        // the same curve, which a batch covers once anyway.
+        std::set<std::vector<float>> curves;
     } batch;
     const auto flush = [&] {
         if (batch.lines.empty()) return;
@@ -386,6 +390,7 @@ void IXConnectionCell::displayAll(PLGraphicsContext& graphics, const std::vector
         batch.lines.clear();
         batch.fills = PLBezierPath();
         batch.outlines = PLBezierPath();
+        batch.curves.clear();
     };
     for (IXConnectionCell* cell : cells) {
         if (!cell->context() || !cell->hasCurrentEnds()) continue;
@@ -410,6 +415,10 @@ void IXConnectionCell::displayAll(PLGraphicsContext& graphics, const std::vector
         batch.width = width;
         batch.toView = toView;
         batch.toCanvas = toCanvas;
+        std::vector<float> curve;
+        for (const PLBezierPath::Element& element : paths.curve.elements())
+            for (const PLPoint& point : element.points) curve.insert(curve.end(), {point.x, point.y});
+        if (!batch.curves.insert(std::move(curve)).second) continue;
         batch.lines.push_back(*paths.line);
         batch.fills.appendBezierPath(paths.dot);
         batch.fills.appendBezierPath(paths.arrow);

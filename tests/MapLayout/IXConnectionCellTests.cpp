@@ -378,9 +378,9 @@ TEST(IXConnectionCellTests, RendersConnectionsBetweenTheMapsOwnCells)
     EXPECT_EQ(pictureFrame.origin, centreOf(context->cells().branchCellForNode(test.get())) + PLPoint(-200, -120));
 }
 
-// A branch with connections to 80 others, one of them highlighted: drawn together they are
-// batched, and give the picture of drawing each cell by itself but where overlapping
-// antialiased edges compound.
+// A branch with connections to 80 others, 20 of them twice, one highlighted: drawn together
+// they are batched, and give the picture of drawing each cell by itself but where
+// overlapping antialiased edges compound.
 TEST(IXConnectionCellTests, ManyConnectionsDrawnTogetherMatchThemDrawnOneByOne)
 {
     MapFixtureWith<InstalledMapFactory> map;
@@ -390,6 +390,11 @@ TEST(IXConnectionCellTests, ManyConnectionsDrawnTogetherMatchThemDrawnOneByOne)
     for (int i = 0; i < 80; ++i) {
         links.push_back(from->addConnection());
         links.back()->setTargetNode(MapFixture::addChild(root, QStringLiteral("To %1").arg(i)));
+    }
+    // Repeated connections draw the same curves.
+    for (int i = 0; i < 20; ++i) {
+        links.push_back(from->addConnection());
+        links.back()->setTargetNode(links[std::size_t(i)]->targetNode());
     }
     map.document->style()->setValue(IXStyle::DocumentShowsConnections, true);
     IXLayoutContext context(&map.controller, map.layout(QStringLiteral("mindmap")));
