@@ -371,8 +371,8 @@ void IXConnectionCell::displayAll(PLGraphicsContext& graphics, const std::vector
         std::vector<PLBezierPath> lines;
         PLBezierPath fills;
         PLBezierPath outlines;
-        // The curves taken: connections between the same two boxes with the same offsets draw
-        // the same curve, which a batch covers once anyway.
+        // The curves taken in this colour, width and transform: connections between the same
+        // two boxes with the same offsets draw the same curve, which is covered once anyway.
         std::set<std::vector<float>> curves;
     } batch;
     const auto flush = [&] {
@@ -390,7 +390,6 @@ void IXConnectionCell::displayAll(PLGraphicsContext& graphics, const std::vector
         batch.lines.clear();
         batch.fills = PLBezierPath();
         batch.outlines = PLBezierPath();
-        batch.curves.clear();
     };
     for (IXConnectionCell* cell : cells) {
         if (!cell->context() || !cell->hasCurrentEnds()) continue;
@@ -409,8 +408,10 @@ void IXConnectionCell::displayAll(PLGraphicsContext& graphics, const std::vector
         const Paths& paths = *cell->m_paths;
         const float width = paths.arrow.lineWidth();
         if (!(color == batch.color) || width != batch.width || !(toView == batch.toView)
-            || !(toCanvas == batch.toCanvas))
+            || !(toCanvas == batch.toCanvas)) {
             flush();
+            batch.curves.clear();
+        }
         batch.color = color;
         batch.width = width;
         batch.toView = toView;
@@ -419,6 +420,9 @@ void IXConnectionCell::displayAll(PLGraphicsContext& graphics, const std::vector
         for (const PLBezierPath::Element& element : paths.curve.elements())
             for (const PLPoint& point : element.points) curve.insert(curve.end(), {point.x, point.y});
         if (!batch.curves.insert(std::move(curve)).second) continue;
+        // The batch keeps every dash and cap until it is stroked: long dashed curves are
+        // stroked a few hundred at a time, which bounds its memory.
+        if (batch.lines.size() >= ManyConnections * 4) flush();
         batch.lines.push_back(*paths.line);
         batch.fills.appendBezierPath(paths.dot);
         batch.fills.appendBezierPath(paths.arrow);
