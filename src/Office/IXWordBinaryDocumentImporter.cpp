@@ -6,6 +6,7 @@
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentTypes.h"
 #include "Platform/Drawing/PLImage.h"
+#include "Platform/Text/PLRTFReader.h"
 #include "Platform/Text/PLTextDocumentConversion.h"
 #include "Utilities/UTErrors.h"
 
@@ -14,10 +15,16 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrl>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <optional>
 
 #include <sys/resource.h>
 
@@ -32,9 +39,108 @@ QString& toolName()
     return name;
 }
 
-PLError failure(const QString& reason)
+PLError failure(const QString& reason, const QString& underlying = QString())
 {
-    return UTErrors::errorWithFailureReason(ReasonStart + reason);
+    PLError error = UTErrors::errorWithFailureReason(ReasonStart + reason);
+    if (underlying.isEmpty()) return error;
+    QVariantMap info = error.userInfo();
+    info.insert(PLError::UnderlyingErrorKey, underlying);
+    return PLError(error.domain(), error.code(), info);
+}
+
+// What the tool said, from its error output and (where its script reports a bad argument or
+// file) its standard output, as far as a user can read it.
+QString toolWords(const QDir& folder)
+{
+    QStringList words;
+    for (const char* name : {"errors.txt", "messages.txt"}) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QString text = QString::fromUtf8(file.read(2000)).trimmed();
+        if (!text.isEmpty()) words.append(text);
+    }
+    return words.join(QLatin1Char('\n'));
+}
+
+bool startsWithMarkup(const QByteArray& data, const char* tag)
+{
+    QByteArrayView head = QByteArrayView(data).first(std::min<qsizetype>(data.size(), 4096));
+    if (head.startsWith("\xEF\xBB\xBF")) head = head.sliced(3);
+    head = head.trimmed();
+    return head.size() >= qsizetype(qstrlen(tag))
+        && QByteArrayView(head.data(), qstrlen(tag)).compare(QByteArrayView(tag), Qt::CaseInsensitive) == 0;
+}
+
+bool isHTML(const QByteArray& data)
+{
+    return startsWithMarkup(data, "<!DOCTYPE html") || startsWithMarkup(data, "<html");
+}
+
+// A document saved as "Word 2003 XML" by some suites under the .doc name: its paragraphs'
+// text, tabs and line breaks, as plain text. Nothing when it is not that form or not well formed.
+std::optional<QString> textOfWordXML(const QByteArray& data)
+{
+    if (!startsWithMarkup(data, "<?xml")
+        || !QByteArrayView(data).first(std::min<qsizetype>(data.size(), 4096)).contains("wordDocument"))
+        return std::nullopt;
+    QXmlStreamReader reader(data);
+    QString text;
+    bool inText = false, inBody = false, paragraphs = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const QStringView name = reader.name();
+            if (name == QLatin1String("body")) inBody = true;
+            if (!inBody) break;
+            if (name == QLatin1String("p")) {
+                if (paragraphs) text += QLatin1Char('\n');
+                paragraphs = true;
+            } else if (name == QLatin1String("t")) {
+                inText = true;
+            } else if (name == QLatin1String("tab")) {
+                text += QLatin1Char('\t');
+            } else if (name == QLatin1String("br") || name == QLatin1String("cr")) {
+                text += QChar::LineSeparator;
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (reader.name() == QLatin1String("t")) inText = false;
+            if (reader.name() == QLatin1String("body")) inBody = false;
+            break;
+        case QXmlStreamReader::Characters:
+            if (inText) text += reader.text();
+            break;
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+            reader.raiseError(QStringLiteral("declarations are not read"));
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError()) return std::nullopt;
+    return text;
+}
+
+// The bytes of the tool's HTML as text, in the character set its head declares (the
+// document's code page for some files, UTF-8 for others).
+QString decodedHTML(const QByteArray& html)
+{
+    static const QRegularExpression declaration(QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_.:-]+)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const qsizetype headEnd = html.indexOf("</head>");
+    const QString head
+        = QString::fromLatin1(html.first(headEnd < 0 ? std::min<qsizetype>(html.size(), 2048) : headEnd));
+    const QRegularExpressionMatch match = declaration.match(head);
+    if (match.hasMatch()) {
+        const QByteArray name = match.captured(1).toLatin1();
+        if (name.compare("utf-8", Qt::CaseInsensitive) != 0) {
+            QStringDecoder decoder(name.constData());
+            if (decoder.isValid()) return decoder.decode(html);
+        }
+    }
+    return QString::fromUtf8(html);
 }
 
 // The tool's own HTML configuration, less the number format of ordered lists: the tool
@@ -103,13 +209,27 @@ void IXWordBinaryDocumentImporter::install()
 std::unique_ptr<IXWordBinaryDocumentImporter> IXWordBinaryDocumentImporter::importerWithWordBinaryDocumentData(
     const QByteArray& data, PLError* error)
 {
-    if (!isCompoundFile(data)) {
-        PLSetError(error, failure(QStringLiteral("The file is not a Word document (no compound file signature).")));
-        return nullptr;
-    }
     if (data.size() > MaximumFileSize) {
         PLSetError(error, failure(QStringLiteral("The file is larger than %1 MiB.").arg(MaximumFileSize >> 20)));
         return nullptr;
+    }
+    if (!isCompoundFile(data)) {
+        // Some word processors save RTF, HTML or XML under the .doc name; those are read as what
+        // they are.
+        std::optional<PLAttributedString> text;
+        if (PLRTFReader::isRTF(data))
+            text = PLRTFReader::read(data);
+        else if (isHTML(data))
+            text = textOfHTML(data, QString());
+        else if (const std::optional<QString> plain = textOfWordXML(data))
+            text = PLAttributedString(*plain);
+        if (!text) {
+            PLSetError(error, failure(QStringLiteral("The file is not a Word document (no compound file signature).")));
+            return nullptr;
+        }
+        std::unique_ptr<IXWordBinaryDocumentImporter> importer(new IXWordBinaryDocumentImporter);
+        importer->m_text = std::move(*text);
+        return importer;
     }
     const QString tool = QStandardPaths::findExecutable(toolName());
     if (tool.isEmpty()) {
@@ -130,7 +250,8 @@ std::unique_ptr<IXWordBinaryDocumentImporter> IXWordBinaryDocumentImporter::impo
 
     QProcess process;
     process.setWorkingDirectory(folder.path());
-    process.setStandardOutputFile(QProcess::nullDevice());
+    // The tool's script reports a bad argument or file on its standard output.
+    process.setStandardOutputFile(folder.filePath(QStringLiteral("messages.txt")));
     process.setStandardErrorFile(folder.filePath(QStringLiteral("errors.txt")));
     process.setChildProcessModifier([] {
         const rlimit memory {rlim_t(ToolMemoryLimit), rlim_t(ToolMemoryLimit)};
@@ -138,7 +259,10 @@ std::unique_ptr<IXWordBinaryDocumentImporter> IXWordBinaryDocumentImporter::impo
         setrlimit(RLIMIT_AS, &memory);
         setrlimit(RLIMIT_FSIZE, &output);
     });
-    QStringList arguments {QStringLiteral("--targetdir=") + folder.path(), input, QStringLiteral("document.html")};
+    // UTF-8 whatever the document's code page: in the tool's choice for documents of 8-bit text
+    // (ISO 8859-15), letters of other scripts are dropped.
+    QStringList arguments {QStringLiteral("--charset=UTF-8"), QStringLiteral("--targetdir=") + folder.path(), input,
+                           QStringLiteral("document.html")};
     const QString configuration = privateConfigurationFolder(QDir(folder.path()));
     if (!configuration.isEmpty()) arguments.prepend(QStringLiteral("--datadir=") + configuration);
     process.start(tool, arguments);
@@ -150,13 +274,17 @@ std::unique_ptr<IXWordBinaryDocumentImporter> IXWordBinaryDocumentImporter::impo
         return nullptr;
     }
     QFile html(folder.filePath(QStringLiteral("document.html")));
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !html.open(QIODevice::ReadOnly)
-        || html.size() > ToolOutputLimit) {
-        QFile errors(folder.filePath(QStringLiteral("errors.txt")));
-        const QString words = errors.open(QIODevice::ReadOnly) ? QString::fromUtf8(errors.read(400)).trimmed() : QString();
-        PLSetError(error, failure(words.isEmpty() ? QStringLiteral("The file could not be read as a Word document.")
-                                                  : QStringLiteral("The file could not be read as a Word document (%1).")
-                                                        .arg(words.section(QLatin1Char('\n'), 0, 0))));
+    const bool crashed = process.exitStatus() != QProcess::NormalExit;
+    if (crashed || process.exitCode() != 0 || !html.open(QIODevice::ReadOnly) || html.size() > ToolOutputLimit) {
+        const QString ending = crashed ? QStringLiteral("it stopped abnormally")
+                                       : QStringLiteral("exit code %1").arg(process.exitCode());
+        const QString words = toolWords(QDir(folder.path()));
+        const QString first = words.section(QLatin1Char('\n'), 0, 0);
+        PLSetError(error,
+                   failure(QStringLiteral("The program \u201c%1\u201d could not read it as a Word document (%2%3).")
+                               .arg(toolName(), ending, first.isEmpty() ? QString() : QStringLiteral(": ") + first),
+                           QStringLiteral("%1 (%2)%3")
+                               .arg(toolName(), ending, words.isEmpty() ? QString() : QStringLiteral(":\n") + words)));
         return nullptr;
     }
     std::unique_ptr<IXWordBinaryDocumentImporter> importer(new IXWordBinaryDocumentImporter);
@@ -166,7 +294,7 @@ std::unique_ptr<IXWordBinaryDocumentImporter> IXWordBinaryDocumentImporter::impo
 
 PLAttributedString IXWordBinaryDocumentImporter::textOfHTML(const QByteArray& html, const QString& folder)
 {
-    QString text = QString::fromUtf8(html);
+    QString text = decodedHTML(html);
     // The tool starts every section with a line break of its own.
     static const QString section = QStringLiteral("<!--Section Begins-->");
     const qsizetype begins = text.indexOf(section);

@@ -11,8 +11,10 @@
 
 // Imports a Word document of the older binary format (.doc) as a one-branch map: the root is
 // titled with the text's first words and holds the whole text in one note. The file is read
-// by the wv package's "wvHtml" into HTML, which becomes styled text (bold, italics, tables
-// kept) through Qt's rich-text reader.
+// by the wv package's "wvHtml" into HTML (asked for in UTF-8; read in the character set its
+// head declares), which becomes styled text (bold, italics, tables kept) through Qt's
+// rich-text reader. RTF, HTML and Word 2003 XML saved under the .doc name are read as what
+// they are.
 //
 // The bytes are checked for the compound-file signature first; the tool then works on a
 // private copy in a folder of its own, with an argument list (no shell), at most
@@ -26,7 +28,7 @@ public:
     static constexpr qint64 MaximumFileSize = qint64(256) << 20;
 
     // Null with "failed to open Word binary file. " and the reason for bytes the tool cannot
-    // read (or when it is not installed).
+    // read (or when it is not installed); the tool's exit and words are the underlying error.
     static std::unique_ptr<IXWordBinaryDocumentImporter> importerWithWordBinaryDocumentData(const QByteArray& data,
                                                                                              PLError* error);
     // Installs the importer for "MS Word Document" (the editor and the tools).

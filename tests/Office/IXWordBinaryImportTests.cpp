@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <optional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using namespace WordImport;
@@ -29,6 +32,17 @@ Imported importDoc(const QByteArray& bytes)
 {
     IXWordBinaryDocumentImporter::install();
     return import(bytes, IXDocumentTypes::WordBinary);
+}
+
+// The root's title and its one note's text of a fixture's import; nothing when it failed.
+std::optional<std::pair<QString, QString>> titleAndNote(const char* file)
+{
+    const Imported imported = importDoc(fixture(file));
+    EXPECT_TRUE(imported.document) << file << ": " << imported.error.failureReason().toStdString();
+    const auto root = imported.document ? rootOf(*imported.document) : nullptr;
+    EXPECT_TRUE(root && root->textnotes().size() == 1) << file;
+    if (!root || root->textnotes().size() != 1) return std::nullopt;
+    return std::make_pair(root->title(), root->textnotes().first()->text().string());
 }
 
 bool haveTool()
@@ -54,12 +68,10 @@ TEST(IXWordBinaryDocumentImporter, TheRootIsTitledWithTheFirstWordsAndHoldsTheWh
         {"one-line.doc", QStringLiteral("Just one line of text"), QStringLiteral("Just one line of text")},
     };
     for (const Case& c : cases) {
-        const Imported imported = importDoc(fixture(c.file));
-        ASSERT_TRUE(imported.document) << c.file << ": " << imported.error.failureReason().toStdString();
-        const auto root = rootOf(*imported.document);
-        EXPECT_EQ(root->title(), c.title) << c.file;
-        ASSERT_EQ(root->textnotes().size(), 1) << c.file;
-        EXPECT_EQ(root->textnotes().first()->text().string(), c.text) << c.file;
+        const auto imported = titleAndNote(c.file);
+        ASSERT_TRUE(imported);
+        EXPECT_EQ(imported->first, c.title) << c.file;
+        EXPECT_EQ(imported->second, c.text) << c.file;
     }
     const Imported bold = importDoc(fixture("first-line.doc"));
     const PLAttributedString text = rootOf(*bold.document)->textnotes().first()->text();
@@ -90,6 +102,65 @@ TEST(IXWordBinaryDocumentImporter, DocumentsSavedByTheOtherOfficeSuiteFromItsTem
         EXPECT_TRUE(text.contains(QLatin1String(field))) << field;
 }
 
+// Documents of 8-bit text in a code page: the tool's own choice of character set for them
+// (ISO 8859-15 when the file's language is a Western one) dropped every Cyrillic letter, and
+// its Latin-9 bytes were read as UTF-8.
+TEST(IXWordBinaryDocumentImporter, DocumentsOfEightBitTextKeepEveryLetterAndParagraph)
+{
+    if (!haveTool()) GTEST_SKIP() << "wvHtml (package wv) is not installed";
+    struct Case {
+        const char* file;
+        QString title;
+        QStringList paragraphs;
+    };
+    const Case cases[] = {
+        {"letter-8bit.doc",
+         QStringLiteral("Уважаеми господин Петров,"),
+         {QStringLiteral("Благодаря за писмото. Ще се видим в понеделник."), QStringLiteral("Час"),
+          QStringLiteral("Място"), QStringLiteral("Текст след таблицата."), QStringLiteral("\t\u2022\tПърва точка"),
+          QStringLiteral("Поздрави на семейството."), QStringLiteral("С уважение, Иван")}},
+        {"western-8bit.doc",
+         QStringLiteral("Café menu"),
+         {QStringLiteral("Crème brûlée for 4 €"), QStringLiteral("Don't forget to drink water")}},
+    };
+    for (const Case& c : cases) {
+        const auto imported = titleAndNote(c.file);
+        ASSERT_TRUE(imported);
+        EXPECT_EQ(imported->first, c.title) << c.file;
+        const QStringList lines = imported->second.split(QLatin1Char('\n'));
+        for (const QString& paragraph : c.paragraphs)
+            EXPECT_TRUE(lines.contains(paragraph))
+                << c.file << ": " << paragraph.toStdString() << " in " << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(lines.last(), c.paragraphs.last()) << c.file;
+    }
+}
+
+// Some word processors save RTF, HTML or Word 2003 XML under the .doc name; those files were
+// refused for lacking the compound-file signature.
+TEST(IXWordBinaryDocumentImporter, RTFHTMLAndXMLSavedUnderTheDocNameOpen)
+{
+    for (const char* file : {"saved-as-rtf.doc", "saved-as-html.doc", "saved-as-xml.doc"}) {
+        const auto imported = titleAndNote(file);
+        ASSERT_TRUE(imported);
+        EXPECT_EQ(imported->first, QStringLiteral("Shopping list")) << file;
+        EXPECT_EQ(imported->second.trimmed(),
+                  QStringLiteral("Shopping list\nBread, milk and \u201ctea\u201d\nDon\u2019t forget to drink water"))
+            << file;
+    }
+}
+
+TEST(IXWordBinaryDocumentImporter, HTMLIsReadInTheCharacterSetItDeclares)
+{
+    const QByteArray cyrillic = QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2");  // "Привет" in code page 1251
+    const QByteArray html = "<html><head><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1251\">"
+                            "</head><body><!--Section Begins--><br>\n<p>"
+        + cyrillic + " &amp; &euro;</p></body></html>";
+    EXPECT_EQ(IXWordBinaryDocumentImporter::textOfHTML(html, QString()).string(), QStringLiteral("Привет & €"));
+    const QByteArray utf8 = "<html><head><meta charset=\"UTF-8\"></head><body><p>" + QStringLiteral("Привет").toUtf8()
+        + "</p></body></html>";
+    EXPECT_EQ(IXWordBinaryDocumentImporter::textOfHTML(utf8, QString()).string(), QStringLiteral("Привет"));
+}
+
 TEST(IXWordBinaryDocumentImporter, HostileBytesAndAMissingToolGiveAReason)
 {
     const QString start = QStringLiteral("failed to open Word binary file. ");
@@ -104,10 +175,14 @@ TEST(IXWordBinaryDocumentImporter, HostileBytesAndAMissingToolGiveAReason)
         EXPECT_TRUE(imported.error.failureReason().contains(QLatin1String("signature")));
     }
     if (haveTool()) {
+        // The tool's exit and words stay underneath.
         const Imported imported = importDoc(truncated);
         EXPECT_FALSE(imported.document);
         EXPECT_TRUE(imported.error.failureReason().startsWith(start)) << imported.error.failureReason().toStdString();
-        EXPECT_GT(imported.error.failureReason().size(), start.size());
+        EXPECT_TRUE(imported.error.failureReason().contains(QStringLiteral("\u201cwvHtml\u201d")))
+            << imported.error.failureReason().toStdString();
+        const QString underlying = imported.error.userInfo().value(PLError::UnderlyingErrorKey).toString();
+        EXPECT_TRUE(underlying.startsWith(QLatin1String("wvHtml ("))) << underlying.toStdString();
     }
     IXWordBinaryDocumentImporter::setToolName(QStringLiteral("no-such-reader-of-word-files"));
     const Imported without = importDoc(fixture("one-line.doc"));
