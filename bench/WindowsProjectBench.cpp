@@ -1,7 +1,7 @@
 // Reading a Windows project file: a generated object stream of 100,000 branches (the tree of
 // make_large_map.py: one root, main branches each a tree of 10 branches per level), six objects
 // a branch with six to nine properties each, parsed into storages and loaded into objects,
-// bare and as a compressed container.
+// bare and as a compressed container; and the refusal of a compression bomb.
 // "peak_x_stream" is the resident memory the read added at its peak, over the stream's size.
 // "WindowsProjectBench --write-corpus <folder>" writes the seeds of the fuzz target
 // WindowsProjectFuzz (fuzz/corpus/windowsproject) instead.
@@ -150,6 +150,25 @@ void BM_ReadCompressedContainer(benchmark::State& state)
     read(state, container);
 }
 BENCHMARK(BM_ReadCompressedContainer)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A container of 1 GiB of zeros deflated into 1 MB that declares all of it: the time to refuse
+// it and the resident memory the refusal added at its peak ("peak_MB").
+void BM_RefuseCompressionBomb(benchmark::State& state)
+{
+    static const QByteArray bomb = B::header(true, 1u << 30) + B::zerosBomb(1024);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const qint64 before = statusKilobytes("VmRSS:");
+    for (auto _ : state) {
+        PLError error;
+        auto file = IXWINProjectFile::fromData(bomb, &error);
+        if (file) state.SkipWithError("the bomb was read");
+        benchmark::DoNotOptimize(file);
+    }
+    const qint64 peak = statusKilobytes("VmHWM:");
+    if (before > 0 && peak > 0) state.counters["peak_MB"] = double(peak - before) / 1024;
+    state.counters["file_MB"] = double(bomb.size()) / 1e6;
+}
+BENCHMARK(BM_RefuseCompressionBomb)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The fuzz target's seeds: small files of every form the reader takes, and a few it refuses.
 int writeCorpus(const QString& folder)

@@ -59,6 +59,13 @@ std::optional<QByteArray> UTZlibData::inflate(QByteArrayView compressed, qint64 
     while (true) {
         if (produced == output.size()) {
             if (produced >= limit) break;
+            if (produced >= UTZlibData::RatioCheckedAfter && produced > consumed * UTZlibData::MaximumRatio)
+                return fail(error,
+                            QStringLiteral("The compressed data expands more than %1 times (%2 bytes from %3), "
+                                           "far beyond any real content; it is not read further.")
+                                .arg(UTZlibData::MaximumRatio)
+                                .arg(produced)
+                                .arg(consumed));
             output.resize(qsizetype(std::min(limit, qint64(output.size()) * 2)));
         }
         const qint64 inputLeft = qint64(compressed.size()) - consumed;

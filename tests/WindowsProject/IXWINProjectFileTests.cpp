@@ -167,9 +167,28 @@ TEST(IXWINProjectFileTest, HostileLengthsAndCodesAreRefusedWithoutAllocating)
 TEST(IXWINProjectFileTest, CompressionBombsStopAtTheirDeclaredLength)
 {
     // 4 GiB of zeros in about 4 MB: refused before inflating when declared, stopped one byte past
-    // a small declared length otherwise.
+    // a small declared length otherwise, and once it has expanded far beyond any real payload
+    // when it declares what may be read (it was inflated whole, to 1 GiB).
     const QByteArray bomb = B::zerosBomb(4096);
     expectRefused(B::header(true, 0xFFFFFFFF) + bomb, QStringLiteral("more than can be read"), "declared 4 GiB");
     expectRefused(B::header(true, 1 << 20) + bomb, QStringLiteral("more than the declared 1048576 bytes"),
                   "declared 1 MiB");
+    expectRefused(B::header(true, 1 << 30) + B::zerosBomb(1024), QStringLiteral("expands more than 128 times"),
+                  "declared 1 GiB");
+}
+
+TEST(IXWINProjectFileTest, ALargePayloadOfRealCompressionLoads)
+{
+    // 24 MiB of words from a small vocabulary besides the stream: a few times smaller deflated.
+    QByteArray words;
+    words.reserve(24 << 20);
+    static const char* const vocabulary[] = {"branch ", "note ", "idea ", "topic ", "plan ", "Arial\t10\t0 "};
+    for (quint32 state = 1; words.size() < (24 << 20);) {
+        state = state * 1664525u + 1013904223u;
+        words += vocabulary[(state >> 16) % 6];
+        words += QByteArray::number(state >> 20, 16);
+    }
+    const Result result = read(B::container(B::sections({{"Other", words}, {"IdeafluxData", fixtureStream()}})));
+    ASSERT_TRUE(result.file) << result.underlying().toStdString();
+    EXPECT_EQ(result.file->objectManager().size(), 2);
 }

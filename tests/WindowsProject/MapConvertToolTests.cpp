@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,10 +22,14 @@ QString toolPath()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/MapConvert"));
 }
 
-int runTool(const QStringList& arguments, QString* errorText)
+int runTool(const QStringList& arguments, QString* errorText, const QString& launcher = QString(),
+            const QStringList& launcherArguments = {})
 {
     QProcess process;
-    process.start(toolPath(), arguments);
+    if (launcher.isEmpty())
+        process.start(toolPath(), arguments);
+    else
+        process.start(launcher, launcherArguments + QStringList {toolPath()} + arguments);
     if (!process.waitForFinished(120000)) return -1;
     *errorText = QString::fromUtf8(process.readAllStandardError());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -92,6 +97,30 @@ TEST(MapConvertToolTests, FailuresGiveTheirReasonAndNoOutput)
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               (QStringList {QStringLiteral("good.ixp"), QStringLiteral("x.ixp")}));
+}
+
+// A project of 1 GiB of zeros deflated into 1 MB, declaring all of it: refused as it expands,
+// within an address space of 256 MB (it was inflated whole, in 2.6 GB).
+TEST(MapConvertToolTests, ACompressionBombIsRefusedWithinLittleMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves terabytes of address space for its shadow";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves terabytes of address space for its shadow";
+#endif
+#endif
+    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    if (prlimit.isEmpty()) GTEST_SKIP() << "prlimit (util-linux) is not installed";
+    ASSERT_TRUE(QFile::exists(toolPath())) << "build the MapConvert tool with the project";
+    QTemporaryDir folder;
+    const QString in = folder.filePath(QStringLiteral("bomb.ixp"));
+    const QString out = folder.filePath(QStringLiteral("bomb.ixd"));
+    ASSERT_TRUE(write(in, IXWinStreamBuilder::header(true, 1u << 30) + IXWinStreamBuilder::zerosBomb(1024)));
+    QString errorText;
+    EXPECT_EQ(runTool({in, out}, &errorText, prlimit, {QStringLiteral("--as=268435456"), QStringLiteral("--")}), 1);
+    EXPECT_TRUE(errorText.contains(QStringLiteral("expands more than"))) << errorText.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 }  // namespace
