@@ -189,24 +189,32 @@ std::optional<UTDateTime> UTDateTime::fromString(const QString& text, PLError* e
     }
 
     const auto [month, day, hour, minute, second] = fields;
-    if (value.isYears()) {
-        if (!inRange(month, 12)) return failure(error, "invalid month value");
-        if (!inRange(day, 31)) return failure(error, "invalid day value");
-        if (day > 0 && month == 0) return failure(error, "invalid month to set day");
-        if (!inRange(hour, 23) || !inRange(minute, 59) || !inRange(second, 59)) return failure(error, "invalid time value");
-        value.m_year = count;
-        value.m_month = static_cast<qint8>(month);
-        value.m_day = static_cast<qint8>(day);
-        value.m_hour = static_cast<qint8>(hour);
-        value.m_minute = static_cast<quint8>(minute);
-        value.m_second = static_cast<quint8>(second);
-        value.clampDayToMonth();
-    } else {
-        // Parts below the unit out of their range (a negative time left by an older move, a
-        // day past the end of the week) are carried into the count; the key stays the same.
-        const qint64 offset = offsetWithinUnit(value.scale(), day, hour, minute, second);
-        if (!value.normalize(count, offset, day <= 0)) return failure(error, "invalid year value");
-    }
+    if (value.isYears()) return fromYearFields(count, month, day, hour, minute, second, error);
+    // Parts below the unit out of their range (a negative time left by an older move, a day
+    // past the end of the week) are carried into the count; the key stays the same.
+    const qint64 offset = offsetWithinUnit(value.scale(), day, hour, minute, second);
+    if (!value.normalize(count, offset, day <= 0)) return failure(error, "invalid year value");
+    const std::optional<qint64> key = value.computeKey();
+    if (!key) return failure(error, "invalid year value");
+    value.m_timeInterval = *key;
+    return value;
+}
+
+std::optional<UTDateTime> UTDateTime::fromYearFields(qint64 year, int month, int day, int hour, int minute, int second,
+                                                     PLError* error)
+{
+    if (!inRange(month, 12)) return failure(error, "invalid month value");
+    if (!inRange(day, 31)) return failure(error, "invalid day value");
+    if (day > 0 && month == 0) return failure(error, "invalid month to set day");
+    if (!inRange(hour, 23) || !inRange(minute, 59) || !inRange(second, 59)) return failure(error, "invalid time value");
+    UTDateTime value;
+    value.m_year = year;
+    value.m_month = static_cast<qint8>(month);
+    value.m_day = static_cast<qint8>(day);
+    value.m_hour = static_cast<qint8>(hour);
+    value.m_minute = static_cast<quint8>(minute);
+    value.m_second = static_cast<quint8>(second);
+    value.clampDayToMonth();
     const std::optional<qint64> key = value.computeKey();
     if (!key) return failure(error, "invalid year value");
     value.m_timeInterval = *key;

@@ -40,6 +40,11 @@ public:
     // throws: a text that is empty, not ASCII, of an unknown form, with a field out of range or
     // a count whose sort key would overflow gives nothing and an error naming the reason.
     static std::optional<UTDateTime> fromString(const QString& text, PLError* error = nullptr);
+    // A year-scale value of any year (before year 1 too, as a file may hold it) with its month,
+    // day and time, which must lie in the ranges the text form allows; a day past the month's
+    // end becomes its last day. Nothing, with the reason, for a field out of range.
+    static std::optional<UTDateTime> fromYearFields(qint64 year, int month, int day, int hour, int minute, int second,
+                                                    PLError* error = nullptr);
     // The year-scale value at that many seconds after 1 January of year 1; nothing for 0 or less.
     static std::optional<UTDateTime> fromBaseSeconds(qint64 seconds);
 

@@ -12,9 +12,9 @@
 #include "DocumentModel/IXTargetValue.h"
 #include "MapLayout/IXBranchCell.h"
 #include "MapLayout/IXIconsCell.h"
-#include "MapLayout/IXTextCell.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXPictureCell.h"
+#include "MapLayout/IXTextCell.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLLog.h"
 #include "Platform/Text/PLRTFWriter.h"
@@ -25,6 +25,7 @@
 #include "WindowsProject/IXPSETemplates.h"
 #include "WindowsProject/IXPSEText.h"
 #include "WindowsProject/IXPSEValueText.h"
+#include "WindowsProject/IXWINDateTimeCreation.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -174,6 +175,7 @@ private:
     IXPSEElement::Tree commentElement(IXCommentNode& comment, const QByteArray& owner);
     IXPSEElement::Tree pictureElement(IXPictureNode& picture, const QByteArray& owner);
     void fillPicture(IXPSEElement view, IXPictureNode& picture, IXLayoutCell* cell);
+    void writeTimeInfo(IXPSEElement element, IXBranchNode& branch);
     void fillFileHandle(IXPSEElement handle, IXReferenceNode& reference) { m_files.fill(handle, reference); }
     bool writeFloating(const IXNode* at, const QByteArray& owner, PLError* error);
     bool writesReference(IXReferenceNode& reference) const;
@@ -346,6 +348,8 @@ IXPSEElement::Tree Writer::branchElement(IXBranchNode& branch, const QByteArray&
         if (const char* name = IXPSEValueText::lineName(style ? style->value(IXStyle::BranchLineType) : 0)) line.setName(name);
     }
 
+    writeTimeInfo(element, branch);
+
     // The lists the later elements fill.
     for (const auto& sub : branch.branches()) Edits::appendEntry(element, "b_SubnodesBin", guidFor(sub->uniqueId()));
     for (const auto& reference : branch.allReferences())
@@ -356,6 +360,32 @@ IXPSEElement::Tree Writer::branchElement(IXBranchNode& branch, const QByteArray&
         Edits::appendEntry(element, "b_ExternalObjectsListBin", guidFor(comment->uniqueId()));
     for (const QByteArray& relation : m_linkersAt.value(&branch)) Edits::appendEntry(element, "b_LinkerObjectListBin", relation);
     return tree;
+}
+
+// The branch's begin and end as a time information object of its own, which the branch names;
+// dates on the year scale only, as the project is written on the standard time scale.
+void Writer::writeTimeInfo(IXPSEElement element, IXBranchNode& branch)
+{
+    const auto windowsTime = [](const std::optional<UTDateTime>& date) {
+        return date ? IXWINDateTimeCreation::windowsStdTimeWithDateTime(*date) : std::nullopt;
+    };
+    const auto begin = windowsTime(branch.beginDate());
+    const auto end = windowsTime(branch.endDate());
+    if (!begin && !end) return;
+    const QByteArray guid = freshGuid();
+    Edits::setProperty(element, "b_TimeInfo", guid, "guid");
+    IXPSEElement timeInfo = element.addChildElement("CTimeInfo");
+    timeInfo.setAttribute("guid", guid);
+    Edits::setProperty(timeInfo, "b_Owner", element.attributeBytes("guid").value_or(QByteArray()), "guid");
+    const auto seconds = [](double value) { return QByteArray::number(value, 'g', 17); };
+    if (begin) {
+        Edits::setProperty(timeInfo, "d_StartTime", seconds(begin->time.getTime()), "float64");
+        Edits::setProperty(timeInfo, "l_StartFormatResolution", QByteArray::number(begin->resolution), "int32");
+    }
+    if (end) {
+        Edits::setProperty(timeInfo, "d_EndTime", seconds(end->time.getTime()), "float64");
+        Edits::setProperty(timeInfo, "l_EndFormatResolution", QByteArray::number(end->resolution), "int32");
+    }
 }
 
 IXPSEElement::Tree Writer::referenceElement(IXReferenceNode& reference, IXBranchNode& branch)

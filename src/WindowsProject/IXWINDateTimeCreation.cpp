@@ -58,6 +58,12 @@ std::optional<UTDateTime> IXWINDateTimeCreation::dateTimeWithWindowsStdTime(cons
             time.getYear(&year, &month, &day, &hour, &minute, &second);
             const std::optional<qint64> wholeYear = whole(year);
             if (!wholeYear) return std::nullopt;
+            // The setters take a month or a day only in years 1 to 3000: a date before year 1 is
+            // made from its fields, so that it keeps its month, day and time.
+            if (*wholeYear < 1 && resolution >= 0)
+                return UTDateTime::fromYearFields(*wholeYear, resolution >= 1 ? month : 0, resolution >= 2 ? day : 0,
+                                                  resolution >= 4 ? hour : 0, resolution >= 5 ? minute : 0,
+                                                  resolution >= 6 ? second : 0);
             if (resolution >= 0) date.setYear(*wholeYear);
             if (resolution >= 1) date.setMonth(month);
             if (resolution >= 2) date.setDay(day);
@@ -71,4 +77,28 @@ std::optional<UTDateTime> IXWINDateTimeCreation::dateTimeWithWindowsStdTime(cons
     } catch (const UTDateTimeInvalid&) {
         return std::nullopt;
     }
+}
+
+std::optional<IXWINDateTimeCreation::WindowsTime>
+IXWINDateTimeCreation::windowsStdTimeWithDateTime(const UTDateTime& date)
+{
+    if (!date.isYears()) return std::nullopt;
+    const int month = int(date.month());
+    const int day = month > 0 ? int(date.day()) : 0;
+    const int hour = day > 0 ? int(date.hour()) : 0;
+    const int minute = day > 0 ? date.minute() : 0;
+    const int second = day > 0 ? date.second() : 0;
+    int resolution = 0;
+    if (second != 0)
+        resolution = 6;
+    else if (minute != 0)
+        resolution = 5;
+    else if (hour != 0)
+        resolution = 4;
+    else if (day > 0)
+        resolution = 2;
+    else if (month > 0)
+        resolution = 1;
+    const double year = date.year() == 0 ? -1.0 : double(date.year());
+    return WindowsTime {IXWINStdTime::fromComponents(year, month, day, hour, minute, second), resolution};
 }

@@ -25,6 +25,7 @@
 #include "WindowsProject/IXPSEValueText.h"
 #include "WindowsProject/IXPSEWriter.h"
 #include "WindowsProject/IXWINDocumentImporter.h"
+#include "WindowsProject/IXWINStdTime.h"
 
 #include "IXWINImportFixture.h"
 #include "TestSupport/QStringPrinter.h"
@@ -391,4 +392,59 @@ TEST(IXWINWriterTest, EdgeCasesOfBranchesLinksConnectionsAndFloatingObjects)
     EXPECT_TRUE(guidsOf(documentNode.firstChildElement("b_ExternalObjectsListBin"))
                     .contains(byTitle.value(QStringLiteral("Free")).attribute("guid")));
     EXPECT_EQ(tiedElement.firstChildElement("l_FrameWidth").attribute("int32"), QStringLiteral("2"));
+}
+
+// Dates before year 1 came without a date (the setters take a month or day only in years 1 to
+// 3000), and a branch whose begin was lost took its end as begin; each keeps its own, read from
+// a Windows project and through the writer and back.
+TEST(IXWINWriterTest, DatesBeforeYearOneKeepTheirOwnBeginAndEnd)
+{
+    const auto seconds = [](double year, int month, int day) {
+        return IXWINStdTime::fromComponents(year, month, day, 0, 0, 0).getTime();
+    };
+    struct Case {
+        QString title;
+        double start, end;
+        qint32 resolution;
+        const char *begin, *endDate;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Minus one second"), -1, -1, 6, "Y-1/12/31 23:59:59", "Y-1/12/31 23:59:59"},
+        {QStringLiteral("Ten thousand BC"), seconds(-10000, 1, 1), seconds(-9000, 1, 1), 1, "Y-10000/1", "Y-9000/1"},
+        {QStringLiteral("Ides of March 500 BC"), seconds(-500, 3, 15), seconds(1066, 10, 14), 2, "Y-500/3/15",
+         "Y1066/10/14"},
+    };
+    IXWinMapBuilder m;
+    const QByteArray timeType = m.object("CTimeType");
+    QList<QByteArray> nodes;
+    for (const Case& c : cases) {
+        const QByteArray time = m.object("CTimeInfo", [&](IXWinStreamBuilder& s) {
+            s.doubleValue("StartTime", c.start).doubleValue("EndTime", c.end);
+            s.longValue("StartFormatResolution", c.resolution).longValue("EndFormatResolution", c.resolution);
+        });
+        nodes << m.node(c.title, {}, [&](IXWinStreamBuilder& s) { s.reference("TimeInfo", time); });
+    }
+    m.document(nodes, {}, [&](IXWinStreamBuilder& s) { s.reference("TimeType", timeType); });
+    const auto expectDates = [&](const std::shared_ptr<IXDocumentNode>& document, const char* what) {
+        ASSERT_TRUE(document) << what;
+        ASSERT_EQ(document->rootBranches().size(), std::size(cases)) << what;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            auto& branch = static_cast<IXBranchNode&>(*document->rootBranches()[qsizetype(i)]);
+            EXPECT_EQ(branch.title(), cases[i].title) << what;
+            EXPECT_EQ(branch.beginDate() ? branch.beginDate()->stringRepresentation() : QStringLiteral("none"),
+                      QLatin1String(cases[i].begin))
+                << what << " " << cases[i].title.toStdString();
+            EXPECT_EQ(branch.endDate() ? branch.endDate()->stringRepresentation() : QStringLiteral("none"),
+                      QLatin1String(cases[i].endDate))
+                << what << " " << cases[i].title.toStdString();
+        }
+    };
+    const auto imported = import(m.bytes());
+    expectDates(imported, "imported");
+    const QVariantMap folders;
+    for (const QVariantMap* info : {static_cast<const QVariantMap*>(nullptr), &folders}) {
+        const std::optional<QByteArray> bytes = write(imported, info);
+        ASSERT_TRUE(bytes);
+        expectDates(import(*bytes), info ? "written for pack and go" : "written");
+    }
 }
