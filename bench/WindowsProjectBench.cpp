@@ -156,6 +156,7 @@ BENCHMARK(BM_ReadCompressedContainer)->Unit(benchmark::kMillisecond)->Iterations
 void BM_RefuseCompressionBomb(benchmark::State& state)
 {
     static const QByteArray bomb = B::header(true, 1u << 30) + B::zerosBomb(1024);
+    // The hiwater mark is reset once the bomb is made, so the peak is the refusals'.
     std::ofstream("/proc/self/clear_refs") << "5";
     const qint64 before = statusKilobytes("VmRSS:");
     for (auto _ : state) {
