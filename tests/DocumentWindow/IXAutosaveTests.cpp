@@ -11,6 +11,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 class IXAutosaveTest : public ShellTest {
@@ -85,6 +89,46 @@ TEST_F(IXAutosaveTest, RecoveryCopyNeverTouchesTheUsersFileAndSurvivesACrash)
     ASSERT_TRUE(recovered->saveDocument());
     EXPECT_NE(readFile(path), original);
     EXPECT_FALSE(QFileInfo::exists(left.copyPath)) << "saving discards the copy";
+}
+
+// Another editor (a child process) writes a copy as its autosave does, then either stays
+// running or ends without cleaning up, as a crash leaves it.
+TEST_F(IXAutosaveTest, OnlyACopyWhoseEditorIsGoneIsOffered)
+{
+    const QByteArray package = readFile(fixturePath(QStringLiteral("tree.ixd")));
+    for (const bool crashes : {false, true}) {
+        SCOPED_TRACE(crashes ? "the other editor crashed" : "the other editor runs");
+        const QString id = crashes ? QStringLiteral("CRASHED") : QStringLiteral("RUNNING");
+        int ready[2];
+        int wait[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(wait), 0);
+        const pid_t editor = fork();
+        ASSERT_GE(editor, 0);
+        if (editor == 0) {
+            const bool written = IXRecoveryStore::write(id, package, QString(), QStringLiteral("Other"), nullptr);
+            (void)!::write(ready[1], written ? "1" : "0", 1);
+            char byte;
+            if (!crashes) (void)!::read(wait[0], &byte, 1);
+            _exit(0);
+        }
+        char written = 0;
+        ASSERT_EQ(::read(ready[0], &written, 1), 1);
+        ASSERT_EQ(written, '1');
+        if (crashes) waitpid(editor, nullptr, 0);
+        const auto offered = [this, &id] {
+            const QList<IXRecoveryEntry> entries = first.recoverableDocuments();
+            return std::any_of(entries.begin(), entries.end(), [&id](const IXRecoveryEntry& e) { return e.id == id; });
+        };
+        EXPECT_EQ(offered(), crashes);
+        if (!crashes) {
+            kill(editor, SIGKILL);
+            waitpid(editor, nullptr, 0);
+            EXPECT_TRUE(offered()) << "once the editor is gone";
+        }
+        for (const int fd : {ready[0], ready[1], wait[0], wait[1]}) close(fd);
+        IXRecoveryStore::remove(id);
+    }
 }
 
 TEST_F(IXAutosaveTest, AutosaveRunsOnTheDelay)

@@ -9,16 +9,59 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QMutex>
 #include <QStandardPaths>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 namespace {
 
 const QString OriginalPathKey = QStringLiteral("OriginalPath");
 const QString DisplayNameKey = QStringLiteral("DisplayName");
 const QString DateKey = QStringLiteral("Date");
+
+// The locks of the copies this process holds, by id; released (their files removed) when the
+// copy is removed or the process ends.
+struct HeldLocks {
+    QMutex mutex;
+    std::map<QString, std::unique_ptr<QLockFile>> locks;
+};
+
+HeldLocks& held()
+{
+    static HeldLocks locks;
+    return locks;
+}
+
+// Takes the copy's lock unless this process holds it already; false only when another running
+// process holds it. A lock that cannot be made at all (a folder without write access) holds
+// nothing back: the copy then belongs to whoever finds it, as it did before locks.
+bool hold(const QString& id)
+{
+    HeldLocks& locks = held();
+    const QMutexLocker locker(&locks.mutex);
+    if (locks.locks.contains(id)) return true;
+    auto lock = std::make_unique<QLockFile>(QDir(IXRecoveryStore::folder()).filePath(id + QStringLiteral(".lock")));
+    // Only a holder that is gone makes a lock stale, never its age: an editor may keep a map
+    // unsaved for days.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        locks.locks.emplace(id, std::move(lock));
+        return true;
+    }
+    return lock->error() != QLockFile::LockFailedError;
+}
+
+void release(const QString& id)
+{
+    HeldLocks& locks = held();
+    const QMutexLocker locker(&locks.mutex);
+    locks.locks.erase(id);
+}
 
 } // namespace
 
@@ -39,6 +82,7 @@ bool IXRecoveryStore::write(const QString& id, const QByteArray& data, const QSt
         const QVariantMap info = {{OriginalPathKey, originalPath},
                                   {DisplayNameKey, displayName},
                                   {DateKey, QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc())}};
+        hold(id);
         PLError listError;
         const QByteArray description = PLPropertyList::write(info, &listError);
         if (description.isEmpty()) {
@@ -65,7 +109,7 @@ QList<IXRecoveryEntry> IXRecoveryStore::entries()
         IXRecoveryEntry entry;
         entry.id = description.completeBaseName();
         entry.copyPath = dir.filePath(entry.id + QStringLiteral(".ixd"));
-        if (info.isEmpty() || !QFileInfo(entry.copyPath).isFile()) continue;
+        if (info.isEmpty() || !QFileInfo(entry.copyPath).isFile() || !hold(entry.id)) continue;
         entry.originalPath = info.value(OriginalPathKey).toString();
         entry.displayName = info.value(DisplayNameKey).toString();
         entry.date = info.value(DateKey).toDateTime();
@@ -81,4 +125,6 @@ void IXRecoveryStore::remove(const QString& id)
     const QDir dir(folder());
     QFile::remove(dir.filePath(id + QStringLiteral(".ixd")));
     QFile::remove(dir.filePath(id + QStringLiteral(".plist")));
+    // After the files: nobody may find the copy unheld while it is still there.
+    release(id);
 }
