@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -21,11 +24,12 @@ QByteArray sourceFile(const char* path)
 
 TEST(DesktopEntryTest, TheLauncherAndTheMimeTypesDeclareTheTypesTheProgramOpens)
 {
-    // As main does: the project files' and Word importers are installed (their libraries are
-    // not linked here, so stand-ins refuse everything).
-    IXDocumentImporters::install(IXDocumentTypes::WindowsProject, [](const QByteArray&, PLError*) { return nullptr; });
-    IXDocumentImporters::install(IXDocumentTypes::Word2007, [](const QByteArray&, PLError*) { return nullptr; });
-    IXDocumentImporters::install(IXDocumentTypes::WordBinary, [](const QByteArray&, PLError*) { return nullptr; });
+    // As main does: every imported type has its importer (their libraries are not linked
+    // here, so stand-ins refuse everything). Naming them one by one here once left a type
+    // out of both the launcher and this check.
+    for (const IXDocumentType& documentType : IXDocumentTypes::all())
+        if (!documentType.writable)
+            IXDocumentImporters::install(documentType.name, [](const QByteArray&, PLError*) { return nullptr; });
     const QString entry = QString::fromUtf8(sourceFile("desktop/ideaflux.desktop"));
     const QRegularExpressionMatch line
         = QRegularExpression(QStringLiteral("^MimeType=(.*);$"), QRegularExpression::MultilineOption).match(entry);
@@ -44,19 +48,29 @@ TEST(DesktopEntryTest, TheLauncherAndTheMimeTypesDeclareTheTypesTheProgramOpens)
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     for (const IXDocumentType& documentType : IXDocumentTypes::all()) {
-        const QString& mimeType = documentType.mimeTypes.first();
-        if (!mimeType.startsWith(QLatin1String("application/x-ideaflux"))
-            || !IXDocumentTypes::readableMimeTypes().contains(mimeType))
+        const QString mimeType = documentType.mimeTypes.value(0);
+        if (!mimeType.startsWith(QLatin1String("application/x-ideaflux"))) {
+            // Other programs' types are the desktop's own: each is one of the type's extensions.
+            for (const QString& name : documentType.mimeTypes) {
+                const QMimeType known = QMimeDatabase().mimeTypeForName(name);
+                EXPECT_TRUE(known.isValid()) << name.toStdString();
+                const QStringList suffixes = known.suffixes();
+                EXPECT_TRUE(
+                    std::any_of(suffixes.begin(), suffixes.end(),
+                                [&](const QString& suffix) { return documentType.extensions.contains(suffix); }))
+                    << name.toStdString() << " is none of "
+                    << documentType.extensions.join(QLatin1Char(' ')).toStdString();
+            }
             continue;
+        }
         for (const QString& extension : documentType.extensions)
             EXPECT_TRUE(globs.values(mimeType).contains(QStringLiteral("*.") + extension))
                 << documentType.name.toStdString();
     }
     EXPECT_TRUE(globs.contains(QStringLiteral("application/x-ideaflux-document")));
     EXPECT_TRUE(globs.contains(QStringLiteral("application/x-ideaflux-windows-document")));
-    IXDocumentImporters::install(IXDocumentTypes::WindowsProject, {});
-    IXDocumentImporters::install(IXDocumentTypes::Word2007, {});
-    IXDocumentImporters::install(IXDocumentTypes::WordBinary, {});
+    for (const IXDocumentType& documentType : IXDocumentTypes::all())
+        if (!documentType.writable) IXDocumentImporters::install(documentType.name, {});
 }
 
 }  // namespace
