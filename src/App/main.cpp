@@ -5,21 +5,22 @@
 // for IX_SCREENSHOT_DELAY milliseconds (default 1000), prints the file of the document it shows
 // and quits: a way to look at the window without a display (QT_QPA_PLATFORM=offscreen).
 #include "DocumentModel/IXApplicationServices.h"
+#include "DocumentModel/IXDocumentTypes.h"
 #include "DocumentViews/IXToolManager.h"
 #include "DocumentWindow/Application/IXAppController.h"
 #include "DocumentWindow/Application/IXApplication.h"
-#include "DocumentWindow/Documents/IXDocument.h"
+#include "DocumentWindow/Application/IXShellServices.h"
 #include "DocumentWindow/Commands/IXPackAndGoCommand.h"
+#include "DocumentWindow/Documents/IXDocument.h"
 #include "DocumentWindow/Documents/IXDocumentController.h"
 #include "DocumentWindow/Documents/IXDocumentReadAhead.h"
-#include "DocumentWindow/Window/IXQuickViewController.h"
-#include "DocumentWindow/Application/IXShellServices.h"
 #include "DocumentWindow/Templates/IXTemplateStorage.h"
+#include "DocumentWindow/Window/IXQuickViewController.h"
 #include "DocumentWindow/Window/IXWindowController.h"
 #include "DocumentWindow/Window/IXWindowToolbar.h"
 #include "ExportPanels/IXExportPanelController.h"
-#include "DocumentModel/IXDocumentTypes.h"
 #include "ExportPanels/IXHTMLPreviewModule.h"
+#include "ExportPanels/IXWebEngineStart.h"
 #include "MapLayout/IXInfoTagPresenting.h"
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXStartupServices.h"
@@ -34,8 +35,8 @@
 #include "Utilities/UTStartupTrace.h"
 #include "UtilityWidgets/UTInfoTag.h"
 #include "UtilityWidgets/UTInfoTagWindow.h"
-#include "WindowsProject/IXWINDocumentImporter.h"
 #include "WindowsProject/IXPackAndGoConverter.h"
+#include "WindowsProject/IXWINDocumentImporter.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -114,6 +115,11 @@ void scheduleScreenshot(IXApplication& application)
 
 int main(int argc, char** argv)
 {
+#if IX_WEB_PREVIEW
+    // The program started again to learn whether the web engine starts here (IXWebEngineStart).
+    if (argc == 2 && qstrcmp(argv[1], IXWebEngineStart::ProbeArgument) == 0)
+        return IXWebEngineStart::probeMain(argc, argv);
+#endif
     UTStartupTrace::mark("main");
     // The spelling dictionary is read on a worker thread while the rest starts.
     PLSpellChecker::sharedChecker();
@@ -153,7 +159,9 @@ int main(int argc, char** argv)
     IXPackAndGoCommand::installExporter(&IXPackAndGoConverter::savePackAndGoFile);
     IXExportPanelController::install();
 #if IX_WEB_PREVIEW
-    IXHTMLPreviewModule::install();
+    IXHTMLPreviewModule::install(
+        IXHTMLPreviewModule::defaultFolders(),
+        {QCoreApplication::applicationFilePath(), QLatin1String(IXWebEngineStart::ProbeArgument)});
 #endif
     IXShellServices services;
     IXApplicationServices::install(&services);

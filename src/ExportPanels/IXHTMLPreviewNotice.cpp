@@ -4,12 +4,15 @@
 
 #include <QLabel>
 
-IXHTMLPreviewNotice::IXHTMLPreviewNotice(QWidget* parent)
+IXHTMLPreviewNotice::IXHTMLPreviewNotice(QWidget* parent, const QString& reason)
     : m_label(new QLabel(parent))
+    , m_reason(reason.isEmpty() ? PLLocalizedStrings::string(QStringLiteral("This program shows no page previews."))
+                                : reason)
 {
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_label->setText(m_reason);
 }
 
 QWidget* IXHTMLPreviewNotice::widget() const
@@ -19,9 +22,9 @@ QWidget* IXHTMLPreviewNotice::widget() const
 
 void IXHTMLPreviewNotice::loadPage(const QUrl& url)
 {
-    m_label->setText(PLLocalizedStrings::string(QStringLiteral("This program shows no page previews. The preview was "
-                                                               "written to:"))
-                     + QLatin1Char('\n') + url.toLocalFile());
+    m_label->setText(m_reason + QLatin1Char(' ')
+                     + PLLocalizedStrings::string(QStringLiteral("The preview was written to:")) + QLatin1Char('\n')
+                     + url.toLocalFile());
     loaded(true);
 }
 

@@ -4,11 +4,12 @@
 
 class QLabel;
 
-// The preview view of a program without a web engine: it says where the preview page was
+// The preview view of a program without a web engine, or whose engine cannot start: it says
+// so (the reason given, or that this program shows no previews) and where the preview page was
 // written (or the error) instead of showing it, and has no picture.
 class IXHTMLPreviewNotice : public IXHTMLPreviewView {
 public:
-    explicit IXHTMLPreviewNotice(QWidget* parent);
+    explicit IXHTMLPreviewNotice(QWidget* parent, const QString& reason = {});
 
     QWidget* widget() const override;
     void loadPage(const QUrl& url) override;
@@ -17,4 +18,5 @@ public:
 
 private:
     QLabel* m_label;
+    QString m_reason;
 };

@@ -1,0 +1,119 @@
+// Before the web engine starts in the program a probe process shows whether it can: where the
+// engine cannot start (the probe ends the way the engine ends a process it refuses), the HTML
+// pane shows a message in the preview's place and works on; where it fails only for want of a
+// graphics processor, it is told to draw without one.
+#include "ExportPanels/HTMLPaneFixture.h"
+
+#include "ExportPanels/IXHTMLPreviewModule.h"
+#include "ExportPanels/IXHTMLPreviewView.h"
+#include "ExportPanels/IXWebEngineStart.h"
+
+#include <QFile>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace HTMLPaneTest;
+
+// A probe that counts its runs in a file and then runs the shell line.
+QStringList probeCommand(const QString& counter, const QString& line)
+{
+    return {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("echo run >> '%1'; %2").arg(counter, line)};
+}
+
+int runs(const QString& counter)
+{
+    QFile file(counter);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+}
+
+class WebEngineStart : public HTMLPane {
+protected:
+    void SetUp() override
+    {
+        HTMLPane::SetUp();
+        m_flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        m_flagsSet = qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS");
+        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    }
+    void TearDown() override
+    {
+        HTMLPane::TearDown();
+        IXHTMLPreviewView::installFactory({});
+        if (m_flagsSet)
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", m_flags);
+        else
+            qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    }
+    QString counter() const { return m_map.filePath(QStringLiteral("probes")); }
+
+    QByteArray m_flags;
+    bool m_flagsSet = false;
+};
+
+TEST_F(WebEngineStart, WhereTheEngineCannotStartThePaneSaysSoAndWorksOn)
+{
+    // The engine's fatal check aborts the process after its last words.
+    IXHTMLPreviewModule::install(
+        {m_map.path()}, probeCommand(counter(), QStringLiteral("echo 'FATAL: no usable sandbox' >&2; kill -ABRT $$")));
+    open();
+    auto* message = qobject_cast<QLabel*>(pane->previewView().widget());
+    ASSERT_TRUE(message) << "a message in the preview's place";
+    EXPECT_TRUE(message->text().contains(QLatin1String("could not start"))) << message->text().toStdString();
+    EXPECT_EQ(runs(counter()), 2) << "once as it is, once without a graphics processor";
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")) << "the engine is left as it was";
+
+    // The pane works on: the preview is written and the message says where.
+    pane->showTab(QStringLiteral("preview"));
+    ASSERT_TRUE(waitFor([this] { return pane->loadedCount() == 1; }));
+    EXPECT_TRUE(message->text().contains(folders().previewFolder())) << message->text().toStdString();
+    open();
+    EXPECT_EQ(runs(counter()), 2) << "the answer holds for the session";
+}
+
+TEST_F(WebEngineStart, AnEngineThatNeedsNoGraphicsProcessorIsToldToDrawWithoutOne)
+{
+    QString failure;
+    EXPECT_TRUE(IXWebEngineStart::probe(
+        probeCommand(counter(),
+                     QStringLiteral("case \"$QTWEBENGINE_CHROMIUM_FLAGS\" in *--disable-gpu*) exit 0;; esac; "
+                                    "kill -ABRT $$")),
+        &failure))
+        << failure.toStdString();
+    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--disable-gpu");
+    EXPECT_EQ(runs(counter()), 2);
+
+    // One that starts as it is is left alone, and the user's own flags are kept.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--lang=fr");
+    EXPECT_TRUE(IXWebEngineStart::probe(probeCommand(counter(), QStringLiteral("exit 0")), &failure));
+    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--lang=fr");
+    EXPECT_EQ(runs(counter()), 3);
+}
+
+TEST_F(WebEngineStart, AsRootTheEngineRunsWithoutItsSandboxUnlessTheUserSaidOtherwise)
+{
+    const QByteArray saved = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const bool wasSet = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+    const struct {
+        bool asRoot;
+        const char* before;  // null: unset
+        const char* after;
+    } cases[] = {{true, nullptr, "1"}, {false, nullptr, nullptr}, {true, "0", "0"}};
+    for (const auto& c : cases) {
+        if (c.before)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", c.before);
+        else
+            qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        IXWebEngineStart::prepareEnvironment(c.asRoot);
+        EXPECT_EQ(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"), c.after != nullptr);
+        if (c.after) EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), c.after);
+    }
+    if (wasSet)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", saved);
+    else
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+}
+
+}  // namespace

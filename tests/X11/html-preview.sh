@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A user chooses the HTML type in the export sheet (Ctrl+E, Alt+H) of a map last exported
+# with the "Harbor" template, so the pane opens on its preview, as root (as scripts/run.sh ran
+# it under sudo): the web engine's sandbox refuses root and used to end the whole program. The
+# program is started as a user starts it, without the variables the other tests give the
+# engine; where this runs as another user, a user namespace makes it root. The program stays
+# alive and the preview shows the page (the template's sea-blue bar), not a message.
+#
+#   html-preview.sh <build folder> <source folder>
+set -euo pipefail
+source "$(dirname "$0")/editor-session.sh" "$@"
+command -v xwd > /dev/null || { echo "needs xwd"; exit 77; }
+command -v zip > /dev/null || { echo "needs zip"; exit 77; }
+[ -f "$build/src/ideaflux-webpreview.so" ] || { echo "built without the web preview"; exit 77; }
+unset QTWEBENGINE_DISABLE_SANDBOX QTWEBENGINE_CHROMIUM_FLAGS
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  unshare --map-root-user true 2> /dev/null || fail "cannot become root here, not even in a user namespace"
+  as_root=(unshare --map-root-user)
+fi
+
+map=$(copy_map harbor.ixd)
+mkdir -p "$work/parts"
+cat > "$work/parts/export.html.plist" << 'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+	<key>HTMLExportOption_TemplateFilePath</key>
+	<string>Harbor</string>
+</dict>
+</plist>
+PLIST
+(cd "$work/parts" && zip -q "$map" export.html.plist)
+
+"${as_root[@]}" "$build/src/ideaflux" "$map" > "$work/app.out" 2> "$work/app.err" &
+app=$!
+window=$(window_named '^harbor')
+sleep 1
+press_in "$window" ctrl+e
+sheet=$(other_window "$window") || fail "Ctrl+E showed no export sheet"
+press_in "$sheet" alt+h
+
+# How many pixels of the program's newest window (the sheet) have the colour (six hex digits).
+# The dump's pixels are three or four bytes (the word at byte 44 gives the bits), blue first,
+# after a header whose size its first word gives and a 12-byte entry per colour map cell (the
+# word at byte 76).
+pixels_of() {
+  local sheet
+  sheet=$(other_window "$window") || { echo 0; return; }
+  xwd -silent -id "$sheet" > "$work/sheet.xwd" 2> /dev/null || { echo 0; return; }
+  local header cells bits
+  word() { echo $((16#$(od -An -tx1 -j"$1" -N4 "$work/sheet.xwd" | tr -d ' \n'))); }
+  header=$(word 0)
+  bits=$(word 44)
+  cells=$(word 76)
+  tail -c +$((header + 12 * cells + 1)) "$work/sheet.xwd" | od -An -v -tx1 -w$((bits / 8)) \
+    | grep -c "^ ${1:4:2} ${1:2:2} ${1:0:2}" || true
+}
+# The top bar of the "Harbor" template's pages.
+bar=1f3a5f
+shown=0
+for _ in $(seq 1 60); do
+  kill -0 "$app" 2> /dev/null || fail "the program ended after the HTML type was chosen"
+  shown=$(pixels_of "$bar")
+  [ "$shown" -gt 2000 ] && break
+  sleep 1
+done
+if [ -n "${IX_SAVE_RENDERS:-}" ]; then
+  mkdir -p "$IX_SAVE_RENDERS"
+  cp "$work/sheet.xwd" "$IX_SAVE_RENDERS/html-preview-as-root.xwd"
+fi
+[ "$shown" -gt 2000 ] || fail "the preview does not show the page ($shown pixels of its bar)"
+sleep 2
+kill -0 "$app" 2> /dev/null || fail "the program ended while showing the preview"
+grep -q "without --no-sandbox" "$work/app.err" && fail "the engine refused to run as root"
+echo "as root the HTML type shows its preview ($shown pixels of the page's bar) and the program lives"
