@@ -5,7 +5,7 @@
 // "peak_x_stream" is the resident memory the read added at its peak, over the stream's size.
 // "WindowsProjectBench --write-corpus <folder>" writes the seeds of the fuzz target
 // WindowsProjectFuzz (fuzz/corpus/windowsproject) instead.
-#include "WindowsProject/IXWINProjectFile.h"
+#include "WindowsProject/ProjectFile/IXWINProjectFile.h"
 
 #include "TestSupport/IXWinStreamBuilder.h"
 

@@ -64,9 +64,9 @@ set(IX_UNITY_SKIP
   src/Platform/XML/PLXMLXPath.cpp
   src/Utilities/UTDateTimeFormatter.cpp
   src/Utilities/UTZlibData.cpp
-  src/WindowsProject/IXPSEWriter.cpp
-  src/WindowsProject/IXWINProjectFile.cpp
-  src/WindowsProject/IXWINRepository.cpp
+  src/WindowsProject/ProjectFile/IXWINProjectFile.cpp
+  src/WindowsProject/ProjectFile/IXWINRepository.cpp
+  src/WindowsProject/Writer/IXPSEWriter.cpp
   tests/DocumentModel/IXDocumentModelTests.cpp
   tests/DocumentModel/IXDocumentUndoTests.cpp
   tests/DocumentModel/IXStyleLookupTests.cpp

@@ -2,7 +2,7 @@
 // writes that back as a stream, which must decode again: nothing may crash, hang or allocate
 // from an unchecked size, and every refusal carries its message. Seeds: fuzz/corpus/windowsproject
 #include "Platform/Core/PLLog.h"
-#include "WindowsProject/IXPSEConverter.h"
+#include "WindowsProject/Codec/IXPSEConverter.h"
 
 #include <QCoreApplication>
 

@@ -5,10 +5,10 @@
 // map.ixp is the import tests' fixture).
 #include "DocumentModel/IXDocumentNode.h"
 #include "MapLayout/IXStartupServices.h"
+#include "PersistentObjects/IXBinPersistentStorage.h"
 #include "Platform/Core/PLLog.h"
-#include "WindowsProject/IXBinPersistentStorage.h"
-#include "WindowsProject/IXWINDocumentImporter.h"
-#include "WindowsProject/IXWINProjectFile.h"
+#include "WindowsProject/Import/IXWINDocumentImporter.h"
+#include "WindowsProject/ProjectFile/IXWINProjectFile.h"
 
 #include "FuzzSupport.h"
 

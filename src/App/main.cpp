@@ -35,8 +35,8 @@
 #include "Utilities/UTStartupTrace.h"
 #include "UtilityWidgets/UTInfoTag.h"
 #include "UtilityWidgets/UTInfoTagWindow.h"
-#include "WindowsProject/IXPackAndGoConverter.h"
-#include "WindowsProject/IXWINDocumentImporter.h"
+#include "WindowsProject/Import/IXWINDocumentImporter.h"
+#include "WindowsProject/PackAndGo/IXPackAndGoConverter.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "HTMLExport/IXPageItemDef.h"
 
+#include "PersistentObjects/IXFileHandle.h"
 #include "Platform/Drawing/PLColor.h"
-#include "WindowsProject/IXFileHandle.h"
 
 #include <QList>
 

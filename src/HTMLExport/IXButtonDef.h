@@ -2,7 +2,7 @@
 
 #include "HTMLExport/IXLinkDef.h"
 
-#include "WindowsProject/IXFileHandle.h"
+#include "PersistentObjects/IXFileHandle.h"
 
 // A link drawn as a picture button: the pictures of its normal, hovered and pressed states, as
 // file handles it owns (made when first set); a new button is underlined.

@@ -2,8 +2,8 @@
 
 #include "HTMLExport/IXTemplateAttributes.h"
 #include "HTMLExport/IXTemplateFiles.h"
+#include "PersistentObjects/IXPersistentObjectManager.h"
 #include "Utilities/UTXMLAttributes.h"
-#include "WindowsProject/IXPersistentObjectManager.h"
 
 void IXContentAreaDef::setBackgroundImage(const QString& path)
 {

@@ -4,8 +4,8 @@
 #include "HTMLExport/IXPageItemDef.h"
 #include "HTMLExport/IXWhereAmILocatorLink.h"
 
+#include "PersistentObjects/IXFileHandle.h"
 #include "Platform/Drawing/PLColor.h"
-#include "WindowsProject/IXFileHandle.h"
 
 #include <QList>
 

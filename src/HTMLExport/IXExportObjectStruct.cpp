@@ -1,6 +1,6 @@
 #include "HTMLExport/IXExportObjectStruct.h"
 
-#include "WindowsProject/IXPersistentObjectManager.h"
+#include "PersistentObjects/IXPersistentObjectManager.h"
 
 std::shared_ptr<IXPersistentObject> IXExportObjectStruct::getObject()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowsProject/IXPersistentObject.h"
+#include "PersistentObjects/IXPersistentObject.h"
 
 #include <memory>
 

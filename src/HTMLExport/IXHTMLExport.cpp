@@ -15,10 +15,10 @@
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXWindowControlling.h"
+#include "PersistentObjects/IXStringTree.h"
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/System/PLResources.h"
-#include "WindowsProject/IXStringTree.h"
 
 #include <QBuffer>
 #include <QFileInfo>

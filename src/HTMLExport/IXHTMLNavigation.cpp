@@ -1,7 +1,7 @@
 #include "HTMLExport/IXHTMLNavigation.h"
 
 #include "DocumentModel/IXBranchNode.h"
-#include "WindowsProject/IXStringTree.h"
+#include "PersistentObjects/IXStringTree.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "HTMLExport/IXHTMLHelper.h"
 #include "HTMLExport/IXHTMLNavigation.h"
 
+#include "PersistentObjects/IXStringTree.h"
 #include "Platform/System/PLResources.h"
-#include "WindowsProject/IXStringTree.h"
 
 #include <QPainter>
 #include <QPen>

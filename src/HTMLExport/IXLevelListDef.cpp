@@ -2,10 +2,10 @@
 
 #include "HTMLExport/IXTemplateAttributes.h"
 #include "HTMLExport/IXTemplateFiles.h"
+#include "PersistentObjects/IXPersistentObjectManager.h"
 #include "Platform/Core/PLAssert.h"
 #include "Utilities/UTFontWeights.h"
 #include "Utilities/UTXMLAttributes.h"
-#include "WindowsProject/IXPersistentObjectManager.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "HTMLExport/IXPageItemDef.h"
 #include "HTMLExport/IXTemplateFont.h"
 
-#include "WindowsProject/IXStringTree.h"
+#include "PersistentObjects/IXStringTree.h"
 
 #include <QList>
 

@@ -3,9 +3,9 @@
 #include "HTMLExport/IXBarDef.h"
 #include "HTMLExport/IXContentAreaDef.h"
 
+#include "PersistentObjects/IXFileHandle.h"
+#include "PersistentObjects/IXPersistentObject.h"
 #include "Platform/Drawing/PLSize.h"
-#include "WindowsProject/IXFileHandle.h"
-#include "WindowsProject/IXPersistentObject.h"
 
 // The page of a template: its size, its top bar, left bar and content area (owned), the folder
 // relative image paths are resolved against, the site's meta data and which of the home,

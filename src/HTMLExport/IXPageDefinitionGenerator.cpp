@@ -11,8 +11,8 @@
 #include "HTMLExport/IXHTMLText.h"
 #include "HTMLExport/IXHTMLTreeList.h"
 #include "HTMLExport/IXTemplateFiles.h"
+#include "PersistentObjects/IXXMLObjectStorage.h"
 #include "Utilities/UTErrors.h"
-#include "WindowsProject/IXXMLObjectStorage.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 
 #include "HTMLExport/IXPageDef.h"
 
+#include "PersistentObjects/IXPersistentObjectManager.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/XML/PLXMLDocument.h"
-#include "WindowsProject/IXPersistentObjectManager.h"
 
 #include <memory>
 

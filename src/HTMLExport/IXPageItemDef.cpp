@@ -2,8 +2,8 @@
 
 #include "HTMLExport/IXPageDef.h"
 #include "HTMLExport/IXTemplateAttributes.h"
+#include "PersistentObjects/IXPersistentObjectManager.h"
 #include "Utilities/UTXMLAttributes.h"
-#include "WindowsProject/IXPersistentObjectManager.h"
 
 #include <QDir>
 #include <QFileInfo>

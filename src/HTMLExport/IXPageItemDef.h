@@ -1,7 +1,7 @@
 #pragma once
 
+#include "PersistentObjects/IXPersistentObject.h"
 #include "Platform/Drawing/PLRect.h"
-#include "WindowsProject/IXPersistentObject.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 #include "HTMLExport/IXLinkDef.h"
 #include "HTMLExport/IXTemplateAttributes.h"
 #include "HTMLExport/IXTemplateFiles.h"
+#include "PersistentObjects/IXPersistentObjectManager.h"
+#include "PersistentObjects/IXXMLObjectStorage.h"
 #include "Utilities/UTXMLAttributes.h"
-#include "WindowsProject/IXXMLObjectStorage.h"
-#include "WindowsProject/IXPersistentObjectManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "HTMLExport/IXTemplateFiles.h"
 
-#include "WindowsProject/IXPersistentObjectManager.h"
+#include "PersistentObjects/IXPersistentObjectManager.h"
 
 QString IXTemplateFiles::path(const std::shared_ptr<IXFileHandle>& handle)
 {

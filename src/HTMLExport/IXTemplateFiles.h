@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WindowsProject/IXFileHandle.h"
-#include "WindowsProject/IXXMLObjectStorage.h"
+#include "PersistentObjects/IXFileHandle.h"
+#include "PersistentObjects/IXXMLObjectStorage.h"
 
 #include <QByteArrayView>
 

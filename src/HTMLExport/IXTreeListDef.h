@@ -3,9 +3,9 @@
 #include "HTMLExport/IXPageItemDef.h"
 #include "HTMLExport/IXTemplateFont.h"
 
+#include "PersistentObjects/IXFileHandle.h"
+#include "PersistentObjects/IXStringTree.h"
 #include "Platform/Drawing/PLColor.h"
-#include "WindowsProject/IXFileHandle.h"
-#include "WindowsProject/IXStringTree.h"
 
 // A collapsible list of the map's branches on a bar: how many levels it lists, its colours,
 // font, icon, lines and expand buttons, and the tree of titles and links it lists.

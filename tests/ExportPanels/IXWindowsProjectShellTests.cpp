@@ -9,13 +9,13 @@
 #include "DocumentModel/IXWarning.h"
 #include "DocumentWindow/Application/IXActionBridge.h"
 #include "DocumentWindow/Commands/IXPackAndGoCommand.h"
-#include "DocumentWindow/Templates/IXTemplateController.h"
-#include "DocumentWindow/Templates/IXTemplateStorage.h"
 #include "DocumentWindow/IXWindowShellTestSupport.h"
 #include "DocumentWindow/IXWindowTestHelpers.h"
+#include "DocumentWindow/Templates/IXTemplateController.h"
+#include "DocumentWindow/Templates/IXTemplateStorage.h"
 #include "Platform/Core/PLUndoManager.h"
-#include "WindowsProject/IXPackAndGoConverter.h"
-#include "WindowsProject/IXWINDocumentImporter.h"
+#include "WindowsProject/Import/IXWINDocumentImporter.h"
+#include "WindowsProject/PackAndGo/IXPackAndGoConverter.h"
 
 #include <QDir>
 #include <QMenuBar>

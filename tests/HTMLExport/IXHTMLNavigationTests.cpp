@@ -1,8 +1,8 @@
 #include "SiteTestSupport.h"
 
 #include "HTMLExport/IXHTMLNavigation.h"
+#include "PersistentObjects/IXStringTree.h"
 #include "TestSupport/QStringPrinter.h"
-#include "WindowsProject/IXStringTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "WindowsProject/IXFileHandle.h"
-#include "WindowsProject/IXFontInfo.h"
-#include "WindowsProject/IXWINProjectFile.h"
+#include "PersistentObjects/IXFileHandle.h"
+#include "WindowsProject/Model/IXFontInfo.h"
+#include "WindowsProject/ProjectFile/IXWINProjectFile.h"
 
 #include "DocumentModel/IXMCStoring.h"
 

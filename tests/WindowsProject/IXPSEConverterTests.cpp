@@ -1,6 +1,6 @@
 #include "Platform/XML/PLXMLDocument.h"
-#include "WindowsProject/IXPSEConverter.h"
-#include "WindowsProject/IXPSEText.h"
+#include "WindowsProject/Codec/IXPSEConverter.h"
+#include "WindowsProject/Codec/IXPSEText.h"
 
 #include "IXWINImportFixture.h"
 #include "TestSupport/IXWinMapBuilder.h"

@@ -1,8 +1,8 @@
-#include "WindowsProject/IXFileHandle.h"
-#include "WindowsProject/IXObjectKeyIndex.h"
-#include "WindowsProject/IXPersistentObject.h"
-#include "WindowsProject/IXPersistentObjectManager.h"
-#include "WindowsProject/IXWINClasses.h"
+#include "PersistentObjects/IXFileHandle.h"
+#include "PersistentObjects/IXObjectKeyIndex.h"
+#include "PersistentObjects/IXPersistentObject.h"
+#include "PersistentObjects/IXPersistentObjectManager.h"
+#include "WindowsProject/Model/IXWINClasses.h"
 
 #include "TestSupport/ExpectAssertion.h"
 #include "TestSupport/QStringPrinter.h"

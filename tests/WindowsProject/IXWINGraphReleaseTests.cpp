@@ -1,6 +1,6 @@
-#include "WindowsProject/IXPersistentObjectManager.h"
-#include "WindowsProject/IXWINGraphRelease.h"
-#include "WindowsProject/IXWINProjectFile.h"
+#include "PersistentObjects/IXPersistentObjectManager.h"
+#include "WindowsProject/ProjectFile/IXWINGraphRelease.h"
+#include "WindowsProject/ProjectFile/IXWINProjectFile.h"
 
 #include "TestSupport/IXWinStreamBuilder.h"
 

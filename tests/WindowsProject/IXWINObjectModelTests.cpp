@@ -1,17 +1,17 @@
 // The Windows edition's object model as it loads from a stream: COM variants and their
 // conversions, colour lists, the document's defaults and repairs, icon names, links found by
 // stored identifier, and references of the wrong class counting as missing.
+#include "PersistentObjects/IXWINComVariant.h"
 #include "Platform/Core/PLAssert.h"
 #include "Utilities/UTConversions.h"
-#include "WindowsProject/IXWINClasses.h"
-#include "WindowsProject/IXWINColorList.h"
-#include "WindowsProject/IXWINComVariant.h"
-#include "WindowsProject/IXWINDocumentNode.h"
-#include "WindowsProject/IXWINIconView.h"
-#include "WindowsProject/IXWINMindMapDoc.h"
-#include "WindowsProject/IXWINNode.h"
-#include "WindowsProject/IXWINProjectFile.h"
-#include "WindowsProject/IXWINRelationLink.h"
+#include "WindowsProject/Model/IXWINClasses.h"
+#include "WindowsProject/Model/IXWINColorList.h"
+#include "WindowsProject/Model/IXWINDocumentNode.h"
+#include "WindowsProject/Model/IXWINIconView.h"
+#include "WindowsProject/Model/IXWINMindMapDoc.h"
+#include "WindowsProject/Model/IXWINNode.h"
+#include "WindowsProject/Model/IXWINRelationLink.h"
+#include "WindowsProject/ProjectFile/IXWINProjectFile.h"
 
 #include "TestSupport/IXWinMapBuilder.h"
 #include "TestSupport/QStringPrinter.h"

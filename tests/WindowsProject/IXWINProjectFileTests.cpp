@@ -1,6 +1,6 @@
-#include "WindowsProject/IXBasePersistentStorage.h"
-#include "WindowsProject/IXWINProjectFile.h"
-#include "WindowsProject/IXWINRepository.h"
+#include "PersistentObjects/IXBasePersistentStorage.h"
+#include "WindowsProject/ProjectFile/IXWINProjectFile.h"
+#include "WindowsProject/ProjectFile/IXWINRepository.h"
 
 #include "TestSupport/IXWinStreamBuilder.h"
 #include "TestSupport/QStringPrinter.h"

@@ -1,7 +1,7 @@
 // The Windows edition's calendar: seconds from year 1 to components and back, its own leap
 // rule (1000, not 400), no year 0, and far times that are counted, never walked.
 #include "Platform/Core/PLAssert.h"
-#include "WindowsProject/IXWINStdTime.h"
+#include "WindowsProject/Model/IXWINStdTime.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "MapLayout/IXStartupServices.h"
 #include "Platform/System/PLResources.h"
 #include "Platform/XML/PLXMLDocument.h"
-#include "WindowsProject/IXPSEConverter.h"
-#include "WindowsProject/IXWINDocumentImporter.h"
+#include "WindowsProject/Codec/IXPSEConverter.h"
+#include "WindowsProject/Import/IXWINDocumentImporter.h"
 
 #include "TestSupport/QStringPrinter.h"
 

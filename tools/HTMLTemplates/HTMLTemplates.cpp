@@ -13,9 +13,9 @@
 #include "HTMLExport/IXPageDef.h"
 #include "HTMLExport/IXPageDefinitionGenerator.h"
 #include "HTMLExport/IXTreeListDef.h"
+#include "PersistentObjects/IXPersistentObjectManager.h"
 #include "Platform/XML/PLXMLDocument.h"
 #include "Utilities/UTConversions.h"
-#include "WindowsProject/IXPersistentObjectManager.h"
 
 #include <QCoreApplication>
 #include <QDir>

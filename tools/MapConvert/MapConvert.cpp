@@ -26,7 +26,7 @@
 #include "Office/IXWordExport.h"
 #include "Office/IXWordExportOptions.h"
 #include "Platform/Core/PLError.h"
-#include "WindowsProject/IXWINDocumentImporter.h"
+#include "WindowsProject/Import/IXWINDocumentImporter.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,0 @@
-#include "WindowsProject/IXWINBaseProperty.h"
-
-#include "WindowsProject/IXBasePersistentStorage.h"
-
-bool IXWINBaseProperty::loadFromStorage(IXBasePersistentStorage& storage)
-{
-    if (auto value = storage.loadWinComVariantWithPropertyName(QStringLiteral("Value"))) m_value = *value;
-    return IXPersistentObject::loadFromStorage(storage);
-}

@@ -1,9 +1,0 @@
-#include "WindowsProject/IXWINColorObject.h"
-
-#include "Utilities/UTConversions.h"
-
-IXWINColorObject IXWINColorObject::colorObjectWithName(const QString& name, quint32 rawColor)
-{
-    return IXWINColorObject {name,
-                             rawColor == 0 ? std::nullopt : std::optional(UTConversions::colorWithRawARGB(rawColor))};
-}

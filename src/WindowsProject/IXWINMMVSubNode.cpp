@@ -1,9 +1,0 @@
-#include "WindowsProject/IXWINMMVSubNode.h"
-
-#include "WindowsProject/IXBasePersistentStorage.h"
-
-bool IXWINMMVSubNode::loadFromStorage(IXBasePersistentStorage& storage)
-{
-    storage.loadInt(m_lineWidth, QStringLiteral("LineWidth"));
-    return IXWINSubNode::loadFromStorage(storage);
-}

@@ -1,9 +1,0 @@
-#include "WindowsProject/IXWINMailLink.h"
-
-#include "WindowsProject/IXBasePersistentStorage.h"
-
-bool IXWINMailLink::loadFromStorage(IXBasePersistentStorage& storage)
-{
-    m_addressPath = storage.loadStringWithPropertyName(QStringLiteral("AddressPath")).value_or(QString());
-    return IXWINObjectLink::loadFromStorage(storage);
-}

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "WindowsProject/IXWINMainNode.h"
-
-// A rounded-square root shape; it stores nothing of its own.
-class IXWINMainNodeShapeSquareRound : public IXWINMainNode {
-public:
-    QString className() const override { return QStringLiteral("IXWINMainNodeShapeSquareRound"); }
-};

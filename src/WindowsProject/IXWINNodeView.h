@@ -1,9 +1,0 @@
-#pragma once
-
-#include "WindowsProject/IXWINBaseView.h"
-
-// A view inside a node's container; it stores nothing of its own.
-class IXWINNodeView : public IXWINBaseView {
-public:
-    QString className() const override { return QStringLiteral("IXWINNodeView"); }
-};

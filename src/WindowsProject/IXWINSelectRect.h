@@ -1,9 +1,0 @@
-#pragma once
-
-#include "WindowsProject/IXWINDisplayableObject.h"
-
-// The selection frame of a Windows object; it stores nothing of its own.
-class IXWINSelectRect : public IXWINDisplayableObject {
-public:
-    QString className() const override { return QStringLiteral("IXWINSelectRect"); }
-};
