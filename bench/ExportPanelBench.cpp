@@ -19,6 +19,7 @@
 #include "MapLayout/IXMapPreview.h"
 #include "Office/IXExportFileWriter.h"
 #include "Office/IXOfficeExportSupport.h"
+#include "Office/IXOfficeExporters.h"
 #include "Office/IXPictureExportOptionSet.h"
 #include "Office/IXPowerPointExport.h"
 #include "Office/IXRTFExport.h"
@@ -259,5 +260,10 @@ int main(int argc, char** argv)
 {
     TemporaryHome::use();
     return BenchSupport::runInApplication<IXApplication>(
-        argc, argv, [] { IXExportPanelController::install(); }, LargeMapWindow::closeAllDocuments);
+        argc, argv,
+        [] {
+            IXOfficeExporters::install();
+            IXExportPanelController::install();
+        },
+        LargeMapWindow::closeAllDocuments);
 }

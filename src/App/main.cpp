@@ -10,7 +10,6 @@
 #include "DocumentWindow/Application/IXAppController.h"
 #include "DocumentWindow/Application/IXApplication.h"
 #include "DocumentWindow/Application/IXShellServices.h"
-#include "DocumentWindow/Commands/IXPackAndGoCommand.h"
 #include "DocumentWindow/Documents/IXDocument.h"
 #include "DocumentWindow/Documents/IXDocumentController.h"
 #include "DocumentWindow/Documents/IXDocumentReadAhead.h"
@@ -26,6 +25,7 @@
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
 #include "MediaLibrary/IXMCMediaBrowser.h"
+#include "Office/IXOfficeExporters.h"
 #include "Office/IXPPTDocumentImporter.h"
 #include "Office/IXWordBinaryDocumentImporter.h"
 #include "Office/IXWordDocumentImporter.h"
@@ -36,7 +36,7 @@
 #include "UtilityWidgets/UTInfoTag.h"
 #include "UtilityWidgets/UTInfoTagWindow.h"
 #include "WindowsProject/Import/IXWINDocumentImporter.h"
-#include "WindowsProject/PackAndGo/IXPackAndGoConverter.h"
+#include "WindowsProject/PackAndGo/IXWindowsProjectExporters.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -156,7 +156,8 @@ int main(int argc, char** argv)
     IXWordDocumentImporter::install();
     IXWordBinaryDocumentImporter::install();
     IXPPTDocumentImporter::install();
-    IXPackAndGoCommand::installExporter(&IXPackAndGoConverter::savePackAndGoFile);
+    IXOfficeExporters::install();
+    IXWindowsProjectExporters::install();
     IXExportPanelController::install();
 #if IX_WEB_PREVIEW
     IXHTMLPreviewModule::install(

@@ -136,11 +136,10 @@ int IXExportPanel::rootIndex() const
 
 QWidget* IXExportPanel::paneForType(int type)
 {
-    if (type == IXExportTypes::Word) return m_word;
-    if (type == IXExportTypes::PowerPoint) return m_powerPoint;
     if (QWidget* made = m_madePanes.value(type)) return made;
     QWidget* pane = m_paneMaker ? m_paneMaker(type) : nullptr;
-    if (!pane) return nullptr;
+    // The sheet's own panes stay for every opening.
+    if (!pane || pane == m_word || pane == m_powerPoint) return pane;
     pane->setParent(this);
     pane->hide();
     m_madePanes.insert(type, pane);

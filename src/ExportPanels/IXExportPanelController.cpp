@@ -2,13 +2,14 @@
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
-#include "DocumentWindow/Dialogs/IXDialogs.h"
-#include "DocumentWindow/Documents/IXDocument.h"
 #include "DocumentWindow/Commands/IXExportCommand.h"
+#include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "DocumentWindow/Dialogs/IXSelectRootPanelController.h"
+#include "DocumentWindow/Documents/IXDocument.h"
 #include "DocumentWindow/Window/IXWindowController.h"
 #include "ExportPanels/IXCustomTemplateRow.h"
 #include "ExportPanels/IXExportPanel.h"
+#include "ExportPanels/IXExportPanes.h"
 #include "ExportPanels/IXExportRunner.h"
 #include "ExportPanels/IXExportTypes.h"
 #include "ExportPanels/IXHTMLExportViewController.h"
@@ -17,10 +18,7 @@
 #include "ExportPanels/IXRTFExportViewController.h"
 #include "ExportPanels/IXSiteExport.h"
 #include "ExportPanels/IXWordExportPane.h"
-#include "Office/IXPictureExportOptionSet.h"
-#include "Office/IXPowerPointExport.h"
-#include "Office/IXRTFExportOptions.h"
-#include "Office/IXWordExportOptions.h"
+#include "MapLayout/IXExporters.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
 
@@ -30,9 +28,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString WordOptionSet = QStringLiteral("export.word");
-const QString PictureOptionSet = QStringLiteral("export.picture");
 
 // Clears the flag when the sequence ends, however it ends.
 struct ExportingScope {
@@ -44,6 +39,8 @@ struct ExportingScope {
 
 void IXExportPanelController::install()
 {
+    IXSiteExport::installExporter();
+    installPanes();
     IXExportCommand::installPanel(
         [](IXWindowController& controller, bool quick) {
             IXExportPanelController& panel = forController(controller);
@@ -65,6 +62,75 @@ IXExportPanelController::IXExportPanelController(IXWindowController& controller)
     : QObject(&controller)
     , m_controller(controller)
 {
+    installPanes();
+}
+
+void IXExportPanelController::installPanes()
+{
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    using Controller = IXExportPanelController;
+    // The Word and PowerPoint panes belong to the sheet, which gives them the stored sets
+    // at each opening.
+    IXExportPanes::install(
+        IXExportTypes::Word,
+        {QStringLiteral("IXExportPanelWord"), [](Controller& self) -> QWidget* { return self.m_panel->wordPane(); },
+         [](Controller& self) { return self.m_panel->wordPane()->options(); },
+         [](Controller& self) {
+             return self.validateTemplate(IXExportTypes::Word, self.m_panel->wordPane()->customTemplate());
+         },
+         true});
+    IXExportPanes::install(IXExportTypes::PowerPoint,
+                           {QStringLiteral("IXExportPanelPPT"),
+                            [](Controller& self) -> QWidget* { return self.m_panel->powerPointPane(); },
+                            [](Controller& self) {
+                                QVariantMap options = self.storedOptions(IXExportTypes::PowerPoint);
+                                self.m_panel->powerPointPane()->applyTo(options);
+                                return options;
+                            },
+                            [](Controller& self) {
+                                return self.validateTemplate(IXExportTypes::PowerPoint,
+                                                             self.m_panel->powerPointPane()->customTemplate());
+                            },
+                            true});
+    // The other panes work on copies of the stored sets, made at their first showing.
+    IXExportPanes::install(IXExportTypes::RTF,
+                           {QStringLiteral("IXExportPanelRTF"),
+                            [](Controller& self) -> QWidget* {
+                                self.m_rtfPane = IXRTFExportViewController::make(self.storedOptions(IXExportTypes::RTF),
+                                                                                 &self.m_controller);
+                                return self.m_rtfPane->exportView();
+                            },
+                            [](Controller& self) {
+                                return self.m_rtfPane ? self.m_rtfPane->exportOptions()
+                                                      : self.storedOptions(IXExportTypes::RTF);
+                            },
+                            {},
+                            false});
+    IXExportPanes::install(IXExportTypes::Picture,
+                           {QStringLiteral("IXExportPanelPicture"),
+                            [](Controller& self) -> QWidget* {
+                                self.m_picturePane = IXPictureExportViewController::make(
+                                    self.storedOptions(IXExportTypes::Picture), &self.m_controller,
+                                    self.m_controller.layoutNode());
+                                return self.m_picturePane->exportView();
+                            },
+                            [](Controller& self) {
+                                return self.m_picturePane ? self.m_picturePane->exportOptions()
+                                                          : self.storedOptions(IXExportTypes::Picture);
+                            },
+                            {},
+                            true});
+    IXExportPanes::install(IXExportTypes::HTML,
+                           {QStringLiteral("IXExportPanelHTML"),
+                            [](Controller& self) { return self.makeHTMLPane(); },
+                            [](Controller& self) {
+                                return self.m_htmlPane ? self.m_htmlPane->exportOptions()
+                                                       : self.storedOptions(IXExportTypes::HTML);
+                            },
+                            {},
+                            false});
 }
 
 IXExportPanelController::~IXExportPanelController()
@@ -74,23 +140,19 @@ IXExportPanelController::~IXExportPanelController()
 
 QWidget* IXExportPanelController::makePane(int type)
 {
-    if (type == IXExportTypes::RTF) {
-        m_rtfPane = IXRTFExportViewController::make(storedOptions(type), &m_controller);
-        return m_rtfPane->exportView();
-    }
-    if (type == IXExportTypes::Picture) {
-        m_picturePane = IXPictureExportViewController::make(storedOptions(type), &m_controller, m_controller.layoutNode());
-        return m_picturePane->exportView();
-    }
-    if (type == IXExportTypes::HTML) {
-        m_htmlPane = IXHTMLExportViewController::make(storedOptions(type), &m_controller);
-        m_htmlPane->setBranchToExport(m_branch);
-        m_panel->setTypeExportable(type, m_htmlPane->canExport());
-        PLExceptionBoundary::connect(m_htmlPane.get(), &IXHTMLExportViewController::exportabilityChanged, m_panel.data(),
-                                     [this](bool canExport) { m_panel->setTypeExportable(IXExportTypes::HTML, canExport); });
-        return m_htmlPane->exportView();
-    }
-    return nullptr;
+    const IXExportPanes::Pane* pane = IXExportPanes::pane(type);
+    return pane && pane->view ? pane->view(*this) : nullptr;
+}
+
+QWidget* IXExportPanelController::makeHTMLPane()
+{
+    m_htmlPane = IXHTMLExportViewController::make(storedOptions(IXExportTypes::HTML), &m_controller);
+    m_htmlPane->setBranchToExport(m_branch);
+    m_panel->setTypeExportable(IXExportTypes::HTML, m_htmlPane->canExport());
+    PLExceptionBoundary::connect(
+        m_htmlPane.get(), &IXHTMLExportViewController::exportabilityChanged, m_panel.data(),
+        [this](bool canExport) { m_panel->setTypeExportable(IXExportTypes::HTML, canExport); });
+    return m_htmlPane->exportView();
 }
 
 QVariantMap& IXExportPanelController::optionSet(const QString& name) const
@@ -124,11 +186,10 @@ bool IXExportPanelController::initDefaults()
     if (!m_branch) return false;
     m_roots = std::make_unique<IXSelectRootPanelController>(&m_controller);
     m_roots->setSelectedRootBranch(m_branch);
-    QVariantMap& word = optionSet(WordOptionSet);
-    if (word.isEmpty()) word = IXWordExportOptions::wordExportOptions();
-    IXPowerPointExport::exportOptions(*m_controller.documentNode());
-    QVariantMap& picture = optionSet(PictureOptionSet);
-    if (picture.isEmpty()) picture = IXPictureExportOptionSet::pictureExportOptions();
+    for (const IXExporter* exporter : IXExporters::all()) {
+        const IXExportPanes::Pane* pane = IXExportPanes::pane(exporter->panelType);
+        if (pane && pane->filledAtOpening) exporter->fillStoredOptions(*m_controller.documentNode());
+    }
     const int layout = m_controller.documentLayout();
     m_type = IXExportTypes::initialType(optionSet(ExportOptionSet).value(LastViewKey), layout);
     return m_type >= 0;
@@ -161,8 +222,8 @@ void IXExportPanelController::beginSheet()
     QStringList titles;
     for (const std::shared_ptr<IXNode>& root : m_controller.documentNode()->rootBranches()) titles += root->title();
     m_panel->setRootBranches(titles, m_roots->selectedRootBranchesIndex());
-    m_panel->wordPane()->setOptions(optionSet(WordOptionSet));
-    m_panel->powerPointPane()->setOptions(IXPowerPointExport::exportOptions(*m_controller.documentNode()));
+    m_panel->wordPane()->setOptions(storedOptions(IXExportTypes::Word));
+    m_panel->powerPointPane()->setOptions(storedOptions(IXExportTypes::PowerPoint));
     m_panel->selectType(m_type);
     m_panel->adjustSize();
     m_panel->open();
@@ -170,18 +231,16 @@ void IXExportPanelController::beginSheet()
 
 bool IXExportPanelController::validateNext(int type)
 {
-    const IXCustomTemplateRow* row = nullptr;
-    QString kind;
-    if (type == IXExportTypes::Word) {
-        row = m_panel->wordPane()->customTemplate();
-        kind = QStringLiteral("Word");
-    } else if (type == IXExportTypes::PowerPoint) {
-        row = m_panel->powerPointPane()->customTemplate();
-        kind = QStringLiteral("PowerPoint");
-    }
+    const IXExportPanes::Pane* pane = IXExportPanes::pane(type);
+    return !pane || !pane->validate || pane->validate(*this);
+}
+
+bool IXExportPanelController::validateTemplate(int type, const IXCustomTemplateRow* row)
+{
     if (!row || !row->useCustomTemplate()) return true;
     const QString path = row->path();
     if (!path.isEmpty() && QFileInfo(path).isFile()) return true;
+    const QString kind = IXExportTypes::title(type);
     IXDialogs::Alert alert;
     alert.title = PLLocalizedStrings::string(kind + QStringLiteral(" Export"));
     alert.message = path.isEmpty()
@@ -206,22 +265,8 @@ try {
     }
     if (code != QDialog::Accepted || !m_branch) return;
     // The panes' choices; they become the document's once the save panel is confirmed.
-    QVariantMap options;
-    if (type == IXExportTypes::Word) {
-        options = m_panel->wordPane()->options();
-    } else if (type == IXExportTypes::PowerPoint) {
-        options = IXPowerPointExport::exportOptions(*m_controller.documentNode());
-        m_panel->powerPointPane()->applyTo(options);
-    } else if (type == IXExportTypes::RTF) {
-        options = m_rtfPane ? m_rtfPane->exportOptions() : storedOptions(type);
-    } else if (type == IXExportTypes::Picture) {
-        options = m_picturePane ? m_picturePane->exportOptions() : storedOptions(type);
-    } else if (type == IXExportTypes::HTML) {
-        options = m_htmlPane ? m_htmlPane->exportOptions() : storedOptions(type);
-    } else {
-        options = storedOptions(type);
-    }
-    saveAndRun(type, options);
+    const IXExportPanes::Pane* pane = IXExportPanes::pane(type);
+    saveAndRun(type, pane && pane->options ? pane->options(*this) : storedOptions(type));
 } catch (...) {
     PLExceptionBoundary::caught();
 }
@@ -269,14 +314,8 @@ IXDialogs::SavePanel IXExportPanelController::savePanel(int type, const QVariant
 
 QVariantMap IXExportPanelController::storedOptions(int type) const
 {
-    if (type == IXExportTypes::Word) return optionSet(WordOptionSet);
-    if (type == IXExportTypes::PowerPoint) return IXPowerPointExport::exportOptions(*m_controller.documentNode());
-    if (type == IXExportTypes::RTF) return IXRTFExportOptions::optionsForDocument(*m_controller.documentNode());
-    if (type == IXExportTypes::HTML) return optionSet(IXSiteExport::OptionSet);
-    // Read as the picture is drawn: a format outside the table is JPEG.
-    if (type == IXExportTypes::Picture)
-        return IXPictureExportOptionSet::dictionary(IXPictureExportOptionSet::options(optionSet(PictureOptionSet)));
-    return {};
+    const IXExporter* exporter = IXExporters::forPanelType(type);
+    return exporter ? exporter->runOptions(*m_controller.documentNode()) : QVariantMap();
 }
 
 void IXExportPanelController::saveAndRun(int type, const QVariantMap& options)
@@ -293,10 +332,7 @@ void IXExportPanelController::run(int type, const QString& path, const QVariantM
 {
     // A confirmed save keeps the run's options, whatever the run's outcome. The RTF exporter
     // reads its set from the document, and the site's run loads its template from there.
-    if (type == IXExportTypes::Word) optionSet(WordOptionSet) = options;
-    if (type == IXExportTypes::Picture) optionSet(PictureOptionSet) = options;
-    if (type == IXExportTypes::PowerPoint) IXPowerPointExport::exportOptions(*m_controller.documentNode()) = options;
-    if (type == IXExportTypes::RTF) IXRTFExportOptions::optionsForDocument(*m_controller.documentNode()) = options;
-    if (type == IXExportTypes::HTML) optionSet(IXSiteExport::OptionSet) = options;
+    if (const IXExporter* exporter = IXExporters::forPanelType(type))
+        exporter->storeOptions(*m_controller.documentNode(), options);
     IXExportRunner::run(m_controller, type, m_branch, path, options);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class IXBranchNode;
+class IXCustomTemplateRow;
 class IXHTMLExportViewController;
 class IXPictureExportViewController;
 class IXRTFExportViewController;
@@ -57,6 +58,11 @@ private:
     bool initDefaults();
     void updateRootBranch();
     bool validateNext(int type);
+    // Whether the pane's custom template, when used, is a file; alerts when not.
+    bool validateTemplate(int type, const IXCustomTemplateRow* row);
+    // Installs the sheet's panes by type (once).
+    static void installPanes();
+    QWidget* makeHTMLPane();
     void didEndSheet(int code);
     // The save panel for the type, then the run when it is confirmed.
     void saveAndRun(int type, const QVariantMap& options);

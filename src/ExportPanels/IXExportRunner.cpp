@@ -5,18 +5,12 @@
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "DocumentWindow/Window/IXWindowController.h"
-#include "ExportPanels/IXExportTypes.h"
 #include "ExportPanels/IXSiteExport.h"
+#include "MapLayout/IXExporters.h"
 #include "MapLayout/IXMapPreview.h"
 #include "Office/IXExportFileWriter.h"
 #include "Office/IXOfficeExportSupport.h"
-#include "Office/IXPowerPointExport.h"
-#include "Office/IXRTFExport.h"
-#include "Office/IXRTFExportOptions.h"
-#include "Office/IXWordExport.h"
-#include "Office/IXWordRTFConverter.h"
 #include "Platform/System/PLLocalizedStrings.h"
-#include "Platform/Text/PLRTFDArchive.h"
 #include "Utilities/IXSafeSave.h"
 #include "UtilityWidgets/UTProgressPanel.h"
 
@@ -24,12 +18,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -73,87 +65,41 @@ void offerToOpen(QWidget* window, const QString& typeTitle, const QString& path)
     services->openURL(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
-// What an export made: a file's bytes, a file written as it was made (its temporary copy,
-// renamed over the target on write), an RTFD folder or a site built beside its folder, each
-// written (or swapped in) atomically; or the reason the file could not be opened.
-struct Output {
-    std::optional<QByteArray> bytes;
-    std::unique_ptr<QSaveFile> file;
-    QString unwritable;
-    std::optional<PLRTFDArchive> folder;
-    std::unique_ptr<IXSiteExport> site;
-
-    bool isMade() const { return bytes || file || !unwritable.isEmpty() || folder || site; }
-    bool write(const QString& path, const UTProgress& progress, QString* failure) const
-    {
-        if (bytes) return IXSafeSave::write(path, *bytes, failure);
-        if (file || !unwritable.isEmpty()) {
-            if (file && file->commit()) return true;
-            *failure = file ? file->errorString() : unwritable;
-            return false;
-        }
-        // Removing the old site reports, so that the window repaints meanwhile.
-        if (site) return site->swapIn(progress, failure);
-        PLError error;
-        if (IXExportFileWriter::writeFolder(path, *folder, &error)) return true;
-        *failure = error.localizedDescription();
+// Writes what the export made (or swaps it in) atomically.
+bool write(const IXExportOutput& output, const QString& path, const UTProgress& progress, QString* failure)
+{
+    if (output.bytes) return IXSafeSave::write(path, *output.bytes, failure);
+    if (output.file || !output.unwritable.isEmpty()) {
+        if (output.file && output.file->commit()) return true;
+        *failure = output.file ? output.file->errorString() : output.unwritable;
         return false;
     }
-};
+    // Removing the old site reports, so that the window repaints meanwhile.
+    if (output.builtFolder) return output.builtFolder->swapIn(progress, failure);
+    if (output.writtenInPlace) return true;
+    PLError error;
+    if (IXExportFileWriter::writeFolder(path, *output.folder, &error)) return true;
+    *failure = error.localizedDescription();
+    return false;
+}
 
 // Runs the type's exporter; nothing and the error when it fails or is cancelled.
-Output make(IXWindowController& controller, IXDocumentNode& document, int type,
-            const std::shared_ptr<IXBranchNode>& branch, const QVariantMap& options, const QString& path,
-            const UTProgress& report, PLError* error)
+IXExportOutput make(IXWindowController& controller, IXDocumentNode& document, const IXExporter& exporter,
+                    const std::shared_ptr<IXBranchNode>& branch, const QVariantMap& options, const QString& path,
+                    const UTProgress& report, PLError* error)
 {
-    Output output;
     const IXMapPreview preview(&controller, controller.layoutNode());
-    const auto mapPicture = [&preview](const std::shared_ptr<IXBranchNode>& root, PLSize maxPixels,
-                                       const std::function<bool()>& goOn) {
-        return preview.mapImageForRootBranch(root, maxPixels, goOn);
-    };
-    switch (type) {
-    case IXExportTypes::Word:
-        output.bytes = IXWordExport::exportToWord(document, branch, options, mapPicture, report, error);
-        break;
-    case IXExportTypes::PowerPoint: {
-        // Written as it is made (a large map's presentation is never whole in memory); a
-        // cancel or failure drops the temporary file.
-        auto file = std::make_unique<QSaveFile>(path);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            output.unwritable = file->errorString();
-        else if (IXPowerPointExport::exportToPowerPoint(document, branch, options, mapPicture, *file, report, error))
-            output.file = std::move(file);
-        break;
-    }
-    case IXExportTypes::RTF: {
-        // The exporter reads the document's "export.rtf", which holds the run's options.
-        const auto rootPicture = [&preview](const std::shared_ptr<IXBranchNode>& root, const std::function<bool()>& goOn) {
-            return preview.mapImageForRootBranch(root, {}, goOn);
-        };
-        const std::optional<PLAttributedString> text
-            = IXRTFExport::attributedString(document, branch, rootPicture, report, error);
-        if (!text) break;
-        if (IXRTFExportOptions(options).outputFormat() == IXRTFExportOptions::RTF)
-            output.bytes = IXWordRTFConverter::wordRTFFromRange(*text, PLRange(0, text->length()));
-        else
-            output.folder = PLRTFDArchive::fromAttributedString(*text);
-        break;
-    }
-    case IXExportTypes::Picture:
-        output.bytes = IXExportFileWriter::pictureBytes(preview, options, report, error);
-        break;
-    case IXExportTypes::HTML: {
-        const auto pageTemplate = IXSiteExport::storedTemplate(document, options, error);
-        if (!pageTemplate) break;
-        auto site = std::make_unique<IXSiteExport>(IXSiteExport::folderForPath(path));
-        if (site->build(&controller, branch, *pageTemplate, document.additionalFolders().info(), report, error))
-            output.site = std::move(site);
-        break;
-    }
-    default:
-        break;
-    }
+    IXExporter::Request request;
+    request.document = &document;
+    request.root = branch;
+    request.options = options;
+    request.mapPicture = &preview;
+    request.controller = &controller;
+    request.layoutContext = controller.layoutContext();
+    request.path = path;
+    request.progress = report;
+    IXExportOutput output;
+    if (!exporter.write(request, &output, error)) return {};
     return output;
 }
 
@@ -179,11 +125,12 @@ bool IXExportRunner::run(IXWindowController& controller, int type, const std::sh
                          const QString& path, const QVariantMap& options)
 {
     const std::shared_ptr<IXDocumentNode> document = controller.documentNode();
-    if (!document || !branch || !IXExportTypes::isBuilt(type)) return false;
+    const IXExporter* exporter = IXExporters::forPanelType(type);
+    if (!document || !branch || !exporter) return false;
     QWidget* window = controller.window();
-    const QString typeTitle = IXExportTypes::title(type);
+    const QString typeTitle = exporter->name;
     // A site replaces its folder only when the user confirms that folder.
-    const QString site = type == IXExportTypes::HTML ? IXSiteExport::folderForPath(path) : QString();
+    const QString site = exporter->writesFolder ? IXSiteExport::folderForPath(path) : QString();
     if (!site.isEmpty() && !confirmReplacing(window, site)) return false;
 
     UTProgressPanel progress(window);
@@ -201,19 +148,19 @@ bool IXExportRunner::run(IXWindowController& controller, int type, const std::sh
     };
 
     PLError error;
-    Output output;
+    IXExportOutput output;
     if (UTProgressReport::report(report, {}, 0))
-        output = make(controller, *document, type, branch, options, path, report, &error);
+        output = make(controller, *document, *exporter, branch, options, path, report, &error);
     else
         error = UTProgressReport::cancelledError();
     // A Cancel pressed during the last step still counts: nothing is written then.
     if (output.isMade() && !UTProgressReport::report(report, {}, 1)) {
-        if (output.site) output.site->discard(report);
-        output = Output();
+        if (output.builtFolder) output.builtFolder->discard(report);
+        output = IXExportOutput();
         error = UTProgressReport::cancelledError();
     }
     QString failure;
-    const bool written = output.isMade() && output.write(path, report, &failure);
+    const bool written = output.isMade() && write(output, path, report, &failure);
     progress.hide();
 
     const QString templateFile = error.userInfo().value(IXOfficeExportSupport::TemplateFileKey).toString();
@@ -241,6 +188,6 @@ bool IXExportRunner::run(IXWindowController& controller, int type, const std::sh
         return false;
     }
     // A site opens its first page in the default browser.
-    offerToOpen(window, typeTitle, site.isEmpty() ? path : output.site->indexPath());
+    offerToOpen(window, typeTitle, output.builtFolder ? output.builtFolder->openingPath() : path);
     return true;
 }

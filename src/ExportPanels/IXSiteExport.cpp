@@ -6,6 +6,7 @@
 #include "HTMLExport/IXHTMLExport.h"
 #include "HTMLExport/IXHTMLSiteWriter.h"
 #include "HTMLExport/IXHTMLTemplateOptions.h"
+#include "MapLayout/IXExporters.h"
 #include "Office/IXExportFileWriter.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Utilities/UTFileOperations.h"
@@ -100,6 +101,27 @@ std::optional<IXHTMLTemplateLibrary::Loaded> IXSiteExport::storedTemplate(IXDocu
         templateOptions.setCustomizedOptions(customized);
     }
     return loaded;
+}
+
+void IXSiteExport::installExporter()
+{
+    IXExporter site;
+    site.panelType = IXExporter::HTML;
+    site.name = QStringLiteral("HTML");
+    site.extensions = {QStringLiteral("html")};
+    site.writesFolder = true;
+    site.optionSet.name = OptionSet;
+    site.write = [](const IXExporter::Request& request, IXExportOutput* output, PLError* error) {
+        const auto pageTemplate = storedTemplate(*request.document, request.options, error);
+        if (!pageTemplate) return false;
+        auto built = std::make_unique<IXSiteExport>(folderForPath(request.path));
+        if (!built->build(request.controller, request.root, *pageTemplate, request.document->additionalFolders().info(),
+                          request.progress, error))
+            return false;
+        output->builtFolder = std::move(built);
+        return true;
+    };
+    IXExporters::install(std::move(site));
 }
 
 IXSiteExport::IXSiteExport(QString folder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HTMLExport/IXHTMLTemplateLibrary.h"
+#include "MapLayout/IXBuiltFolder.h"
 #include "Platform/Core/PLError.h"
 #include "Utilities/UTProgressReport.h"
 
@@ -24,8 +25,12 @@ class IXWindowControlling;
 // empty, "." or ".." part is refused before anything is written. A selected folder that
 // contains the site's folder is copied without entering it (nor the folder being built);
 // links are copied as links, never followed.
-class IXSiteExport {
+class IXSiteExport : public IXBuiltFolder {
 public:
+    // Installs the site as the "HTML" export of IXExporters (done once at start-up): the
+    // run's stored template, the site's folder the chosen path without its extension.
+    static void installExporter();
+
     static inline const QString OptionSet = QStringLiteral("export.html");
     static inline const QString CustomizeOptionSet = QStringLiteral("export.html.customize");
     static inline const QString TemplateFilePathKey = QStringLiteral("HTMLExportOption_TemplateFilePath");
@@ -44,7 +49,7 @@ public:
                                                                       const QVariantMap& options, PLError* error);
 
     explicit IXSiteExport(QString folder);
-    ~IXSiteExport();
+    ~IXSiteExport() override;
 
     const QString& folder() const { return m_folder; }
     QString indexPath() const;
@@ -55,9 +60,10 @@ public:
                const UTProgress& progress, PLError* error);
     // Puts the built site in the folder's place, then removes the old folder; false with
     // the reason (the old folder kept, the built one removed).
-    bool swapIn(const UTProgress& progress, QString* failure);
+    bool swapIn(const UTProgress& progress, QString* failure) override;
     // Removes the built site (an export given up after it was built).
-    void discard(const UTProgress& progress);
+    void discard(const UTProgress& progress) override;
+    QString openingPath() const override { return indexPath(); }
     // Removes the folder and all inside it, links as links (never followed), on a worker
     // thread, reporting every RemovalReportMilliseconds (at least once) so that the window
     // repaints meanwhile (a site holds a page per branch). What the reports answer is not

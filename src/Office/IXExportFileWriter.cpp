@@ -2,11 +2,9 @@
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
+#include "MapLayout/IXExporters.h"
 #include "MapLayout/IXMapPreview.h"
 #include "Office/IXPictureExportOptionSet.h"
-#include "Office/IXRTFExport.h"
-#include "Office/IXRTFExportOptions.h"
-#include "Office/IXWordRTFConverter.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/Text/PLRTFDArchive.h"
 #include "Utilities/IXSafeSave.h"
@@ -90,21 +88,21 @@ bool IXExportFileWriter::swapInFolder(const QString& built, const QString& path,
 }
 
 bool IXExportFileWriter::write(int exportType, IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch,
-                               const IXMapPreview& preview, const QVariantMap& pictureOptions, const QString& path,
+                               const IXMapPreview& preview, const QVariantMap& options, const QString& path,
                                const UTProgress& progress, PLError* error)
 {
-    if (exportType == PictureExport) {
-        const std::optional<QByteArray> bytes = pictureBytes(preview, pictureOptions, progress, error);
-        return bytes && writeFile(path, *bytes, error);
-    }
-    if (exportType != RTFExport) return fail(error, QStringLiteral("There is no such export."));
-    const auto mapPicture = [&preview](const std::shared_ptr<IXBranchNode>& root, const std::function<bool()>& goOn) {
-        return preview.mapImageForRootBranch(root, {}, goOn);
-    };
-    const std::optional<PLAttributedString> text
-        = IXRTFExport::attributedString(document, branch, mapPicture, progress, error);
-    if (!text) return false;
-    if (IXRTFExportOptions(IXRTFExportOptions::optionsForDocument(document)).outputFormat() == IXRTFExportOptions::RTF)
-        return writeFile(path, IXWordRTFConverter::wordRTFFromRange(*text, PLRange(0, text->length())), error);
-    return writeFolder(path, PLRTFDArchive::fromAttributedString(*text), error);
+    const IXExporter* exporter = IXExporters::forPanelType(exportType);
+    if (!exporter) return fail(error, QStringLiteral("There is no such export."));
+    IXExporter::Request request;
+    request.document = &document;
+    request.root = branch;
+    request.options = options.isEmpty() ? exporter->runOptions(document) : options;
+    request.mapPicture = &preview;
+    request.path = path;
+    request.progress = progress;
+    IXExportOutput output;
+    if (!exporter->write(request, &output, error)) return false;
+    if (output.bytes) return writeFile(path, *output.bytes, error);
+    if (output.folder) return writeFolder(path, *output.folder, error);
+    return fail(error, QStringLiteral("There is no such export."));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MapLayout/IXExporter.h"
 #include "Platform/Core/PLError.h"
 #include "Utilities/UTProgressReport.h"
 
@@ -24,12 +25,13 @@ class PLRTFDArchive;
 class IXExportFileWriter {
 public:
     // The export panel's type codes of the two exports written here.
-    enum ExportType { RTFExport = 4, PictureExport = 5 };
+    enum ExportType { RTFExport = IXExporter::RTF, PictureExport = IXExporter::Picture };
 
-    // Writes the export of the type to the path: the branch (RTF) or the preview's map at
-    // full size (picture, with the picture options). False and the error otherwise.
+    // Writes the installed export of the panel type to the path (IXOfficeExporters installs
+    // these): the branch (RTF) or the preview's map at full size (picture) with the options,
+    // the document's stored set when they are empty. False and the error otherwise.
     static bool write(int exportType, IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch,
-                      const IXMapPreview& preview, const QVariantMap& pictureOptions, const QString& path,
+                      const IXMapPreview& preview, const QVariantMap& options, const QString& path,
                       const UTProgress& progress = {}, PLError* error = nullptr);
 
     // The picture export's bytes: the preview's map at full size in the options' format, drawn

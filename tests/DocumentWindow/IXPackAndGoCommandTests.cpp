@@ -4,11 +4,12 @@
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentViews/IXCommandNames.h"
 #include "DocumentWindow/Application/IXActionBridge.h"
-#include "DocumentWindow/Documents/IXDocument.h"
 #include "DocumentWindow/Commands/IXPackAndGoCommand.h"
 #include "DocumentWindow/Dialogs/IXPreferences.h"
+#include "DocumentWindow/Documents/IXDocument.h"
 #include "DocumentWindow/Window/IXWindowController.h"
 #include "IXWindowShellTestSupport.h"
+#include "MapLayout/IXExporters.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "UtilityWidgets/UTProgressPanel.h"
 
@@ -27,7 +28,7 @@ class PackAndGoCommandTest : public WindowShellTest {
 protected:
     void TearDown() override
     {
-        IXPackAndGoCommand::installExporter({});
+        IXExporters::remove(IXExporters::PackAndGoName);
         WindowShellTest::TearDown();
     }
 
@@ -61,22 +62,28 @@ TEST_F(PackAndGoCommandTest, TheExporterRunsInAModalPanelAndAFailureIsOneAlert)
     };
     QList<Call> calls;
     bool pressCancel = false;
-    IXPackAndGoCommand::installExporter([&](IXDocumentNode& node, const QString& target, IXLayoutContext* context,
-                                            const UTProgress& progress, PLError* error) {
-        EXPECT_EQ(&node, controller->documentNode().get());
+    IXExporter packAndGo;
+    packAndGo.name = IXExporters::PackAndGoName;
+    packAndGo.extensions = {QStringLiteral("zip")};
+    packAndGo.write = [&](const IXExporter::Request& request, IXExportOutput* output, PLError* error) {
+        EXPECT_EQ(request.document, controller->documentNode().get());
+        const UTProgress& progress = request.progress;
         Call call;
-        call.target = target;
-        call.hadContext = context != nullptr;
+        call.target = request.path;
+        call.hadContext = request.layoutContext != nullptr;
         auto* panel = qobject_cast<UTProgressPanel*>(QApplication::activeModalWidget());
         call.panelShown = panel && panel->isVisible();
-        if (!UTProgressReport::report(progress, QStringLiteral("Copying /x"), 0.5)) return PLSetError(error, UTProgressReport::cancelledError()), false;
+        if (!UTProgressReport::report(progress, QStringLiteral("Copying /x"), 0.5))
+            return PLSetError(error, UTProgressReport::cancelledError()), false;
         call.panelLabel = panel ? panel->labelTextField()->text() : QString();
         if (pressCancel && panel) panel->cancelButton()->click();
         const bool goOn = UTProgressReport::report(progress, QStringLiteral("Compress"), 0.9);
         calls += call;
         if (!goOn) return PLSetError(error, UTProgressReport::cancelledError()), false;
+        output->writtenInPlace = true;
         return true;
-    });
+    };
+    IXExporters::install(packAndGo);
     ASSERT_TRUE(IXActionBridge::validate(item));
 
     // A success: the archive named after the map, the folder remembered, no alert.

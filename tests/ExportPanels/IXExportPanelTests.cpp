@@ -1,36 +1,39 @@
 // The export panel through the window: File > Export... (Ctrl+E) and Quick Export... with the
 // test dialogs answering, the types offered by view, what is stored in the document, the
 // files written, the alerts of each failure and the open question.
+#include "DocumentModel/IXAdditionalFolders.h"
 #include "DocumentModel/IXApplicationServices.h"
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXPackageParts.h"
 #include "DocumentViews/IXCommandNames.h"
 #include "DocumentWindow/Application/IXActionBridge.h"
-#include "DocumentWindow/Commands/IXExportCommand.h"
-#include "DocumentWindow/Templates/IXGridImageView.h"
 #include "DocumentWindow/Application/IXShellServices.h"
+#include "DocumentWindow/Commands/IXExportCommand.h"
 #include "DocumentWindow/IXWindowShellTestSupport.h"
 #include "DocumentWindow/IXWindowTestHelpers.h"
+#include "DocumentWindow/Templates/IXGridImageView.h"
 #include "ExportPanels/IXCustomTemplateRow.h"
 #include "ExportPanels/IXExportPanel.h"
 #include "ExportPanels/IXExportPanelController.h"
+#include "ExportPanels/IXExportRunner.h"
 #include "ExportPanels/IXExportTypes.h"
 #include "ExportPanels/IXHTMLExportViewController.h"
 #include "ExportPanels/IXHTMLTemplateFolders.h"
 #include "ExportPanels/IXPictureExportViewController.h"
 #include "ExportPanels/IXPowerPointExportPane.h"
-#include "ExportPanels/IXExportRunner.h"
 #include "ExportPanels/IXRTFExportViewController.h"
 #include "ExportPanels/IXSiteExport.h"
-#include "DocumentModel/IXAdditionalFolders.h"
 #include "ExportPanels/IXUserTemplatesDialog.h"
 #include "ExportPanels/IXWordExportPane.h"
+#include "MapLayout/IXExporters.h"
+#include "Office/IXOfficeExporters.h"
 #include "Office/IXPictureExportOptionSet.h"
 #include "Office/IXPowerPointExportOptions.h"
 #include "Office/IXRTFExportOptions.h"
 #include "Office/IXWordExportOptions.h"
 #include "UtilityWidgets/UTProgressPanel.h"
+#include "WindowsProject/PackAndGo/IXWindowsProjectExporters.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -72,6 +75,7 @@ protected:
     void SetUp() override
     {
         WindowShellTest::SetUp();
+        IXOfficeExporters::install();
         IXExportPanelController::install();
         // The HTML pane writes its previews among the user's caches.
         ASSERT_TRUE(m_caches.isValid());
@@ -165,6 +169,9 @@ protected:
 
 TEST(ExportTypesTest, TheViewsOfferTheBuiltTypesAndTheStoredTypeIsClampedThenMovedUp)
 {
+    IXOfficeExporters::install();
+    IXExportPanelController::install();
+    IXExportCommand::installPanel({}, {});
     using T = IXExportTypes;
     // Pages and Keynote are never offered; each type only where its exporter is built.
     const struct {
@@ -206,6 +213,106 @@ TEST(ExportTypesTest, TheViewsOfferTheBuiltTypesAndTheStoredTypeIsClampedThenMov
         {T::HTML, {{P::PictureFormat, 2}}, QStringLiteral("html")},
     };
     for (const auto& row : extensions) EXPECT_EQ(T::extension(row.type, row.options), row.extension) << row.type;
+}
+
+TEST(ExportersTest, EveryFormatIsInstalledOnceWithItsTagExtensionsAndOptionSetAndThePanelOffersWhatIsInstalled)
+{
+    IXOfficeExporters::install();
+    IXWindowsProjectExporters::install();
+    IXExportPanelController::install();
+    IXExportCommand::installPanel({}, {});
+    QVariantMap powerPoint = IXPowerPointExportOptions::shippedDefaults();
+    powerPoint.insert(IXPowerPointExportOptions::powerPointExportOptions());
+    const struct {
+        QString name;
+        int tag;
+        QStringList extensions;
+        bool folder;
+        QString optionSet;
+        QVariantMap defaults;
+    } formats[] = {
+        {QStringLiteral("Word"),
+         IXExportTypes::Word,
+         {"docx"},
+         false,
+         "export.word",
+         IXWordExportOptions::wordExportOptions()},
+        {QStringLiteral("PowerPoint"), IXExportTypes::PowerPoint, {"pptx"}, false, "export.powerpoint", powerPoint},
+        {QStringLiteral("RTF"),
+         IXExportTypes::RTF,
+         {"rtfd", "rtf"},
+         false,
+         "export.rtf",
+         IXRTFExportOptions::defaultOptions()},
+        {QStringLiteral("Picture"),
+         IXExportTypes::Picture,
+         {"tiff", "jpg", "png", "pdf"},
+         false,
+         "export.picture",
+         IXPictureExportOptionSet::pictureExportOptions()},
+        {QStringLiteral("HTML"), IXExportTypes::HTML, {"html"}, true, IXSiteExport::OptionSet, {}},
+        {IXExporters::PackAndGoName, IXExporter::NoPanelType, {"zip"}, false, QString(), {}},
+        {IXExporters::WindowsProjectName, IXExporter::NoPanelType, {"ixp"}, false, QString(), {}},
+    };
+    QStringList names;
+    for (const IXExporter* exporter : IXExporters::all()) names += exporter->name;
+    QStringList expected;
+    for (const auto& format : formats) expected += format.name;
+    EXPECT_EQ(names, expected);
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.name.toStdString());
+        const IXExporter* exporter = IXExporters::named(format.name);
+        ASSERT_TRUE(exporter);
+        EXPECT_EQ(exporter->panelType, format.tag);
+        if (format.tag != IXExporter::NoPanelType) EXPECT_EQ(IXExporters::forPanelType(format.tag), exporter);
+        EXPECT_EQ(exporter->extensions, format.extensions);
+        EXPECT_EQ(exporter->writesFolder, format.folder);
+        EXPECT_EQ(exporter->optionSet.name, format.optionSet);
+        EXPECT_EQ(exporter->optionSet.defaults ? exporter->optionSet.defaults() : QVariantMap(), format.defaults);
+        EXPECT_TRUE(exporter->write);
+        // A file export is found by any of its extensions, in any case.
+        if (!format.folder) EXPECT_EQ(IXExporters::forExtension(format.extensions.last().toUpper()), exporter);
+    }
+    EXPECT_EQ(IXExporters::forExtension(QStringLiteral("html")), nullptr);
+    EXPECT_EQ(IXExporters::lastPanelType(), IXExportTypes::HTML);
+
+    // The panel offers and opens on what is installed: without RTF the stored RTF moves up,
+    // without HTML nothing is above the picture and the stored bound comes down with it.
+    using T = IXExportTypes;
+    const IXExporter rtf = *IXExporters::named(QStringLiteral("RTF"));
+    const IXExporter html = *IXExporters::named(QStringLiteral("HTML"));
+    const struct {
+        QStringList removed;
+        int view;
+        QList<int> offered;
+        QVariant lastView;
+        int initial;
+    } cases[] = {
+        {{}, 0, {T::Word, T::PowerPoint, T::RTF, T::Picture, T::HTML}, T::RTF, T::RTF},
+        {{"RTF"}, 0, {T::Word, T::PowerPoint, T::Picture, T::HTML}, T::RTF, T::Picture},
+        {{"RTF"}, 3, {T::Word, T::PowerPoint, T::HTML}, T::RTF, T::HTML},
+        {{"HTML"}, 4, {T::Picture}, 9, T::Picture},
+        {{"HTML"}, 3, {T::Word, T::PowerPoint, T::RTF}, 9, T::Word},
+        {{"HTML", "RTF"}, 0, {T::Word, T::PowerPoint, T::Picture}, 6, T::Picture},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.removed.join(QLatin1Char(',')).toStdString() + " view " + std::to_string(row.view));
+        for (const QString& name : row.removed) IXExporters::remove(name);
+        EXPECT_EQ(T::offeredTypes(row.view), row.offered);
+        EXPECT_EQ(T::initialType(row.lastView, row.view), row.initial);
+        IXExporters::install(rtf);
+        IXExporters::install(html);
+    }
+    // None installed: nothing to open on.
+    for (const IXExporter* exporter : IXExporters::all()) {
+        const QString name = exporter->name;
+        IXExporters::remove(name);
+    }
+    EXPECT_EQ(T::initialType(0, 0), -1);
+    EXPECT_FALSE(T::isBuilt(T::Word));
+    IXOfficeExporters::install();
+    IXExportPanelController::install();
+    IXExportCommand::installPanel({}, {});
 }
 
 TEST_F(ExportPanelTest, CommandEOpensTheSheetAndWordIsWrittenStoredAndOpenedOnYes)

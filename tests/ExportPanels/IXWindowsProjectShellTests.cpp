@@ -8,14 +8,14 @@
 #include "DocumentModel/IXDocumentTypes.h"
 #include "DocumentModel/IXWarning.h"
 #include "DocumentWindow/Application/IXActionBridge.h"
-#include "DocumentWindow/Commands/IXPackAndGoCommand.h"
 #include "DocumentWindow/IXWindowShellTestSupport.h"
 #include "DocumentWindow/IXWindowTestHelpers.h"
 #include "DocumentWindow/Templates/IXTemplateController.h"
 #include "DocumentWindow/Templates/IXTemplateStorage.h"
+#include "MapLayout/IXExporters.h"
 #include "Platform/Core/PLUndoManager.h"
 #include "WindowsProject/Import/IXWINDocumentImporter.h"
-#include "WindowsProject/PackAndGo/IXPackAndGoConverter.h"
+#include "WindowsProject/PackAndGo/IXWindowsProjectExporters.h"
 
 #include <QDir>
 #include <QMenuBar>
@@ -162,7 +162,7 @@ TEST_F(WindowsProjectShellTest, AProjectTemplateOpensThroughTheImporter)
 
 TEST_F(WindowsProjectShellTest, PackAndGoFromTheWindowWritesTheArchiveAndLeavesTheDocumentAsItWas)
 {
-    IXPackAndGoCommand::installExporter(&IXPackAndGoConverter::savePackAndGoFile);
+    IXWindowsProjectExporters::install();
     IXDocument* document = open(copyFixture(QStringLiteral("tree.ixd"), QStringLiteral("Trip.ixd")));
     ASSERT_TRUE(document);
     IXWindowController* controller = controllerOf(document);
@@ -176,7 +176,8 @@ TEST_F(WindowsProjectShellTest, PackAndGoFromTheWindowWritesTheArchiveAndLeavesT
     const QString target = out + QStringLiteral("/Trip.zip");
     dialogs.savePanelAnswers.push_back(target);
     item->trigger();
-    IXPackAndGoCommand::installExporter({});
+    IXExporters::remove(IXExporters::PackAndGoName);
+    IXExporters::remove(IXExporters::WindowsProjectName);
     EXPECT_TRUE(dialogs.alerts.isEmpty()) << qPrintable(dialogs.alerts.value(0).message);
     EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Trip.zip"});
     EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), target}), 0);

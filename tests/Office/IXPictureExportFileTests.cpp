@@ -9,6 +9,7 @@
 #include "MapLayout/IXMapPreview.h"
 #include "MapLayout/IXStartupServices.h"
 #include "Office/IXExportFileWriter.h"
+#include "Office/IXOfficeExporters.h"
 #include "Office/IXPictureExportOptionSet.h"
 #include "TestSupport/IXSavedRenders.h"
 
@@ -25,6 +26,7 @@ protected:
     void SetUp() override
     {
         IXStartupServices::install();
+        IXOfficeExporters::install();
         document = WordFixture::makeMapIn(m_folder.path());
         controller.setDocumentNode(document);
     }

@@ -10,6 +10,7 @@
 #include "MapLayout/IXMapPreview.h"
 #include "MapLayout/IXStartupServices.h"
 #include "Office/IXExportFileWriter.h"
+#include "Office/IXOfficeExporters.h"
 #include "Office/IXRTFExport.h"
 #include "Office/IXRTFExportOptions.h"
 #include "Platform/Text/PLRTFDArchive.h"
@@ -36,6 +37,7 @@ protected:
     void SetUp() override
     {
         IXStartupServices::install();
+        IXOfficeExporters::install();
         document = WordFixture::makeMapIn(m_folder.path());
         root = std::dynamic_pointer_cast<IXBranchNode>(document->rootBranches().first());
         // Alpha (1) > Alpha one (2) > Alpha one a (3) > Alpha one a i (4); Beta (1) > Beta one (2).

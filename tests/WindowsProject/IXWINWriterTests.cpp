@@ -15,8 +15,10 @@
 #include "DocumentModel/IXStyleSheetNode.h"
 #include "DocumentModel/IXWarning.h"
 #include "MapLayout/IXDocumentOnlyController.h"
+#include "MapLayout/IXExporters.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXStartupServices.h"
+#include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/Text/PLAttributedString.h"
 #include "WindowsProject/Codec/IXPSEConverter.h"
 #include "WindowsProject/Codec/IXPSEText.h"
@@ -24,6 +26,7 @@
 #include "WindowsProject/Import/IXPSETimelineSettings.h"
 #include "WindowsProject/Import/IXWINDocumentImporter.h"
 #include "WindowsProject/Model/IXWINStdTime.h"
+#include "WindowsProject/PackAndGo/IXWindowsProjectExporters.h"
 #include "WindowsProject/Writer/IXPSEValueText.h"
 #include "WindowsProject/Writer/IXPSEWriter.h"
 
@@ -178,6 +181,40 @@ TEST(IXWINWriterTest, AWrittenMapImportsAsTheSameMapWithEitherTemplate)
         EXPECT_EQ(node.firstChildElement("c_WordWrapText").attribute("bool"), QStringLiteral("1"));
         EXPECT_EQ(node.firstChildElement("b_SubnodesBin").childElements("b_guid").size(), original->rootBranches().size());
     }
+}
+
+TEST(IXWINWriterTest, TheInstalledExportWritesTheProjectOfTheLaidOutMapAndNeedsTheLayout)
+{
+    IXWindowsProjectExporters::install();
+    const IXExporter* exporter = IXExporters::named(IXExporters::WindowsProjectName);
+    ASSERT_TRUE(exporter);
+    const auto original = import(IXWINImportFixture::make().stream);
+    ASSERT_TRUE(original);
+    IXExporter::Request request;
+    request.document = original.get();
+    PLError error;
+    IXExportOutput output;
+    EXPECT_FALSE(exporter->write(request, &output, &error));
+    EXPECT_FALSE(output.isMade());
+    EXPECT_EQ(error.failureReason(), QStringLiteral("Failed to create IXP file"));
+
+    IXDocumentOnlyController controller(original);
+    IXLayoutContext context(&controller, original->layoutForName(IXLayoutMindMapName).get());
+    request.layoutContext = &context;
+    QStringList labels;
+    request.progress = [&labels](const QString& label, double) {
+        labels += label;
+        return true;
+    };
+    ASSERT_TRUE(exporter->write(request, &output, &error)) << qPrintable(error.failureReason());
+    context.invalidate();
+    ASSERT_TRUE(output.bytes);
+    EXPECT_TRUE(
+        labels.contains(PLLocalizedStrings::string(QStringLiteral("Creating Ideaflux 2 Pro for Windows project file"))))
+        << qPrintable(labels.join(QLatin1Char('|')));
+    const auto again = import(*output.bytes);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(written(outline(*again), false), written(outline(*original), false));
 }
 
 TEST(IXWINWriterTest, EmbeddedPicturesComeBackWithTheirPixels)

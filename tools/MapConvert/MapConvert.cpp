@@ -15,16 +15,14 @@
 #include "HTMLExport/IXHTMLSiteWriter.h"
 #include "HTMLExport/IXHTMLTemplateLibrary.h"
 #include "MapLayout/IXDocumentOnlyController.h"
+#include "MapLayout/IXExporters.h"
 #include "MapLayout/IXMapPreview.h"
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
+#include "Office/IXOfficeExporters.h"
 #include "Office/IXPPTDocumentImporter.h"
-#include "Office/IXPowerPointExport.h"
-#include "Office/IXPowerPointExportOptions.h"
 #include "Office/IXWordBinaryDocumentImporter.h"
 #include "Office/IXWordDocumentImporter.h"
-#include "Office/IXWordExport.h"
-#include "Office/IXWordExportOptions.h"
 #include "Platform/Core/PLError.h"
 #include "WindowsProject/Import/IXWINDocumentImporter.h"
 
@@ -155,73 +153,49 @@ QVariant typedValue(const QVariant& model, const QString& text)
     return text;
 }
 
-// Writes the export to the device; false with the error.
-using OfficeExporter = std::function<bool(const QVariantMap& options, const IXOfficeExportSupport::MapPicture& mapPicture,
-                                          QIODevice& out, const UTProgress& progress, PLError* error)>;
-
-// An Office export of the options (defaults give the keys --set may change and their types),
-// with the map picture and the progress on stderr.
-bool writeOffice(IXDocumentNode& document, QVariantMap options, const QVariantMap& defaults, const QString& kind,
-                 const QMap<QString, QString>& settings, QIODevice& out, const OfficeExporter& exporter,
-                 QString* problem)
+// The exporter's run over the document's stored options (the defaults give the keys --set may
+// change and their types), with the map picture and the progress on stderr; the file is
+// replaced only once the new one is whole.
+bool writeExport(const IXExporter& exporter, IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
+                 const QMap<QString, QString>& settings, const QString& out, QString* problem)
 {
+    QVariantMap options = exporter.runOptions(document);
+    const QVariantMap defaults = exporter.optionSet.defaults ? exporter.optionSet.defaults() : QVariantMap();
     for (auto setting = settings.constBegin(); setting != settings.constEnd(); ++setting) {
         if (!defaults.contains(setting.key())) {
-            *problem = QStringLiteral("the %1 export has no option %2").arg(kind, setting.key());
+            *problem = QStringLiteral("the %1 export has no option %2").arg(exporter.name, setting.key());
             return false;
         }
         options.insert(setting.key(), typedValue(defaults.value(setting.key()), setting.value()));
     }
     IXDocumentOnlyController controller(std::static_pointer_cast<IXDocumentNode>(document.shared_from_this()));
     const IXMapPreview preview(&controller, nullptr);
-    const auto mapPicture = [&preview](const std::shared_ptr<IXBranchNode>& branch, PLSize maxPixels,
-                                       const std::function<bool()>& goOn) {
-        return preview.mapImageForRootBranch(branch, maxPixels, goOn);
-    };
-    const auto progress = [](const QString& label, double fraction) {
+    IXExporter::Request request;
+    request.document = &document;
+    request.root = root;
+    request.options = options;
+    request.mapPicture = &preview;
+    request.path = out;
+    request.progress = [](const QString& label, double fraction) {
         std::fprintf(stderr, "MapConvert: %3d%% %s\n", int(fraction * 100), qPrintable(label));
         return true;
     };
+    IXExportOutput output;
     PLError error;
-    const bool written = exporter(options, mapPicture, out, progress, &error);
-    if (!written) *problem = errorText(error);
-    return written;
-}
-
-bool writeWord(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
-               const QMap<QString, QString>& settings, QIODevice& out, QString* problem)
-{
-    QVariantMap options = document.packageParts().optionsForName(QStringLiteral("export.word"));
-    if (options.isEmpty()) options = IXWordExportOptions::wordExportOptions();
-    return writeOffice(document, options, IXWordExportOptions::wordExportOptions(), QStringLiteral("Word"), settings,
-                       out,
-                       [&](const QVariantMap& set, const IXOfficeExportSupport::MapPicture& picture, QIODevice& device,
-                           const UTProgress& progress, PLError* error) {
-                           const std::optional<QByteArray> bytes
-                               = IXWordExport::exportToWord(document, root, set, picture, progress, error);
-                           if (!bytes) return false;
-                           if (device.write(*bytes) == bytes->size()) return true;
-                           PLSetError(error, PLError(QStringLiteral("Ideaflux"), 1,
-                                                     {{PLError::FailureReasonKey, device.errorString()}}));
-                           return false;
-                       },
-                       problem);
-}
-
-// Written as the archive is made: the presentation is never whole in memory.
-bool writePowerPoint(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
-                     const QMap<QString, QString>& settings, QIODevice& out, QString* problem)
-{
-    QVariantMap defaults = IXPowerPointExportOptions::shippedDefaults();
-    defaults.insert(IXPowerPointExportOptions::powerPointExportOptions());
-    return writeOffice(document, IXPowerPointExport::exportOptions(document), defaults, QStringLiteral("PowerPoint"),
-                       settings, out,
-                       [&](const QVariantMap& set, const IXOfficeExportSupport::MapPicture& picture, QIODevice& device,
-                           const UTProgress& progress, PLError* error) {
-                           return IXPowerPointExport::exportToPowerPoint(document, root, set, picture, device,
-                                                                         progress, error);
-                       },
-                       problem);
+    if (!exporter.write(request, &output, &error)) {
+        *problem = errorText(error);
+        return false;
+    }
+    if (output.bytes) {
+        QSaveFile file(out);
+        if (file.open(QIODevice::WriteOnly) && file.write(*output.bytes) == output.bytes->size() && file.commit())
+            return true;
+        *problem = file.errorString();
+        return false;
+    }
+    if (output.file && output.file->commit()) return true;
+    *problem = output.file ? output.file->errorString() : output.unwritable;
+    return false;
 }
 
 // The site of the root branch in the folder out (absent or empty), or the reason.
@@ -271,6 +245,7 @@ int main(int argc, char** argv)
     IXWordDocumentImporter::install();
     IXWordBinaryDocumentImporter::install();
     IXPPTDocumentImporter::install();
+    IXOfficeExporters::install();
 
     QString problem;
     const std::optional<Options> options = parse(application.arguments(), &problem);
@@ -283,7 +258,11 @@ int main(int argc, char** argv)
         return fail(options->out + QStringLiteral(": not an empty folder"));
     if (site && !options->settings.isEmpty()) return fail(QStringLiteral("the site export takes no --set options"));
     const QString outSuffix = QFileInfo(options->out).suffix().toLower();
-    if (!site && outSuffix != QLatin1String("ixd") && outSuffix != QLatin1String("docx") && outSuffix != QLatin1String("pptx"))
+    // The exports converted so far; the native package is written whole.
+    const IXExporter* exporter = IXExporters::forExtension(outSuffix);
+    if (exporter && exporter->name != QLatin1String("Word") && exporter->name != QLatin1String("PowerPoint"))
+        exporter = nullptr;
+    if (!site && outSuffix != QLatin1String("ixd") && !exporter)
         return fail(options->out + QStringLiteral(": no writer for \u201c.%1\u201d files").arg(outSuffix));
     // The native package is written whole: it has no export options.
     if (outSuffix == QLatin1String("ixd") && (options->root || !options->settings.isEmpty()))
@@ -308,20 +287,13 @@ int main(int argc, char** argv)
             return fail(options->out + QStringLiteral(": ") + problem);
         return 0;
     }
-    if (outSuffix == QLatin1String("docx") || outSuffix == QLatin1String("pptx")) {
+    if (exporter) {
         const auto& roots = document->rootBranches();
         const int index = options->root.value_or(1) - 1;
         const auto root = index < roots.size() ? std::dynamic_pointer_cast<IXBranchNode>(roots[index]) : nullptr;
         if (!root) return fail(QStringLiteral("the map has no root branch %1").arg(index + 1));
-        // The old file is replaced only once the new one is whole.
-        QSaveFile out(options->out);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return fail(options->out + QStringLiteral(": ") + out.errorString());
-        const bool written = outSuffix == QLatin1String("docx")
-            ? writeWord(*document, root, options->settings, out, &problem)
-            : writePowerPoint(*document, root, options->settings, out, &problem);
-        if (!written) return fail(options->out + QStringLiteral(": ") + problem);
-        if (!out.commit()) return fail(options->out + QStringLiteral(": ") + out.errorString());
+        if (!writeExport(*exporter, *document, root, options->settings, options->out, &problem))
+            return fail(options->out + QStringLiteral(": ") + problem);
         return 0;
     }
     bytes = document->zipData(&error);

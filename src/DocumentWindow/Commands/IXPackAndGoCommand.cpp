@@ -5,9 +5,10 @@
 #include "DocumentViews/IXCommandNames.h"
 #include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentWindow/Dialogs/IXDialogs.h"
-#include "DocumentWindow/Documents/IXDocument.h"
 #include "DocumentWindow/Dialogs/IXPreferences.h"
+#include "DocumentWindow/Documents/IXDocument.h"
 #include "DocumentWindow/Window/IXWindowController.h"
+#include "MapLayout/IXExporters.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
@@ -23,12 +24,6 @@
 
 namespace {
 
-IXPackAndGoCommand::Exporter& installed()
-{
-    static IXPackAndGoCommand::Exporter exporter;
-    return exporter;
-}
-
 // The archive's name: the map's name, on one line.
 QString suggestedName(IXWindowController& controller)
 {
@@ -39,14 +34,9 @@ QString suggestedName(IXWindowController& controller)
 
 }  // namespace
 
-void IXPackAndGoCommand::installExporter(Exporter exporter)
-{
-    installed() = std::move(exporter);
-}
-
 bool IXPackAndGoCommand::isAvailable()
 {
-    return static_cast<bool>(installed());
+    return IXExporters::named(IXExporters::PackAndGoName) != nullptr;
 }
 
 void IXPackAndGoCommand::registerIn(IXWindowController* controller)
@@ -59,13 +49,14 @@ void IXPackAndGoCommand::registerIn(IXWindowController* controller)
 void IXPackAndGoCommand::run(IXWindowController& controller)
 try {
     const std::shared_ptr<IXDocumentNode> document = controller.documentNode();
-    if (!document || !isAvailable()) return;
+    const IXExporter* exporter = IXExporters::named(IXExporters::PackAndGoName);
+    if (!document || !exporter) return;
     QWidget* window = controller.window();
     IXDialogs::SavePanel panel;
     panel.title = PLLocalizedStrings::string(QStringLiteral("Pack and Go"));
     panel.directory = IXPreferences::value(IXPreferences::LastPackAndGoFolderKey).toString();
     panel.fileName = suggestedName(controller);
-    panel.requiredExtension = QStringLiteral("zip");
+    panel.requiredExtension = exporter->extension();
     const std::optional<QString> target = IXDialogs::shared().runSavePanel(panel, window);
     if (!target) return;
     IXPreferences::setValue(IXPreferences::LastPackAndGoFolderKey, QFileInfo(*target).absolutePath());
@@ -91,8 +82,16 @@ try {
         QCoreApplication::processEvents();
         return !progress.isCancelled();
     };
+    IXExporter::Request request;
+    request.document = document.get();
+    request.controller = &controller;
+    request.layoutContext = context;
+    request.path = *target;
+    request.progress = report;
+    IXExportOutput output;
     PLError error;
-    const bool done = installed()(*document, *target, context, report, &error);
+    // The archive is written in place, replaced only once whole.
+    const bool done = exporter->write(request, &output, &error);
     if (standIn) standIn->invalidate();
     progress.hide();
     if (done) return;

@@ -1,0 +1,3 @@
+#include "MapLayout/IXBuiltFolder.h"
+
+IXBuiltFolder::~IXBuiltFolder() = default;
