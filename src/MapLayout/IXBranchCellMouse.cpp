@@ -139,9 +139,15 @@ bool IXBranchCell::trackMouse(const PLMouseEvent& event)
         return true;
     }
 
+    // The wait runs a nested event loop, in which the map may be rebuilt (this box dropped) or
+    // its window closed (the context invalidated and freed): a box that was dropped meanwhile
+    // has no context any more and leaves the press alone.
+    bool dropped = false;
     auto waitForClick = [&] {
         IXLayoutView* view = context->view();
-        return view ? view->nextEventMatchingMask(UpOrDragMask, ClickWait) : std::nullopt;
+        std::optional<PLMouseEvent> next = view ? view->nextEventMatchingMask(UpOrDragMask, ClickWait) : std::nullopt;
+        dropped = this->context() != context;
+        return next;
     };
     auto drag = [&] {
         if (!isSelected()) context->setSelection(IXSelection::selectionWithNode(branch));
@@ -149,6 +155,7 @@ bool IXBranchCell::trackMouse(const PLMouseEvent& event)
         return true;
     };
     const std::optional<PLMouseEvent> next = waitForClick();
+    if (dropped) return true;
     if (!next || next->type() == PLMouseEvent::LeftMouseDragged) return drag();
 
     const bool wasSelected = isSelected();
@@ -169,6 +176,7 @@ bool IXBranchCell::trackMouse(const PLMouseEvent& event)
         // The release still waits in the queue and answers at once; after a drag the click
         // only selects.
         const std::optional<PLMouseEvent> again = waitForClick();
+        if (dropped) return true;
         if (!again || again->type() == PLMouseEvent::LeftMouseUp) {
             startTitleEditing(&event);
             return true;

@@ -25,8 +25,12 @@ bool IXFloatingCells::trackMouseDown(IXLayoutCell* cell, const PLMouseEvent& eve
     }
     const std::uint32_t mask =
         PLMouseEvent::maskForType(PLMouseEvent::LeftMouseUp) | PLMouseEvent::maskForType(PLMouseEvent::LeftMouseDragged);
+    // The wait runs a nested event loop, in which the map may be rebuilt or its window closed:
+    // a cell dropped meanwhile (kept alive here) has no context any more and leaves the press.
+    const std::shared_ptr<IXLayoutCell> kept = cell->shared_from_this();
     std::optional<PLMouseEvent> next;
     if (IXLayoutView* view = context->view()) next = view->nextEventMatchingMask(mask, ClickWait);
+    if (cell->context() != context) return true;
     if (next && next->type() == PLMouseEvent::LeftMouseUp) {
         if (cell->isSelected() && context->selection().count() == 1) return false;
         context->setSelection(IXSelection::selectionWithNode(object));

@@ -13,7 +13,6 @@ IXLayoutCellPool::IXLayoutCellPool(IXLayoutContext* context, std::array<Request,
     : m_context(context)
     , m_outer(innermost)
 {
-    innermost = this;
     bool any = false;
     for (std::size_t kind = 0; kind < KindCount; ++kind) {
         Stock& stock = m_kinds[kind];
@@ -29,6 +28,8 @@ IXLayoutCellPool::IXLayoutCellPool(IXLayoutContext* context, std::array<Request,
     } catch (const std::system_error&) {
         // No thread to spare: cells are made as usual.
     }
+    // Only a pool that was made serves: a constructor that throws leaves no pool to ask.
+    innermost = this;
 }
 
 IXLayoutCellPool::~IXLayoutCellPool()

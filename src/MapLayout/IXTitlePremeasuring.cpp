@@ -31,8 +31,10 @@ IXTitlePremeasuring::IXTitlePremeasuring(IXLayoutContext* context, Roots roots)
     : m_context(context)
     , m_outer(innermost)
 {
-    innermost = this;
+    // Cells take titles only once the titles are measured: a measuring that throws leaves no
+    // premeasuring to ask.
     if (m_context && m_context->documentNode()) measure(roots);
+    innermost = this;
 }
 
 IXTitlePremeasuring::~IXTitlePremeasuring()

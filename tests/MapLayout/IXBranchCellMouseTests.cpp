@@ -114,6 +114,42 @@ TEST(IXBranchCellMouseTests, PressesSelectDragEditOrOpenByWhereAndHow)
     }
 }
 
+// The press waits for its release in a nested event loop, where the map may be rebuilt (the box
+// dropped) or its window closed (the context freed): the box that is gone leaves the press alone.
+TEST(IXBranchCellMouseTests, ABoxDroppedWhileThePressWaitsLeavesThePressAlone)
+{
+    const struct {
+        const char* name;
+        bool closesWindow;
+        bool released;
+    } cases[] = {
+        {"map rebuilt, press held", false, false},
+        {"map rebuilt, click", false, true},
+        {"window closed, press held", true, false},
+        {"window closed, click", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MouseFixture f;
+        IXLayoutContext* context = f.context();
+        context->setSelection(IXSelection::selectionWithNode(f.root));
+        const PLPoint p = f.at(f.cell->titleCell());
+        if (c.released) f.view.nextEvent = PLMouseEvent(PLMouseEvent::LeftMouseUp, p);
+        f.view.whileWaiting = [&] {
+            if (c.closesWindow) {
+                // As the window's context does when it goes: its cells first, then itself.
+                f.layer->invalidate();
+                f.holder.reset();
+            } else {
+                f.cell->invalidate();
+            }
+        };
+        EXPECT_TRUE(f.cell->trackMouse(PLMouseEvent(PLMouseEvent::LeftMouseDown, p)));
+        EXPECT_TRUE(f.tools.activations.isEmpty());
+        if (!c.closesWindow) EXPECT_EQ(f.selected(), QStringLiteral("Root"));
+    }
+}
+
 TEST(IXBranchCellMouseTests, DoubleClicksAddASubbranchOrShowThePicture)
 {
     struct Case {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -140,4 +141,38 @@ TEST(IXLayoutCellPoolTests, WritesOnlySoFarAheadOfTheCellsTaken)
     EXPECT_NEAR(double(heapSince(before)), double(ahead * bytes + ahead * waiting), slack);
     pool.waitUntilWritten();
     EXPECT_NEAR(double(heapSince(before)), double(ahead * bytes + (asked - ahead) * waiting), slack);
+}
+
+namespace {
+
+// A pool asked for more batches than a list can hold: its constructor throws.
+[[gnu::noinline]] void failToMakePool()
+{
+    std::array<IXLayoutCellPool::Request, IXLayoutCellPool::KindCount> requests {};
+    requests[IXLayoutCellPool::TitleCells] = {SIZE_MAX, SIZE_MAX};
+    EXPECT_THROW(IXLayoutCellPool(nullptr, requests), std::length_error);
+}
+
+// Writes over the stack where the failed pool stood.
+[[gnu::noinline]] void overwriteStack()
+{
+    volatile unsigned char bytes[16 * 1024];
+    for (std::size_t i = 0; i < sizeof(bytes); ++i) bytes[i] = 0xa5;
+}
+
+}  // namespace
+
+// A pool whose constructor throws serves nothing afterwards: cells made later look for their
+// pool among those alive only (the failed one's memory was reused), and a pool made then serves.
+TEST(IXLayoutCellPoolTests, APoolThatFailsToStartIsNotAskedAfterwards)
+{
+    failToMakePool();
+    overwriteStack();
+    EXPECT_EQ(IXLayoutCellPool::takeFor(nullptr, IXLayoutCellPool::TitleCells, 1), nullptr);
+    IXLayoutCellPool pool(nullptr, requests(IXLayoutCellPool::BatchCells));
+    pool.waitUntilWritten();
+    void* memory
+        = IXLayoutCellPool::takeFor(nullptr, IXLayoutCellPool::TitleCells, Bytes[IXLayoutCellPool::TitleCells]);
+    EXPECT_NE(memory, nullptr);
+    std::free(memory);
 }

@@ -18,17 +18,21 @@
 #include <QDir>
 #include <QImage>
 
+#include <functional>
 #include <optional>
 
 // A view whose next mouse event (after a press) the test sets; nothing means a held press.
-// With realQueue it waits on PLMouseTracking instead.
+// With realQueue it waits on PLMouseTracking instead. What the test gives runs during each wait,
+// as anything may in the wait's event loop.
 class EventQueueView : public TestView {
 public:
     std::optional<PLMouseEvent> nextEvent;
     // Whether presses wait on the tracking queue, as the map view's do.
     bool realQueue = false;
+    std::function<void()> whileWaiting;
     std::optional<PLMouseEvent> nextEventMatchingMask(std::uint32_t mask, double timeout) override
     {
+        if (whileWaiting) whileWaiting();
         if (realQueue) return TestView::nextEventMatchingMask(mask, timeout);
         if (nextEvent && nextEvent->matchesMask(mask)) return nextEvent;
         return std::nullopt;

@@ -388,6 +388,31 @@ TEST(IXTextCellTests, MouseDownOnAFloatingText)
     }
 }
 
+// The press waits for its release in a nested event loop, where the map may be rebuilt (the
+// cell dropped and released) or its window closed (the context freed too): the floating text
+// that is gone leaves the press alone.
+TEST(IXTextCellTests, AFloatingTextDroppedWhileThePressWaitsLeavesThePressAlone)
+{
+    for (const bool closesWindow : {false, true}) {
+        SCOPED_TRACE(closesWindow ? "window closed" : "map rebuilt");
+        CellFixture f;
+        auto b = f.map.addRoot(QStringLiteral("B"));
+        auto comment = f.addComment(QStringLiteral("Note"));
+        IXTextCell* cell = f.make<IXTextCell>(comment).get();
+        f.context()->setSelection(IXSelection::selectionWithNode(b));
+        f.view.whileWaiting = [&] {
+            f.layer->invalidate();
+            f.layer->removeAllCells();
+            f.cells.clear();
+            if (closesWindow) f.holder.reset();
+        };
+        EXPECT_TRUE(cell->trackMouse(PLMouseEvent(PLMouseEvent::LeftMouseDown, PLPoint(5, 5))));
+        EXPECT_TRUE(f.tools.activations.isEmpty());
+        if (!closesWindow) EXPECT_EQ(f.context()->selection().count(), 1);
+        if (!closesWindow) EXPECT_TRUE(f.context()->selection().containsNode(b.get()));
+    }
+}
+
 TEST(IXTextCellTests, ABranchTitleTakesNoHitsNorPresses)
 {
     CellFixture f;
