@@ -1,6 +1,7 @@
 #include "ExportPanels/IXHTMLPreviewModule.h"
 
 #include "ExportPanels/IXHTMLPreviewNotice.h"
+#include "ExportPanels/IXHTMLPreviewStarting.h"
 #include "ExportPanels/IXWebEngineStart.h"
 #include "Platform/Core/PLLog.h"
 #include "Platform/System/PLLocalizedStrings.h"
@@ -10,7 +11,9 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -42,22 +45,71 @@ void* IXHTMLPreviewModule::resolve(const QStringList& folders, const char* symbo
     return nullptr;
 }
 
-void IXHTMLPreviewModule::install(const QStringList& folders, const QStringList& probeCommand)
-{
-    IXHTMLPreviewView::installFactory([folders, probeCommand, tried = false, make = MakeView()](
-                                          QWidget* parent) mutable -> std::unique_ptr<IXHTMLPreviewView> {
-        if (!std::exchange(tried, true)) {
-            IXWebEngineStart::prepareEnvironment(geteuid() == 0);
-            QString failure;
-            if (probeCommand.isEmpty() || IXWebEngineStart::probe(probeCommand, &failure))
-                make = load(folders, &failure);
-            if (!make) PLLog::write(QStringLiteral("The web engine cannot show previews: %1").arg(failure));
-        }
+namespace {
+
+// Starts the engine once for the session: the first views wait while the probe runs, and each
+// view asked for later gets the answer at once.
+struct EngineStart : std::enable_shared_from_this<EngineStart> {
+    QStringList folders;
+    QStringList probeCommand;
+    bool answered = false;
+    IXHTMLPreviewModule::MakeView make = nullptr;
+    std::unique_ptr<IXWebEngineStart> probe;
+    std::vector<IXHTMLPreviewStarting*> waiting;
+
+    std::unique_ptr<IXHTMLPreviewView> viewFor(QWidget* parent) const
+    {
         if (!make)
             return std::make_unique<IXHTMLPreviewNotice>(
                 parent,
                 PLLocalizedStrings::string(QStringLiteral("The web engine could not start, so the preview cannot be "
                                                           "shown here.")));
         return std::unique_ptr<IXHTMLPreviewView>(make(parent));
-    });
+    }
+
+    void answer(bool started, QString failure)
+    {
+        if (started) make = IXHTMLPreviewModule::load(folders, &failure);
+        if (!make) PLLog::write(QStringLiteral("The web engine cannot show previews: %1").arg(failure));
+        answered = true;
+        for (IXHTMLPreviewStarting* view : std::exchange(waiting, {})) view->setView(viewFor(view->holder()));
+    }
+
+    std::unique_ptr<IXHTMLPreviewView> view(QWidget* parent)
+    {
+        if (answered) return viewFor(parent);
+        if (probeCommand.isEmpty()) {
+            answer(true, {});
+            return viewFor(parent);
+        }
+        auto view
+            = std::make_unique<IXHTMLPreviewStarting>(parent, [weak = weak_from_this()](IXHTMLPreviewStarting* gone) {
+                  if (const auto start = weak.lock()) start->forget(gone);
+              });
+        waiting.push_back(view.get());
+        if (!probe) {
+            IXWebEngineStart::prepareEnvironment(geteuid() == 0);
+            probe = std::make_unique<IXWebEngineStart>(
+                probeCommand, [this](bool started, const QString& failure) { answer(started, failure); });
+        }
+        return view;
+    }
+
+    // A view that goes waits no more; a probe nobody waits for is ended (the next preview
+    // starts it again).
+    void forget(IXHTMLPreviewStarting* view)
+    {
+        std::erase(waiting, view);
+        if (waiting.empty() && !answered) probe.reset();
+    }
+};
+
+}  // namespace
+
+void IXHTMLPreviewModule::install(const QStringList& folders, const QStringList& probeCommand)
+{
+    auto start = std::make_shared<EngineStart>();
+    start->folders = folders;
+    start->probeCommand = probeCommand;
+    IXHTMLPreviewView::installFactory([start](QWidget* parent) { return start->view(parent); });
 }

@@ -1,70 +1,108 @@
 #include "ExportPanels/IXWebEngineStart.h"
 
 #include "ExportPanels/IXHTMLPreviewModule.h"
+#include "Platform/Core/PLExceptionBoundary.h"
 
 #include <QApplication>
 #include <QProcess>
+#include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 constexpr const char* FlagsVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
-// A first start of the engine reads its resources from a cold disk: generous, but a probe that
-// hangs must not hold the window for ever.
-constexpr int ProbeMilliseconds = 30000;
-
-bool runProbe(const QStringList& command, QString* failure)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(command.value(0), command.mid(1));
-    if (!process.waitForStarted()) {
-        *failure = process.errorString();
-        return false;
-    }
-    if (!process.waitForFinished(ProbeMilliseconds)) {
-        process.kill();
-        process.waitForFinished();
-        *failure = QStringLiteral("no page within %1 s").arg(ProbeMilliseconds / 1000);
-        return false;
-    }
-    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return true;
-    // The engine's own last words say why (a fatal check names its cause).
-    const QList<QByteArray> lines = process.readAll().trimmed().split('\n');
-    *failure = QString::fromLocal8Bit(lines.value(lines.size() - 1)).trimmed();
-    if (failure->isEmpty()) *failure = QStringLiteral("the engine ended with status %1").arg(process.exitCode());
-    return false;
-}
 
 }  // namespace
+
+IXWebEngineStart::IXWebEngineStart(QStringList command, Handler handler)
+    : m_command(std::move(command))
+    , m_handler(std::move(handler))
+    , m_flags(qgetenv(FlagsVariable))
+    , m_flagsSet(qEnvironmentVariableIsSet(FlagsVariable))
+{
+    run();
+}
+
+IXWebEngineStart::~IXWebEngineStart()
+{
+    if (!m_process) return;
+    dropProcess(true);
+    // A probe ended half way leaves the engine's flags as they were.
+    if (m_withoutGpu) restoreFlags();
+}
+
+void IXWebEngineStart::restoreFlags() const
+{
+    if (m_flagsSet)
+        qputenv(FlagsVariable, m_flags);
+    else
+        qunsetenv(FlagsVariable);
+}
+
+void IXWebEngineStart::run()
+{
+    m_process = std::make_unique<QProcess>();
+    m_timeout = std::make_unique<QTimer>();
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    QProcess* process = m_process.get();
+    PLExceptionBoundary::connect(process, &QProcess::finished, process,
+                                 [this, process](int exitCode, QProcess::ExitStatus status) {
+                                     if (status == QProcess::NormalExit && exitCode == 0) return ran(true, {});
+                                     // The engine's own last words say why (a fatal check names
+                                     // its cause).
+                                     const QList<QByteArray> lines = process->readAll().trimmed().split('\n');
+                                     QString reason = QString::fromLocal8Bit(lines.value(lines.size() - 1)).trimmed();
+                                     if (reason.isEmpty())
+                                         reason = QStringLiteral("the engine ended with status %1").arg(exitCode);
+                                     ran(false, reason);
+                                 });
+    PLExceptionBoundary::connect(process, &QProcess::errorOccurred, process,
+                                 [this, process](QProcess::ProcessError error) {
+                                     if (error == QProcess::FailedToStart) ran(false, process->errorString());
+                                 });
+    m_timeout->setSingleShot(true);
+    PLExceptionBoundary::connect(m_timeout.get(), &QTimer::timeout, m_timeout.get(), [this] {
+        ran(false, QStringLiteral("no page within %1 s").arg(ProbeMilliseconds / 1000));
+    });
+    m_timeout->start(ProbeMilliseconds);
+    process->start(m_command.value(0), m_command.mid(1));
+}
+
+void IXWebEngineStart::dropProcess(bool kill)
+{
+    QProcess* process = m_process.release();
+    process->disconnect();
+    if (kill && process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished();
+    }
+    process->deleteLater();
+    m_timeout.release()->deleteLater();
+}
+
+void IXWebEngineStart::ran(bool started, const QString& reason)
+{
+    dropProcess(!started);
+    if (!started && !m_withoutGpu && !m_flags.contains("--disable-gpu")) {
+        // Without a usable graphics processor the engine gives up; it can draw without one.
+        m_firstFailure = reason;
+        m_withoutGpu = true;
+        qputenv(FlagsVariable, (m_flags + " --disable-gpu").trimmed());
+        return run();
+    }
+    if (!started && m_withoutGpu) restoreFlags();
+    const QString failure = started ? QString() : (m_withoutGpu ? m_firstFailure : reason);
+    // The handler may destroy this object: nothing here is touched after it.
+    const Handler handler = std::move(m_handler);
+    handler(started, failure);
+}
 
 void IXWebEngineStart::prepareEnvironment(bool asRoot)
 {
     if (asRoot && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
-bool IXWebEngineStart::probe(const QStringList& command, QString* failure)
-{
-    QString reason;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool started = runProbe(command, &reason);
-    const QByteArray flags = qgetenv(FlagsVariable);
-    if (!started && !flags.contains("--disable-gpu")) {
-        // Without a usable graphics processor the engine gives up; it can draw without one.
-        const QByteArray withoutGpu = (flags + " --disable-gpu").trimmed();
-        qputenv(FlagsVariable, withoutGpu);
-        QString second;
-        started = runProbe(command, &second);
-        if (!started && flags.isEmpty())
-            qunsetenv(FlagsVariable);
-        else if (!started)
-            qputenv(FlagsVariable, flags);
-    }
-    QApplication::restoreOverrideCursor();
-    if (failure) *failure = started ? QString() : reason;
-    return started;
 }
 
 int IXWebEngineStart::probeMain(int argc, char** argv)

@@ -5,11 +5,16 @@
 #include "ExportPanels/HTMLPaneFixture.h"
 
 #include "ExportPanels/IXHTMLPreviewModule.h"
+#include "ExportPanels/IXHTMLPreviewStarting.h"
 #include "ExportPanels/IXHTMLPreviewView.h"
 #include "ExportPanels/IXWebEngineStart.h"
 
 #include <QFile>
 #include <QLabel>
+
+#include <optional>
+
+#include <signal.h>
 
 #include <gtest/gtest.h>
 
@@ -59,8 +64,12 @@ TEST_F(WebEngineStart, WhereTheEngineCannotStartThePaneSaysSoAndWorksOn)
     IXHTMLPreviewModule::install(
         {m_map.path()}, probeCommand(counter(), QStringLiteral("echo 'FATAL: no usable sandbox' >&2; kill -ABRT $$")));
     open();
-    auto* message = qobject_cast<QLabel*>(pane->previewView().widget());
+    auto* starting = dynamic_cast<IXHTMLPreviewStarting*>(&pane->previewView());
+    ASSERT_TRUE(starting) << "the preview's place waits for the engine";
+    ASSERT_TRUE(waitFor([starting] { return starting->view(); }));
+    auto* message = qobject_cast<QLabel*>(starting->view()->widget());
     ASSERT_TRUE(message) << "a message in the preview's place";
+    EXPECT_TRUE(message->isVisibleTo(starting->widget()));
     EXPECT_TRUE(message->text().contains(QLatin1String("could not start"))) << message->text().toStdString();
     EXPECT_EQ(runs(counter()), 2) << "once as it is, once without a graphics processor";
     EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")) << "the engine is left as it was";
@@ -70,24 +79,94 @@ TEST_F(WebEngineStart, WhereTheEngineCannotStartThePaneSaysSoAndWorksOn)
     ASSERT_TRUE(waitFor([this] { return pane->loadedCount() == 1; }));
     EXPECT_TRUE(message->text().contains(folders().previewFolder())) << message->text().toStdString();
     open();
-    EXPECT_EQ(runs(counter()), 2) << "the answer holds for the session";
+    EXPECT_TRUE(qobject_cast<QLabel*>(pane->previewView().widget())) << "the answer holds for the session";
+    EXPECT_EQ(runs(counter()), 2);
+}
+
+// The probe runs while the event loop goes on: the pane says that the preview is starting, the
+// page asked for meanwhile is shown once the engine answers, and closing the sheet before then
+// ends the probe.
+TEST_F(WebEngineStart, TheWindowAnswersWhileTheEngineIsProbedAndClosingTheSheetEndsTheProbe)
+{
+    const QString pidFile = m_map.filePath(QStringLiteral("pid"));
+    const QString go = m_map.filePath(QStringLiteral("go"));
+    // A slow probe: it waits until the test lets it end, or the time allowed runs out.
+    IXHTMLPreviewModule::install(
+        {m_map.path()},
+        probeCommand(
+            counter(),
+            QStringLiteral("echo $$ > '%1'; while [ ! -e '%2' ]; do sleep 0.05; done; exit 1").arg(pidFile, go)));
+    const auto probePid = [&] {
+        QFile file(pidFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+    };
+    const auto alive = [](int pid) { return pid > 0 && ::kill(pid, 0) == 0; };
+
+    open();
+    auto* starting = dynamic_cast<IXHTMLPreviewStarting*>(&pane->previewView());
+    ASSERT_TRUE(starting);
+    ASSERT_TRUE(waitFor([&] { return alive(probePid()); })) << "the probe runs behind the open pane";
+    EXPECT_FALSE(starting->view());
+    EXPECT_TRUE(starting->message()->isVisibleTo(starting->widget()));
+    EXPECT_EQ(starting->message()->text(), QStringLiteral("Starting the preview\u2026"));
+    // The window goes on: it paints, and a preview is written and waits for the engine.
+    EXPECT_FALSE(pane->exportView()->grab().isNull());
+    pane->showTab(QStringLiteral("preview"));
+    ASSERT_TRUE(waitFor([this] { return pane->previewCount() == 1; }));
+    EXPECT_EQ(pane->loadedCount(), 0);
+    EXPECT_TRUE(alive(probePid()));
+
+    // Closing the sheet ends the probe; the next pane probes again.
+    const int pid = probePid();
+    pane.reset();
+    EXPECT_TRUE(waitFor([&] { return !alive(pid); }));
+    EXPECT_EQ(runs(counter()), 1);
+    QFile::remove(pidFile);
+    open();
+    ASSERT_TRUE(waitFor([&] { return alive(probePid()); }));
+    EXPECT_EQ(runs(counter()), 2);
+    pane->showTab(QStringLiteral("preview"));
+    ASSERT_TRUE(waitFor([this] { return pane->previewCount() == 1; }));
+
+    // Its answer (no engine here, also without a graphics processor) puts the message in the
+    // preview's place with the page written meanwhile.
+    ASSERT_TRUE(QFile(go).open(QIODevice::WriteOnly));
+    starting = dynamic_cast<IXHTMLPreviewStarting*>(&pane->previewView());
+    ASSERT_TRUE(starting);
+    ASSERT_TRUE(waitFor([starting] { return starting->view(); }));
+    auto* message = qobject_cast<QLabel*>(starting->view()->widget());
+    ASSERT_TRUE(message);
+    EXPECT_FALSE(starting->message()->isVisibleTo(starting->widget()));
+    EXPECT_TRUE(message->text().contains(folders().previewFolder())) << message->text().toStdString();
+    EXPECT_EQ(pane->loadedCount(), 1);
+    EXPECT_EQ(runs(counter()), 3);
 }
 
 TEST_F(WebEngineStart, AnEngineThatNeedsNoGraphicsProcessorIsToldToDrawWithoutOne)
 {
+    // The probe's answer, once it comes.
+    const auto probe = [](const QStringList& command, QString* failure) {
+        std::optional<bool> answer;
+        IXWebEngineStart start(command, [&](bool started, const QString& reason) {
+            answer = started;
+            *failure = reason;
+        });
+        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }, 20000));
+        return answer.value_or(false);
+    };
     QString failure;
-    EXPECT_TRUE(IXWebEngineStart::probe(
-        probeCommand(counter(),
-                     QStringLiteral("case \"$QTWEBENGINE_CHROMIUM_FLAGS\" in *--disable-gpu*) exit 0;; esac; "
-                                    "kill -ABRT $$")),
-        &failure))
+    EXPECT_TRUE(
+        probe(probeCommand(counter(),
+                           QStringLiteral("case \"$QTWEBENGINE_CHROMIUM_FLAGS\" in *--disable-gpu*) exit 0;; esac; "
+                                          "kill -ABRT $$")),
+              &failure))
         << failure.toStdString();
     EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--disable-gpu");
     EXPECT_EQ(runs(counter()), 2);
 
     // One that starts as it is is left alone, and the user's own flags are kept.
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--lang=fr");
-    EXPECT_TRUE(IXWebEngineStart::probe(probeCommand(counter(), QStringLiteral("exit 0")), &failure));
+    EXPECT_TRUE(probe(probeCommand(counter(), QStringLiteral("exit 0")), &failure));
     EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--lang=fr");
     EXPECT_EQ(runs(counter()), 3);
 }
