@@ -364,6 +364,61 @@ std::optional<PLBezierPath> IXBranchLineDrawer::plainLinePathWithin(PLPoint from
     }
 }
 
+std::optional<PLBezierPath> IXBranchLineDrawer::thinLinePath(PLPoint from, PLPoint to, const IXStyleNode& style,
+                                                             int layoutType)
+{
+    if (style.value(IXStyle::BranchLineColor).isNull()) return std::nullopt;
+    PLBezierPath line;
+    switch (style.value(IXStyle::BranchLineType)) {
+    case 0:
+        line = squareLinePath(from, to, layoutType);
+        break;
+    case 1:
+        line = segment(from, to);
+        break;
+    case 2:
+        line = slopingLinePath(from, to, layoutType);
+        break;
+    case 3:
+        line = roundSlopingLinePath(from, to, layoutType);
+        break;
+    case 8:
+        line = roundLinePath(from, to);
+        line.lineToPoint(to);
+        break;
+    default:
+        return std::nullopt;
+    }
+    // Each straight piece on its own and each run of curves together: a corner between
+    // them would be a join, which the batch does not draw.
+    PLBezierPath stretches;
+    PLPoint at;
+    bool inCurve = false;
+    for (const PLBezierPath::Element& e : line.elements()) {
+        switch (e.type) {
+        case PLBezierPath::ElementType::MoveTo:
+            at = e.points[0];
+            inCurve = false;
+            break;
+        case PLBezierPath::ElementType::LineTo:
+            stretches.moveToPoint(at);
+            stretches.lineToPoint(e.points[0]);
+            at = e.points[0];
+            inCurve = false;
+            break;
+        case PLBezierPath::ElementType::CurveTo:
+            if (!inCurve) stretches.moveToPoint(at);
+            stretches.curveToPoint(e.points[2], e.points[0], e.points[1]);
+            at = e.points[2];
+            inCurve = true;
+            break;
+        case PLBezierPath::ElementType::ClosePath:
+            break;
+        }
+    }
+    return styled(stretches, style);
+}
+
 void IXBranchLineDrawer::drawArrow(PLPoint from, PLPoint end, const IXStyleNode& style, float lengthFactor,
                                    float angle)
 {

@@ -94,6 +94,7 @@ void IXMapBranchGroupCell::drawLinesToChildren(PLGraphicsContext& graphics, bool
     // outlines a curve's stroke at many times the cost of its flattened coverage.
     constexpr std::size_t ManyLines = 64;
     const bool many = cells().size() >= ManyLines;
+    const float pixel = graphics.devicePixelSize().height;
     std::vector<PLBezierPath> batch;
     PLColor batchColor;
     constexpr std::size_t ManyElements = 1 << 20;
@@ -101,7 +102,10 @@ void IXMapBranchGroupCell::drawLinesToChildren(PLGraphicsContext& graphics, bool
     const auto flush = [&] {
         if (batch.empty()) return;
         graphics.setColor(batchColor);
-        PLStrokeBatch::strokeAsOne(graphics, batch);
+        // Lines thinner than a pixel join them only when there are many (a whole huge map
+        // pictured small), so that a few keep Qt's hairlines.
+        PLStrokeBatch::strokeAsOne(graphics, batch,
+                                   many ? PLStrokeBatch::ThinLines::AsOne : PLStrokeBatch::ThinLines::OneByOne);
         batch.clear();
         batchElements = 0;
     };
@@ -124,8 +128,22 @@ void IXMapBranchGroupCell::drawLinesToChildren(PLGraphicsContext& graphics, bool
                           std::fabs(end.x - start.x) + 2 * reach, std::fabs(end.y - start.y) + 2 * reach);
         if (!span.intersects(visible)) continue;
         if (many || childStyle->value(IXStyle::BranchLineType) == IXBranchLineDrawer::CurveLineType) {
-            if (std::optional<PLBezierPath> line
-                = IXBranchLineDrawer::plainLinePathWithin(start, end, *childStyle, visible)) {
+            std::optional<PLBezierPath> line
+                = IXBranchLineDrawer::plainLinePathWithin(start, end, *childStyle, visible);
+            // Of many lines, those no wider than a pixel (a whole huge map pictured small)
+            // join the batch whatever their corners, and round sloping ones, which turn
+            // without a corner, at any width; their caps go alone.
+            if (!line && many
+                && (IXGeometryLimits::branchLineWidth(*childStyle) <= pixel
+                    || childStyle->value(IXStyle::BranchLineType) == IXBranchLineDrawer::RoundSlopingLineType)) {
+                line = IXBranchLineDrawer::thinLinePath(start, end, *childStyle, childType);
+                if (line && childStyle->value(IXStyle::BranchConnectionCap) != 0) {
+                    graphics.setColor(childStyle->value(IXStyle::BranchLineColor));
+                    IXBranchLineDrawer::drawBranchConnectionCapAtPoint(
+                        end, childStyle->value(IXStyle::BranchConnectionCap), childType);
+                }
+            }
+            if (line) {
                 const PLColor color = childStyle->value(IXStyle::BranchLineColor);
                 if (!(color == batchColor)) flush();
                 batchColor = color;

@@ -215,6 +215,69 @@ TEST(IXBranchLineGeometry, LongerPiecesDrawTheSameCurveInFewerPieces)
     }
 }
 
+// A thin line goes in stretches that each run straight or as curves only, which together
+// trace the line drawn (the same points in order, its width and round caps); the filled,
+// arrow and curve types have none.
+TEST(IXBranchLineGeometry, ThinLinesComeInStraightAndCurvedStretches)
+{
+    const PLPoint from(0, 0), to(-120, -300);
+    const int layout = 3;
+    const auto thinStyle = [](int type) {
+        return styleWith({{"branch.line.type", IXStyleValue::integer(type)},
+                          {"branch.line.width", IXStyleValue::real(0.5f)},
+                          {"branch.line.color", colorValue(PLColor::black())}});
+    };
+    struct Case {
+        int type;
+        PLBezierPath drawn;
+        int stretches;
+    };
+    PLBezierPath round = IXBranchLineDrawer::roundLinePath(from, to);
+    round.lineToPoint(to);
+    PLBezierPath direct;
+    direct.moveToPoint(from);
+    direct.lineToPoint(to);
+    const Case cases[] = {
+        {0, IXBranchLineDrawer::squareLinePath(from, to, layout), 2},
+        {1, direct, 1},
+        {2, IXBranchLineDrawer::slopingLinePath(from, to, layout), 2},
+        {3, IXBranchLineDrawer::roundSlopingLinePath(from, to, layout), 3},
+        {8, round, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::optional<PLBezierPath> thin = IXBranchLineDrawer::thinLinePath(from, to, *thinStyle(c.type), layout);
+        ASSERT_TRUE(thin);
+        EXPECT_EQ(thin->lineWidth(), 0.5f);
+        EXPECT_EQ(thin->lineCapStyle(), PLBezierPath::LineCap::Round);
+        // The drawn path's points, without its moves, in order; and each stretch starts where
+        // the last one ended.
+        std::vector<Element> drawn, stretched;
+        for (const Element& e : c.drawn.elements())
+            if (e.type != Type::MoveTo) drawn.push_back(e);
+        int moves = 0;
+        Type previous = Type::MoveTo;
+        PLPoint at = c.drawn.elements().front().points[0];
+        for (const Element& e : thin->elements()) {
+            if (e.type == Type::MoveTo) {
+                ++moves;
+                EXPECT_EQ(e.points[0], at);
+            } else {
+                EXPECT_FALSE(e.type == Type::LineTo && previous != Type::MoveTo);
+                EXPECT_FALSE(e.type == Type::CurveTo && previous == Type::LineTo);
+                stretched.push_back(e);
+                at = e.points[e.type == Type::CurveTo ? 2 : 0];
+            }
+            previous = e.type;
+        }
+        EXPECT_EQ(moves, c.stretches);
+        EXPECT_EQ(stretched, drawn);
+        EXPECT_EQ(at, c.drawn.currentPoint());
+    }
+    for (const int type : {4, 5, 6, 7, 9})
+        EXPECT_FALSE(IXBranchLineDrawer::thinLinePath(from, to, *thinStyle(type), layout)) << type;
+}
+
 // A head of length factor x width at the line's end, its arms turned by the angle.
 TEST(IXBranchLineGeometry, ArrowHeads)
 {

@@ -222,6 +222,104 @@ TEST_F(PLGraphicsContextTest, AxialShadingPaintsOnlyBetweenItsEnds)
     EXPECT_EQ(shading.colorAt(0.5f), PLColor::rgb(0.5f, 0.5f, 0.5f));
 }
 
+// A shaded path in a target taller than a clip is worth paints what clipping to the path and
+// drawing the shading paints, within a few levels at its antialiased edges: the gradient
+// runs the same way, nothing spills out of the path, and a clip already set still holds.
+TEST_F(PLGraphicsContextTest, ShadedPathsInAVeryTallTargetPaintAsTheirClipDoes)
+{
+    const int height = PLGraphicsContext::ClipRowsWorthPaying + 40;
+    const PLShading shading = PLShading::axial({0, 10}, {0, 90}, [](float t) { return PLColor::rgb(t, 0.2f, 1 - t); });
+    const PLBezierPath shapes[] = {PLBezierPath::bezierPathWithOvalInRect({3.3f, 12.6f, 50, 70}),
+                                   PLBezierPath::bezierPathWithRoundedRect({10.5f, 10, 60, 80}, 9)};
+    for (const PLBezierPath& shape : shapes) {
+        const auto draw = [&](bool throughClip) {
+            QImage image = blank(80, height);
+            PLGraphicsContext context(image);
+            context.clipToRect({0, 0, 80, 40});
+            if (throughClip) {
+                context.saveGraphicsState();
+                context.clipToPath(shape);
+                context.drawShading(shading);
+                context.restoreGraphicsState();
+            } else {
+                context.fillPathWithShading(shape, shading);
+            }
+            return image.copy(0, height - 100, 80, 100);
+        };
+        const QImage clipped = draw(true), filled = draw(false);
+        int painted = 0, worst = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 80; ++x) {
+                const QColor a = clipped.pixelColor(x, y), b = filled.pixelColor(x, y);
+                painted += b.alpha() > 0;
+                for (const int d :
+                     {a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue(), a.alpha() - b.alpha()})
+                    worst = std::max(worst, std::abs(d));
+            }
+        }
+        EXPECT_GT(painted, 800);
+        EXPECT_LE(worst, 16);
+        // The clip to the lower 40 points holds.
+        EXPECT_EQ(filled.pixelColor(30, 30).alpha(), 0);
+    }
+}
+
+// Many lines thinner than a pixel stroked as one ink the pixels Qt's hairlines ink one by
+// one, about as darkly where a single line passes; where hundreds meet they add up to full
+// as the hairlines do. Straight stretches and curves, across and along the rows.
+TEST_F(PLGraphicsContextTest, ThinLinesStrokedAsOneInkWhereTheirHairlinesDo)
+{
+    std::vector<PLBezierPath> fan;
+    for (int i = 0; i < 300; ++i) {
+        PLBezierPath path;
+        const PLPoint end(float(i % 2 ? 190 : 10), float(-3000 + 20 * i));
+        path.moveToPoint({100, 100});
+        if (i % 3)
+            path.lineToPoint(end);
+        else
+            path.curveToPoint(end, {100, 100 + 0.9f * (end.y - 100)}, {100 + 0.7f * (end.x - 100), end.y});
+        path.setLineWidth(i % 4 ? 0.6f : 0.9f);
+        path.setLineCapStyle(PLBezierPath::LineCap::Round);
+        fan.push_back(path);
+    }
+    const auto draw = [&](bool asOne) {
+        QImage image = blank(200, 200);
+        PLGraphicsContext context(image);
+        context.setColor(PLColor::red());
+        if (asOne)
+            PLStrokeBatch::strokeAsOne(context, fan, PLStrokeBatch::ThinLines::AsOne);
+        else
+            for (const PLBezierPath& path : fan) context.strokePath(path);
+        return image;
+    };
+    const QImage each = draw(false);
+    canvas = draw(true);
+    // Every pixel a hairline inks clearly is inked, and the ink in all is about the same.
+    qint64 inkEach = 0, inkAsOne = 0;
+    int inked = 0, missed = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const int a = qAlpha(each.pixel(x, y)), b = qAlpha(canvas.pixel(x, y));
+            inkEach += a;
+            inkAsOne += b;
+            inked += a > 100;
+            missed += a > 100 && b < 20;
+        }
+    }
+    EXPECT_GT(inked, 3000);
+    EXPECT_EQ(missed, 0);
+    EXPECT_NEAR(double(inkAsOne) / double(inkEach), 1.0, 0.35);
+    EXPECT_GT(at(100, 101).alpha(), 250);
+    // Left to Qt, the same lines draw as before.
+    canvas = blank(200, 200);
+    {
+        PLGraphicsContext context(canvas);
+        context.setColor(PLColor::red());
+        PLStrokeBatch::strokeAsOne(context, fan);
+    }
+    EXPECT_EQ(canvas, each);
+}
+
 TEST_F(PLGraphicsContextTest, ThinLinesAreCrispWithoutAntialiasing)
 {
     for (bool antialias : {false, true}) {

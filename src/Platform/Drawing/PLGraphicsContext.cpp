@@ -499,15 +499,20 @@ void PLGraphicsContext::fillPathWithShading(const PLBezierPath& path, const PLSh
 {
     // A PDF (or printer) fills the path itself: the clip and the band around it paint the
     // same, but there every later change of state writes the clip out again, and the
-    // gradient with it. The path must lie between the ends of an axis that is not extended.
+    // gradient with it. So does a very tall bitmap (a picture of a whole huge map): Qt makes
+    // each path clip a table of every row of the target, and a hundred thousand shapes then
+    // cost far more than they cover. Its edges blend a level or so apart from the clip's,
+    // which is why smaller targets keep the clip. The path must lie between the ends of an
+    // axis that is not extended.
     if (shading.samples().empty() || paintsNothing(highestAlpha(shading))) return;
     const PLPoint s = shading.start(), e = shading.end();
     const double ax = double(e.x) - s.x, ay = double(e.y) - s.y;
     const double lengthSquared = ax * ax + ay * ay;
     QPaintEngine* engine = painter().paintEngine();
     const bool vector = engine && engine->type() == QPaintEngine::Pdf;
+    const bool tall = deviceRect().height() > ClipRowsWorthPaying;
     const bool shadowed = m_state.shadow && m_state.shadow->isVisible();
-    if (vector && !shadowed && lengthSquared > 0) {
+    if ((vector || tall) && !shadowed && lengthSquared > 0) {
         const QPainterPath qpath = path.toQPainterPath();
         // Where the path's points and control points lie along the axis, from the start (0)
         // to the end (1): the curves stay within their control points.

@@ -129,7 +129,9 @@ public:
     // Paints the shading within the clip (the shading's own alpha is kept).
     void drawShading(const PLShading& shading);
     // Paints the shading within the path and the clip, as clipping to the path and drawing
-    // the shading in a saved state would.
+    // the shading in a saved state would; into a target taller than ClipRowsWorthPaying
+    // device pixels without the clip, which costs each shape the target's height.
+    static constexpr int ClipRowsWorthPaying = 16384;
     void fillPathWithShading(const PLBezierPath& path, const PLShading& shading);
     // Draws the part source of the picture (in the picture's own y-up points; an empty
     // rectangle means all of it) into rect, upright, with the operation, the opacity (times

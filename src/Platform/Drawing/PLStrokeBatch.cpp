@@ -303,10 +303,12 @@ qreal plainScale(const PLGraphicsContext& context)
     return plain ? scale : 0;
 }
 
-bool takenAtScale(const PLBezierPath& path, qreal scale)
+bool takenAtScale(const PLBezierPath& path, qreal scale,
+                  PLStrokeBatch::ThinLines thin = PLStrokeBatch::ThinLines::OneByOne)
 {
     // Qt draws lines no wider than a pixel as hairlines, which this would not match.
-    return scale > 0 && path.lineWidth() * scale > 1 && joinsAlike(path);
+    const bool wide = thin == PLStrokeBatch::ThinLines::AsOne ? path.lineWidth() > 0 : path.lineWidth() * scale > 1;
+    return scale > 0 && wide && joinsAlike(path);
 }
 
 }  // namespace
@@ -348,7 +350,7 @@ std::optional<PLBezierPath> PLStrokeBatch::dashesAsPath(const PLGraphicsContext&
     return dashes;
 }
 
-void PLStrokeBatch::strokeAsOne(PLGraphicsContext& context, const std::vector<PLBezierPath>& paths)
+void PLStrokeBatch::strokeAsOne(PLGraphicsContext& context, const std::vector<PLBezierPath>& paths, ThinLines thin)
 {
     const PLColor color = context.color();
     if (color.isNull() || paths.empty()) return;
@@ -357,7 +359,7 @@ void PLStrokeBatch::strokeAsOne(PLGraphicsContext& context, const std::vector<PL
     const qreal scale = plainScale(context);
     std::vector<const PLBezierPath*> asOne;
     for (const PLBezierPath& path : paths) {
-        if (takenAtScale(path, scale) && (path.lineDashPattern().empty() || !devicePattern(path, scale).empty()))
+        if (takenAtScale(path, scale, thin) && (path.lineDashPattern().empty() || !devicePattern(path, scale).empty()))
             asOne.push_back(&path);
         else
             context.strokePath(path);

@@ -21,7 +21,12 @@ class PLGraphicsContext;
 class PLStrokeBatch {
 public:
     PLStrokeBatch() = delete;
-    static void strokeAsOne(PLGraphicsContext& context, const std::vector<PLBezierPath>& paths);
+    // Lines no wider than a device pixel: Qt's hairlines one by one (as a single stroke draws
+    // them), or with the others at their true width, which a picture of a whole huge map
+    // needs (Qt's hairline costs its whole length, however many others lie on it).
+    enum class ThinLines { OneByOne, AsOne };
+    static void strokeAsOne(PLGraphicsContext& context, const std::vector<PLBezierPath>& paths,
+                            ThinLines thin = ThinLines::OneByOne);
     // Whether strokeAsOne draws the dashed path itself in the context's present state (the
     // context's own stroke hands such paths over).
     static bool strokesDashed(const PLGraphicsContext& context, const PLBezierPath& path);
