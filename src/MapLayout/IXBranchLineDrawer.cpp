@@ -379,9 +379,9 @@ std::optional<PLBezierPath> IXBranchLineDrawer::thinLinePath(PLPoint from, PLPoi
     case 2:
         line = slopingLinePath(from, to, layoutType);
         break;
-    case 3:
-        line = roundSlopingLinePath(from, to, layoutType);
-        break;
+    case RoundSlopingLineType:
+        // Its line and arcs run on into each other: whole.
+        return styled(roundSlopingLinePath(from, to, layoutType), style);
     case 8:
         line = roundLinePath(from, to);
         line.lineToPoint(to);

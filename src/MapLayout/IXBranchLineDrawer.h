@@ -62,11 +62,12 @@ public:
     // without a line colour. Many of them go to the context as one (PLStrokeBatch).
     static std::optional<PLBezierPath> plainLinePathWithin(PLPoint from, PLPoint to, const IXStyleNode& style,
                                                            const PLRect& keep);
-    // The stroke of the square, direct, sloping, round sloping or round line in its straight
-    // and curved stretches, each a subpath of its own with the width and round caps, for a
-    // line no wider than a device pixel, whose joins cannot show, or a round sloping one,
-    // whose stretches meet without a corner: many of them go to the context as one too. The
-    // connection cap is not part of it; nothing for the other types, or without a line colour.
+    // The stroke of the square, direct, sloping or round line in its straight and curved
+    // stretches, each a subpath of its own with the width and round caps, for a line no
+    // wider than a device pixel, whose joins cannot show; the round sloping line whole, at
+    // any width, as it turns without a corner. Many of them go to the context as one too.
+    // The connection cap is not part of it; nothing for the other types, or without a line
+    // colour.
     static std::optional<PLBezierPath> thinLinePath(PLPoint from, PLPoint to, const IXStyleNode& style, int layoutType);
 
     // --- The geometry the drawing functions stroke or fill (without width or caps)

@@ -216,8 +216,8 @@ TEST(IXBranchLineGeometry, LongerPiecesDrawTheSameCurveInFewerPieces)
 }
 
 // A thin line goes in stretches that each run straight or as curves only, which together
-// trace the line drawn (the same points in order, its width and round caps); the filled,
-// arrow and curve types have none.
+// trace the line drawn (the same points in order, its width and round caps); a round sloping
+// line, which turns without a corner, goes whole; the filled, arrow and curve types have none.
 TEST(IXBranchLineGeometry, ThinLinesComeInStraightAndCurvedStretches)
 {
     const PLPoint from(0, 0), to(-120, -300);
@@ -250,6 +250,10 @@ TEST(IXBranchLineGeometry, ThinLinesComeInStraightAndCurvedStretches)
         ASSERT_TRUE(thin);
         EXPECT_EQ(thin->lineWidth(), 0.5f);
         EXPECT_EQ(thin->lineCapStyle(), PLBezierPath::LineCap::Round);
+        if (c.type == IXBranchLineDrawer::RoundSlopingLineType) {
+            EXPECT_EQ(thin->elements(), c.drawn.elements());
+            continue;
+        }
         // The drawn path's points, without its moves, in order; and each stretch starts where
         // the last one ended.
         std::vector<Element> drawn, stretched;

@@ -72,17 +72,39 @@ std::vector<Polyline> devicePolylines(const PLBezierPath& path, const QTransform
     return polylines;
 }
 
-// Whether every subpath is one straight segment or a run of curves, as lines between
-// branches are: bevelled joins then draw what the path's own joins draw (a corner would
-// show its miter or its round).
+// Whether every subpath is one straight segment or a run of curves, or turns from a line to
+// a curve or back running straight on, as lines between branches do: bevelled joins then
+// draw what the path's own joins draw (a corner would show its miter or its round).
 bool joinsAlike(const PLBezierPath& path)
 {
     using ElementType = PLBezierPath::ElementType;
     ElementType previous = ElementType::MoveTo;
+    PLPoint at, heading;  // where the last element ended, and the way it ran there
+    const auto runsOn = [&](PLPoint towards) {
+        const double ax = double(at.x) - heading.x, ay = double(at.y) - heading.y;
+        const double bx = double(towards.x) - at.x, by = double(towards.y) - at.y;
+        const double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
+        return dot > 0 && std::fabs(cross) <= 1e-3 * dot;
+    };
     for (const PLBezierPath::Element& e : path.elements()) {
-        if (e.type == ElementType::ClosePath) return false;
-        if (e.type == ElementType::LineTo && previous != ElementType::MoveTo) return false;
-        if (e.type == ElementType::CurveTo && previous == ElementType::LineTo) return false;
+        switch (e.type) {
+        case ElementType::ClosePath:
+            return false;
+        case ElementType::MoveTo:
+            at = e.points[0];
+            break;
+        case ElementType::LineTo:
+            if (previous == ElementType::LineTo || (previous == ElementType::CurveTo && !runsOn(e.points[0])))
+                return false;
+            heading = at;
+            at = e.points[0];
+            break;
+        case ElementType::CurveTo:
+            if (previous == ElementType::LineTo && !runsOn(e.points[0] == at ? e.points[1] : e.points[0])) return false;
+            heading = e.points[1] == e.points[2] ? e.points[0] : e.points[1];
+            at = e.points[2];
+            break;
+        }
         previous = e.type;
     }
     return true;
