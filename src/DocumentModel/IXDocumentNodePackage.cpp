@@ -8,6 +8,8 @@
 #include "DocumentModel/IXWarning.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLLog.h"
+#include "Platform/Core/PLWorkerThread.h"
+#include "Platform/Core/PLWorkers.h"
 #include "Platform/XML/PLXMLSchemaValidator.h"
 #include "Utilities/UTErrors.h"
 #include "Utilities/UTXMLAttributes.h"
@@ -23,7 +25,6 @@
 #include <iterator>
 #include <mutex>
 #include <new>
-#include <thread>
 
 namespace {
 const QString XmlExtension = QStringLiteral(".xml");
@@ -132,11 +133,12 @@ QString saveTextFromDate(const QDate& date)
 }
 
 // A part inflated on a thread of its own while its bytes are read as they come out, so that
-// parsing need not wait for the whole part. The thread is joined before the object goes.
+// parsing need not wait for the whole part (without a thread, it is inflated whole at once).
+// The thread is joined before the object goes.
 class InflatingPart {
 public:
     InflatingPart(const UTZipArchive& archive, const QString& name)
-        : m_thread([this, &archive, name] { inflate(archive, name); })
+        : m_thread(PLWorkerThread::start([this, &archive, name] { inflate(archive, name); }))
     {
     }
 
@@ -222,7 +224,7 @@ private:
     std::exception_ptr m_failure;
     std::promise<std::optional<QByteArray>> m_whole;
     std::shared_future<std::optional<QByteArray>> m_wholePart = m_whole.get_future().share();
-    std::jthread m_thread;  // last: it starts once everything above exists
+    PLWorkerThread m_thread;  // last: it starts once everything above exists
 };
 
 // Switches the document's undo off for a scope.
@@ -268,9 +270,10 @@ std::shared_ptr<IXDocumentNode> IXDocumentNode::fromZipData(const QByteArray& da
         // The schema check parses the part again on another core while the nodes are read;
         // its verdict is needed only once the warnings are (see settleContentsCheck), so the
         // document need not wait for it. A failed read waits for it as the future goes.
-        std::future<PLError> check = std::async(std::launch::async, [whole = std::optional(part.wholePart())]() mutable {
+        std::future<PLError> check = PLWorkers::async([whole = std::optional(part.wholePart())]() mutable {
             PLError invalid;
-            if (const std::optional<QByteArray> bytes = whole->get()) validateContents(QByteArrayView(*bytes), &invalid);
+            if (const std::optional<QByteArray> bytes = whole->get())
+                validateContents(QByteArrayView(*bytes), &invalid);
             // The task lives until the verdict is asked for: the part's bytes go now.
             whole.reset();
             return invalid;

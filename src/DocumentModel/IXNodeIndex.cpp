@@ -1,10 +1,11 @@
 #include "DocumentModel/IXNodeIndex.h"
 
+#include "Platform/Core/PLWorkerThread.h"
+
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -70,7 +71,13 @@ IXNodeIndex::Nodes IXNodeIndex::Table<Key, First>::nodes(const Key& key) const
 // It alone touches the table from its start until finish() returns.
 class IXNodeIndex::Writer {
 public:
-    Writer(CompactTable& table, qsizetype reserving) : m_table(table), m_reserving(reserving), m_thread([this] { run(); }) {}
+    Writer(CompactTable& table, qsizetype reserving)
+        : m_table(table)
+        , m_reserving(reserving)
+        // Without a thread the batches wait for finish(), which writes them.
+        , m_thread(PLWorkerThread::start([this] { run(); }, PLWorkerThread::Fallback::RunAtJoin))
+    {
+    }
     ~Writer()
     {
         if (m_thread.joinable()) stopAndJoin();
@@ -143,7 +150,7 @@ private:
     std::vector<std::vector<IXNodeIdTable::Entry>> m_written;
     bool m_finishing = false;
     std::exception_ptr m_failure;
-    std::thread m_thread;  // last: started once the rest is made
+    PLWorkerThread m_thread;  // last: started once the rest is made
 };
 
 IXNodeIndex::IXNodeIndex() = default;

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <system_error>
 
 struct IXNodePool::Chunk {
     // Blocks in use, plus one while the pool fills the chunk.
@@ -95,11 +94,8 @@ IXNodePool::Chunk* IXNodePool::takeChunk()
 
 void IXNodePool::startWriter()
 {
-    try {
-        m_writer = std::thread([this] { writeAhead(); });
-    } catch (const std::system_error&) {
-        // Without a thread the reader writes its own pages, as it would without the pool.
-    }
+    // Without a thread the reader writes its own pages, as it would without the pool.
+    m_writer = PLWorkerThread::start([this] { writeAhead(); }, PLWorkerThread::Fallback::Skip);
 }
 
 void IXNodePool::writeAhead()

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Platform/Core/PLWorkerThread.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <thread>
 
 // Makes the nodes that a document reader makes by the hundred thousand (make<IXBranchNode>()),
 // each block with its shared pointer's count, from chunks whose pages a helper thread has
@@ -89,5 +90,5 @@ private:
     std::condition_variable m_wanted;
     std::deque<Chunk*> m_written;  // guarded by m_mutex
     bool m_stopping = false;
-    std::thread m_writer;
+    PLWorkerThread m_writer;
 };

@@ -8,6 +8,7 @@
 #include "HTMLExport/IXHTMLTemplateOptions.h"
 #include "MapLayout/IXExporters.h"
 #include "Office/IXExportFileWriter.h"
+#include "Platform/Core/PLWorkers.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Utilities/UTFileOperations.h"
 
@@ -18,8 +19,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -174,18 +175,15 @@ bool IXSiteExport::removeFolder(const QString& path, const UTProgress& progress)
     const fs::path root(QFile::encodeName(path).toStdString());
     // A worker removes (links as links); meanwhile the window repaints between reports, however
     // long one file takes on a busy disk. The worker touches the files only.
-    std::atomic<bool> finished {false};
-    std::thread worker([&root, &finished] {
+    std::future<void> removed = PLWorkers::async([&root] {
         std::error_code error;
         fs::remove_all(root, error);
-        finished = true;
     });
     const QString label = localized(QStringLiteral("Removing the old site"));
-    do {
-        UTProgressReport::report(progress, label, 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(RemovalReportMilliseconds));
-    } while (!finished);
-    worker.join();
+    const auto report = [&progress, &label] { UTProgressReport::report(progress, label, 1); };
+    report();
+    PLWorkers::waitAsking(removed, std::chrono::milliseconds(RemovalReportMilliseconds), report);
+    removed.get();
     std::error_code error;
     return !fs::exists(fs::symlink_status(root, error));
 }

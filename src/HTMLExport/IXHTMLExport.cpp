@@ -16,6 +16,7 @@
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXWindowControlling.h"
 #include "PersistentObjects/IXStringTree.h"
+#include "Platform/Core/PLWorkers.h"
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/System/PLResources.h"
@@ -26,7 +27,6 @@
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <thread>
 
 namespace {
 
@@ -53,13 +53,11 @@ QByteArray pngBytes(const QImage& image)
 QByteArray pngBytesAsking(const QImage& image, const std::function<bool()>& goOn, bool* stopped)
 {
     if (!goOn) return pngBytes(image);
-    std::packaged_task<QByteArray()> task([image] { return pngBytes(image); });
-    std::future<QByteArray> bytes = task.get_future();
-    std::thread worker(std::move(task));
+    std::future<QByteArray> bytes = PLWorkers::async([image] { return pngBytes(image); });
     bool goingOn = true;
-    while (bytes.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+    PLWorkers::waitAsking(bytes, std::chrono::milliseconds(100), [&] {
         if (!goOn()) goingOn = false;
-    worker.join();
+    });
     if (goingOn) return bytes.get();
     if (stopped) *stopped = true;
     return QByteArray();

@@ -1,5 +1,7 @@
 #include "HTMLExport/IXHTMLSiteWriter.h"
 
+#include "Platform/Core/PLWorkerThread.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,7 +63,15 @@ bool IXHTMLSiteWriter::writeFile(const QString& relativePath, const QByteArray& 
     std::unique_lock lock(m_mutex);
     if (!m_worker.joinable()) {
         m_stopping = false;
-        m_worker = std::thread([this] { work(); });
+        m_worker = PLWorkerThread::start([this] { work(); }, PLWorkerThread::Fallback::RunAtJoin);
+    }
+    if (!m_worker.onWorker()) {
+        // No thread to write behind the export: written here, as the thread would.
+        if (!m_error.isEmpty()) return false;
+        lock.unlock();
+        writeNow(file);
+        lock.lock();
+        return m_error.isEmpty();
     }
     // One file is always taken, however large.
     m_changed.wait(lock, [this, &bytes] {

@@ -4,12 +4,13 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "Platform/Core/PLWorkerThread.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 // Streams the files of a site into a new folder beside the target (a hidden "<name>.partial-"
 // folder in the target's parent), which the caller swaps in: moveTo for a target that is
@@ -69,5 +70,5 @@ private:
     bool m_writing = false;
     bool m_stopping = false;
     QString m_error;
-    std::thread m_worker;
+    PLWorkerThread m_worker;
 };

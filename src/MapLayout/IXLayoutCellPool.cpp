@@ -1,7 +1,8 @@
 #include "MapLayout/IXLayoutCellPool.h"
 
+#include "Platform/Core/PLWorkerThread.h"
+
 #include <algorithm>
-#include <system_error>
 
 namespace {
 
@@ -23,11 +24,8 @@ IXLayoutCellPool::IXLayoutCellPool(IXLayoutContext* context, std::array<Request,
         stock.written.reserve((stock.toWrite + stock.perBatch - 1) / stock.perBatch);
         any = any || stock.toWrite > 0;
     }
-    try {
-        if (any) m_writer = std::thread([this] { writeBatches(); });
-    } catch (const std::system_error&) {
-        // No thread to spare: cells are made as usual.
-    }
+    // No thread to spare: cells are made as usual.
+    if (any) m_writer = PLWorkerThread::start([this] { writeBatches(); }, PLWorkerThread::Fallback::Skip);
     // Only a pool that was made serves: a constructor that throws leaves no pool to ask.
     innermost = this;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Core/PLWorkerThread.h"
+
 #include <array>
 #include <condition_variable>
 #include <cstddef>
@@ -7,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -147,5 +148,5 @@ private:
     bool m_unlimited = false;
     bool m_writerIdle = false;  // waiting for a batch to be taken
     bool m_writerDone = false;
-    std::thread m_writer;
+    PLWorkerThread m_writer;
 };

@@ -6,6 +6,7 @@
 #include "DocumentModel/IXWindowControlling.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "Platform/Core/PLAssert.h"
+#include "Platform/Core/PLWorkers.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
 
 #include <QBuffer>
@@ -134,13 +135,11 @@ QByteArray IXMapPreview::encodedPicture(const IXPictureExportOptions& options, P
     const QImage image = drawContext(*context, bounds, fittedSize(bounds.size, maxImageSize), goOn);
     // A large map's cells take about as long to take down as its picture to encode: the
     // picture, which shares nothing with the cells, is encoded on a thread meanwhile.
-    std::future<QByteArray> bytes = std::async(std::launch::async, [&encoder, &image] { return encoder(image); });
+    std::future<QByteArray> bytes = PLWorkers::async([&encoder, &image] { return encoder(image); });
     context->invalidate();
     context.reset();
     bool goingOn = !image.isNull() || !goOn;
-    if (goOn)
-        while (bytes.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-            if (goingOn) goingOn = goOn();
+    if (goOn) PLWorkers::waitAsking(bytes, std::chrono::milliseconds(10), [&] { goingOn = goingOn && goOn(); });
     QByteArray encoded = bytes.get();
     return goingOn ? encoded : QByteArray();
 }

@@ -1,12 +1,9 @@
 #include "MapLayout/IXTextMeasuringBatch.h"
 
 #include "Platform/Core/PLAssert.h"
+#include "Platform/Core/PLWorkerPool.h"
+#include "Platform/Core/PLWorkers.h"
 #include "Platform/Text/PLTextLayout.h"
-
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -18,24 +15,12 @@ namespace {
 
 std::atomic<std::uint64_t> measuredTexts{0};
 
-// Measuring has a pool of its own (as many threads as cores). On Qt's global pool its workers
-// would queue behind whatever else runs there, and with work there that waits for the main
-// thread while the main thread waits for measuring, neither would go on. The workers here wait
-// for nothing but the chunks their batch publishes.
-// The pool belongs to the application, so its threads end (and free their font caches) while
-// Qt's thread storage still exists; without an application it lives as long as the process.
-QThreadPool& measuringPool()
+// Measuring has a pool of its own (as many threads as cores): its workers wait for nothing but
+// the chunks their batch publishes, and keep their font caches between layouts.
+PLWorkerPool& measuringPool()
 {
-    static QPointer<QThreadPool> pool;
-    if (!pool) {
-        QCoreApplication* application = QCoreApplication::instance();
-        pool = new QThreadPool(application);
-        if (!application) {
-            static std::unique_ptr<QThreadPool> owned;
-            owned.reset(pool.data());
-        }
-    }
-    return *pool;
+    static PLWorkerPool pool;
+    return pool;
 }
 
 struct Chunk {
@@ -117,7 +102,7 @@ struct IXTextMeasuringBatch::Shared {
 
 int IXTextMeasuringBatch::idealWorkerCount()
 {
-    return std::max(0, QThread::idealThreadCount() - 1);
+    return int(PLWorkers::cores()) - 1;
 }
 
 std::uint64_t IXTextMeasuringBatch::measuredCount()

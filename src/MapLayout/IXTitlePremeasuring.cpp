@@ -11,14 +11,14 @@
 #include "MapLayout/IXMapBranchGroupCell.h"
 #include "MapLayout/IXTextCell.h"
 #include "MapLayout/IXTextMeasuringBatch.h"
+#include "Platform/Core/PLWorkers.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <future>
 #include <iterator>
-#include <system_error>
-#include <cstdint>
 #include <utility>
 
 namespace {
@@ -207,13 +207,10 @@ void IXTitlePremeasuring::measure(Roots roots)
     // for them is made on another thread meanwhile.
     IXLayoutCellRegistry& cells = m_context->cells();
     std::future<IXLayoutCellRegistry::Room> room;
-    if (m_cellPool) {
-        try {
-            room = std::async(std::launch::async, &IXLayoutCellRegistry::makeRoom,
-                              cells.slotCountFor(qsizetype(m_nodes.size())));
-        } catch (const std::system_error&) {
-        }
-    }
+    if (m_cellPool)
+        room = PLWorkers::async([slotCount = cells.slotCountFor(qsizetype(m_nodes.size()))] {
+            return IXLayoutCellRegistry::makeRoom(slotCount);
+        });
     if (!room.valid()) cells.reserveMore(qsizetype(m_nodes.size()));
     // A text is handed over unless it repeats one handed over before. Its repeat check reads
     // a slot of a table too large for the caches: the slot is fetched as the text is made and
@@ -274,10 +271,8 @@ void IXTitlePremeasuring::measure(Roots roots)
     m_keptChunks.assign(m_batch->chunkCount(), false);
     // An empty cache gets a large map's titles: its room is made on another thread meanwhile.
     if (m_cellPool && measurements.count() == 0 && !m_measured.empty()) {
-        try {
-            m_measurementRoom = std::async(std::launch::async, &IXTextMeasurements::makeRoom, qsizetype(m_measured.size()));
-        } catch (const std::system_error&) {
-        }
+        m_measurementRoom
+            = PLWorkers::async([count = qsizetype(m_measured.size())] { return IXTextMeasurements::makeRoom(count); });
     }
     if (room.valid()) cells.adoptRoom(room.get());
 }

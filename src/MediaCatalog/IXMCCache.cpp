@@ -1,6 +1,6 @@
 #include "MediaCatalog/IXMCCache.h"
 
-#include <QThread>
+#include "Platform/Core/PLWorkers.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ QString IXMCCache::thumbnailKey(const QString& idOrMediaType)
 
 quint32 IXMCCache::defaultLimit()
 {
-    return QThread::idealThreadCount() < 2 ? 3000 : 1000;
+    return PLWorkers::cores() < 2 ? 3000 : 1000;
 }
 
 IXMCCache::IXMCCache(const QString& path, quint32 limit)

@@ -3,6 +3,7 @@
 #include "MediaCatalog/IXMCItem.h"
 #include "MediaCatalog/IXMCStorage.h"
 #include "Platform/Core/PLExceptionBoundary.h"
+#include "Platform/Core/PLWorkerThread.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -11,8 +12,8 @@ IXMCSearcher::IXMCSearcher(QObject* receiver, Result result)
     : m_receiver(receiver)
     , m_result(std::move(result))
 {
-    m_thread = QThread::create([this] { run(); });
-    m_thread->start();
+    // Without a thread the loop runs once stopped, at the join, and does nothing.
+    m_thread = PLWorkerThread::start([this] { run(); }, PLWorkerThread::Fallback::RunAtJoin);
 }
 
 IXMCSearcher::~IXMCSearcher()
@@ -23,8 +24,7 @@ IXMCSearcher::~IXMCSearcher()
         m_active = false;
     }
     m_wake.wakeAll();
-    m_thread->wait();
-    delete m_thread;
+    m_thread.join();
 }
 
 std::shared_ptr<const IXMCSearcher::Snapshot> IXMCSearcher::snapshotOf(IXMCStorage& store)

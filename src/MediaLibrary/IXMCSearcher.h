@@ -1,10 +1,11 @@
 #pragma once
 
+#include "Platform/Core/PLWorkerThread.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 #include <QWaitCondition>
 
 #include <functional>
@@ -62,5 +63,5 @@ private:
     size_t m_next = 0;
     bool m_active = false;
     bool m_quit = false;
-    QThread* m_thread = nullptr;
+    PLWorkerThread m_thread;
 };

@@ -3,14 +3,15 @@
 #include "MediaCatalog/IXMCImage.h"
 #include "MediaCatalog/IXMCLink.h"
 #include "Platform/Core/PLExceptionBoundary.h"
+#include "Platform/Core/PLWorkerThread.h"
 
 IXMCThumbnailLoader::IXMCThumbnailLoader(IXMCCache* cache, QObject* receiver, Result result)
     : m_cache(cache)
     , m_receiver(receiver)
     , m_result(std::move(result))
 {
-    m_thread = QThread::create([this] { run(); });
-    m_thread->start(QThread::LowPriority);
+    // Without a thread the loop runs once stopped, at the join, and does nothing.
+    m_thread = PLWorkerThread::start([this] { run(); }, PLWorkerThread::Fallback::RunAtJoin);
 }
 
 IXMCThumbnailLoader::~IXMCThumbnailLoader()
@@ -21,8 +22,7 @@ IXMCThumbnailLoader::~IXMCThumbnailLoader()
         m_jobs.clear();
     }
     m_wake.wakeAll();
-    m_thread->wait();
-    delete m_thread;
+    m_thread.join();
 }
 
 namespace {

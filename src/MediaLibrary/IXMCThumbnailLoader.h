@@ -1,10 +1,11 @@
 #pragma once
 
+#include "Platform/Core/PLWorkerThread.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QString>
-#include <QThread>
 #include <QWaitCondition>
 
 #include <functional>
@@ -61,5 +62,5 @@ private:
     QHash<QString, quint64> m_ticketOf;
     quint64 m_nextTicket = 0;
     bool m_stop = false;
-    QThread* m_thread = nullptr;
+    PLWorkerThread m_thread;
 };

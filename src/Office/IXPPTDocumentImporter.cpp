@@ -18,14 +18,13 @@
 #include "Office/IXPowerPointText.h"
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
-#include "Platform/Drawing/PLImage.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLBackgroundRelease.h"
 #include "Platform/Core/PLLog.h"
+#include "Platform/Core/PLWorkers.h"
+#include "Platform/Drawing/PLImage.h"
 #include "Platform/XML/PLXMLDocument.h"
 #include "Platform/XML/PLXMLNode.h"
-#include "Utilities/UTNameIndex.h"
-#include "Utilities/UTZipArchive.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -33,11 +32,8 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <atomic>
-#include <deque>
 #include <functional>
-#include <system_error>
-#include <thread>
+#include <future>
 #include <vector>
 
 namespace C = UTOfficeConstants;
@@ -226,44 +222,10 @@ std::optional<QStringList> listedSlideIds(const std::optional<QByteArray>& bytes
     return ids;
 }
 
-// Runs work(from, to) over [0, count) in chunks, on helper threads for a long range (each
-// look-up waits on memory): work must only read. A chunk a helper could not finish (no
-// thread, out of memory) is done here.
-template <typename Work>
-void inChunks(size_t count, const Work& work)
-{
-    constexpr size_t PerThread = 8192;
-    const size_t helpers = std::min(IXPPTSlideReader::workersFor(qsizetype(count)), count / PerThread);
-    const size_t chunk = count / (helpers + 1);
-    std::vector<char> finished(helpers, 0);
-    std::vector<std::thread> threads;
-    threads.reserve(helpers);
-    struct Joined {
-        std::vector<std::thread>& threads;
-        ~Joined()
-        {
-            for (std::thread& thread : threads) thread.join();
-        }
-    } joined {threads};
-    for (size_t t = 0; t < helpers; ++t) {
-        try {
-            threads.emplace_back([&work, &finished, t, chunk] {
-                try {
-                    work(t * chunk, (t + 1) * chunk);
-                    finished[t] = 1;
-                } catch (...) {
-                }
-            });
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    work(helpers * chunk, count);
-    for (std::thread& thread : threads) thread.join();
-    threads.clear();
-    for (size_t t = 0; t < helpers; ++t)
-        if (!finished[t]) work(t * chunk, (t + 1) * chunk);
-}
+// Look-ups over a long list are spread over workers (each waits on memory), past this many
+// a worker and at most as many workers as read the slides.
+constexpr size_t LookUpsPerThread = 8192;
+constexpr size_t MaximumLookUpHelpers = 4;
 
 // The parts the presentation's relationships of these ids lead to (null where none), in
 // order; the relationships are loaded first, so that the look-ups only read.
@@ -271,27 +233,13 @@ std::vector<UTOfficePackagePart*> listedParts(UTOfficePackagePart& presentation,
 {
     presentation.relationships();
     std::vector<UTOfficePackagePart*> parts(size_t(ids.size()));
-    inChunks(parts.size(), [&presentation, &ids, &parts](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) parts[i] = IXPowerPointPackage::relatedPart(presentation, ids[qsizetype(i)]);
-    });
+    PLWorkers::inChunks(parts.size(), LookUpsPerThread, MaximumLookUpHelpers,
+                        [&presentation, &ids, &parts](size_t from, size_t to) {
+                            for (size_t i = from; i < to; ++i)
+                                parts[i] = IXPowerPointPackage::relatedPart(presentation, ids[qsizetype(i)]);
+                        });
     return parts;
 }
-
-// The slides as the archive alone tells them, read while the package lists its parts: the
-// presentation the package's first internal officeDocument relationship names, its slide
-// list and relationships, and stand-in parts named as the internal targets of the listed
-// slide relationships (each once, in list order). The slides read from the stand-ins are
-// kept when the parts, once listed, agree (partsAgree), as they do for any presentation
-// written as its format says.
-struct SlidesAhead {
-    QString presentation;
-    // Nothing when the presentation has no bytes or they do not parse.
-    std::optional<QStringList> ids;
-    UTOfficeRelationshipList relationships;
-    // One block of parts for many, not an allocation each; never moved once made.
-    std::deque<UTOfficePackagePart> standIns;
-    QList<UTOfficePackagePart*> slides;
-};
 
 // A slide's type, or the plain XML type a producer that gave the slides no type of their own
 // leaves them.
@@ -300,95 +248,6 @@ bool isSlideType(const QString& type)
     return type == C::ContentType_Presentationml_Slide || type == C::ContentType_XML
         || type == QLatin1String("text/xml");
 }
-
-std::optional<SlidesAhead> slidesAhead(UTOfficePackage& package)
-{
-    const QList<UTOfficePackageRelationship> mains = package.relationshipsForType(C::RelationshipType_OfficeDocument)
-        + package.relationshipsForType(C::RelationshipType_OfficeDocumentStrict);
-    const auto main = std::find_if(mains.cbegin(), mains.cend(), [](const UTOfficePackageRelationship& relationship) {
-        return relationship.targetMode() == UTOfficePackageRelationship::Internal;
-    });
-    if (main == mains.cend()) return std::nullopt;
-    SlidesAhead ahead;
-    ahead.presentation = UTOfficePackagePart::resolvedTarget(QStringLiteral("/"), main->targetPath());
-    const UTZipArchive& archive = package.zipArchive();
-    const QString relationshipsPath
-        = UTOfficePackagePart(&package, ahead.presentation, QString(), std::nullopt).relationshipsPartPath();
-    const auto readRelationships = [&archive, &ahead, &relationshipsPath] {
-        return UTOfficeRelationshipList::fromData(archive.dataByPath(QStringView(relationshipsPath).mid(1)),
-                                                  ahead.presentation);
-    };
-    {
-        // The relationships (one per slide) are read on a helper while the slide list is
-        // read here; what the helper could not read (no thread, out of memory) is read after.
-        std::optional<UTOfficeRelationshipList> read;
-        std::jthread helper;
-        try {
-            helper = std::jthread([&read, &readRelationships] {
-                try {
-                    read = readRelationships();
-                } catch (...) {
-                    read.reset();
-                }
-            });
-        } catch (const std::system_error&) {
-        }
-        ahead.ids = listedSlideIds(archive.dataByPath(QStringView(ahead.presentation).mid(1)));
-        if (helper.joinable()) helper.join();
-        ahead.relationships = read ? std::move(*read) : readRelationships();
-    }
-    if (!ahead.ids) return ahead;
-    const QStringList& ids = *ahead.ids;
-    std::vector<QString> paths(size_t(ids.size()));
-    inChunks(paths.size(), [&ahead, &ids, &paths](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            const auto relationship = ahead.relationships.forID(ids[qsizetype(i)]);
-            if (relationship && relationship->targetMode() == UTOfficePackageRelationship::Internal)
-                paths[i] = UTOfficePackagePart::resolvedTarget(ahead.presentation, relationship->targetPath());
-        }
-    });
-    // A slide listed more than once is read once.
-    UTNameIndex seen;
-    seen.reserve(paths.size());
-    for (size_t i = 0; i < paths.size(); ++i) {
-        if (paths[i].isEmpty()
-            || seen.insertFirst(UTNameIndex::hashOf(paths[i]), i,
-                                [&paths, i](UTNameIndex::Item other) { return paths[other] == paths[i]; }))
-            continue;
-        ahead.slides.append(
-            &ahead.standIns.emplace_back(&package, paths[i], C::ContentType_Presentationml_Slide, std::nullopt));
-    }
-    return ahead;
-}
-
-// Whether the listed parts make the slides read ahead those the parts list: the presentation
-// is the package's, and each stand-in's name a slide part's (waits for the parts).
-bool partsAgree(UTOfficePackage& package, const SlidesAhead& ahead)
-{
-    package.waitForParts();
-    const UTOfficePackagePart* presentation = IXPowerPointPackage(package).presentationPart();
-    if (!presentation || presentation->partPath() != ahead.presentation) return false;
-    std::atomic<bool> slides {true};
-    inChunks(size_t(ahead.slides.size()), [&package, &ahead, &slides](size_t from, size_t to) {
-        for (size_t i = from; i < to && slides; ++i) {
-            const UTOfficePackagePart* part = package.partForPath(ahead.slides[qsizetype(i)]->partPath());
-            if (!part || !isSlideType(part->contentType())) slides = false;
-        }
-    });
-    return slides;
-}
-
-// The name of the notes slide part a slide's relationships lead to (empty for none).
-QString notesPartPath(UTOfficePackagePart& slide)
-{
-    const UTOfficePackagePart* notes = IXPowerPointPackage::relatedPartOfType(
-        *slide.package(), slide.partPath(), slide.relationshipsForType(C::RelationshipType_PPT_NotesSlide));
-    return notes ? notes->partPath() : QString();
-}
-
-// Thrown where the import needs a part while the slides read ahead turn out not to be the
-// listed ones: they are read again.
-struct ReadAgain {};
 
 struct PendingTitles {
     QStringList titles;
@@ -426,8 +285,6 @@ public:
     // false with an error when it cannot.
     bool readSlide(UTOfficePackagePart& slide, IXPPTSlideReader::Slide& read, int index, PLError* error);
     void finish();
-    // Called before the bytes of a part are asked for (may throw).
-    void setBeforeParts(std::function<void()> beforeParts) { m_beforeParts = std::move(beforeParts); }
     int depth() const { return m_depth; }
 
 private:
@@ -460,7 +317,6 @@ private:
     bool isHandled(const PLXMLElement& shape) const { return m_handled.contains(PLXMLNode(shape).rawNode()); }
     bool m_exported = false;
     int m_depth = 0;
-    std::function<void()> m_beforeParts;
 };
 
 std::shared_ptr<IXBranchNode> Import::newBranch(const QString& title, IXBranchNode* parent)
@@ -511,7 +367,6 @@ void Import::place(const std::shared_ptr<IXBranchNode>& branch)
 std::optional<QByteArray> Import::partData(UTOfficePackagePart& slide, const QString& relationshipId,
                                            QString* partName)
 {
-    if (m_beforeParts) m_beforeParts();
     UTOfficePackagePart* part = IXPowerPointPackage::relatedPart(slide, relationshipId);
     if (!part) return std::nullopt;
     if (partName) *partName = part->partPath();
@@ -824,85 +679,40 @@ void Import::finish()
         }
     }
 }
-// What reading the slides came to: the map, or nothing with the error; or, for slides read
-// ahead that the listed parts disagree with, that they must be read again.
-struct Outcome {
-    std::shared_ptr<IXDocumentNode> document;
-    bool readAgain = false;
-};
-
-// The map of the slides: parsed ahead on worker threads, the map built here in slide order.
-// Slides read ahead (ahead given) are checked against the listed parts as soon as they are
-// listed, and before a part's bytes, an error or the end: until then the progress counts the
-// slides read ahead (read again, it starts over).
-Outcome readSlides(UTOfficePackage& package, const QList<UTOfficePackagePart*>& slides, const SlidesAhead* ahead,
-                   const QString& documentsFolder, const UTProgress& progress, PLError* error)
+// The map of the slides: parsed on worker threads, the map built here in slide order.
+std::shared_ptr<IXDocumentNode> readSlides(UTOfficePackage& package, const QList<UTOfficePackagePart*>& slides,
+                                           const QString& documentsFolder, const UTProgress& progress, PLError* error)
 {
     auto document = std::make_shared<IXDocumentNode>();
     Import import(document, documentsFolder);
-    bool unchecked = ahead != nullptr;
-    // The slides built on notes the reader found by the archive alone, and the part it read.
-    std::vector<std::pair<qsizetype, QString>> notesRead;
-    const auto agreed = [&] {
-        if (!unchecked) return true;
-        if (!partsAgree(package, *ahead)) return false;
-        for (const auto& [index, path] : notesRead)
-            if (notesPartPath(*slides[index]) != path) return false;
-        notesRead = {};
-        unchecked = false;
-        return true;
-    };
-    import.setBeforeParts([&agreed] {
-        if (!agreed()) throw ReadAgain();
-    });
     IXPPTSlideReader reader(package, slides, MaximumSlideElements, IXPPTSlideReader::workersFor(slides.size()));
-    try {
-        for (qsizetype i = 0; i < slides.size(); ++i) {
-            IXPPTSlideReader::Slide read = reader.take(i);
-            UTOfficePackagePart& slide = *slides[i];
-            if (unchecked && package.partsListed() && !agreed()) return {nullptr, true};
-            if (read.notesUnchecked) {
-                slide.adoptRelationships(std::move(read.relationships));
-                if (unchecked) {
-                    notesRead.emplace_back(i, read.notesPath);
-                } else if (const QString path = notesPartPath(slide); path != read.notesPath) {
-                    // Not the part the relationships lead to: read as the reader reads it.
-                    const std::optional<QByteArray> bytes
-                        = path.isEmpty() ? std::nullopt : package.zipArchive().dataByPath(QStringView(path).mid(1));
-                    read.notes = bytes ? IXPPTSlideReader::notesText(*bytes, MaximumSlideElements) : QString();
-                }
-            }
-            PLError slideError;
-            if (!import.readSlide(slide, read, int(i), &slideError)) {
-                if (!agreed()) return {nullptr, true};
-                PLSetError(error, slideError);
-                return {};
-            }
-            reader.giveBack(std::move(read));
-            // The label is made only for a callback to show it.
-            if (progress
-                && !UTProgressReport::report(progress, QStringLiteral("Slide %1 of %2").arg(i + 1).arg(slides.size()),
-                                             double(i + 1) / double(slides.size()))) {
-                if (!agreed()) return {nullptr, true};
-                PLSetError(error, UTProgressReport::cancelledError());
-                return {};
-            }
+    for (qsizetype i = 0; i < slides.size(); ++i) {
+        IXPPTSlideReader::Slide read = reader.take(i);
+        PLError slideError;
+        if (!import.readSlide(*slides[i], read, int(i), &slideError)) {
+            PLSetError(error, slideError);
+            return nullptr;
         }
-        if (!agreed()) return {nullptr, true};
-    } catch (const ReadAgain&) {
-        return {nullptr, true};
+        reader.giveBack(std::move(read));
+        // The label is made only for a callback to show it.
+        if (progress
+            && !UTProgressReport::report(progress, QStringLiteral("Slide %1 of %2").arg(i + 1).arg(slides.size()),
+                                         double(i + 1) / double(slides.size()))) {
+            PLSetError(error, UTProgressReport::cancelledError());
+            return nullptr;
+        }
     }
     import.finish();
     // Bullets nested in the last lists can go deeper than the slides did.
     if (import.depth() > IXPPTDocumentImporter::MaximumLevel) {
         PLSetError(error, tooDeep());
-        return {};
+        return nullptr;
     }
     if (document->rootBranches().isEmpty()) {
         PLSetError(error, importError(QStringLiteral("The presentation holds no slide but the map's picture.")));
-        return {};
+        return nullptr;
     }
-    return {document};
+    return document;
 }
 }  // namespace
 
@@ -922,7 +732,7 @@ IXPPTDocumentImporter::~IXPPTDocumentImporter()
 
 std::unique_ptr<IXPPTDocumentImporter> IXPPTDocumentImporter::fromData(const QByteArray& data, PLError* error)
 {
-    // The parts are listed while the import starts on the slides.
+    // The parts are listed on a worker while the caller goes on until it asks for the map.
     PLError zipError;
     std::unique_ptr<UTOfficePackage> package = UTOfficePackage::fromDataListingPartsAside(data, &zipError);
     if (!package) {
@@ -950,49 +760,23 @@ std::shared_ptr<IXDocumentNode> IXPPTDocumentImporter::getMacDocumentNode(PLErro
         bool& running;
         ~Done() { running = false; }
     } done {m_running};
-    // The slides are read from the archive while the package lists its parts on a thread of
-    // its own (a large presentation's parts took as long to list as a third of its slides to
-    // read); they are read again as the parts list them when the parts disagree.
-    std::optional<SlidesAhead> ahead;
-    if (!m_package->partsListed()) ahead = slidesAhead(*m_package);
-    // The stand-ins (with every slide's relationships) are freed off this thread, as the
-    // package is.
-    const auto releaseAhead = [&ahead] {
-        if (ahead) PLBackgroundRelease::release(std::make_shared<SlidesAhead>(std::move(*ahead)));
-        ahead.reset();
-    };
-    if (ahead && !ahead->slides.isEmpty()) {
-        Outcome outcome = readSlides(*m_package, ahead->slides, &*ahead, m_documentsFolder, m_progress, error);
-        if (!outcome.readAgain) {
-            releaseAhead();
-            return outcome.document;
-        }
-    }
     m_package->waitForParts();
     IXPowerPointPackage run(*m_package);
     UTOfficePackagePart* presentation = run.presentationPart();
     std::optional<QStringList> slideIds;
-    if (presentation && ahead && ahead->presentation == presentation->partPath() && ahead->ids) {
-        // Read already, from the same bytes.
-        presentation->adoptRelationships(std::move(ahead->relationships));
-        slideIds = std::move(ahead->ids);
-    } else if (presentation) {
-        // The presentation's relationships (one per slide) are read on a helper while the
-        // slide list is read here; it touches nothing else of the part. What it could not
-        // read (no thread, out of memory) listedParts reads on this thread.
-        std::jthread relationships;
-        try {
-            relationships = std::jthread([presentation] {
-                try {
-                    presentation->relationships();
-                } catch (...) {
-                }
-            });
-        } catch (const std::system_error&) {
-        }
+    if (presentation) {
+        // The presentation's relationships (one per slide) are read on a worker while the
+        // slide list is read here; it touches nothing else of the part. What it could not read
+        // (out of memory) listedParts reads on this thread.
+        std::future<void> relationships = PLWorkers::async([presentation] {
+            try {
+                presentation->relationships();
+            } catch (...) {
+            }
+        });
         slideIds = listedSlideIds(presentation->data());
+        relationships.get();
     }
-    releaseAhead();
     if (!slideIds) {
         PLSetError(error, importError(QStringLiteral("The file holds no presentation.")));
         return nullptr;
@@ -1010,5 +794,5 @@ std::shared_ptr<IXDocumentNode> IXPPTDocumentImporter::getMacDocumentNode(PLErro
         PLSetError(error, importError(QStringLiteral("The presentation holds no slide.")));
         return nullptr;
     }
-    return readSlides(*m_package, slides, nullptr, m_documentsFolder, m_progress, error).document;
+    return readSlides(*m_package, slides, m_documentsFolder, m_progress, error);
 }

@@ -6,12 +6,12 @@
 #include "Office/UTOfficePackage.h"
 #include "Office/UTOfficePackagePart.h"
 #include "Platform/Core/PLAssert.h"
+#include "Platform/Core/PLWorkers.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <iterator>
-#include <system_error>
 #include <utility>
 
 IXPPTSlideReader::IXPPTSlideReader(UTOfficePackage& package, QList<UTOfficePackagePart*> slides,
@@ -23,13 +23,13 @@ IXPPTSlideReader::IXPPTSlideReader(UTOfficePackage& package, QList<UTOfficePacka
     , m_entries(std::min(size_t(m_slides.size()), MaximumSlidesAhead + 1))
     , m_slideCount(size_t(m_slides.size()))
 {
+    PL_ASSERT(m_package.partsListed());
     workers = std::min(workers, m_slideCount);
     for (size_t i = 0; i < workers; ++i) {
-        try {
-            m_workers.emplace_back([this] { work(); });
-        } catch (const std::system_error&) {
-            break;  // fewer workers: the caller reads what none started
-        }
+        // Fewer workers: the caller reads what none started.
+        PLWorkerThread worker = PLWorkerThread::start([this] { work(); }, PLWorkerThread::Fallback::Skip);
+        if (!worker.joinable()) break;
+        m_workers.push_back(std::move(worker));
     }
 }
 
@@ -40,14 +40,13 @@ IXPPTSlideReader::~IXPPTSlideReader()
         m_stop = true;
     }
     m_room.notify_all();
-    for (std::thread& worker : m_workers) worker.join();
+    for (PLWorkerThread& worker : m_workers) worker.join();
 }
 
 size_t IXPPTSlideReader::workersFor(qsizetype slides)
 {
     // The calling thread builds the map meanwhile: past a few workers it is what takes longest.
-    const size_t cores = std::thread::hardware_concurrency();
-    return std::min<size_t>({cores > 1 ? cores - 1 : 0, 4, slides > 1 ? size_t(slides - 1) : 0});
+    return std::min<size_t>({PLWorkers::cores() - 1, 4, slides > 1 ? size_t(slides - 1) : 0});
 }
 
 IXPPTSlideReader::Slide IXPPTSlideReader::take(qsizetype index)
@@ -170,23 +169,8 @@ IXPPTSlideReader::Fetched IXPPTSlideReader::fetched(size_t index) const
                                                                slide.partPath());
     const QList<UTOfficePackageRelationship> notes
         = fetched.relationships.forType(UTOfficeConstants::RelationshipType_PPT_NotesSlide);
-    if (m_package.partsListed()) {
-        if (const UTOfficePackagePart* part = IXPowerPointPackage::relatedPartOfType(m_package, slide.partPath(), notes))
-            fetched.notes = archive.dataByPath(QStringView(part->partPath()).mid(1));
-        return fetched;
-    }
-    // The parts not listed yet: the last target that has an entry, checked by the caller.
-    fetched.notesUnchecked = true;
-    for (auto at = notes.crbegin(); at != notes.crend(); ++at) {
-        if (at->targetMode() != UTOfficePackageRelationship::Internal) continue;
-        QString path = UTOfficePackagePart::resolvedTarget(slide.partPath(), at->targetPath());
-        // An entry that cannot be inflated ends the search too (it is not inflated twice).
-        PLError unreadable;
-        fetched.notes = archive.dataByPath(QStringView(path).mid(1), &unreadable);
-        if (!fetched.notes && !unreadable) continue;
-        fetched.notesPath = std::move(path);
-        break;
-    }
+    if (const UTOfficePackagePart* part = IXPowerPointPackage::relatedPartOfType(m_package, slide.partPath(), notes))
+        fetched.notes = archive.dataByPath(QStringView(part->partPath()).mid(1));
     return fetched;
 }
 
@@ -199,8 +183,6 @@ IXPPTSlideReader::Slide IXPPTSlideReader::parsed(Fetched fetched) const
         slide.error = std::move(fetched.slideError);
     slide.relationships = std::move(fetched.relationships);
     if (fetched.notes) slide.notes = notesText(*fetched.notes, m_maximumElements);
-    slide.notesUnchecked = fetched.notesUnchecked;
-    slide.notesPath = std::move(fetched.notesPath);
     return slide;
 }
 

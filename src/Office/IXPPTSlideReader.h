@@ -2,6 +2,7 @@
 
 #include "Office/UTOfficeRelationshipList.h"
 #include "Platform/Core/PLError.h"
+#include "Platform/Core/PLWorkerThread.h"
 #include "Platform/XML/PLXMLDocument.h"
 
 #include <QList>
@@ -9,7 +10,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class UTOfficePackage;
@@ -22,9 +22,9 @@ class UTOfficePackagePart;
 // slides, holding at most about MaximumBytesAhead bytes of XML, are read ahead of the one the
 // caller takes next. Slides handed back once used are freed by the workers too. Workers only
 // read the package's archive and, once listed, its part index: while the reader lives, the
-// caller must not add or remove parts or give them bytes. The slides may be parts of no
-// package (stand-ins named as parts), read while the package lists its parts. The reader stops and joins its workers when
-// destroyed (a worker in the middle of a slide finishes it first).
+// caller must not add or remove parts or give them bytes, and the package's parts must be
+// listed. The reader stops and joins its workers when destroyed (a worker in the middle of a
+// slide finishes it first).
 class IXPPTSlideReader {
 public:
     struct Slide {
@@ -36,12 +36,6 @@ public:
         // The speaker notes of the notes slide the relationships lead to (notesText); empty
         // when there is none, it holds none or it does not parse.
         QString notes;
-        // Read before the package's parts were listed: the notes slide is then the last
-        // internal target of a notesSlide relationship that has an archive entry, named here
-        // (empty for none), for the caller to check against the part the relationships lead
-        // to (relatedPartOfType) once the parts are listed.
-        bool notesUnchecked = false;
-        QString notesPath;
     };
     static constexpr qint64 MaximumBytesAhead = 16 << 20;
     // Far enough ahead that a worker the system pauses for a while seldom holds up the caller.
@@ -85,8 +79,6 @@ private:
         PLError slideError;  // why the slide has no bytes, when its entry could not be inflated
         UTOfficeRelationshipList relationships;
         std::optional<QByteArray> notes;
-        bool notesUnchecked = false;
-        QString notesPath;
         qint64 size() const { return (slide ? slide->size() : 0) + (notes ? notes->size() : 0); }
     };
 
@@ -121,5 +113,5 @@ private:
     // XML bytes of the slides read or being parsed and not yet taken.
     qint64 m_bytesAhead = 0;
     bool m_stop = false;
-    std::vector<std::thread> m_workers;
+    std::vector<PLWorkerThread> m_workers;
 };

@@ -22,6 +22,7 @@
 #include "Office/UTOfficePackage.h"
 #include "Office/UTOfficeUtility.h"
 #include "Platform/Core/PLBackgroundRelease.h"
+#include "Platform/Core/PLWorkers.h"
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/XML/PLXMLNode.h"
 #include "Platform/XML/PLXMLNodeFactory.h"
@@ -832,7 +833,7 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
             // Its PNG is written on a thread of its own while the slides are made (it takes as
             // long as hundreds of them); its part is made here, in its place, and gets the bytes
             // once they are written.
-            mapPNG = std::async(std::launch::async, [mapImage] { return UTOfficeUtility::pngData(mapImage); });
+            mapPNG = PLWorkers::async([mapImage] { return UTOfficeUtility::pngData(mapImage); });
             std::optional<UTOfficePackageRelationship> relationship;
             mapPicturePart = UTOfficeUtility::addPNGPart(*slide, QByteArray(), ContentFolder, &relationship);
             PLXMLNode(tree).appendChild(IXPowerPointShapes::imageShape(

@@ -1,6 +1,7 @@
 #include "Office/IXPowerPointPartQueue.h"
 
 #include "Office/UTOfficePackagePart.h"
+#include "Platform/Core/PLWorkers.h"
 
 #include <algorithm>
 #include <new>
@@ -9,8 +10,12 @@ IXPowerPointPartQueue::IXPowerPointPartQueue()
 {
     // Writing a slide out and deflating it take less than half the time making it takes:
     // three workers keep up.
-    const size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 4) - 1;
-    for (size_t i = 0; i < count; ++i) m_workers.emplace_back([this] { work(); });
+    const size_t count = std::clamp<size_t>(PLWorkers::cores(), 2, 4) - 1;
+    // Those the system will not start are done without; with none, the caller makes each part.
+    for (size_t i = 0; i < count; ++i)
+        if (PLWorkerThread worker = PLWorkerThread::start([this] { work(); }, PLWorkerThread::Fallback::Skip);
+            worker.joinable())
+            m_workers.push_back(std::move(worker));
 }
 
 IXPowerPointPartQueue::~IXPowerPointPartQueue()
@@ -20,7 +25,7 @@ IXPowerPointPartQueue::~IXPowerPointPartQueue()
         m_stopping = true;
     }
     m_workToDo.notify_all();
-    for (std::thread& worker : m_workers) worker.join();
+    for (PLWorkerThread& worker : m_workers) worker.join();
 }
 
 bool IXPowerPointPartQueue::add(UTOfficePackagePart& part, Job job)
@@ -50,7 +55,9 @@ bool IXPowerPointPartQueue::drain(size_t keep)
 {
     std::unique_lock lock(m_mutex);
     while (m_entries.size() > keep && !m_failed) {
-        if (!m_entries.front().done) {
+        if (!m_entries.front().done && m_workers.empty()) {
+            makeNext(lock);
+        } else if (!m_entries.front().done) {
             // The window is full of unfinished jobs: every worker must be at work.
             if (m_idleWorkers > 0) m_workToDo.notify_all();
             m_callerWaits = true;
@@ -86,31 +93,34 @@ void IXPowerPointPartQueue::work()
         --m_idleWorkers;
         if (m_stopping) return;
         // Jobs are taken one by one while there are any, so that the workers share a batch.
-        while (pending() > 0 && !m_stopping) {
-            // The entry stays where it is (a deque keeps its elements in place as it grows at
-            // the back) until this worker marks it done.
-            Entry& entry = m_entries[m_started - m_removed];
-            ++m_started;
-            Job job = std::move(entry.job);
-            lock.unlock();
-            std::optional<QByteArray> bytes;
-            std::optional<UTZipCodec::Deflated> deflated;
-            bool failed = false;
-            try {
-                bytes = job();
-                job = nullptr;
-                // Bytes that cannot be deflated go to the part plain: its save reports why.
-                if (bytes) deflated = UTZipCodec::deflated(*bytes, QString(), nullptr);
-                if (deflated) bytes.reset();
-            } catch (const std::bad_alloc&) {
-                failed = true;
-            }
-            lock.lock();
-            entry.bytes = std::move(bytes);
-            entry.deflated = std::move(deflated);
-            entry.done = true;
-            m_failed = m_failed || failed;
-            if (m_callerWaits && (failed || &entry == &m_entries.front())) m_oldestDone.notify_one();
-        }
+        while (pending() > 0 && !m_stopping) makeNext(lock);
     }
+}
+
+void IXPowerPointPartQueue::makeNext(std::unique_lock<std::mutex>& lock)
+{
+    // The entry stays where it is (a deque keeps its elements in place as it grows at the
+    // back) until it is marked done.
+    Entry& entry = m_entries[m_started - m_removed];
+    ++m_started;
+    Job job = std::move(entry.job);
+    lock.unlock();
+    std::optional<QByteArray> bytes;
+    std::optional<UTZipCodec::Deflated> deflated;
+    bool failed = false;
+    try {
+        bytes = job();
+        job = nullptr;
+        // Bytes that cannot be deflated go to the part plain: its save reports why.
+        if (bytes) deflated = UTZipCodec::deflated(*bytes, QString(), nullptr);
+        if (deflated) bytes.reset();
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    lock.lock();
+    entry.bytes = std::move(bytes);
+    entry.deflated = std::move(deflated);
+    entry.done = true;
+    m_failed = m_failed || failed;
+    if (m_callerWaits && (failed || &entry == &m_entries.front())) m_oldestDone.notify_one();
 }

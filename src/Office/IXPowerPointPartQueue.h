@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/PLWorkerThread.h"
 #include "Utilities/UTZipCodec.h"
 
 #include <QByteArray>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class UTOfficePackagePart;
@@ -23,6 +23,7 @@ class UTOfficePackagePart;
 // the oldest), which bounds the memory in flight. Workers are woken for Batch jobs at a time,
 // not for each (a wake-up costs about what a small job does). The destructor drops what is
 // not finished (after a failure or a cancel); parts of dropped jobs keep their old bytes.
+// Without workers (the system starts none) the caller makes each part as it drains.
 class IXPowerPointPartQueue {
 public:
     // The part's new bytes, or nothing to leave it as it is.
@@ -50,6 +51,9 @@ private:
         bool done = false;
     };
     void work();
+    // Takes the next job no one has started, makes its bytes and marks it done (the lock held
+    // on entry and on return, released meanwhile).
+    void makeNext(std::unique_lock<std::mutex>& lock);
     // Sets the bytes of the oldest jobs into their parts until at most keep are left.
     bool drain(size_t keep);
 
@@ -70,5 +74,5 @@ private:
     size_t m_started = 0;
     bool m_failed = false;
     bool m_stopping = false;
-    std::vector<std::thread> m_workers;
+    std::vector<PLWorkerThread> m_workers;
 };

@@ -25,8 +25,17 @@ IXPowerPointSlideParts::IXPowerPointSlideParts(std::shared_ptr<const PLXSLTStyle
     , m_runs(std::move(runs))
     , m_prepare(std::move(prepare))
 {
-    m_worker = std::thread([this] { work(); });
-    m_taker = std::thread([this] { take(); });
+    m_taker = PLWorkerThread::start([this] { take(); }, PLWorkerThread::Fallback::Skip);
+    if (!m_taker.joinable()) return;
+    m_worker = PLWorkerThread::start([this] { work(); }, PLWorkerThread::Fallback::Skip);
+    if (m_worker.joinable()) return;
+    // The taker alone: it ends, and the caller makes the slides.
+    {
+        const std::lock_guard lock(m_mutex);
+        m_lastMade = true;
+    }
+    m_madeChanged.notify_all();
+    m_taker.join();
 }
 
 IXPowerPointSlideParts::~IXPowerPointSlideParts()
@@ -44,6 +53,14 @@ IXPowerPointSlideParts::~IXPowerPointSlideParts()
 std::optional<IXPowerPointSlideParts::Slides> IXPowerPointSlideParts::next(const std::function<bool()>& goOn,
                                                                            PLError* error)
 {
+    if (!m_worker.onWorker()) {
+        if (m_taken >= m_runs.size() || m_failed) return std::nullopt;
+        Result result = resultOf(made(m_runs[m_taken], goOn));
+        ++m_taken;
+        m_failed = !result.slides;
+        if (!result.slides) PLSetError(error, result.error);
+        return std::move(result.slides);
+    }
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (!m_ready.empty()) break;
@@ -93,6 +110,32 @@ IXPowerPointSlideParts::Slides IXPowerPointSlideParts::slides(PLXMLDocument& res
     return slides;
 }
 
+IXPowerPointSlideParts::Made IXPowerPointSlideParts::made(const Run& run, const std::function<bool()>& goOn) const
+{
+    Made made;
+    try {
+        const PLXMLSiblingsAside narrowed(run.first, run.last);
+        made.document = m_sheet->transform(m_input, run.parameters, &made.error, {}, goOn);
+    } catch (const std::bad_alloc&) {
+        made.document = PLXMLDocument();
+        made.error = outOfMemory();
+    }
+    return made;
+}
+
+IXPowerPointSlideParts::Result IXPowerPointSlideParts::resultOf(Made made) const
+{
+    Result result;
+    result.error = made.error;
+    try {
+        if (made.document) result.slides = slides(made.document);
+    } catch (const std::bad_alloc&) {
+        result.slides.reset();
+        result.error = outOfMemory();
+    }
+    return result;
+}
+
 void IXPowerPointSlideParts::work()
 {
     for (const Run& run : m_runs) {
@@ -101,19 +144,11 @@ void IXPowerPointSlideParts::work()
             m_madeChanged.wait(lock, [this] { return m_stopping || m_made.empty(); });
             if (m_stopping) break;
         }
-        Made made;
-        try {
-            const PLXMLSiblingsAside narrowed(run.first, run.last);
-            made.document = m_sheet->transform(m_input, run.parameters, &made.error, {},
-                                               [this] { return !m_stopping.load(std::memory_order_relaxed); });
-        } catch (const std::bad_alloc&) {
-            made.document = PLXMLDocument();
-            made.error = outOfMemory();
-        }
-        const bool failed = !made.document;
+        Made result = made(run, [this] { return !m_stopping.load(std::memory_order_relaxed); });
+        const bool failed = !result.document;
         {
             const std::lock_guard lock(m_mutex);
-            m_made.push_back(std::move(made));
+            m_made.push_back(std::move(result));
         }
         m_madeChanged.notify_all();
         if (failed) break;
@@ -140,15 +175,7 @@ void IXPowerPointSlideParts::take()
         }
         // The first worker runs the sheet again meanwhile.
         m_madeChanged.notify_all();
-        Result result;
-        result.error = made.error;
-        try {
-            if (made.document) result.slides = slides(made.document);
-        } catch (const std::bad_alloc&) {
-            result.slides.reset();
-            result.error = outOfMemory();
-        }
-        made.document = PLXMLDocument();
+        Result result = resultOf(std::move(made));
         const bool failed = !result.slides;
         {
             std::unique_lock lock(m_mutex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Core/PLError.h"
+#include "Platform/Core/PLWorkerThread.h"
 #include "Platform/XML/PLXMLDocument.h"
 #include "Platform/XML/PLXMLElement.h"
 #include "Platform/XML/PLXSLTStyleSheet.h"
@@ -15,7 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 // Runs a style sheet over a document on a worker thread, once for each run in their order, at
@@ -25,7 +25,8 @@
 // own (PLXMLTakenElement) on a second worker, while the first runs the sheet again: off the
 // caller's way, and neither worker slower than the caller. Owns the input, freed on the first
 // worker after the last run. The first failed run is the last. The destructor stops the run
-// under way and drops what was not taken.
+// under way and drops what was not taken. Without worker threads (the system starts none) the
+// caller makes each run's slides as it asks for them.
 class IXPowerPointSlideParts {
 public:
     static constexpr size_t Ahead = 2;
@@ -66,8 +67,16 @@ private:
         std::optional<Slides> slides;
         PLError error;
     };
+    struct Made {
+        PLXMLDocument document;
+        PLError error;
+    };
     // The first worker: the sheet's runs, their results for the second.
     void work();
+    // The sheet run once (goOn asked while it transforms).
+    Made made(const Run& run, const std::function<bool()>& goOn) const;
+    // A run's result as the caller takes it: its slides, or its error.
+    Result resultOf(Made made) const;
     // The second worker: each result's slides.
     void take();
     // The result's slides, each prepared and taken (the result keeps what else it holds).
@@ -81,10 +90,6 @@ private:
     std::condition_variable m_resultReady;
     std::condition_variable m_resultTaken;
     // The sheet's results waiting for the second worker (at most one), and its wake-up.
-    struct Made {
-        PLXMLDocument document;
-        PLError error;
-    };
     std::deque<Made> m_made;
     bool m_lastMade = false;
     std::condition_variable m_madeChanged;
@@ -93,6 +98,6 @@ private:
     qsizetype m_taken = 0;
     bool m_failed = false;
     std::atomic<bool> m_stopping = false;
-    std::thread m_worker;
-    std::thread m_taker;
+    PLWorkerThread m_worker;
+    PLWorkerThread m_taker;
 };

@@ -3,7 +3,7 @@
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficeXMLText.h"
 #include "Platform/Core/PLAssert.h"
-#include "Utilities/UTParallelItems.h"
+#include "Platform/Core/PLWorkers.h"
 #include "Utilities/UTProgressReport.h"
 
 #include <QDir>
@@ -18,8 +18,6 @@
 #include <functional>
 #include <new>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -68,10 +66,9 @@ std::optional<std::vector<RelationshipsText>> relationshipsTexts(const std::vect
         if (onCallingThread && i % ProgressEvery == ProgressEvery - 1 && !progress(double(i) / double(parts.size())))
             stop = true;
     };
-    UTParallelItems::runBeside(parts.size(), UTParallelItems::threadsFor(parts.size() / PartsPerThread + 1), stop, item,
-                               [&] {
-                                   if (!beside()) stop = true;
-                               });
+    PLWorkers::runBeside(parts.size(), PLWorkers::threadsFor(parts.size() / PartsPerThread + 1), stop, item, [&] {
+        if (!beside()) stop = true;
+    });
     if (failed) throw std::bad_alloc();
     if (stop) return std::nullopt;
     return texts;
@@ -118,7 +115,7 @@ QByteArray overridesText(const std::vector<ContentTypeOverride>& overrides)
             stop = true;
         }
     };
-    UTParallelItems::run(runs, UTParallelItems::threadsFor(runs), stop, item);
+    PLWorkers::run(runs, PLWorkers::threadsFor(runs), stop, item);
     if (failed) throw std::bad_alloc();
     if (!plain) return QByteArray();
     qsizetype size = 0;
@@ -167,20 +164,17 @@ std::unique_ptr<UTOfficePackage> UTOfficePackage::fromArchive(std::optional<UTZi
     std::unique_ptr<UTOfficePackage> package(new UTOfficePackage(std::move(*archive)));
     package->loadPackageRelationships();
     if (listing == Listing::Aside) {
-        try {
-            UTOfficePackage* listed = package.get();
-            package->m_listing = std::thread([listed] {
-                try {
-                    listed->loadParts();
-                    listed->m_partsListed.store(true, std::memory_order_release);
-                } catch (...) {
-                    // Listed again by waitForParts, where the failure reaches the caller.
-                }
-            });
-            return package;
-        } catch (const std::system_error&) {
-            // No thread: listed here.
-        }
+        UTOfficePackage* listed = package.get();
+        // No thread: listed here, before this returns.
+        package->m_listing = PLWorkerThread::start([listed] {
+            try {
+                listed->loadParts();
+                listed->m_partsListed.store(true, std::memory_order_release);
+            } catch (...) {
+                // Listed again by waitForParts, where the failure reaches the caller.
+            }
+        });
+        return package;
     }
     package->loadParts();
     package->m_partsListed.store(true, std::memory_order_release);

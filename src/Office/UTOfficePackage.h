@@ -3,6 +3,7 @@
 #include "Office/UTOfficePackagePart.h"
 #include "Office/UTOfficeRelationshipList.h"
 #include "Platform/Core/PLError.h"
+#include "Platform/Core/PLWorkerThread.h"
 #include "Utilities/UTNameIndex.h"
 #include "Utilities/UTZipArchive.h"
 
@@ -18,7 +19,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class QIODevice;
@@ -146,7 +146,7 @@ private:
     std::map<std::tuple<QString, QString, QString>, int> m_partNumbers;
     // The thread listing the parts (Listing::Aside), joined by the first waitForParts; the
     // list is there once m_partsListed is (set by the thread when it is done).
-    std::thread m_listing;
+    PLWorkerThread m_listing;
     std::atomic<bool> m_partsListed {false};
     mutable std::once_flag m_listingJoined;
 };

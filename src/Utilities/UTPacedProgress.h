@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/PLWorkers.h"
 #include "Utilities/UTProgressReport.h"
 
 #include <QElapsedTimer>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <future>
 #include <optional>
-#include <thread>
 
 // One step of an export reported at a pace: goOn() is cheap enough to be asked after every
 // cell drawn; it reports the step (its label and fraction) to the progress callback at the
@@ -38,11 +38,8 @@ public:
     std::optional<Result> whileWorking(std::function<Result()> work)
     {
         if (!m_progress) return work();
-        std::packaged_task<Result()> task(std::move(work));
-        std::future<Result> result = task.get_future();
-        std::thread worker(std::move(task));
-        while (result.wait_for(std::chrono::milliseconds(PollMilliseconds)) != std::future_status::ready) goOn();
-        worker.join();
+        std::future<Result> result = PLWorkers::async(std::move(work));
+        PLWorkers::waitAsking(result, std::chrono::milliseconds(PollMilliseconds), [this] { goOn(); });
         if (!goOn()) return std::nullopt;
         return result.get();
     }

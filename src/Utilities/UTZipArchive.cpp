@@ -1,6 +1,7 @@
 #include "Utilities/UTZipArchive.h"
 
 #include "Platform/Core/PLLog.h"
+#include "Platform/Core/PLWorkerThread.h"
 #include "Utilities/UTErrors.h"
 #include "Utilities/UTZipArchiveWriter.h"
 #include "Utilities/UTZipEntryScanner.h"
@@ -16,7 +17,6 @@
 #include <array>
 #include <new>
 #include <system_error>
-#include <thread>
 
 namespace {
 
@@ -180,33 +180,24 @@ bool UTZipArchive::loadItems(PLError* error)
     // waits on memory, and a package of 200,000 parts took a third of a second for each).
     // Each thread makes the room of its own index: the first touches of a large index's
     // pages wait on the system.
-    std::thread names;
     // Set by the thread once it is done. One that could not finish (out of memory) leaves its
     // index to this thread, where a failure reaches the caller instead of ending the process.
     bool namesIndexed = false;
-    if (m_items.size() >= IndexedOnTwoThreadsFrom) {
-        try {
-            names = std::thread([this, &namesIndexed] {
+    // No thread: both on this one. Joined however this frame is left, since it uses it.
+    PLWorkerThread names;
+    if (m_items.size() >= IndexedOnTwoThreadsFrom)
+        names = PLWorkerThread::start(
+            [this, &namesIndexed] {
                 try {
                     m_nameIndex.reserve(m_items.size());
                     for (size_t i = 0; i < m_items.size(); ++i) indexName(i);
                     namesIndexed = true;
                 } catch (...) {
                 }
-            });
-        } catch (const std::system_error&) {
-            // No thread: both on this one.
-        }
-    }
-    struct Joined {
-        std::thread& thread;
-        ~Joined()
-        {
-            if (thread.joinable()) thread.join();
-        }
-    } joined {names};
+            },
+            PLWorkerThread::Fallback::Skip);
     for (size_t i = 0; i < m_items.size(); ++i) indexPath(i);
-    if (names.joinable()) names.join();
+    names.join();
     // A name entered twice keeps its first item, so a partly filled index is finished as is.
     if (!namesIndexed) {
         m_nameIndex.reserve(m_items.size());

@@ -1,6 +1,6 @@
 #include "Utilities/UTZipCodec.h"
 
-#include "Utilities/UTParallelItems.h"
+#include "Platform/Core/PLWorkers.h"
 #include "Utilities/UTZipFormat.h"
 
 #include <zlib.h>
@@ -135,7 +135,7 @@ std::optional<UTZipCodec::Deflated> deflatedInPieces(const QByteArray& data, int
     std::vector<DeflatedPiece> pieces(count);
     std::vector<std::exception_ptr> failures(count);
     std::atomic<bool> stop {false};
-    UTParallelItems::run(count, UTParallelItems::threadsFor(count), stop, [&](size_t i, bool) {
+    PLWorkers::run(count, PLWorkers::threadsFor(count), stop, [&](size_t i, bool) {
         const qsizetype from = qsizetype(i) * kDeflatePiece;
         try {
             pieces[i] = deflatedPiece(data, from, std::min(kDeflatePiece, data.size() - from));

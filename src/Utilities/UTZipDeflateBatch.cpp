@@ -2,7 +2,7 @@
 
 #include "Utilities/UTZipFormat.h"
 
-#include "Utilities/UTParallelItems.h"
+#include "Platform/Core/PLWorkers.h"
 
 #include <QHash>
 
@@ -58,11 +58,11 @@ std::optional<std::vector<UTZipCodec::Deflated>> UTZipDeflateBatch::deflated(Ent
 
     // Threads only where there is enough to deflate to make up for starting them. With a
     // progress the calling thread only watches, so that it answers however long an entry takes.
-    const size_t threads = UTParallelItems::threadsFor(
-        std::min<size_t>(firsts.size(), size_t(total / kBytesPerDeflateThread) + 1));
-    UTParallelItems::Watch watch;
+    const size_t threads
+        = PLWorkers::threadsFor(std::min<size_t>(firsts.size(), size_t(total / kBytesPerDeflateThread) + 1));
+    PLWorkers::Watch watch;
     if (progress) watch = [&] { return progress(fraction()); };
-    UTParallelItems::run(firsts.size(), threads, stop, item, watch, kProgressInterval);
+    PLWorkers::run(firsts.size(), threads, stop, item, watch, kProgressInterval);
     if (!stop && progress && !progress(1.0)) stop = true;
     if (stop) {
         UTZipFormat::fail(error, QStringLiteral("Deflating the zip entries was stopped."));

@@ -13,6 +13,7 @@
 #include "Office/IXPowerPointPackage.h"
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
+#include "Platform/Core/PLWorkers.h"
 #include "Platform/XML/PLXMLNode.h"
 #include "Utilities/UTProgressReport.h"
 #include "Utilities/UTZipArchive.h"
@@ -380,12 +381,11 @@ TEST(IXPPTDocumentImporter, HostileFilesGiveAClearErrorOrABoundedMap)
     EXPECT_TRUE(written.isEmpty() || written == QStringList {QStringLiteral("Ideaflux")}) << written.join(u',').toStdString();
 }
 
-TEST(IXPPTDocumentImporter, SlidesReadWhileThePartsAreListedAreThoseThePartsList)
+TEST(IXPPTDocumentImporter, TheSlidesAreThoseThePartsListWithOrWithoutWorkers)
 {
-    // The import starts on the slides of the presentation the package's relationship names,
-    // by archive entries, while the parts are listed: each case disagrees with the parts in
-    // one way, and the map must be the one the parts give (enough slides that some are read
-    // before the parts are listed, and some after).
+    // Archive entries that the package's relationships lead to disagree with the parts in one
+    // way in each case: the map must be the one the parts give, whether the slides are read on
+    // workers or, without threads, all on the calling thread.
     constexpr int Count = 300;
     QList<QByteArray> slides;
     QStringList titles;
@@ -449,6 +449,8 @@ TEST(IXPPTDocumentImporter, SlidesReadWhileThePartsAreListedAreThoseThePartsList
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
         for (int run = 0; run < 3; ++run) {
+            std::optional<PLWorkers::RefusingThreads> refusing;
+            if (run == 2) refusing.emplace();
             const Imported result = imported(row.bytes);
             ASSERT_TRUE(result.document) << result.error.failureReason().toStdString();
             const auto root = rootOf(*result.document);

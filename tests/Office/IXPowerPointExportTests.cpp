@@ -8,6 +8,7 @@
 #include "Office/IXPowerPointPackage.h"
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
+#include "Platform/Core/PLWorkers.h"
 #include "Platform/XML/PLXMLXPath.h"
 #include "TestSupport/FullDevice.h"
 #include "Utilities/UTProgressReport.h"
@@ -257,6 +258,29 @@ TEST(IXPowerPointExport, ALargeMapsSlidesKeepPreOrderAndJumpsAcrossItsParts)
     EXPECT_FALSE(IXPowerPointExport::exportToPowerPoint(*map.document, map.root, set, Picture, progress, &error));
     EXPECT_EQ(reported, 2500);
     EXPECT_EQ(error.failureReason(), UTProgressReport::cancelledError().failureReason());
+}
+
+TEST(IXPowerPointExport, WithoutWorkerThreadsTheBytesAreTheSame)
+{
+    // Enough branches for several parts of slides, the map slide's picture and the part queue.
+    Map map;
+    for (int m = 0; m < 3; ++m) {
+        auto main = branch(QStringLiteral("M%1").arg(m), map.root);
+        for (int l = 0; l < 400; ++l) branch(QStringLiteral("M%1 L%2").arg(m).arg(l), main);
+    }
+    const QVariantMap set = options({{IXPowerPointExportOptions::ExportMapView, true}});
+    PLError error;
+    const std::optional<QByteArray> threaded
+        = IXPowerPointExport::exportToPowerPoint(*map.document, map.root, set, Picture, {}, &error);
+    ASSERT_TRUE(threaded) << error.failureReason().toStdString();
+    const PLWorkers::RefusingThreads refusing;
+    for (const bool asking : {false, true}) {
+        const UTProgress progress = [](const QString&, double) { return true; };
+        const std::optional<QByteArray> alone = IXPowerPointExport::exportToPowerPoint(
+            *map.document, map.root, set, Picture, asking ? progress : UTProgress(), &error);
+        ASSERT_TRUE(alone) << error.failureReason().toStdString();
+        EXPECT_TRUE(*alone == *threaded) << asking;
+    }
 }
 
 TEST(IXPowerPointExport, TheBranchPictureAsFirstAttachmentIsPlacedAsAnAttachedPicture)

@@ -4,10 +4,12 @@
 #include "DocumentModel/IXDocumentReading.h"
 #include "DocumentModel/IXDocumentTypes.h"
 #include "Platform/Core/PLError.h"
+#include "Platform/Core/PLWorkers.h"
 #include "Utilities/UTStartupTrace.h"
 
 #include <QFile>
 
+#include <chrono>
 #include <future>
 
 namespace {
@@ -53,7 +55,7 @@ void IXDocumentReadAhead::start(const QString& path, const QString& typeName)
     PendingReadAhead& pending = pendingReadAhead();
     pending.path = path;
     pending.typeName = typeName;
-    pending.node = std::async(std::launch::async, readAheadNode, path, typeName);
+    pending.node = PLWorkers::async([path, typeName] { return readAheadNode(path, typeName); });
 }
 
 std::shared_ptr<IXDocumentNode> IXDocumentReadAhead::take(const QString& path, const QString& typeName)
@@ -68,6 +70,8 @@ std::shared_ptr<IXDocumentNode> IXDocumentReadAhead::take(const QString& path, c
 void IXDocumentReadAhead::discard()
 {
     PendingReadAhead& pending = pendingReadAhead();
-    if (pending.node.valid()) pending.node.wait();
+    // A read no thread took is dropped unread.
+    if (pending.node.valid() && pending.node.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
+        pending.node.wait();
     pending = {};
 }

@@ -1,9 +1,10 @@
 #include "Platform/Core/PLBackgroundRelease.h"
 
+#include "Platform/Core/PLWorkerThread.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -29,8 +30,11 @@ public:
     {
         {
             const std::lock_guard lock(m_mutex);
+            if (!m_thread.joinable())
+                m_thread = PLWorkerThread::start([this] { run(); }, PLWorkerThread::Fallback::Skip);
+            // No thread to be had: freed here.
+            if (!m_thread.joinable()) return;
             m_pending.push_back(std::move(owned));
-            if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
         }
         m_wake.notify_one();
     }
@@ -65,7 +69,7 @@ private:
     std::deque<std::shared_ptr<void>> m_pending;
     bool m_freeing = false;
     bool m_stopping = false;
-    std::thread m_thread;
+    PLWorkerThread m_thread;
 };
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "Platform/Text/PLSpellChecker.h"
 
+#include "Platform/Core/PLWorkers.h"
+
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -39,7 +41,7 @@ PLSpellChecker::PLSpellChecker(const QString& affixPath, const QString& dictiona
     if (!QFileInfo(affixPath).isReadable() || !QFileInfo(dictionaryPath).isReadable()) return;
     // Made before this checker, the lock outlives a checker that is a static too.
     dictionaryLifetimeMutex();
-    m_reading = std::async(std::launch::async, [affix = QFile::encodeName(affixPath), words = QFile::encodeName(dictionaryPath)] {
+    m_reading = PLWorkers::async([affix = QFile::encodeName(affixPath), words = QFile::encodeName(dictionaryPath)] {
         const std::lock_guard lock(dictionaryLifetimeMutex());
         return std::make_unique<Hunspell>(affix.constData(), words.constData());
     });

@@ -1,4 +1,4 @@
-#include "Utilities/UTParallelItems.h"
+#include "Platform/Core/PLWorkers.h"
 
 #include <QScopeGuard>
 
@@ -9,25 +9,78 @@
 #include <thread>
 #include <vector>
 
-size_t UTParallelItems::threadsFor(size_t count)
+namespace {
+std::atomic<int> refusals {0};
+}  // namespace
+
+PLWorkers::RefusingThreads::RefusingThreads()
 {
-    return std::clamp<size_t>(count, 1, std::max<size_t>(std::thread::hardware_concurrency(), 1));
+    ++refusals;
 }
 
-void UTParallelItems::run(size_t count, size_t threads, std::atomic<bool>& stop, const Item& item, const Watch& watch,
-                          std::chrono::milliseconds interval)
+PLWorkers::RefusingThreads::~RefusingThreads()
+{
+    --refusals;
+}
+
+bool PLWorkers::refusingThreads()
+{
+    return refusals.load(std::memory_order_relaxed) > 0;
+}
+
+size_t PLWorkers::cores()
+{
+    return std::max<size_t>(std::thread::hardware_concurrency(), 1);
+}
+
+size_t PLWorkers::threadsFor(size_t count)
+{
+    return std::clamp<size_t>(count, 1, cores());
+}
+
+void PLWorkers::inChunks(size_t count, size_t perThread, size_t maximumHelpers,
+                         const std::function<void(size_t from, size_t to)>& work)
+{
+    const size_t helpers = std::min({cores() - 1, maximumHelpers, count / std::max<size_t>(perThread, 1)});
+    const size_t chunks = helpers + 1;
+    const size_t chunk = count / chunks;
+    const auto range = [&](size_t index) { work(index * chunk, index + 1 == chunks ? count : (index + 1) * chunk); };
+    if (chunks == 1) {
+        range(0);
+        return;
+    }
+    std::vector<char> finished(chunks, 0);
+    std::atomic<bool> stop {false};
+    run(chunks, chunks, stop, [&](size_t index, bool onCallingThread) {
+        if (onCallingThread) {
+            range(index);
+        } else {
+            try {
+                range(index);
+            } catch (...) {
+                return;
+            }
+        }
+        finished[index] = 1;
+    });
+    for (size_t index = 0; index < chunks; ++index)
+        if (!finished[index]) range(index);
+}
+
+void PLWorkers::run(size_t count, size_t threads, std::atomic<bool>& stop, const Item& item, const Watch& watch,
+                    std::chrono::milliseconds interval)
 {
     spread(count, threads, stop, item, watch, interval, {});
 }
 
-void UTParallelItems::runBeside(size_t count, size_t threads, std::atomic<bool>& stop, const Item& item,
-                                const std::function<void()>& own)
+void PLWorkers::runBeside(size_t count, size_t threads, std::atomic<bool>& stop, const Item& item,
+                          const std::function<void()>& own)
 {
     spread(count, threads, stop, item, {}, std::chrono::milliseconds(0), own);
 }
 
-void UTParallelItems::spread(size_t count, size_t threads, std::atomic<bool>& stop, const Item& item,
-                             const Watch& watch, std::chrono::milliseconds interval, const std::function<void()>& own)
+void PLWorkers::spread(size_t count, size_t threads, std::atomic<bool>& stop, const Item& item, const Watch& watch,
+                       std::chrono::milliseconds interval, const std::function<void()>& own)
 {
     std::atomic<size_t> next {0};
     const auto work = [&](bool onCallingThread) {
@@ -58,6 +111,8 @@ void UTParallelItems::spread(size_t count, size_t threads, std::atomic<bool>& st
             ++running;
         }
         try {
+            if (refusingThreads())
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
             started.emplace_back([&] {
                 work(false);
                 const std::lock_guard lock(mutex);
