@@ -12,6 +12,7 @@
 #include "Platform/XML/PLXMLXPath.h"
 #include "TestSupport/FullDevice.h"
 #include "Utilities/UTProgressReport.h"
+#include "Utilities/UTZipArchive.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -20,6 +21,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 namespace C = UTOfficeConstants;
 using WordFixture::branch;
@@ -260,7 +264,7 @@ TEST(IXPowerPointExport, ALargeMapsSlidesKeepPreOrderAndJumpsAcrossItsParts)
     EXPECT_EQ(error.failureReason(), UTProgressReport::cancelledError().failureReason());
 }
 
-TEST(IXPowerPointExport, WithoutWorkerThreadsTheBytesAreTheSame)
+TEST(IXPowerPointExport, WithoutWorkerThreadsThePartsAreTheSame)
 {
     // Enough branches for several parts of slides, the map slide's picture and the part queue.
     Map map;
@@ -269,17 +273,31 @@ TEST(IXPowerPointExport, WithoutWorkerThreadsTheBytesAreTheSame)
         for (int l = 0; l < 400; ++l) branch(QStringLiteral("M%1 L%2").arg(m).arg(l), main);
     }
     const QVariantMap set = options({{IXPowerPointExportOptions::ExportMapView, true}});
-    PLError error;
-    const std::optional<QByteArray> threaded
-        = IXPowerPointExport::exportToPowerPoint(*map.document, map.root, set, Picture, {}, &error);
-    ASSERT_TRUE(threaded) << error.failureReason().toStdString();
+    // Each entry's name and bytes, but for those two exports with threads differ in (dates).
+    const auto parts = [&](const UTProgress& progress) {
+        PLError error;
+        const std::optional<QByteArray> bytes
+            = IXPowerPointExport::exportToPowerPoint(*map.document, map.root, set, Picture, progress, &error);
+        EXPECT_TRUE(bytes) << error.failureReason().toStdString();
+        std::map<QString, QByteArray> entries;
+        std::optional<UTZipArchive> archive = UTZipArchive::fromData(bytes.value_or(QByteArray()));
+        if (archive)
+            for (const UTZipArchiveItem& item : archive->items())
+                entries[item.name()] = archive->dataByName(item.name(), nullptr).value_or("(unreadable)");
+        return entries;
+    };
+    const auto threaded = parts({});
+    ASSERT_GT(threaded.size(), 1200u);
+    std::set<QString> dated;
+    for (const auto& [name, bytes] : parts({}))
+        if (threaded.at(name) != bytes) dated.insert(name);
+    EXPECT_LE(dated.size(), 2u);
     const PLWorkers::RefusingThreads refusing;
     for (const bool asking : {false, true}) {
-        const UTProgress progress = [](const QString&, double) { return true; };
-        const std::optional<QByteArray> alone = IXPowerPointExport::exportToPowerPoint(
-            *map.document, map.root, set, Picture, asking ? progress : UTProgress(), &error);
-        ASSERT_TRUE(alone) << error.failureReason().toStdString();
-        EXPECT_TRUE(*alone == *threaded) << asking;
+        const auto alone = parts(asking ? UTProgress([](const QString&, double) { return true; }) : UTProgress());
+        ASSERT_EQ(alone.size(), threaded.size()) << asking;
+        for (const auto& [name, bytes] : alone)
+            if (!dated.contains(name)) EXPECT_TRUE(threaded.at(name) == bytes) << name.toStdString() << ", " << asking;
     }
 }
 
