@@ -3,6 +3,7 @@
 #include "Platform/Drawing/PLPdfModuleFunctions.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QPdfDocument>
 
 #include <memory>
