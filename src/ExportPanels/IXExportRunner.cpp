@@ -11,7 +11,7 @@
 #include "Office/IXExportFileWriter.h"
 #include "Office/IXOfficeExportSupport.h"
 #include "Platform/System/PLLocalizedStrings.h"
-#include "Utilities/IXSafeSave.h"
+#include "Platform/System/PLOutput.h"
 #include "UtilityWidgets/UTProgressPanel.h"
 
 #include <QCoreApplication>
@@ -65,22 +65,20 @@ void offerToOpen(QWidget* window, const QString& typeTitle, const QString& path)
     services->openURL(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
-// Writes what the export made (or swaps it in) atomically.
-bool write(const IXExportOutput& output, const QString& path, const UTProgress& progress, QString* failure)
+// Writes what the export made (or swaps it in) through PLOutput.
+bool write(const IXExportOutput& output, const QString& path, const UTProgress& progress, PLError* error)
 {
-    if (output.bytes) return IXSafeSave::write(path, *output.bytes, failure);
-    if (output.file || !output.unwritable.isEmpty()) {
-        if (output.file && output.file->commit()) return true;
-        *failure = output.file ? output.file->errorString() : output.unwritable;
+    if (output.bytes) return PLOutput::write(path, *output.bytes, error);
+    if (output.file) return output.file->commit(error);
+    // Removing the old site reports, so that the window repaints meanwhile.
+    if (output.builtFolder) {
+        QString failure;
+        if (output.builtFolder->swapIn(progress, &failure)) return true;
+        PLSetError(error, PLError(QStringLiteral("Ideaflux"), 1, {{PLError::FailureReasonKey, failure}}));
         return false;
     }
-    // Removing the old site reports, so that the window repaints meanwhile.
-    if (output.builtFolder) return output.builtFolder->swapIn(progress, failure);
     if (output.writtenInPlace) return true;
-    PLError error;
-    if (IXExportFileWriter::writeFolder(path, *output.folder, &error)) return true;
-    *failure = error.localizedDescription();
-    return false;
+    return IXExportFileWriter::writeFolder(path, *output.folder, error);
 }
 
 // Runs the type's exporter; nothing and the error when it fails or is cancelled.
@@ -159,7 +157,7 @@ bool IXExportRunner::run(IXWindowController& controller, int type, const std::sh
         output = IXExportOutput();
         error = UTProgressReport::cancelledError();
     }
-    QString failure;
+    PLError failure;
     const bool written = output.isMade() && write(output, path, report, &failure);
     progress.hide();
 
@@ -183,8 +181,9 @@ bool IXExportRunner::run(IXWindowController& controller, int type, const std::sh
     }
     if (!written) {
         QString message = localized(QStringLiteral("Destination file cannot be written."));
-        if (!failure.isEmpty()) message += QStringLiteral("\n\n") + failure;
-        alert(window, localized(typeTitle + QStringLiteral(" Export failed")), message, QStringLiteral("Cancel"));
+        if (!failure.failureReason().isEmpty()) message += QStringLiteral("\n\n") + failure.failureReason();
+        alert(window, localized(typeTitle + QStringLiteral(" Export failed")), withReason(message, failure),
+              QStringLiteral("Cancel"));
         return false;
     }
     // A site opens its first page in the default browser.

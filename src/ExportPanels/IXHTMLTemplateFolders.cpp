@@ -2,8 +2,8 @@
 
 #include "HTMLExport/IXHTMLTemplateOptions.h"
 #include "HTMLExport/IXPageDefinitionGenerator.h"
+#include "Platform/System/PLOutput.h"
 #include "Platform/System/PLResources.h"
-#include "Utilities/IXSafeSave.h"
 #include "Utilities/UTZipArchive.h"
 
 #include <QBuffer>
@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -102,7 +101,9 @@ IXHTMLTemplateFolders::Extraction IXHTMLTemplateFolders::extractPredefinedTempla
     }
     // What an interrupted extraction left behind.
     QDir folder(m_templatesFolder);
-    for (const QString& left : folder.entryList({kPartialPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
+    const QStringList leftovers {kPartialPrefix + QLatin1Char('*'),
+                                 PLOutput::folderPrefix(predefinedFolder()) + QLatin1Char('*')};
+    for (const QString& left : folder.entryList(leftovers, QDir::Dirs | QDir::Hidden))
         QDir(folder.filePath(left)).removeRecursively();
     if (archivePath.isEmpty()) {
         fail(error, QStringLiteral("The archive of the predefined templates is missing."));
@@ -126,17 +127,16 @@ IXHTMLTemplateFolders::Extraction IXHTMLTemplateFolders::extractPredefinedTempla
         if (error) *error = archive ? foldersError(QStringLiteral("The archive holds no templates.")) : zipError;
         return Extraction::Failed;
     }
-    QTemporaryDir partial(folder.filePath(kPartialPrefix + QStringLiteral("XXXXXX")));
+    PLOutput partial(predefinedFolder(), PLOutput::Kind::Folder);
     if (!partial.isValid()) {
         fail(error, QStringLiteral("Cannot create a folder in '%1'.").arg(m_templatesFolder));
         return Extraction::Failed;
     }
-    if (!archive->copyFilesToFolder(partial.path(), error)) return Extraction::Failed;
-    if (!QDir().rename(partial.path(), predefinedFolder())) {
+    if (!archive->copyFilesToFolder(partial.workPath(), error)) return Extraction::Failed;
+    if (!partial.commit()) {
         fail(error, QStringLiteral("Cannot move the templates into '%1'.").arg(predefinedFolder()));
         return Extraction::Failed;
     }
-    partial.setAutoRemove(false);
     return Extraction::Extracted;
 }
 
@@ -202,9 +202,9 @@ bool IXHTMLTemplateFolders::saveUserTemplate(const QString& name, IXPageDefiniti
         {*base + QStringLiteral("_tn.jpg"), thumbnailData},
     };
     for (const auto& file : files) {
-        QString failure;
-        if (!IXSafeSave::write(file.first, file.second, &failure))
-            return fail(error, QStringLiteral("Cannot write '%1': %2").arg(file.first, failure));
+        PLError failure;
+        if (!PLOutput::write(file.first, file.second, &failure))
+            return fail(error, QStringLiteral("Cannot write '%1': %2").arg(file.first, PLOutput::systemText(failure)));
     }
     return true;
 }

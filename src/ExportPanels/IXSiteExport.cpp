@@ -7,9 +7,9 @@
 #include "HTMLExport/IXHTMLSiteWriter.h"
 #include "HTMLExport/IXHTMLTemplateOptions.h"
 #include "MapLayout/IXExporters.h"
-#include "Office/IXExportFileWriter.h"
 #include "Platform/Core/PLWorkers.h"
 #include "Platform/System/PLLocalizedStrings.h"
+#include "Platform/System/PLOutput.h"
 #include "Utilities/UTFileOperations.h"
 
 #include <QDir>
@@ -274,10 +274,10 @@ bool IXSiteExport::swapIn(const UTProgress& progress, QString* failure)
     m_writer.reset();
     // The old folder, set aside until the new one is in place, goes in steps like a failed build.
     PLError error;
-    if (IXExportFileWriter::swapInFolder(built, m_folder, &error,
-                                         [&progress](const QString& aside) { removeFolder(aside, progress); }))
+    if (PLOutput::swapIn(built, m_folder, &error, [&progress](const QString& aside) { removeFolder(aside, progress); }))
         return true;
     removeFolder(built, progress);
-    *failure = error.localizedDescription();
+    // What failed, with the file system's words beneath.
+    *failure = error.failureReason() + QStringLiteral("\n\n") + PLOutput::systemText(error);
     return false;
 }

@@ -1,6 +1,7 @@
 #include "HTMLExport/IXHTMLSiteWriter.h"
 
 #include "Platform/Core/PLWorkerThread.h"
+#include "Platform/System/PLOutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,12 +11,10 @@
 
 IXHTMLSiteWriter::IXHTMLSiteWriter(const QString& targetPath)
 {
-    const QFileInfo target(targetPath);
-    const QString parent = target.absolutePath();
-    QString name = target.fileName();
-    if (name.isEmpty()) name = QStringLiteral("site");
-    m_dir = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QLatin1Char('.') + name + QStringLiteral(".partial-XXXXXX")));
-    if (!m_dir->isValid()) m_error = QStringLiteral("cannot make a folder in %1: %2").arg(parent, m_dir->errorString());
+    m_output = std::make_unique<PLOutput>(targetPath, PLOutput::Kind::Folder);
+    if (!m_output->isValid())
+        m_error = QStringLiteral("cannot make a folder in %1: %2")
+                      .arg(QFileInfo(targetPath).absolutePath(), PLOutput::systemText(m_output->error()));
 }
 
 IXHTMLSiteWriter::~IXHTMLSiteWriter()
@@ -24,10 +23,15 @@ IXHTMLSiteWriter::~IXHTMLSiteWriter()
     stopWorker();
 }
 
+QString IXHTMLSiteWriter::folder() const
+{
+    return m_output->workPath();
+}
+
 bool IXHTMLSiteWriter::isValid() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_dir && m_dir->isValid() && m_error.isEmpty();
+    return m_output->isValid() && m_error.isEmpty();
 }
 
 QString IXHTMLSiteWriter::errorString() const
@@ -52,7 +56,7 @@ bool IXHTMLSiteWriter::prepare(const QString& relativePath, QString* absolutePat
         fail(QStringLiteral("%1: not a path inside the site").arg(relativePath));
         return false;
     }
-    *absolutePath = QDir(m_dir->path()).filePath(clean);
+    *absolutePath = QDir(m_output->workPath()).filePath(clean);
     return true;
 }
 
@@ -172,11 +176,9 @@ bool IXHTMLSiteWriter::copyFile(const QString& relativePath, const QString& sour
 
 QString IXHTMLSiteWriter::keep()
 {
-    if (!m_dir) return QString();
     // Files still waiting are dropped: the caller owns the folder from now on.
     stopWorker();
-    m_dir->setAutoRemove(false);
-    return m_dir->path();
+    return m_output->release();
 }
 
 bool IXHTMLSiteWriter::isAbsentOrEmptyFolder(const QString& path)
@@ -199,14 +201,8 @@ bool IXHTMLSiteWriter::moveTo(const QString& targetPath, QString* problem)
         *problem = QStringLiteral("%1 is not empty").arg(targetPath);
         return false;
     }
-    if (QFileInfo(targetPath).isDir() && !QDir().rmdir(targetPath)) {
-        *problem = QStringLiteral("cannot replace the empty folder %1").arg(targetPath);
-        return false;
-    }
-    if (!QDir().rename(m_dir->path(), targetPath)) {
-        *problem = QStringLiteral("cannot move the site to %1").arg(targetPath);
-        return false;
-    }
-    m_dir->setAutoRemove(false);
-    return true;
+    PLError error;
+    if (m_output->commit(&error)) return true;
+    *problem = QStringLiteral("cannot move the site to %1: %2").arg(targetPath, PLOutput::systemText(error));
+    return false;
 }

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include "Platform/Core/PLWorkerThread.h"
 
@@ -12,9 +11,11 @@
 #include <memory>
 #include <mutex>
 
-// Streams the files of a site into a new folder beside the target (a hidden "<name>.partial-"
-// folder in the target's parent), which the caller swaps in: moveTo for a target that is
-// absent or an empty folder, or keep to take the folder over. A writer destroyed before that
+class PLOutput;
+
+// Streams the files of a site into a new folder beside the target (a PLOutput's hidden folder
+// in the target's parent), which the caller swaps in: moveTo for a target that is absent or
+// an empty folder, or keep to take the folder over. A writer destroyed before that
 // (a failure or a cancel) removes its folder. The first failure is kept; later writes do
 // nothing.
 // writeFile hands the bytes to a worker thread, which writes them while the caller makes the
@@ -29,7 +30,7 @@ public:
     static constexpr qsizetype QueueBytes = 16 << 20;
 
     bool isValid() const;
-    QString folder() const { return m_dir ? m_dir->path() : QString(); }
+    QString folder() const;
     QString errorString() const;
 
     // The path is relative to the folder, with "/" between folder and file names. False when
@@ -43,8 +44,9 @@ public:
 
     // The folder, no longer removed by the writer.
     QString keep();
-    // Renames the folder to the target (absent, or an empty folder that is replaced); false
-    // with the reason otherwise, the folder then still the writer's.
+    // Puts the folder in the place of the target it was made for (absent, or an empty folder
+    // that is replaced); false
+    // with the reason otherwise. Either way the folder is no longer the writer's.
     bool moveTo(const QString& targetPath, QString* problem);
 
     // Whether the path names nothing, or an empty folder.
@@ -62,7 +64,7 @@ private:
     void work();
     void stopWorker();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PLOutput> m_output;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Pending> m_queue;

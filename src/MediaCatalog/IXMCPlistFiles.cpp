@@ -1,11 +1,11 @@
 #include "MediaCatalog/IXMCPlistFiles.h"
 
 #include "Platform/Core/PLLog.h"
+#include "Platform/System/PLOutput.h"
 #include "Platform/XML/PLPropertyList.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -90,9 +90,9 @@ bool IXMCPlistFiles::write(const QString& path, const QVariant& value, bool empt
         PLLog::write(QStringLiteral("Catalog file '%1' not written: %2").arg(path, error.localizedDescription()));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        PLLog::write(QStringLiteral("Catalog file '%1' could not be written.").arg(path));
+    if (!PLOutput::write(path, bytes, &error)) {
+        PLLog::write(
+            QStringLiteral("Catalog file '%1' could not be written: %2").arg(path, PLOutput::systemText(error)));
         return false;
     }
     return true;

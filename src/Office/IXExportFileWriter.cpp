@@ -6,14 +6,9 @@
 #include "MapLayout/IXMapPreview.h"
 #include "Office/IXPictureExportOptionSet.h"
 #include "Platform/System/PLLocalizedStrings.h"
+#include "Platform/System/PLOutput.h"
 #include "Platform/Text/PLRTFDArchive.h"
-#include "Utilities/IXSafeSave.h"
-#include "Utilities/UTFileOperations.h"
 #include "Utilities/UTPacedProgress.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -47,44 +42,17 @@ std::optional<QByteArray> IXExportFileWriter::pictureBytes(const IXMapPreview& p
 
 bool IXExportFileWriter::writeFile(const QString& path, const QByteArray& bytes, PLError* error)
 {
-    QString failure;
-    if (IXSafeSave::write(path, bytes, &failure)) return true;
-    return fail(error, failure);
+    return PLOutput::write(path, bytes, error);
 }
 
 bool IXExportFileWriter::writeFolder(const QString& path, const PLRTFDArchive& folder, PLError* error)
 {
-    const QFileInfo target(path);
-    QTemporaryDir built(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
-    if (!built.isValid()) return fail(error, built.errorString());
-    PLError written;
-    if (!folder.writeToDirectory(built.path(), &written)) return fail(error, written.localizedDescription());
-    if (!swapInFolder(built.path(), path, error)) return false;
-    built.setAutoRemove(false);
-    return true;
-}
-
-bool IXExportFileWriter::swapInFolder(const QString& built, const QString& path, PLError* error,
-                                      const std::function<void(const QString&)>& removeOld)
-{
-    const QFileInfo target(path);
-    QDir dir(target.absolutePath());
-    QString aside;
-    if (target.exists() || target.isSymLink()) {
-        aside = built + QStringLiteral("-old");
-        if (!dir.rename(target.fileName(), QFileInfo(aside).fileName()))
-            return fail(error, QStringLiteral("The old \u201c%1\u201d could not be replaced.").arg(target.fileName()));
+    PLOutput built(path, PLOutput::Kind::Folder);
+    if (!built.isValid()) {
+        PLSetError(error, built.error());
+        return false;
     }
-    if (!dir.rename(QFileInfo(built).fileName(), target.fileName())) {
-        if (!aside.isEmpty()) dir.rename(QFileInfo(aside).fileName(), target.fileName());
-        return fail(error, QStringLiteral("The folder \u201c%1\u201d could not be written.").arg(target.fileName()));
-    }
-    if (aside.isEmpty()) return true;
-    if (removeOld)
-        removeOld(aside);
-    else
-        UTFileOperations::recursiveRemoveFileAtPath(aside);
-    return true;
+    return folder.writeToDirectory(built.workPath(), error) && built.commit(error);
 }
 
 bool IXExportFileWriter::write(int exportType, IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch,

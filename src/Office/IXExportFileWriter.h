@@ -19,9 +19,8 @@ class PLRTFDArchive;
 
 // The files the export panel writes itself: a root branch as RTF or as an RTFD folder (by
 // the "RTFExport_OutputFormat" of "export.rtf"), and a picture of the map (TIFF, JPEG, PNG
-// or PDF, by an "export.picture" set). Writes are atomic: a file through a temporary file
-// renamed over it, an RTFD folder built beside the target and swapped in. A failed write
-// keeps what was there and returns the system's reason as the error's failure reason.
+// or PDF, by an "export.picture" set). Writes go through PLOutput: a failed write keeps what
+// was there and returns what failed with the system's reason beneath.
 class IXExportFileWriter {
 public:
     // The export panel's type codes of the two exports written here.
@@ -41,11 +40,5 @@ public:
                                                   const UTProgress& progress, PLError* error);
 
     static bool writeFile(const QString& path, const QByteArray& bytes, PLError* error);
-    // The folder is written beside the path under a temporary name, then swapped in.
     static bool writeFolder(const QString& path, const PLRTFDArchive& folder, PLError* error);
-    // Renames the folder built beside the path (in the same parent) to the path; an old folder
-    // (or file) at the path is moved aside first and removed only after the swap, and put back
-    // when the swap fails. removeOld removes it (by default at once, in this thread).
-    static bool swapInFolder(const QString& built, const QString& path, PLError* error,
-                             const std::function<void(const QString&)>& removeOld = {});
 };

@@ -28,14 +28,11 @@ bool writeWord(const IXExporter::Request& request, IXExportOutput* output, PLErr
 // failure drops the temporary file.
 bool writePowerPoint(const IXExporter::Request& request, IXExportOutput* output, PLError* error)
 {
-    auto file = std::make_unique<QSaveFile>(request.path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        output->unwritable = file->errorString();
-        return true;
-    }
-    if (!IXPowerPointExport::exportToPowerPoint(*request.document, request.root, request.options,
-                                                IXOfficeExporters::mapPicture(request.mapPicture), *file,
-                                                request.progress, error))
+    auto file = std::make_unique<PLOutput>(request.path, PLOutput::Kind::File);
+    if (file->isValid()
+        && !IXPowerPointExport::exportToPowerPoint(*request.document, request.root, request.options,
+                                                   IXOfficeExporters::mapPicture(request.mapPicture), *file->device(),
+                                                   request.progress, error))
         return false;
     output->file = std::move(file);
     return true;

@@ -61,7 +61,7 @@ public:
                                                         const UTProgress& progress = {}, PLError* error = nullptr);
     // The presentation written to the device as it is made, so that the file is never whole
     // in memory; false with the error, the device then holding part of a file for the caller
-    // to discard (a QSaveFile not committed).
+    // to discard (an output not committed).
     static bool exportToPowerPoint(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch,
                                    const QVariantMap& options, const MapPicture& mapPicture, QIODevice& device,
                                    const UTProgress& progress = {}, PLError* error = nullptr);

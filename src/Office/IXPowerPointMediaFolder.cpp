@@ -1,8 +1,9 @@
 #include "Office/IXPowerPointMediaFolder.h"
 
+#include "Platform/System/PLOutput.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 // A name without path separators or characters file systems refuse, at most 120 characters.
@@ -47,8 +48,7 @@ std::optional<QString> IXPowerPointMediaFolder::save(const QString& partName, co
         if (n > 10000) return std::nullopt;
         path = QDir(m_path).filePath(QStringLiteral("%1 %2%3").arg(base).arg(n).arg(suffix));
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) return std::nullopt;
+    if (!PLOutput::write(path, data)) return std::nullopt;
     m_saved.insert(partName, path);
     return path;
 }

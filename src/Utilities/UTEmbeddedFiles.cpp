@@ -1,8 +1,9 @@
 #include "Utilities/UTEmbeddedFiles.h"
 
+#include "Platform/System/PLOutput.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -35,8 +36,7 @@ QString UTEmbeddedFiles::write(const QByteArray& data, const QString& storedName
     QString path = folder.filePath(name);
     for (int number = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++number)
         path = folder.filePath(QStringLiteral("%1 %2%3").arg(base).arg(number).arg(suffix));
-    QSaveFile file(path);
-    const bool done = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    const bool done = PLOutput::write(path, data);
     if (written) *written = done;
     return path;
 }

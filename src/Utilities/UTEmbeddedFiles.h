@@ -9,7 +9,7 @@
 // the Word import's folder): under the last component of the stored name, cleaned (no
 // separators or control characters; never empty, "." or "..": the fallback name instead),
 // never over an existing file or link (a free "name 2.ext" instead) and never outside the
-// folder. Each file is written whole or not at all (QSaveFile).
+// folder. Each file is written whole or not at all (PLOutput).
 class UTEmbeddedFiles {
 public:
     explicit UTEmbeddedFiles(QString folder, QString fallbackName = QStringLiteral("Attachment"))

@@ -27,7 +27,7 @@ public:
     // archiveData written to the device in blocks as it is made, so that the archive is never
     // whole in memory. False with an error when a check fails, the device takes fewer bytes
     // than given or progress says stop; the device then holds part of an archive, which the
-    // caller discards (a QSaveFile not committed), and the entries are as they were.
+    // caller discards (an output not committed), and the entries are as they were.
     static bool writeArchive(std::vector<UTZipArchiveItem>& items, const QDateTime& entryDate, QIODevice& device,
                              PLError* error, const Progress& progress = {});
 };

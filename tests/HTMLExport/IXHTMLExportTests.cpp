@@ -6,6 +6,7 @@
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapPicture.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/UmaskScope.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -188,9 +189,9 @@ TEST(IXHTMLExport, ACancelledOrFailedExportLeavesNoFolder)
     EXPECT_FALSE(QFileInfo::exists(QDir(temporary.path()).filePath(QStringLiteral("escape.htm"))));
 }
 
-// Files are written on a worker: more than the queue holds all arrive whole; a failed write
-// shows at finish and drops what follows it; a writer destroyed with files waiting leaves no
-// folder.
+// Files are written on a worker: more than the queue holds all arrive whole, in a site
+// folder that others may read as they may any new folder; a failed write shows at finish and
+// drops what follows it; a writer destroyed with files waiting leaves no folder.
 TEST(IXHTMLSiteWriter, QueuedFilesArriveAndFailuresShowAtFinish)
 {
     QTemporaryDir temporary;
@@ -198,6 +199,7 @@ TEST(IXHTMLSiteWriter, QueuedFilesArriveAndFailuresShowAtFinish)
     const QByteArray megabyte(1 << 20, 'x');
     const int count = int(IXHTMLSiteWriter::QueueBytes / megabyte.size()) + 4;
     {
+        const UmaskScope umask(022);
         IXHTMLSiteWriter writer(target);
         for (int i = 0; i < count; ++i)
             ASSERT_TRUE(writer.writeFile(QStringLiteral("img/%1.png").arg(i), megabyte + QByteArray::number(i)));
@@ -205,6 +207,7 @@ TEST(IXHTMLSiteWriter, QueuedFilesArriveAndFailuresShowAtFinish)
         QString problem;
         ASSERT_TRUE(writer.moveTo(target, &problem)) << problem.toStdString();
     }
+    EXPECT_EQ(permissionBits(QFile::encodeName(target).constData()), 0755u);
     for (int i = 0; i < count; ++i) {
         QFile file(QDir(target).filePath(QStringLiteral("img/%1.png").arg(i)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << i;

@@ -133,6 +133,8 @@ TEST(IXHTMLSiteTool, MapConvertWritesASiteWithEachTemplateAndRefusesWhatItCannot
         EXPECT_TRUE(result.err.contains(QLatin1String(refusal.says))) << result.err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(fresh));
-    const QStringList hidden = QDir(temporary.path()).entryList({QStringLiteral(".*partial*")}, QDir::AllEntries | QDir::Hidden);
+    const QStringList hidden
+        = QDir(temporary.path())
+              .entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(hidden, QStringList());
 }

@@ -16,6 +16,7 @@
 #include "Platform/Text/PLRTFDArchive.h"
 #include "Platform/Text/PLRTFReader.h"
 #include "TestSupport/IXSavedRenders.h"
+#include "TestSupport/UmaskScope.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -294,14 +295,20 @@ TEST_F(RTFExport, TheRTFFileReadsBackAndLibreOfficeShowsHeadingsReferencesAndPic
     }
 }
 
-TEST_F(RTFExport, TheRTFDFolderReadsBackAndReplacesAnOldOne)
+// The folder and its files get the modes of any new ones (not a temporary folder's 0700).
+TEST_F(RTFExport, TheRTFDFolderReadsBackAndReplacesAnOldOneWithTheUsualModes)
 {
     const QString path = m_folder.filePath(QStringLiteral("map.rtfd"));
     ASSERT_TRUE(QDir().mkpath(path));
     QFile stale(path + QStringLiteral("/stale.txt"));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
-    writeFile(QStringLiteral("map.rtfd"), IXRTFExportOptions::RTFD);
+    {
+        const UmaskScope umask(022);
+        writeFile(QStringLiteral("map.rtfd"), IXRTFExportOptions::RTFD);
+    }
+    EXPECT_EQ(permissionBits(QFile::encodeName(path).constData()), 0755u);
+    EXPECT_EQ(permissionBits(QFile::encodeName(path + QStringLiteral("/TXT.rtf")).constData()), 0644u);
     PLError error;
     const auto folder = PLRTFDArchive::fromDirectory(path, &error);
     ASSERT_TRUE(folder) << error.localizedDescription().toStdString();

@@ -1,8 +1,8 @@
 #include "DocumentWindow/Application/IXRecoveryStore.h"
 
-#include "Utilities/IXSafeSave.h"
 #include "DocumentWindow/Application/IXShellErrors.h"
 #include "Platform/Core/PLError.h"
+#include "Platform/System/PLOutput.h"
 #include "Platform/XML/PLPropertyList.h"
 
 #include <QCoreApplication>
@@ -87,9 +87,12 @@ bool IXRecoveryStore::write(const QString& id, const QByteArray& data, const QSt
         const QByteArray description = PLPropertyList::write(info, &listError);
         if (description.isEmpty()) {
             failure = listError.localizedDescription();
-        } else if (IXSafeSave::write(dir.filePath(id + QStringLiteral(".ixd")), data, &failure)
-                   && IXSafeSave::write(dir.filePath(id + QStringLiteral(".plist")), description, &failure)) {
-            return true;
+        } else {
+            PLError writeError;
+            if (PLOutput::write(dir.filePath(id + QStringLiteral(".ixd")), data, &writeError)
+                && PLOutput::write(dir.filePath(id + QStringLiteral(".plist")), description, &writeError))
+                return true;
+            failure = PLOutput::systemText(writeError);
         }
     }
     PLSetError(error, IXShellErrors::error(

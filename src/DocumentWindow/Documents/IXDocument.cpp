@@ -5,15 +5,14 @@
 #include "DocumentModel/IXDocumentTypes.h"
 #include "DocumentModel/IXSpellCheckingNotices.h"
 #include "DocumentModel/IXWarning.h"
-#include "DocumentWindow/Dialogs/IXDialogs.h"
+#include "DocumentWindow/Application/IXRecoveryStore.h"
+#include "DocumentWindow/Application/IXShellErrors.h"
 #include "DocumentWindow/Commands/IXDocumentCommands.h"
+#include "DocumentWindow/Dialogs/IXDialogs.h"
+#include "DocumentWindow/Dialogs/IXPreferences.h"
 #include "DocumentWindow/Documents/IXDocumentPrinting.h"
 #include "DocumentWindow/Documents/IXDocumentReadAhead.h"
 #include "DocumentWindow/Documents/IXDocumentWindowControlling.h"
-#include "DocumentWindow/Dialogs/IXPreferences.h"
-#include "DocumentWindow/Application/IXRecoveryStore.h"
-#include "Utilities/IXSafeSave.h"
-#include "DocumentWindow/Application/IXShellErrors.h"
 #include "DocumentWindow/Templates/IXTemplateStoring.h"
 #include "Platform/Core/PLEditor.h"
 #include "Platform/Core/PLError.h"
@@ -22,6 +21,7 @@
 #include "Platform/Core/PLNotificationCenter.h"
 #include "Platform/Core/PLRunLoop.h"
 #include "Platform/Core/PLUUID.h"
+#include "Platform/System/PLOutput.h"
 #include "Utilities/UTErrors.h"
 
 #include <QCoreApplication>
@@ -264,9 +264,9 @@ bool IXDocument::writeToPath(const QString& path, const QString& typeName, SaveO
         PLSetError(error, IXShellErrors::error(reason, failure));
         return false;
     }
-    QString writeFailure;
-    if (!IXSafeSave::write(path, *data, &writeFailure)) {
-        PLSetError(error, IXShellErrors::error(reason, writeFailure));
+    PLError writeFailure;
+    if (!PLOutput::write(path, *data, &writeFailure)) {
+        PLSetError(error, IXShellErrors::error(reason, PLOutput::systemText(writeFailure)));
         return false;
     }
     if (operation == SaveOperation::Save || operation == SaveOperation::SaveAs) {

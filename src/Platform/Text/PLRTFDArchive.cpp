@@ -1,11 +1,11 @@
 #include "Platform/Text/PLRTFDArchive.h"
 
+#include "Platform/System/PLOutput.h"
 #include "Platform/Text/PLRTFReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,9 +20,11 @@ namespace {
 
 constexpr char Signature[4] = {'r', 't', 'f', 'd'};
 
-PLError archiveError(int code, const QString& reason)
+PLError archiveError(int code, const QString& reason, const QString& systemText = QString())
 {
-    return PLError(QStringLiteral("Ideaflux"), code, {{PLError::FailureReasonKey, reason}});
+    QVariantMap info {{PLError::FailureReasonKey, reason}};
+    if (!systemText.isEmpty()) info.insert(PLError::UnderlyingErrorKey, systemText);
+    return PLError(QStringLiteral("Ideaflux"), code, info);
 }
 
 void appendUInt32(QByteArray& out, quint32 value)
@@ -206,9 +208,11 @@ bool PLRTFDArchive::writeToDirectory(const QString& path, PLError* error) const
     const QDir dir(path);
     for (const File& f : m_files) {
         if (!isSafeFileName(f.name)) continue;
-        QSaveFile out(dir.filePath(f.name));
-        if (!out.open(QIODevice::WriteOnly) || out.write(f.contents) != f.contents.size() || !out.commit()) {
-            PLSetError(error, archiveError(FileError, QStringLiteral("The file \"%1\" could not be written").arg(f.name)));
+        PLError written;
+        if (!PLOutput::write(dir.filePath(f.name), f.contents, &written)) {
+            PLSetError(error,
+                       archiveError(FileError, QStringLiteral("The file \"%1\" could not be written").arg(f.name),
+                                    PLOutput::systemText(written)));
             return false;
         }
     }

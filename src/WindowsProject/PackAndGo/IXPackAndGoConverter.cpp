@@ -5,6 +5,7 @@
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLLog.h"
 #include "Platform/System/PLLocalizedStrings.h"
+#include "Platform/System/PLOutput.h"
 #include "Utilities/UTStrings.h"
 #include "WindowsProject/Writer/IXPSEWriter.h"
 
@@ -14,12 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSet>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -165,9 +161,8 @@ private:
 
 void Export::writeAtomically(const QString& path, const QByteArray& bytes, const QString& message)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        fail(message, file.errorString());
+    PLError error;
+    if (!PLOutput::write(path, bytes, &error)) fail(message, PLOutput::systemText(error));
 }
 
 void Export::copyFile(const QString& source, const QString& destination, const QString& message)
@@ -280,9 +275,8 @@ void Export::compress(Workspace& workspace)
         fail(failed, QString::fromLatin1(said).trimmed());
     }
     // The finished archive replaces the target in one step.
-    if (std::rename(QFile::encodeName(workspace.archivePath()).constData(), QFile::encodeName(m_target).constData())
-        != 0)
-        fail(failed, QString::fromLocal8Bit(std::strerror(errno)));
+    PLError error;
+    if (!PLOutput::swapIn(workspace.archivePath(), m_target, &error)) fail(failed, PLOutput::systemText(error));
     workspace.archiveMoved();
 }
 
