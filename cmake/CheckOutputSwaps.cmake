@@ -1,0 +1,37 @@
+# Checks that every file or folder the program writes is put in place through PLOutput: a
+# rename or a save file anywhere else is a second way of swapping output in, with its own
+# faults (a half-written file left behind, a folder only its owner can read). Lines that
+# rename or use QSaveFile outside the allowed files are reported with their line.
+#
+#   cmake -DSOURCE_DIR=<tree> -P CheckOutputSwaps.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT DEFINED SOURCE_DIR)
+  message(FATAL_ERROR "CheckOutputSwaps: SOURCE_DIR is not set")
+endif()
+
+set(allowed
+  src/Platform/System/PLOutput.h   # the helper itself
+  src/Platform/System/PLOutput.cpp
+  src/MediaCatalog/IXMCPlistFiles.cpp   # moves an unreadable catalog file aside, writes nothing
+)
+# QSaveFile, or a call of rename (QFile::rename, QDir's, std::rename, ::rename, renameat).
+set(pattern "QSaveFile|(^|[^A-Za-z0-9_])rename(at2?)?[ \t]*\\(")
+
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.h")
+set(violations 0)
+foreach(source IN LISTS sources)
+  if(source IN_LIST allowed)
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "${pattern}")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    message("${source}: swaps output in outside PLOutput: ${line}")
+    math(EXPR violations "${violations} + 1")
+  endforeach()
+endforeach()
+if(violations GREATER 0)
+  message(FATAL_ERROR "${violations} lines swap output in outside PLOutput")
+endif()
