@@ -24,6 +24,7 @@
 #include "Office/IXWordBinaryDocumentImporter.h"
 #include "Office/IXWordDocumentImporter.h"
 #include "Platform/Core/PLError.h"
+#include "Platform/System/PLOutput.h"
 #include "WindowsProject/Import/IXWINDocumentImporter.h"
 
 #include <QFile>
@@ -186,15 +187,10 @@ bool writeExport(const IXExporter& exporter, IXDocumentNode& document, const std
         *problem = errorText(error);
         return false;
     }
-    if (output.bytes) {
-        QSaveFile file(out);
-        if (file.open(QIODevice::WriteOnly) && file.write(*output.bytes) == output.bytes->size() && file.commit())
-            return true;
-        *problem = file.errorString();
-        return false;
-    }
-    if (output.file && output.file->commit()) return true;
-    *problem = output.file ? output.file->errorString() : output.unwritable;
+    const bool written = output.bytes ? PLOutput::write(out, *output.bytes, &error)
+                                      : output.file && output.file->commit(&error);
+    if (written) return true;
+    *problem = PLOutput::systemText(error);
     return false;
 }
 
