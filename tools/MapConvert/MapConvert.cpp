@@ -187,8 +187,8 @@ bool writeExport(const IXExporter& exporter, IXDocumentNode& document, const std
         *problem = errorText(error);
         return false;
     }
-    const bool written = output.bytes ? PLOutput::write(out, *output.bytes, &error)
-                                      : output.file && output.file->commit(&error);
+    const bool written
+        = output.bytes ? PLOutput::write(out, *output.bytes, &error) : output.file && output.file->commit(&error);
     if (written) return true;
     *problem = PLOutput::systemText(error);
     return false;
