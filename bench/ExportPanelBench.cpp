@@ -106,8 +106,9 @@ void BM_ExportSheetOpening(benchmark::State& state)
     IXExportPanelController& panels = IXExportPanelController::forController(*window.controller);
     auto& packageParts = window.document->documentNode()->packageParts();
     packageParts.optionsForName(IXExportPanelController::ExportOptionSet)
-        .insert(IXExportPanelController::LastViewKey, int(state.range(0)));
-    packageParts.optionsForName(IXSiteExport::OptionSet).insert(IXSiteExport::TemplateFilePathKey, QStringLiteral("Slate"));
+        .insert(IXExportPanelController::LastViewKey.name, int(state.range(0)));
+    packageParts.optionsForName(IXSiteExport::OptionSet)
+        .insert(IXSiteExport::TemplateFilePathKey.name, QStringLiteral("Slate"));
     double previewMs = 0;
     for (auto _ : state) {
         panels.beginSheet();
@@ -203,7 +204,7 @@ void BM_CancelLatencyPicture(benchmark::State& state)
     LargeMapWindow::LargeWindow& window = largeWindow();
     const IXMapPreview preview(window.controller, window.controller->layoutNode());
     QVariantMap options = IXPictureExportOptionSet::pictureExportOptions();
-    options.insert(IXPictureExportOptionSet::PictureFormat, int(state.range(0)));
+    options.insert(IXPictureExportOptionSet::PictureFormat.name, int(state.range(0)));
     const char* names[] = {"Picture TIFF", "Picture JPEG", "Picture PNG", "Picture PDF"};
     for (auto _ : state) {
         ReportGaps gaps;

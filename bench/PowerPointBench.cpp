@@ -43,7 +43,7 @@ std::optional<QByteArray> exported(int leaves, benchmark::State* state)
         return preview.mapImageForRootBranch(branch, max, goOn);
     };
     QVariantMap options = IXPowerPointExportOptions::shippedDefaults();
-    options.insert(IXPowerPointExportOptions::ExportMapView, true);
+    options.insert(IXPowerPointExportOptions::ExportMapView.name, true);
     PLError error;
     if (!state) return IXPowerPointExport::exportToPowerPoint(*document, root, options, picture, {}, &error);
     // Written to a file as the export panel writes it, the archive never whole in memory.

@@ -51,8 +51,8 @@ void BM_RTFExport(benchmark::State& state)
     auto document = LargeExportMap::buildMap(int(state.range(0)), true, &root);
     connect(root);
     QVariantMap& options = IXRTFExportOptions::optionsForDocument(*document);
-    options.insert(IXRTFExportOptions::NumberingUntil, 3);
-    options.insert(IXRTFExportOptions::ExportMapView, false);
+    options.insert(IXRTFExportOptions::NumberingUntil.name, 3);
+    options.insert(IXRTFExportOptions::ExportMapView.name, false);
     LargeExportMap::resetPeakResident();
     const double before = LargeExportMap::residentMegabytes("VmRSS:");
     qsizetype bytes = 0;
@@ -79,7 +79,7 @@ void picture(benchmark::State& state, int format)
     IXDocumentOnlyController controller(document);
     const IXMapPreview preview(&controller, nullptr);
     QVariantMap set = IXPictureExportOptionSet::pictureExportOptions();
-    set.insert(IXPictureExportOptionSet::PictureFormat, format);
+    set.insert(IXPictureExportOptionSet::PictureFormat.name, format);
     LargeExportMap::resetPeakResident();
     const double before = LargeExportMap::residentMegabytes("VmRSS:");
     std::optional<QByteArray> data;

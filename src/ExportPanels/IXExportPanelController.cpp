@@ -2,6 +2,7 @@
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXOptionSet.h"
 #include "DocumentWindow/Commands/IXExportCommand.h"
 #include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "DocumentWindow/Dialogs/IXSelectRootPanelController.h"
@@ -166,14 +167,14 @@ void IXExportPanelController::updateRootBranch()
     std::shared_ptr<IXBranchNode> branch;
     if (m_roots) branch = m_roots->selectedRootBranch();
     if (!branch) {
-        const QString stored = optionSet(ExportOptionSet).value(SelectedRootBranchKey).toString();
+        const QString stored = IXOptionSet(optionSet(ExportOptionSet)).value(SelectedRootBranchKey);
         auto node = stored.isEmpty() ? nullptr : std::dynamic_pointer_cast<IXBranchNode>(document->branchForId(stored));
         if (node && node->level() == 0) branch = node;
     }
     if (!branch && !document->rootBranches().isEmpty())
         branch = std::dynamic_pointer_cast<IXBranchNode>(document->rootBranches().front());
     m_branch = branch;
-    if (branch) optionSet(ExportOptionSet).insert(SelectedRootBranchKey, branch->uniqueId());
+    if (branch) IXOptionSet(optionSet(ExportOptionSet)).setValue(SelectedRootBranchKey, branch->uniqueId());
 }
 
 bool IXExportPanelController::initDefaults()
@@ -191,7 +192,7 @@ bool IXExportPanelController::initDefaults()
         if (pane && pane->filledAtOpening) exporter->fillStoredOptions(*m_controller.documentNode());
     }
     const int layout = m_controller.documentLayout();
-    m_type = IXExportTypes::initialType(optionSet(ExportOptionSet).value(LastViewKey), layout);
+    m_type = IXExportTypes::initialType(IXOptionSet(optionSet(ExportOptionSet)).value(LastViewKey), layout);
     return m_type >= 0;
 }
 
@@ -258,7 +259,7 @@ try {
     ExportingScope scope {m_exporting};
     const int type = m_panel->selectedType();
     // The type is remembered even when the sheet was cancelled.
-    optionSet(ExportOptionSet).insert(LastViewKey, type);
+    IXOptionSet(optionSet(ExportOptionSet)).setValue(LastViewKey, type);
     if (m_roots) {
         m_roots->setSelectedRootBranchesIndexes({m_panel->rootIndex()});
         updateRootBranch();
@@ -289,7 +290,7 @@ try {
     const std::optional<QString> path = IXDialogs::shared().runSavePanel(panel, m_controller.window());
     if (!path || chosen < 0 || chosen >= types.size()) return;
     const int type = types[chosen];
-    optionSet(ExportOptionSet).insert(LastViewKey, type);
+    IXOptionSet(optionSet(ExportOptionSet)).setValue(LastViewKey, type);
     run(type, *path, storedOptions(type));
 } catch (...) {
     PLExceptionBoundary::caught();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentModel/IXOptionKey.h"
 #include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "ExportPanels/IXExportPanel.h"
 
@@ -31,8 +32,8 @@ class IXExportPanelController : public QObject {
     Q_OBJECT
 public:
     static inline const QString ExportOptionSet = QStringLiteral("export");
-    static inline const QString LastViewKey = QStringLiteral("lastView");
-    static inline const QString SelectedRootBranchKey = QStringLiteral("selectedRootBranch");
+    static inline const IXOptionKey<int> LastViewKey {QStringLiteral("lastView")};
+    static inline const IXOptionKey<QString> SelectedRootBranchKey {QStringLiteral("selectedRootBranch")};
 
     // Makes File > Export... and Quick Export... open the panel (done once by main).
     static void install();

@@ -2,6 +2,7 @@
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXOptionSet.h"
 #include "DocumentModel/IXWindowControlling.h"
 #include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "DocumentWindow/Templates/IXGridImageView.h"
@@ -10,6 +11,7 @@
 #include "ExportPanels/IXHTMLPreviewView.h"
 #include "ExportPanels/IXHTMLTemplateSource.h"
 #include "ExportPanels/IXPlacementOutlineModel.h"
+#include "ExportPanels/IXSiteExport.h"
 #include "ExportPanels/IXTemplateGridFrame.h"
 #include "ExportPanels/IXUserTemplatesDialog.h"
 #include "HTMLExport/IXHTMLExport.h"
@@ -268,7 +270,7 @@ void IXHTMLExportViewController::viewDidLoad()
         m_notice->setVisible(true);
     }
     fillOutline();
-    const QString stored = exportOptions().value(QLatin1String(TemplateFilePathKey)).toString();
+    const QString stored = IXOptionSet(exportOptions()).value(IXSiteExport::TemplateFilePathKey);
     m_keepDocumentCustomization = stored;
     const bool found = !stored.isEmpty() && selectTemplateWithName(stored);
     m_keepDocumentCustomization.clear();
@@ -366,7 +368,7 @@ void IXHTMLExportViewController::templateWasChanged()
     if (!record) {
         const auto& records = m_source->records();
         if (records.empty()) return;
-        const QString stored = exportOptions().value(QLatin1String(TemplateFilePathKey)).toString();
+        const QString stored = IXOptionSet(exportOptions()).value(IXSiteExport::TemplateFilePathKey);
         for (const auto& candidate : records)
             if (candidate->templateName == stored) record = candidate;
         if (!record) record = records.front();
@@ -374,7 +376,7 @@ void IXHTMLExportViewController::templateWasChanged()
     // The same template again (a tab shown, a click on the chosen item) keeps what was edited.
     if (record == m_current && m_copy.pageDefinition) return;
     m_current = record;
-    workingOptions().insert(QLatin1String(TemplateFilePathKey), record->templateName);
+    IXOptionSet(workingOptions()).setValue(IXSiteExport::TemplateFilePathKey, record->templateName);
     // The document's customisation stays for the template it was made for when the pane
     // opens; any other choice takes the template's own. It goes first, so that the copy gets
     // only that replayed.

@@ -40,7 +40,6 @@ class IXHTMLExportViewController : public IXExportViewController, private IXHTML
     Q_OBJECT
 public:
     static constexpr int ExportType = 6;
-    static constexpr const char* TemplateFilePathKey = "HTMLExportOption_TemplateFilePath";
 
     // A loaded pane; the folders and archive are the user's and the shipped ones unless given.
     static std::unique_ptr<IXHTMLExportViewController> make(const QVariantMap& exportOptions,

@@ -46,51 +46,52 @@ QString fontText(const QFont& font)
 
 const std::vector<IXHTMLOptionControls::Row>& IXHTMLOptionControls::rows()
 {
+    namespace Key = IXHTMLTemplateOption;
     static const std::vector<Row> table {
-        {0, "HTMLTemplateOption_IncludeHomeButton", "Home button"},
-        {0, "HTMLTemplateOption_IncludeSiteMapButton", "Site map button"},
-        {0, "HTMLTemplateOption_IncludeYouAreHereButton", "\"You are here\" trail"},
-        {0, "HTMLTemplateOption_SiteMetadataDescription", "Site description:"},
-        {0, "HTMLTemplateOption_SiteMetadataKeywords", "Keywords:"},
-        {1, "HTMLTemplateOption_TopBarTitleFont", "Title font:"},
-        {1, "HTMLTemplateOption_TopBarTitleColor", "Title colour:"},
-        {1, "HTMLTemplateOption_TopBarSameTitleOnAllPages", "Same title on every page"},
-        {1, "HTMLTemplateOption_TopBarContentOfTheSameTitleOnAllPages", "Title:"},
-        {2, "HTMLTemplateOption_TopBarBackgroundColor", "Background colour:"},
-        {2, "HTMLTemplateOption_TopBarUseBackgroundImage", "Background picture"},
-        {2, "HTMLTemplateOption_TopBarBackgroundImagePath", "Picture:"},
-        {3, "HTMLTemplateOption_TopBarLinksTextColorNormal", "Links:"},
-        {3, "HTMLTemplateOption_TopBarLinksTextColorHovered", "Links under the pointer:"},
-        {3, "HTMLTemplateOption_TopBarLinksTextColorPressed", "Links pressed:"},
-        {3, "HTMLTemplateOption_TopBarLinksMakeAllLinksSameWidth", "All links equally wide"},
-        {4, "HTMLTemplateOption_SideBarBackgroundColor", "Background colour:"},
-        {4, "HTMLTemplateOption_SideBarUseBackgroundImage", "Background picture"},
-        {4, "HTMLTemplateOption_SideBarBackgroundImagePath", "Picture:"},
-        {5, "HTMLTemplateOption_SideBarLinksColorNormal", "Links:"},
-        {5, "HTMLTemplateOption_SideBarLinksColorHovered", "Links under the pointer:"},
-        {5, "HTMLTemplateOption_SideBarLinksColorPressed", "Links pressed:"},
-        {6, "HTMLTemplateOption_SideBarLevelListNumberOfLevels", "Levels:"},
-        {6, "HTMLTemplateOption_SideBarLevelListFont", "Font:"},
-        {6, "HTMLTemplateOption_SideBarLevelListColorNormal", "Links:"},
-        {6, "HTMLTemplateOption_SideBarLevelListColorHovered", "Links under the pointer:"},
-        {6, "HTMLTemplateOption_SideBarLevelListColorPressed", "Links pressed:"},
-        {7, "HTMLTemplateOption_SideBarTreeListFont", "Font:"},
-        {7, "HTMLTemplateOption_SideBarTreeListFontUnderline", "Underlined"},
-        {7, "HTMLTemplateOption_SideBarTreeListColor", "Colour:"},
-        {8, "HTMLTemplateOption_ContentAreaBackgroundColor", "Background colour:"},
-        {8, "HTMLTemplateOption_ContentAreaUseBackgroundImage", "Background picture"},
-        {8, "HTMLTemplateOption_ContentAreaBackgroundImagePath", "Picture:"},
-        {8, "HTMLTemplateOption_ContentAreaImagePlacement", "Placement:"},
-        {9, "HTMLTemplateOption_ContentAreaLinkTypePlaceBranchConnectionsOnHypertext", "Connections as text links"},
-        {9, "HTMLTemplateOption_ContentAreaLinkTypePlaceSoundsOnHypertext", "Sounds as text links"},
-        {9, "HTMLTemplateOption_ContentAreaLinkTypePlaceTextDocumentsOnHypertext", "Text documents as text links"},
-        {9, "HTMLTemplateOption_ContentAreaLinkStyleHypertextFont", "Link font:"},
-        {9, "HTMLTemplateOption_ContentAreaLinkStyleHypertextUnderline", "Links underlined"},
-        {9, "HTMLTemplateOption_ContentAreaLinkStyleHypertextColorNormal", "Links:"},
-        {9, "HTMLTemplateOption_ContentAreaLinkStyleHypertextColorHovered", "Links under the pointer:"},
-        {9, "HTMLTemplateOption_ContentAreaLinkStyleHypertextColorPressed", "Links pressed:"},
-        {10, "HTMLTemplateOption_ContentAreaButtonStylesIndex", "Button style:"},
-        {10, "HTMLTemplateOption_ContentAreaButtonStylePreview", "Button:"},
+        {0, Key::IncludeHomeButton, "Home button"},
+        {0, Key::IncludeSiteMapButton, "Site map button"},
+        {0, Key::IncludeYouAreHereButton, "\"You are here\" trail"},
+        {0, Key::SiteMetadataDescription, "Site description:"},
+        {0, Key::SiteMetadataKeywords, "Keywords:"},
+        {1, Key::TopBarTitleFont, "Title font:"},
+        {1, Key::TopBarTitleColor, "Title colour:"},
+        {1, Key::TopBarSameTitleOnAllPages, "Same title on every page"},
+        {1, Key::TopBarContentOfTheSameTitleOnAllPages, "Title:"},
+        {2, Key::TopBarBackgroundColor, "Background colour:"},
+        {2, Key::TopBarUseBackgroundImage, "Background picture"},
+        {2, Key::TopBarBackgroundImagePath, "Picture:"},
+        {3, Key::TopBarLinksTextColorNormal, "Links:"},
+        {3, Key::TopBarLinksTextColorHovered, "Links under the pointer:"},
+        {3, Key::TopBarLinksTextColorPressed, "Links pressed:"},
+        {3, Key::TopBarLinksMakeAllLinksSameWidth, "All links equally wide"},
+        {4, Key::SideBarBackgroundColor, "Background colour:"},
+        {4, Key::SideBarUseBackgroundImage, "Background picture"},
+        {4, Key::SideBarBackgroundImagePath, "Picture:"},
+        {5, Key::SideBarLinksColorNormal, "Links:"},
+        {5, Key::SideBarLinksColorHovered, "Links under the pointer:"},
+        {5, Key::SideBarLinksColorPressed, "Links pressed:"},
+        {6, Key::SideBarLevelListNumberOfLevels, "Levels:"},
+        {6, Key::SideBarLevelListFont, "Font:"},
+        {6, Key::SideBarLevelListColorNormal, "Links:"},
+        {6, Key::SideBarLevelListColorHovered, "Links under the pointer:"},
+        {6, Key::SideBarLevelListColorPressed, "Links pressed:"},
+        {7, Key::SideBarTreeListFont, "Font:"},
+        {7, Key::SideBarTreeListFontUnderline, "Underlined"},
+        {7, Key::SideBarTreeListColor, "Colour:"},
+        {8, Key::ContentAreaBackgroundColor, "Background colour:"},
+        {8, Key::ContentAreaUseBackgroundImage, "Background picture"},
+        {8, Key::ContentAreaBackgroundImagePath, "Picture:"},
+        {8, Key::ContentAreaImagePlacement, "Placement:"},
+        {9, Key::ContentAreaLinkTypePlaceBranchConnectionsOnHypertext, "Connections as text links"},
+        {9, Key::ContentAreaLinkTypePlaceSoundsOnHypertext, "Sounds as text links"},
+        {9, Key::ContentAreaLinkTypePlaceTextDocumentsOnHypertext, "Text documents as text links"},
+        {9, Key::ContentAreaLinkStyleHypertextFont, "Link font:"},
+        {9, Key::ContentAreaLinkStyleHypertextUnderline, "Links underlined"},
+        {9, Key::ContentAreaLinkStyleHypertextColorNormal, "Links:"},
+        {9, Key::ContentAreaLinkStyleHypertextColorHovered, "Links under the pointer:"},
+        {9, Key::ContentAreaLinkStyleHypertextColorPressed, "Links pressed:"},
+        {10, Key::ContentAreaButtonStylesIndex, "Button style:"},
+        {10, Key::ContentAreaButtonStylePreview, "Button:"},
     };
     return table;
 }
@@ -132,7 +133,7 @@ IXHTMLOptionControls::IXHTMLOptionControls(QWidget* parent)
     for (const Row& row : rows()) {
         QWidget* page = m_pages->widget(row.group);
         QWidget* control = makeControl(row, page);
-        m_controls.insert(QString::fromLatin1(row.key), control);
+        m_controls.insert(row.key.string(), control);
         // A check box carries its own label.
         forms[size_t(row.group)]->addRow(qobject_cast<QCheckBox*>(control) ? QString() : localized(row.label), control);
     }
@@ -140,9 +141,8 @@ IXHTMLOptionControls::IXHTMLOptionControls(QWidget* parent)
 
 QWidget* IXHTMLOptionControls::makeControl(const Row& row, QWidget* page)
 {
-    const QString key = QString::fromLatin1(row.key);
-    const Kind kind = IXHTMLTemplateOptions::kindForKey(key).value_or(Kind::Text);
-    switch (kind) {
+    const QString key = row.key.string();
+    switch (row.key.kind) {
     case Kind::Flag: {
         auto* box = new QCheckBox(localized(row.label), page);
         PLExceptionBoundary::connect(box, &QCheckBox::toggled, this, [this, key](bool on) { set(on, key); });
@@ -232,8 +232,9 @@ void IXHTMLOptionControls::reloadKey(const QString& key)
     if (auto* box = qobject_cast<QCheckBox*>(control)) {
         box->setChecked(value.toBool());
     } else if (auto* field = qobject_cast<QSpinBox*>(control)) {
-        if (key == QLatin1String(IXHTMLTemplateOptions::ButtonStylesIndexKey) && usable)
-            field->setMaximum(std::max(0, m_options->valueForKey(QLatin1String(IXHTMLTemplateOptions::ButtonStylesCountKey)).toInt() - 1));
+        if (key == QLatin1String(IXHTMLTemplateOption::ContentAreaButtonStylesIndex.name) && usable)
+            field->setMaximum(
+                std::max(0, m_options->valueForKey(IXHTMLTemplateOption::ContentAreaButtonStylesCount).toInt() - 1));
         field->setValue(value.toInt());
     } else if (auto* well = qobject_cast<IXColorWell*>(control)) {
         well->setMixedColor(value.canConvert<PLColor>() && value.isValid() ? IXMixedValue<PLColor>(value.value<PLColor>())
@@ -248,8 +249,8 @@ void IXHTMLOptionControls::reloadKey(const QString& key)
         path->setText(value.toString());
     }
     // Buttons of the style change the preview of the button.
-    if (key == QLatin1String(IXHTMLTemplateOptions::ButtonStylesIndexKey))
-        reloadKey(QLatin1String(IXHTMLTemplateOptions::ButtonStylePreviewKey));
+    if (key == QLatin1String(IXHTMLTemplateOption::ContentAreaButtonStylesIndex.name))
+        reloadKey(IXHTMLTemplateOption::ContentAreaButtonStylePreview.string());
 }
 
 void IXHTMLOptionControls::chooseColor(const QString& key, const PLColor& color)

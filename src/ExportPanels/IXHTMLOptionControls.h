@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HTMLExport/IXHTMLTemplateOptionKeys.h"
 #include "Platform/Drawing/PLColor.h"
 
 #include <QFont>
@@ -26,7 +27,7 @@ public:
     static constexpr int GroupCount = 11;
     struct Row {
         int group;
-        const char* key;
+        IXHTMLTemplateOptionKey key;
         const char* label;
     };
     static const std::vector<Row>& rows();

@@ -1,5 +1,6 @@
 #include "ExportPanels/IXOfficeExportPane.h"
 
+#include "DocumentModel/IXOptionSet.h"
 #include "DocumentWindow/Templates/IXGridImageView.h"
 #include "ExportPanels/IXCustomTemplateRow.h"
 #include "ExportPanels/IXExportTemplateSource.h"
@@ -11,7 +12,7 @@
 
 IXOfficeExportPane::IXOfficeExportPane(const QList<IXOfficeExportTemplate>& templates, const QString& defaultImageName,
                                        const QString& customExtension, TemplateKeys keys,
-                                       const QList<std::pair<QString, const char*>>& boxes, QWidget* parent)
+                                       const QList<std::pair<IXOptionKey<bool>, const char*>>& boxes, QWidget* parent)
     : QWidget(parent)
     , m_keys(std::move(keys))
     , m_source(std::make_unique<IXExportTemplateSource>(templates, defaultImageName))
@@ -32,23 +33,24 @@ IXOfficeExportPane::~IXOfficeExportPane()
     m_grid->setDataSource(nullptr);
 }
 
-QCheckBox* IXOfficeExportPane::checkBox(const QString& key) const
+QCheckBox* IXOfficeExportPane::checkBox(const IXOptionKey<bool>& key) const
 {
     return m_checkBoxes->checkBox(key);
 }
 
 void IXOfficeExportPane::setSharedOptions(const QVariantMap& options)
 {
-    m_grid->selectItemAtIndex(m_source->indexOfFileName(options.value(m_keys.templateFile).toString()));
+    const IXOptionSet stored(options);
+    m_grid->selectItemAtIndex(m_source->indexOfFileName(stored.value(m_keys.templateFile)));
     m_checkBoxes->setOptions(options);
-    m_custom->setValues(options.value(m_keys.useCustomTemplate).toBool(),
-                        options.value(m_keys.customTemplateFile).toString());
+    m_custom->setValues(stored.value(m_keys.useCustomTemplate), stored.value(m_keys.customTemplateFile));
 }
 
 void IXOfficeExportPane::applySharedOptions(QVariantMap& options) const
 {
-    options.insert(m_keys.templateFile, m_source->fileNameAt(m_grid->selectedItem()));
-    options.insert(m_keys.customTemplateFile, m_custom->path());
-    options.insert(m_keys.useCustomTemplate, m_custom->useCustomTemplate());
+    IXOptionSet written(options);
+    written.setValue(m_keys.templateFile, m_source->fileNameAt(m_grid->selectedItem()));
+    written.setValue(m_keys.customTemplateFile, m_custom->path());
+    written.setValue(m_keys.useCustomTemplate, m_custom->useCustomTemplate());
     m_checkBoxes->applyTo(options);
 }

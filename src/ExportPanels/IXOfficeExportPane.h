@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentModel/IXOptionKey.h"
 #include "Office/IXOfficeExportTemplates.h"
 
 #include <QVariantMap>
@@ -22,19 +23,19 @@ class IXOfficeExportPane : public QWidget {
     Q_OBJECT
 public:
     struct TemplateKeys {
-        QString templateFile;
-        QString customTemplateFile;
-        QString useCustomTemplate;
+        IXOptionKey<QString> templateFile;
+        IXOptionKey<QString> customTemplateFile;
+        IXOptionKey<bool> useCustomTemplate;
     };
 
     IXOfficeExportPane(const QList<IXOfficeExportTemplate>& templates, const QString& defaultImageName,
                        const QString& customExtension, TemplateKeys keys,
-                       const QList<std::pair<QString, const char*>>& boxes, QWidget* parent);
+                       const QList<std::pair<IXOptionKey<bool>, const char*>>& boxes, QWidget* parent);
     ~IXOfficeExportPane() override;
 
     IXGridImageView* templateGrid() const { return m_grid; }
     IXCustomTemplateRow* customTemplate() const { return m_custom; }
-    QCheckBox* checkBox(const QString& key) const;
+    QCheckBox* checkBox(const IXOptionKey<bool>& key) const;
 
 protected:
     QVBoxLayout* paneLayout() const { return m_layout; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocumentModel/IXOptionKey.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -12,7 +14,7 @@ class QComboBox;
 class QSlider;
 class QWidget;
 
-// Binds controls to keys of an option pane's working copy (a QVariantMap the pane owns and
+// Binds controls to typed keys of an option pane's working copy (a QVariantMap the pane owns and
 // outlives this binding): a check box to a boolean, a pop-up to the integer in its items'
 // data, a slider to a number; and a control's enabled state to a key through a named
 // PLValueTransformer (a missing transformer or value: disabled). A user's change stores the
@@ -23,20 +25,25 @@ class IXOptionBinding : public QObject {
 public:
     explicit IXOptionBinding(QVariantMap* options, QObject* parent = nullptr);
 
-    void bind(QCheckBox* box, const QString& key);
-    void bind(QComboBox* popUp, const QString& key);
-    void bind(QSlider* slider, const QString& key);
-    void bindEnabled(QWidget* control, const QString& key, const QString& transformerName);
+    void bind(QCheckBox* box, const IXOptionKey<bool>& key);
+    void bind(QComboBox* popUp, const IXOptionKey<int>& key);
+    void bind(QSlider* slider, const IXOptionKey<double>& key);
+    void bindEnabled(QWidget* control, const IXOptionKey<int>& key, const QString& transformerName);
 
     // Shows every bound value and enabled state.
     void refresh();
     // Stores a value as a control would (for code that changes an option).
-    void setValue(const QString& key, const QVariant& value);
+    template <typename T> void setValue(const IXOptionKey<T>& key, const T& value)
+    {
+        store(key.name, QVariant::fromValue(value));
+    }
 
 signals:
+    // The stored name of the key changed.
     void changed(const QString& key);
 
 private:
+    void store(const QString& key, const QVariant& value);
     void refreshEnabled();
 
     QVariantMap* m_options;

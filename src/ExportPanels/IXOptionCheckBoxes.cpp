@@ -1,11 +1,12 @@
 #include "ExportPanels/IXOptionCheckBoxes.h"
 
+#include "DocumentModel/IXOptionSet.h"
 #include "Platform/System/PLLocalizedStrings.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 
-IXOptionCheckBoxes::IXOptionCheckBoxes(QWidget* parent, const QList<std::pair<QString, const char*>>& boxes)
+IXOptionCheckBoxes::IXOptionCheckBoxes(QWidget* parent, const QList<std::pair<IXOptionKey<bool>, const char*>>& boxes)
     : m_layout(new QGridLayout)
 {
     int index = 0;
@@ -17,19 +18,21 @@ IXOptionCheckBoxes::IXOptionCheckBoxes(QWidget* parent, const QList<std::pair<QS
     }
 }
 
-QCheckBox* IXOptionCheckBoxes::checkBox(const QString& key) const
+QCheckBox* IXOptionCheckBoxes::checkBox(const IXOptionKey<bool>& key) const
 {
-    for (const auto& [name, box] : m_boxes)
-        if (name == key) return box;
+    for (const auto& [boxKey, box] : m_boxes)
+        if (boxKey.name == key.name) return box;
     return nullptr;
 }
 
 void IXOptionCheckBoxes::setOptions(const QVariantMap& options)
 {
-    for (const auto& [key, box] : m_boxes) box->setChecked(options.value(key).toBool());
+    const IXOptionSet stored(options);
+    for (const auto& [key, box] : m_boxes) box->setChecked(stored.value(key));
 }
 
 void IXOptionCheckBoxes::applyTo(QVariantMap& options) const
 {
-    for (const auto& [key, box] : m_boxes) options.insert(key, box->isChecked());
+    IXOptionSet written(options);
+    for (const auto& [key, box] : m_boxes) written.setValue(key, box->isChecked());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocumentModel/IXOptionKey.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -15,15 +17,15 @@ class QWidget;
 class IXOptionCheckBoxes {
 public:
     // Pairs of an option key and the English title of its box.
-    IXOptionCheckBoxes(QWidget* parent, const QList<std::pair<QString, const char*>>& boxes);
+    IXOptionCheckBoxes(QWidget* parent, const QList<std::pair<IXOptionKey<bool>, const char*>>& boxes);
 
     QGridLayout* layout() const { return m_layout; }
-    QCheckBox* checkBox(const QString& key) const;
+    QCheckBox* checkBox(const IXOptionKey<bool>& key) const;
     // Each box from its option (a missing key: off).
     void setOptions(const QVariantMap& options);
     void applyTo(QVariantMap& options) const;
 
 private:
     QGridLayout* m_layout;
-    QList<std::pair<QString, QCheckBox*>> m_boxes;
+    QList<std::pair<IXOptionKey<bool>, QCheckBox*>> m_boxes;
 };

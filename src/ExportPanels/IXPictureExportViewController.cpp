@@ -31,12 +31,14 @@ QString localized(const char* text)
     return PLLocalizedStrings::string(QString::fromLatin1(text));
 }
 
+// Every key of the set changes the picture.
 const QStringList& observedKeys()
 {
-    static const QStringList keys {Set::PictureQuality,          Set::PictureFormat,
-                                   Set::IncludeObjectIndicator,  Set::IncludeFloatingPictures,
-                                   Set::IncludeFloatingComments, Set::IncludeCommentIndicator,
-                                   Set::IncludeBranchConnections};
+    static const QStringList keys = [] {
+        QStringList names;
+        for (const IXAnyOptionKey& key : Set::keys()) names << IXOptionSet::nameOf(key);
+        return names;
+    }();
     return keys;
 }
 
@@ -93,11 +95,9 @@ QWidget* IXPictureExportViewController::loadView()
     form->addRow(localized("Quality:"), qualityRow);
 
     auto* boxes = new QVBoxLayout;
-    const std::pair<const char*, const QString*> includes[] = {
-        {"Branch connections", &Set::IncludeBranchConnections},
-        {"Floating pictures", &Set::IncludeFloatingPictures},
-        {"Floating comments", &Set::IncludeFloatingComments},
-        {"Object indicators", &Set::IncludeObjectIndicator},
+    const std::pair<const char*, const IXOptionKey<bool>*> includes[] = {
+        {"Branch connections", &Set::IncludeBranchConnections}, {"Floating pictures", &Set::IncludeFloatingPictures},
+        {"Floating comments", &Set::IncludeFloatingComments},   {"Object indicators", &Set::IncludeObjectIndicator},
         {"Comment indicators", &Set::IncludeCommentIndicator},
     };
     for (const auto& [title, key] : includes) {

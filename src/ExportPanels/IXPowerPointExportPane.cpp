@@ -54,18 +54,19 @@ IXPowerPointExportPane::IXPowerPointExportPane(QWidget* parent)
 
 void IXPowerPointExportPane::setOptions(const QVariantMap& options)
 {
-    const IXPowerPointExportOptions stored(options);
+    const IXOptionSet stored(options);
     setSharedOptions(options);
-    const int branchPictures = stored.exportBranchPictures();
+    const int branchPictures = stored.value(Keys::ExportBranchPictures);
     m_branchPictures->setCurrentIndex(m_branchPictures->findData(branchPictures == 1 || branchPictures == 2 ? branchPictures : 0));
-    showMethod(m_pictureMethod, stored.pictureExportMethod());
-    showMethod(m_videoMethod, stored.videoExportMethod());
+    showMethod(m_pictureMethod, stored.value(Keys::PictureExportMethod));
+    showMethod(m_videoMethod, stored.value(Keys::VideoExportMethod));
 }
 
 void IXPowerPointExportPane::applyTo(QVariantMap& options) const
 {
     applySharedOptions(options);
-    options.insert(Keys::ExportBranchPictures, m_branchPictures->currentData().toInt());
-    options.insert(Keys::PictureExportMethod, m_pictureMethod->currentData().toInt());
-    options.insert(Keys::VideoExportMethod, m_videoMethod->currentData().toInt());
+    IXOptionSet written(options);
+    written.setValue(Keys::ExportBranchPictures, m_branchPictures->currentData().toInt());
+    written.setValue(Keys::PictureExportMethod, m_pictureMethod->currentData().toInt());
+    written.setValue(Keys::VideoExportMethod, m_videoMethod->currentData().toInt());
 }

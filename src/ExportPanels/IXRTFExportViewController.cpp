@@ -25,13 +25,13 @@ QString localized(const char* text)
 // The copy with every pop-up's value among its entries, read as the exporter reads it.
 QVariantMap withinTheEntries(QVariantMap options)
 {
-    const IXRTFExportOptions read(options);
-    options.insert(Keys::OutputFormat, read.outputFormat() == Keys::RTF ? Keys::RTF : Keys::RTFD);
-    options.insert(Keys::NumberingUntil,
-                   std::clamp(read.numberingUntil(), 0, IXRTFExportViewController::DeepestNumberedLevel));
-    const int method = read.pictureExportMethod();
-    options.insert(Keys::PictureExportMethod,
-                   method == Keys::PictureAsLink || method == Keys::PictureEmbedded ? method : 0);
+    IXOptionSet set(options);
+    set.setValue(Keys::OutputFormat, set.value(Keys::OutputFormat) == Keys::RTF ? int(Keys::RTF) : int(Keys::RTFD));
+    set.setValue(Keys::NumberingUntil,
+                 std::clamp(set.value(Keys::NumberingUntil), 0, IXRTFExportViewController::DeepestNumberedLevel));
+    const int method = set.value(Keys::PictureExportMethod);
+    set.setValue(Keys::PictureExportMethod,
+                 method == Keys::PictureAsLink || method == Keys::PictureEmbedded ? method : 0);
     return options;
 }
 
@@ -51,10 +51,10 @@ std::unique_ptr<IXRTFExportViewController> IXRTFExportViewController::make(const
     return pane;
 }
 
-QCheckBox* IXRTFExportViewController::checkBox(const QString& key) const
+QCheckBox* IXRTFExportViewController::checkBox(const IXOptionKey<bool>& key) const
 {
     for (const auto& [name, box] : m_boxes)
-        if (name == key) return box;
+        if (name == key.name) return box;
     return nullptr;
 }
 
@@ -78,7 +78,7 @@ QWidget* IXRTFExportViewController::loadView()
     form->addRow(localized("Attached pictures:"), m_pictureMethod);
 
     // Only what the exporter reads has a box ("RTFExport_IncludeButtons" has none).
-    const std::pair<const QString*, const char*> boxes[] = {
+    const std::pair<const IXOptionKey<bool>*, const char*> boxes[] = {
         {&Keys::ExportMapView, "Map image"},
         {&Keys::ExportTextNotes, "Text notes"},
         {&Keys::ExportBranchPictures, "Branch pictures"},
@@ -97,7 +97,7 @@ QWidget* IXRTFExportViewController::loadView()
         auto* box = new QCheckBox(localized(title), view);
         binding().bind(box, *key);
         grid->addWidget(box, int(m_boxes.size()) / 2, int(m_boxes.size()) % 2);
-        m_boxes.append({*key, box});
+        m_boxes.append({key->name, box});
     }
 
     auto* column = new QVBoxLayout(view);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentModel/IXOptionKey.h"
 #include "ExportPanels/IXExportViewController.h"
 
 #include <memory>
@@ -27,7 +28,7 @@ public:
     QComboBox* outputFormatPopUp() const { return m_format; }
     QComboBox* numberingPopUp() const { return m_numbering; }
     QComboBox* pictureMethodPopUp() const { return m_pictureMethod; }
-    QCheckBox* checkBox(const QString& key) const;
+    QCheckBox* checkBox(const IXOptionKey<bool>& key) const;
 
 protected:
     QWidget* loadView() override;

@@ -2,6 +2,7 @@
 
 #include "DocumentModel/IXAdditionalFolders.h"
 #include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXOptionSet.h"
 #include "ExportPanels/IXHTMLTemplateFolders.h"
 #include "HTMLExport/IXHTMLExport.h"
 #include "HTMLExport/IXHTMLSiteWriter.h"
@@ -81,7 +82,7 @@ QStringList IXSiteExport::refusedFolderKeys(const QVariantMap& folders)
 std::optional<IXHTMLTemplateLibrary::Loaded> IXSiteExport::storedTemplate(IXDocumentNode& document,
                                                                          const QVariantMap& options, PLError* error)
 {
-    const QString name = options.value(TemplateFilePathKey).toString();
+    const QString name = IXOptionSet(options).value(TemplateFilePathKey);
     // By name as the pane chooses: a predefined template first, then one of the user's.
     std::optional<IXHTMLTemplateLibrary::Record> record;
     if (!name.isEmpty()) {

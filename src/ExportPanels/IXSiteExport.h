@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentModel/IXOptionKey.h"
 #include "HTMLExport/IXHTMLTemplateLibrary.h"
 #include "MapLayout/IXBuiltFolder.h"
 #include "Platform/Core/PLError.h"
@@ -33,7 +34,7 @@ public:
 
     static inline const QString OptionSet = QStringLiteral("export.html");
     static inline const QString CustomizeOptionSet = QStringLiteral("export.html.customize");
-    static inline const QString TemplateFilePathKey = QStringLiteral("HTMLExportOption_TemplateFilePath");
+    static inline const IXOptionKey<QString> TemplateFilePathKey {QStringLiteral("HTMLExportOption_TemplateFilePath")};
     static inline const QString IndexFileName = QStringLiteral("index.htm");
 
     // The site's folder for a chosen path: the path without its extension.

@@ -67,11 +67,11 @@ IXWordExportPane::IXWordExportPane(QWidget* parent)
 
 void IXWordExportPane::setOptions(const QVariantMap& options)
 {
-    const IXWordExportOptions stored(options);
+    const IXOptionSet stored(options);
     setSharedOptions(options);
     // A stored index past the pop-up selects its last entry.
-    m_numbering->setCurrentIndex(std::clamp(stored.numberingUntilLevel(), 0, m_numbering->count() - 1));
-    QAbstractButton* picture = m_pictureType->button(stored.exportAttachedPictureType());
+    m_numbering->setCurrentIndex(std::clamp(stored.value(Keys::NumberingUntil), 0, m_numbering->count() - 1));
+    QAbstractButton* picture = m_pictureType->button(stored.value(Keys::ExportAttachedPictureType));
     (picture ? picture : m_pictureType->button(2))->setChecked(true);
 }
 
@@ -79,7 +79,8 @@ QVariantMap IXWordExportPane::options() const
 {
     QVariantMap options;
     applySharedOptions(options);
-    options.insert(Keys::NumberingUntil, m_numbering->currentIndex());
-    options.insert(Keys::ExportAttachedPictureType, m_pictureType->checkedId());
+    IXOptionSet written(options);
+    written.setValue(Keys::NumberingUntil, m_numbering->currentIndex());
+    written.setValue(Keys::ExportAttachedPictureType, m_pictureType->checkedId());
     return options;
 }

@@ -230,7 +230,7 @@ bool IXHTMLExport::exportToHTML(IXWindowControlling* controller, const std::shar
 
     const qsizetype pageCount = m_pageNames.size();
     const bool siteMap = !m_preview && m_includeMapOptionEnabled && m_navigation->root()
-        && m_templateOptions->valueForKey(QString::fromLatin1(kHTMLTemplateOption_IncludeSiteMapButton)).toBool();
+        && m_templateOptions->valueForKey(IXHTMLTemplateOption::IncludeSiteMapButton).toBool();
     if (siteMap) {
         m_siteMapId = IXDocumentNode::newUniqueId();
         m_pageNames.insert(m_siteMapId, m_names.take(QStringLiteral("sitemap.htm")));
@@ -301,7 +301,7 @@ void IXHTMLExport::fillBars(IXBranchNode& branch, bool siteMap)
 
     auto strings = std::make_shared<IXStringTree>();
     const bool options = m_templateOptions != nullptr;
-    if (options && m_templateOptions->valueForKey(QString::fromLatin1(kHTMLTemplateOption_IncludeHomeButton)).toBool()) {
+    if (options && m_templateOptions->valueForKey(IXHTMLTemplateOption::IncludeHomeButton).toBool()) {
         const QString text = localized("HTML_HOME");
         if (top && top->barCanHaveHomeLink() && topGroup) topGroup->createNewChildItem(rootId, text);
         if (left && left->barCanHaveHomeLink()) {
@@ -313,7 +313,7 @@ void IXHTMLExport::fillBars(IXBranchNode& branch, bool siteMap)
     }
     const bool siteMapPage = m_pageNames.contains(m_siteMapId) || m_preview;
     if (options && m_includeMapOptionEnabled && siteMapPage
-        && m_templateOptions->valueForKey(QString::fromLatin1(kHTMLTemplateOption_IncludeSiteMapButton)).toBool()) {
+        && m_templateOptions->valueForKey(IXHTMLTemplateOption::IncludeSiteMapButton).toBool()) {
         const QString text = localized("HTML_SITEMAP");
         if (top && top->barCanHaveSiteMapLink() && topGroup)
             topGroup->createNewChildItem(m_siteMapId, text);

@@ -23,10 +23,10 @@
 
 using Options = IXHTMLTemplateOptions;
 using Kind = IXHTMLTemplateOptions::Kind;
+namespace Key = IXHTMLTemplateOption;
 
 struct IXHTMLTemplateOptions::Option {
-    const char* key;
-    Kind kind;
+    IXHTMLTemplateOptionKey key;
     QVariant (*get)(const Options&);
     // Takes the value in its kind's form (see canonical below); none for a read-only option.
     void (*set)(Options&, const QVariant&);
@@ -115,10 +115,10 @@ QVariant canonical(const IXTemplateFont& value)
 template <typename C, typename A> A argumentOf(void (C::*)(A));
 
 // An option read and written through an item's getter and setter.
-template <auto Find, auto Get, auto Set> Options::Option option(const char* key, Kind kind)
+template <auto Find, auto Get, auto Set> Options::Option option(const IXHTMLTemplateOptionKey& key)
 {
     using Argument = std::decay_t<decltype(argumentOf(Set))>;
-    return {key, kind,
+    return {key,
             [](const Options& options) -> QVariant {
                 const auto item = Find(options);
                 return item ? canonical(((*item).*Get)()) : QVariant();
@@ -130,9 +130,9 @@ template <auto Find, auto Get, auto Set> Options::Option option(const char* key,
 }
 
 // A flag stored inverted.
-template <auto Find, auto Get, auto Set> Options::Option inverted(const char* key)
+template <auto Find, auto Get, auto Set> Options::Option inverted(const IXHTMLTemplateOptionKey& key)
 {
-    return {key, Kind::Flag,
+    return {key,
             [](const Options& options) -> QVariant {
                 const auto item = Find(options);
                 return item ? QVariant(!((*item).*Get)()) : QVariant();
@@ -144,9 +144,9 @@ template <auto Find, auto Get, auto Set> Options::Option inverted(const char* ke
 }
 
 // A background picture's path, read as the file it names.
-template <auto Find> Options::Option picturePath(const char* key)
+template <auto Find> Options::Option picturePath(const IXHTMLTemplateOptionKey& key)
 {
-    return {key, Kind::Path,
+    return {key,
             [](const Options& options) -> QVariant {
                 const auto item = Find(options);
                 return item ? QVariant(options.pageDefGenerator()->makeFullImagePath(item->backgroundImage()))
@@ -177,23 +177,17 @@ const std::vector<Options::Option>& table()
     // In the order the options replay: a title's font before its text is measured, a picture's
     // path before whether it is used (the path sets that too).
     static const std::vector<Options::Option> options {
-        {kHTMLTemplateOption_EnableHomeButton, Kind::Flag,
+        {Key::EnableHomeButton,
          [](const Options& o) -> QVariant { return o.pageDefGenerator()->determineTemplateType() < 3; }, nullptr},
-        option<page, &Page::showHomeButton, &Page::setShowHomeButton>(kHTMLTemplateOption_IncludeHomeButton,
-                                                                      Kind::Flag),
-        option<page, &Page::showSiteMapButton, &Page::setShowSiteMapButton>(kHTMLTemplateOption_IncludeSiteMapButton,
-                                                                            Kind::Flag),
-        option<contentArea, &Area::showWhereAmILocator, &Area::setShowWhereAmILocator>(
-            kHTMLTemplateOption_IncludeYouAreHereButton, Kind::Flag),
-        option<page, &Page::siteDescriptionMetaData, &Page::setSiteDescriptionMetaData>(
-            kHTMLTemplateOption_SiteMetadataDescription, Kind::Text),
-        option<page, &Page::siteKeywordsMetaData, &Page::setSiteKeywordsMetaData>(
-            kHTMLTemplateOption_SiteMetadataKeywords, Kind::Text),
-        option<topTitle, &Text::font, &Text::setFont>(kHTMLTemplateOption_TopBarTitleFont, Kind::Font),
-        option<topTitle, &Text::textColor, &Text::setTextColor>(kHTMLTemplateOption_TopBarTitleColor, Kind::Color),
-        option<topTitle, &Text::textIsFixed, &Text::setTextIsFixed>(kHTMLTemplateOption_TopBarSameTitleOnAllPages,
-                                                                    Kind::Flag),
-        {kHTMLTemplateOption_TopBarContentOfTheSameTitleOnAllPages, Kind::Text,
+        option<page, &Page::showHomeButton, &Page::setShowHomeButton>(Key::IncludeHomeButton),
+        option<page, &Page::showSiteMapButton, &Page::setShowSiteMapButton>(Key::IncludeSiteMapButton),
+        option<contentArea, &Area::showWhereAmILocator, &Area::setShowWhereAmILocator>(Key::IncludeYouAreHereButton),
+        option<page, &Page::siteDescriptionMetaData, &Page::setSiteDescriptionMetaData>(Key::SiteMetadataDescription),
+        option<page, &Page::siteKeywordsMetaData, &Page::setSiteKeywordsMetaData>(Key::SiteMetadataKeywords),
+        option<topTitle, &Text::font, &Text::setFont>(Key::TopBarTitleFont),
+        option<topTitle, &Text::textColor, &Text::setTextColor>(Key::TopBarTitleColor),
+        option<topTitle, &Text::textIsFixed, &Text::setTextIsFixed>(Key::TopBarSameTitleOnAllPages),
+        {Key::TopBarContentOfTheSameTitleOnAllPages,
          [](const Options& o) -> QVariant {
              const auto title = topTitle(o);
              return title ? QVariant(title->text()) : QVariant();
@@ -201,34 +195,25 @@ const std::vector<Options::Option>& table()
          [](Options& o, const QVariant& value) {
              if (const auto title = topTitle(o)) o.change([&] { title->setText(value.toString(), true); });
          }},
-        option<topBar, &Bar::backgroundColor, &Bar::setBackgroundColor>(kHTMLTemplateOption_TopBarBackgroundColor,
-                                                                        Kind::Color),
-        picturePath<topBar>(kHTMLTemplateOption_TopBarBackgroundImagePath),
-        option<topBar, &Bar::hasBackgroundImage, &Bar::useBackgroundImage>(kHTMLTemplateOption_TopBarUseBackgroundImage,
-                                                                           Kind::Flag),
-        option<topLinksPrototype, &Link::textColor, &Link::setTextColor>(kHTMLTemplateOption_TopBarLinksTextColorNormal,
-                                                                         Kind::Color),
+        option<topBar, &Bar::backgroundColor, &Bar::setBackgroundColor>(Key::TopBarBackgroundColor),
+        picturePath<topBar>(Key::TopBarBackgroundImagePath),
+        option<topBar, &Bar::hasBackgroundImage, &Bar::useBackgroundImage>(Key::TopBarUseBackgroundImage),
+        option<topLinksPrototype, &Link::textColor, &Link::setTextColor>(Key::TopBarLinksTextColorNormal),
         option<topLinksPrototype, &Link::pressedTextColor, &Link::setPressedTextColor>(
-            kHTMLTemplateOption_TopBarLinksTextColorPressed, Kind::Color),
+            Key::TopBarLinksTextColorPressed),
         option<topLinksPrototype, &Link::hoveredTextColor, &Link::setHoveredTextColor>(
-            kHTMLTemplateOption_TopBarLinksTextColorHovered, Kind::Color),
+            Key::TopBarLinksTextColorHovered),
         option<topLinks, &IXPageItemGroupDef::makeAllChildItemsSameWidth,
-               &IXPageItemGroupDef::setMakeAllChildItemsSameWidth>(kHTMLTemplateOption_TopBarLinksMakeAllLinksSameWidth,
-                                                                   Kind::Flag),
-        option<leftBar, &Bar::backgroundColor, &Bar::setBackgroundColor>(kHTMLTemplateOption_SideBarBackgroundColor,
-                                                                         Kind::Color),
-        picturePath<leftBar>(kHTMLTemplateOption_SideBarBackgroundImagePath),
-        option<leftBar, &Bar::hasBackgroundImage, &Bar::useBackgroundImage>(
-            kHTMLTemplateOption_SideBarUseBackgroundImage, Kind::Flag),
-        option<sideLinksPrototype, &Link::textColor, &Link::setTextColor>(kHTMLTemplateOption_SideBarLinksColorNormal,
-                                                                          Kind::Color),
-        option<sideLinksPrototype, &Link::pressedTextColor, &Link::setPressedTextColor>(
-            kHTMLTemplateOption_SideBarLinksColorPressed, Kind::Color),
-        option<sideLinksPrototype, &Link::hoveredTextColor, &Link::setHoveredTextColor>(
-            kHTMLTemplateOption_SideBarLinksColorHovered, Kind::Color),
+               &IXPageItemGroupDef::setMakeAllChildItemsSameWidth>(Key::TopBarLinksMakeAllLinksSameWidth),
+        option<leftBar, &Bar::backgroundColor, &Bar::setBackgroundColor>(Key::SideBarBackgroundColor),
+        picturePath<leftBar>(Key::SideBarBackgroundImagePath),
+        option<leftBar, &Bar::hasBackgroundImage, &Bar::useBackgroundImage>(Key::SideBarUseBackgroundImage),
+        option<sideLinksPrototype, &Link::textColor, &Link::setTextColor>(Key::SideBarLinksColorNormal),
+        option<sideLinksPrototype, &Link::pressedTextColor, &Link::setPressedTextColor>(Key::SideBarLinksColorPressed),
+        option<sideLinksPrototype, &Link::hoveredTextColor, &Link::setHoveredTextColor>(Key::SideBarLinksColorHovered),
         option<levelList, &IXLevelListDef::maxLevels, &IXLevelListDef::setMaxLevels>(
-            kHTMLTemplateOption_SideBarLevelListNumberOfLevels, Kind::Integer),
-        {kHTMLTemplateOption_SideBarLevelListFont, Kind::Font,
+            Key::SideBarLevelListNumberOfLevels),
+        {Key::SideBarLevelListFont,
          [](const Options& o) -> QVariant {
              const auto list = levelList(o);
              return list ? canonical(list->fontForLevel(0)) : QVariant();
@@ -240,58 +225,51 @@ const std::vector<Options::Option>& table()
                          list->setFontForLevel(value.value<IXTemplateFont>(), level);
                  });
          }},
-        option<levelList, &IXLevelListDef::textColor, &IXLevelListDef::setTextColor>(
-            kHTMLTemplateOption_SideBarLevelListColorNormal, Kind::Color),
+        option<levelList, &IXLevelListDef::textColor, &IXLevelListDef::setTextColor>(Key::SideBarLevelListColorNormal),
         option<levelList, &IXLevelListDef::pressedTextColor, &IXLevelListDef::setPressedTextColor>(
-            kHTMLTemplateOption_SideBarLevelListColorPressed, Kind::Color),
+            Key::SideBarLevelListColorPressed),
         option<levelList, &IXLevelListDef::hoveredTextColor, &IXLevelListDef::setHoveredTextColor>(
-            kHTMLTemplateOption_SideBarLevelListColorHovered, Kind::Color),
-        option<treeList, &IXTreeListDef::font, &IXTreeListDef::setFont>(kHTMLTemplateOption_SideBarTreeListFont,
-                                                                        Kind::Font),
+            Key::SideBarLevelListColorHovered),
+        option<treeList, &IXTreeListDef::font, &IXTreeListDef::setFont>(Key::SideBarTreeListFont),
         option<treeList, &IXTreeListDef::fontUnderline, &IXTreeListDef::setFontUnderline>(
-            kHTMLTemplateOption_SideBarTreeListFontUnderline, Kind::Flag),
-        option<treeList, &IXTreeListDef::textColor, &IXTreeListDef::setTextColor>(
-            kHTMLTemplateOption_SideBarTreeListColor, Kind::Color),
-        option<contentArea, &Area::backgroundColor, &Area::setBackgroundColor>(
-            kHTMLTemplateOption_ContentAreaBackgroundColor, Kind::Color),
-        picturePath<contentArea>(kHTMLTemplateOption_ContentAreaBackgroundImagePath),
+            Key::SideBarTreeListFontUnderline),
+        option<treeList, &IXTreeListDef::textColor, &IXTreeListDef::setTextColor>(Key::SideBarTreeListColor),
+        option<contentArea, &Area::backgroundColor, &Area::setBackgroundColor>(Key::ContentAreaBackgroundColor),
+        picturePath<contentArea>(Key::ContentAreaBackgroundImagePath),
         option<contentArea, &Area::useBackgroundImage, &Area::setUseBackgroundImage>(
-            kHTMLTemplateOption_ContentAreaUseBackgroundImage, Kind::Flag),
+            Key::ContentAreaUseBackgroundImage),
         option<contentArea, &Area::backgroundImagePlacement, &Area::setBackgroundImagePlacement>(
-            kHTMLTemplateOption_ContentAreaImagePlacement, Kind::Integer),
+            Key::ContentAreaImagePlacement),
         inverted<contentArea, &Area::placeBranchConnectionsOnButtons, &Area::setPlaceBranchConnectionsOnButtons>(
-            kHTMLTemplateOption_ContentAreaLinkTypePlaceBranchConnectionsOnHypertext),
+            Key::ContentAreaLinkTypePlaceBranchConnectionsOnHypertext),
         inverted<contentArea, &Area::placeSoundOnButtons, &Area::setPlaceSoundOnButtons>(
-            kHTMLTemplateOption_ContentAreaLinkTypePlaceSoundsOnHypertext),
+            Key::ContentAreaLinkTypePlaceSoundsOnHypertext),
         inverted<contentArea, &Area::placeTextDocumentsOnButtons, &Area::setPlaceTextDocumentsOnButtons>(
-            kHTMLTemplateOption_ContentAreaLinkTypePlaceTextDocumentsOnHypertext),
-        option<linkStyle, &Link::font, &Link::setFont>(kHTMLTemplateOption_ContentAreaLinkStyleHypertextFont,
-                                                       Kind::Font),
-        option<linkStyle, &Link::fontUnderline, &Link::setFontUnderline>(
-            kHTMLTemplateOption_ContentAreaLinkStyleHypertextUnderline, Kind::Flag),
-        option<linkStyle, &Link::textColor, &Link::setTextColor>(
-            kHTMLTemplateOption_ContentAreaLinkStyleHypertextColorNormal, Kind::Color),
+            Key::ContentAreaLinkTypePlaceTextDocumentsOnHypertext),
+        option<linkStyle, &Link::font, &Link::setFont>(Key::ContentAreaLinkStyleHypertextFont),
+        option<linkStyle, &Link::fontUnderline, &Link::setFontUnderline>(Key::ContentAreaLinkStyleHypertextUnderline),
+        option<linkStyle, &Link::textColor, &Link::setTextColor>(Key::ContentAreaLinkStyleHypertextColorNormal),
         option<linkStyle, &Link::pressedTextColor, &Link::setPressedTextColor>(
-            kHTMLTemplateOption_ContentAreaLinkStyleHypertextColorPressed, Kind::Color),
+            Key::ContentAreaLinkStyleHypertextColorPressed),
         option<linkStyle, &Link::hoveredTextColor, &Link::setHoveredTextColor>(
-            kHTMLTemplateOption_ContentAreaLinkStyleHypertextColorHovered, Kind::Color),
-        {kHTMLTemplateOption_ContentAreaButtonTypeFilePath, Kind::Text,
+            Key::ContentAreaLinkStyleHypertextColorHovered),
+        {Key::ContentAreaButtonTypeFilePath,
          [](const Options& o) -> QVariant { return contentArea(o) ? QVariant(currentButtonFile(o)) : QVariant(); },
          [](Options& o, const QVariant& value) {
              if (const auto area = contentArea(o)) o.change([&] { area->setBtnFile(value.toString()); });
          }},
-        {Options::ButtonStylePreviewKey, Kind::Picture,
+        {Key::ContentAreaButtonStylePreview,
          [](const Options& o) -> QVariant {
              const QImage preview = o.drawer().drawButton(currentButtonFile(o), QStringLiteral("Button"), 100, 0);
              return preview.isNull() ? QVariant() : QVariant::fromValue(preview);
          },
          nullptr},
-        {Options::ButtonStylesIndexKey, Kind::Integer,
+        {Key::ContentAreaButtonStylesIndex,
          [](const Options& o) -> QVariant {
              return int(std::max<qsizetype>(0, o.drawer().buttonNames().indexOf(currentButtonFile(o))));
          },
          [](Options& o, const QVariant& value) { o.setButtonStylesIndex(value.toInt()); }},
-        {Options::ButtonStylesCountKey, Kind::Integer,
+        {Key::ContentAreaButtonStylesCount,
          [](const Options& o) -> QVariant { return int(o.drawer().buttonNames().size()); }, nullptr},
     };
     return options;
@@ -301,7 +279,7 @@ const Options::Option* find(const QString& key)
 {
     static const QHash<QString, const Options::Option*> byKey = [] {
         QHash<QString, const Options::Option*> index;
-        for (const Options::Option& option : table()) index.insert(QLatin1String(option.key), &option);
+        for (const Options::Option& option : table()) index.insert(QLatin1String(option.key.name), &option);
         return index;
     }();
     return byKey.value(key);
@@ -433,7 +411,7 @@ void IXHTMLTemplateOptions::applyCustomizations()
     const QVariantMap recorded = *m_customizedOptions;
     QStringList order;
     for (const Option& option : table())
-        if (recorded.contains(QLatin1String(option.key))) order.append(QLatin1String(option.key));
+        if (recorded.contains(QLatin1String(option.key.name))) order.append(QLatin1String(option.key.name));
     for (auto it = recorded.cbegin(); it != recorded.cend(); ++it)
         if (!find(it.key())) order.append(it.key());
     const QString prefix = QLatin1String(ColorPrefix);
@@ -455,8 +433,18 @@ QVariant IXHTMLTemplateOptions::valueForKey(const QString& key) const
         return {};
     }
     const QVariant value = option->get(*this);
-    if (option->kind == Kind::Font && value.isValid()) return fontMap(value.value<IXTemplateFont>());
+    if (option->key.kind == Kind::Font && value.isValid()) return fontMap(value.value<IXTemplateFont>());
     return value;
+}
+
+QVariant IXHTMLTemplateOptions::valueForKey(const IXHTMLTemplateOptionKey& key) const
+{
+    return valueForKey(key.string());
+}
+
+void IXHTMLTemplateOptions::setValue(const QVariant& value, const IXHTMLTemplateOptionKey& key)
+{
+    setValue(value, key.string());
 }
 
 void IXHTMLTemplateOptions::setValue(const QVariant& value, const QString& key)
@@ -464,14 +452,14 @@ void IXHTMLTemplateOptions::setValue(const QVariant& value, const QString& key)
     const Option* option = find(key);
     if (!option) return logIgnored(QStringLiteral("unknown key"), key);
     if (!option->set) return logIgnored(QStringLiteral("read-only key"), key);
-    const bool fromInteger = key == QLatin1String(kHTMLTemplateOption_IncludeHomeButton)
-        || key == QLatin1String(kHTMLTemplateOption_IncludeSiteMapButton)
-        || key == QLatin1String(kHTMLTemplateOption_IncludeYouAreHereButton);
-    const std::optional<QVariant> converted = canonicalValue(value, option->kind, fromInteger);
+    const bool fromInteger = key == QLatin1String(Key::IncludeHomeButton.name)
+        || key == QLatin1String(Key::IncludeSiteMapButton.name)
+        || key == QLatin1String(Key::IncludeYouAreHereButton.name);
+    const std::optional<QVariant> converted = canonicalValue(value, option->key.kind, fromInteger);
     if (!converted) return logIgnored(QStringLiteral("value of another kind for"), key);
 
     if (m_delegate) m_delegate->willChangeValueForKey(key);
-    if (m_customizedOptions) m_customizedOptions->insert(key, recordedForm(*converted, option->kind));
+    if (m_customizedOptions) m_customizedOptions->insert(key, recordedForm(*converted, option->key.kind));
     option->set(*this, *converted);
     keepRecordConsistent(key);
     if (m_delegate) m_delegate->didChangeValueForKey(key);
@@ -482,19 +470,19 @@ void IXHTMLTemplateOptions::keepRecordConsistent(const QString& key)
     if (!m_customizedOptions) return;
     // A picture's path sets whether the picture is used: the record follows, so that replaying
     // in any order ends where the user did.
-    static const std::pair<const char*, const char*> pathUses[] = {
-        {kHTMLTemplateOption_TopBarBackgroundImagePath, kHTMLTemplateOption_TopBarUseBackgroundImage},
-        {kHTMLTemplateOption_SideBarBackgroundImagePath, kHTMLTemplateOption_SideBarUseBackgroundImage},
-        {kHTMLTemplateOption_ContentAreaBackgroundImagePath, kHTMLTemplateOption_ContentAreaUseBackgroundImage},
+    static const std::pair<IXHTMLTemplateOptionKey, IXHTMLTemplateOptionKey> pathUses[] = {
+        {Key::TopBarBackgroundImagePath, Key::TopBarUseBackgroundImage},
+        {Key::SideBarBackgroundImagePath, Key::SideBarUseBackgroundImage},
+        {Key::ContentAreaBackgroundImagePath, Key::ContentAreaUseBackgroundImage},
     };
     for (const auto& [path, use] : pathUses)
-        if (key == QLatin1String(path)) {
-            const QVariant used = valueForKey(QLatin1String(use));
-            if (used.isValid()) m_customizedOptions->insert(QLatin1String(use), used);
+        if (key == QLatin1String(path.name)) {
+            const QVariant used = valueForKey(use);
+            if (used.isValid()) m_customizedOptions->insert(use.string(), used);
         }
     // The style's index only chose a file: the file is what is kept.
-    if (key == QLatin1String(kHTMLTemplateOption_ContentAreaButtonTypeFilePath))
-        m_customizedOptions->remove(QLatin1String(ButtonStylesIndexKey));
+    if (key == QLatin1String(Key::ContentAreaButtonTypeFilePath.name))
+        m_customizedOptions->remove(Key::ContentAreaButtonStylesIndex.string());
 }
 
 void IXHTMLTemplateOptions::setButtonStylesIndex(int index)
@@ -503,8 +491,8 @@ void IXHTMLTemplateOptions::setButtonStylesIndex(int index)
     // Without any style the index names none: nothing changes.
     if (names.isEmpty()) return;
     index = int(std::clamp<qsizetype>(index, 0, names.size() - 1));
-    setValue(names[index], QLatin1String(kHTMLTemplateOption_ContentAreaButtonTypeFilePath));
-    const QString preview = QLatin1String(ButtonStylePreviewKey);
+    setValue(names[index], IXHTMLTemplateOption::ContentAreaButtonTypeFilePath);
+    const QString preview = IXHTMLTemplateOption::ContentAreaButtonStylePreview.string();
     if (m_delegate) m_delegate->willChangeValueForKey(preview);
     if (m_delegate) m_delegate->didChangeValueForKey(preview);
 }
@@ -512,14 +500,14 @@ void IXHTMLTemplateOptions::setButtonStylesIndex(int index)
 QStringList IXHTMLTemplateOptions::keys()
 {
     QStringList keys;
-    for (const Option& option : table()) keys.append(QLatin1String(option.key));
+    for (const Option& option : table()) keys.append(QLatin1String(option.key.name));
     return keys;
 }
 
 std::optional<Kind> IXHTMLTemplateOptions::kindForKey(const QString& key)
 {
     const Option* option = find(key);
-    return option ? std::optional(option->kind) : std::nullopt;
+    return option ? std::optional(option->key.kind) : std::nullopt;
 }
 
 bool IXHTMLTemplateOptions::isReadOnly(const QString& key)

@@ -28,12 +28,9 @@ class IXEHTButtonsDrawer;
 // and the customisation; the delegate and the buttons drawer are not owned.
 class IXHTMLTemplateOptions {
 public:
-    static constexpr const char* ButtonStylePreviewKey = "HTMLTemplateOption_ContentAreaButtonStylePreview";
-    static constexpr const char* ButtonStylesIndexKey = "HTMLTemplateOption_ContentAreaButtonStylesIndex";
-    static constexpr const char* ButtonStylesCountKey = "HTMLTemplateOption_ContentAreaButtonStylesCount";
     static constexpr const char* ColorPrefix = "NSColor::";
 
-    enum class Kind { Flag, Integer, Font, Color, Text, Path, Picture };
+    using Kind = IXHTMLTemplateOptionKind;
 
     explicit IXHTMLTemplateOptions(std::shared_ptr<IXPageDefinitionGenerator> pageDef);
 
@@ -49,6 +46,9 @@ public:
     void setPageDefGenerator(std::shared_ptr<IXPageDefinitionGenerator> pageDef);
     const std::shared_ptr<IXPageDefinitionGenerator>& pageDefGenerator() const { return m_pageDef; }
 
+    QVariant valueForKey(const IXHTMLTemplateOptionKey& key) const;
+    void setValue(const QVariant& value, const IXHTMLTemplateOptionKey& key);
+    // By the key's text (a customisation's record, a plug-in).
     QVariant valueForKey(const QString& key) const;
     void setValue(const QVariant& value, const QString& key);
 

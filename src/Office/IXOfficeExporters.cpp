@@ -48,7 +48,7 @@ bool writeRTF(const IXExporter::Request& request, IXExportOutput* output, PLErro
     const std::optional<PLAttributedString> text
         = IXRTFExport::attributedString(*request.document, request.root, rootPicture, request.progress, error);
     if (!text) return false;
-    if (IXRTFExportOptions(request.options).outputFormat() == IXRTFExportOptions::RTF)
+    if (IXOptionSet(request.options).value(IXRTFExportOptions::OutputFormat) == IXRTFExportOptions::RTF)
         output->bytes = IXWordRTFConverter::wordRTFFromRange(*text, PLRange(0, text->length()));
     else
         output->folder = PLRTFDArchive::fromAttributedString(*text);
@@ -110,8 +110,9 @@ void IXOfficeExporters::install()
     rtf.name = QStringLiteral("RTF");
     rtf.extensions = {QStringLiteral("rtfd"), QStringLiteral("rtf")};
     rtf.extensionForOptions = [](const QVariantMap& options) {
-        return IXRTFExportOptions(options).outputFormat() == IXRTFExportOptions::RTF ? QStringLiteral("rtf")
-                                                                                     : QStringLiteral("rtfd");
+        return IXOptionSet(options).value(IXRTFExportOptions::OutputFormat) == IXRTFExportOptions::RTF
+            ? QStringLiteral("rtf")
+            : QStringLiteral("rtfd");
     };
     rtf.offeredInTimeline = false;
     rtf.optionSet.name = QStringLiteral("export.rtf");

@@ -1,25 +1,36 @@
 #pragma once
 
+#include "DocumentModel/IXOptionSet.h"
 #include "MapLayout/IXPictureExportOptions.h"
 
-#include <QString>
-#include <QVariantMap>
+#include <vector>
 
-// The picture export's option set ("export.picture" of a document): its seven keys as stored
-// and their defaults, read into and written from the map picture's own options
+// The picture export's option set ("export.picture" of a document): one typed key per stored
+// key with its default, read into and written from the map picture's own options
 // (IXPictureExportOptions), which the set wraps rather than repeats. Stored sets are
 // untrusted: a missing key reads as NO or 0, the quality is held to 0-100 and a format
 // outside 0-3 reads as JPEG.
 class IXPictureExportOptionSet {
 public:
-    static inline const QString IncludeBranchConnections = QStringLiteral("PictureExport_IncludeBranchConnections");
-    static inline const QString IncludeFloatingPictures = QStringLiteral("PictureExport_IncludeFloatingPictures");
-    static inline const QString IncludeFloatingComments = QStringLiteral("PictureExport_IncludeFloatingComments");
-    static inline const QString IncludeObjectIndicator = QStringLiteral("PictureExport_IncludeObjectIndicator");
-    static inline const QString IncludeCommentIndicator = QStringLiteral("PictureExport_IncludeCommentIndicator");
-    static inline const QString PictureFormat = QStringLiteral("PictureExport_PictureFormat");
-    static inline const QString PictureQuality = QStringLiteral("PictureExport_PictureQuality");
+    template <typename T> using Key = IXOptionKey<T>;
 
+    static inline const Key<bool> IncludeBranchConnections {QStringLiteral("PictureExport_IncludeBranchConnections"),
+                                                            true};
+    static inline const Key<bool> IncludeFloatingPictures {QStringLiteral("PictureExport_IncludeFloatingPictures"),
+                                                           true};
+    static inline const Key<bool> IncludeFloatingComments {QStringLiteral("PictureExport_IncludeFloatingComments"),
+                                                           true};
+    static inline const Key<bool> IncludeObjectIndicator {QStringLiteral("PictureExport_IncludeObjectIndicator"), true};
+    static inline const Key<bool> IncludeCommentIndicator {QStringLiteral("PictureExport_IncludeCommentIndicator"),
+                                                           false};
+    // IXPictureExportOptions::Format.
+    static inline const Key<int> PictureFormat {QStringLiteral("PictureExport_PictureFormat"),
+                                                IXPictureExportOptions::JPEG};
+    // The JPEG quality in percent.
+    static inline const Key<double> PictureQuality {QStringLiteral("PictureExport_PictureQuality"), 70.0};
+
+    // Every key, in the order of the set.
+    static const std::vector<IXAnyOptionKey>& keys();
     // The seven keys with their defaults: every element but the comment indicator, JPEG at 70.
     static QVariantMap pictureExportOptions();
     // The set as the options a map picture is drawn with.

@@ -38,6 +38,7 @@
 #include <vector>
 
 namespace {
+using Keys = IXPowerPointExportOptions;
 const QString ErrorDomain = QStringLiteral("IXPowerPointExport");
 const QString ContentFolder = QStringLiteral("ppt");
 constexpr float FooterDpi = 96;
@@ -147,8 +148,7 @@ struct SlideName {
 // below the root are the root's branches in pre-order, walked alongside: each slide's branch
 // comes from there (checked by its uid), not from a look-up by uid.
 std::vector<SlideName> slideNames(IXDocumentNode& document, const PLXMLDocument& map,
-                                  const std::shared_ptr<IXBranchNode>& rootBranch,
-                                  const IXPowerPointExportOptions& options)
+                                  const std::shared_ptr<IXBranchNode>& rootBranch, const IXOptionSet& options)
 {
     std::vector<SlideName> names;
     const PLXMLElement root = rootElement(map, rootBranch->uniqueId());
@@ -167,8 +167,8 @@ std::vector<SlideName> slideNames(IXDocumentNode& document, const PLXMLDocument&
             pending.push_back({child->get(), at.exported && (*child)->includeInExport()});
         return at;
     };
-    const bool empty = options.insertEmptySlides();
-    const bool notes = options.exportTextNotes();
+    const bool empty = options.value(Keys::InsertEmptySlides);
+    const bool notes = options.value(Keys::ExportTextNotes);
     const auto included = [&](const PLXMLElement& branch) {
         if (branch == root || empty) return true;
         for (PLXMLElement child = branch.firstChildElement(); child; child = child.nextSiblingElement())
@@ -208,11 +208,12 @@ std::vector<SlideName> slideNames(IXDocumentNode& document, const PLXMLDocument&
 // input at each run, which over the whole map was half the sheet's time on a large one.
 // subBranchElements are the root element's "branch" children, which the sheet counts.
 QList<IXPowerPointSlideParts::Run> sheetRuns(IXBranchNode& root, const std::vector<PLXMLElement>& subBranchElements,
-                                             const IXPowerPointExportOptions& options)
+                                             const IXOptionSet& options)
 {
-    const PLXSLTStyleSheet::Parameters common {{"include_empty_branches", flag(options.insertEmptySlides())},
-                                               {"include_textnote_placeholders", flag(options.exportTextNotes())},
-                                               {"branch_to_export_uid", root.uniqueId()}};
+    const PLXSLTStyleSheet::Parameters common {
+        {"include_empty_branches", flag(options.value(Keys::InsertEmptySlides))},
+        {"include_textnote_placeholders", flag(options.value(Keys::ExportTextNotes))},
+        {"branch_to_export_uid", root.uniqueId()}};
     const auto run = [&common, &subBranchElements](const char* part, qsizetype first = 0, qsizetype last = 0,
                                                    qsizetype firstInWalk = 0, qsizetype lastInWalk = 0) {
         IXPowerPointSlideParts::Run run;
@@ -309,7 +310,7 @@ FloatingNodes floatingNodes(IXDocumentNode& document)
 
 class SlideWriter {
 public:
-    SlideWriter(IXDocumentNode& document, const IXPowerPointExportOptions& options, IXPowerPointPackage& run,
+    SlideWriter(IXDocumentNode& document, const IXOptionSet& options, IXPowerPointPackage& run,
                 const FloatingNodes& floating, const QHash<QString, QString>& slideFiles, IXPowerPointPartQueue& parts)
         : m_document(document)
         , m_options(options)
@@ -389,7 +390,7 @@ private:
     bool notes(UTOfficePackagePart& slide, const QString& text);
 
     IXDocumentNode& m_document;
-    const IXPowerPointExportOptions& m_options;
+    const IXOptionSet& m_options;
     IXPowerPointPackage& m_run;
     const FloatingNodes& m_floating;
     // Branch uid -> the file name of its slide in this export.
@@ -420,7 +421,7 @@ QList<PLXMLElement> SlideWriter::footerItems(PLXMLNodeFactory& nodes, UTOfficePa
         if (!pictureTaken) return pictureTaken = true, 2;
         return 3;
     };
-    if (m_options.exportTextNotes()) {
+    if (m_options.value(Keys::ExportTextNotes)) {
         for (const auto& note : branch.textnotes()) {
             if (!note->includeInExport()) continue;
             place(IXPowerPointShapes::textShape(nodes, note->text(), false, QStringLiteral("Branch notes"),
@@ -433,7 +434,7 @@ QList<PLXMLElement> SlideWriter::footerItems(PLXMLNodeFactory& nodes, UTOfficePa
         target.replace(QLatin1String("file:"), QLatin1String("file://"));
         place(IXPowerPointShapes::buttonShape(nodes, slide, target, reference->title()));
     }
-    if (m_options.exportFloatingComments()) {
+    if (m_options.value(Keys::ExportFloatingComments)) {
         for (const auto& comment : m_floating.comments.value(&branch)) {
             const QString text = comment->textString();
             place(IXPowerPointShapes::textShape(nodes, PLAttributedString(text.isEmpty() ? comment->title() : text), true,
@@ -509,9 +510,10 @@ bool SlideWriter::writeSlide(PLXMLDocument taken, IXBranchNode* branch, UTOffice
     QList<std::shared_ptr<IXPictureNode>> floatingPictures;
     if (branch) {
         attachments = IXPowerPointExport::attachmentsForBranchNode(*branch, m_options);
-        if (m_options.exportBranchPictures() == 2 && branch->picture() && !branch->picture()->image().isNull())
+        if (m_options.value(Keys::ExportBranchPictures) == 2 && branch->picture()
+            && !branch->picture()->image().isNull())
             branchPicture = branch->picture();
-        if (m_options.exportFloatingPictures()) floatingPictures = m_floating.pictures.value(branch);
+        if (m_options.value(Keys::ExportFloatingPictures)) floatingPictures = m_floating.pictures.value(branch);
     }
     const bool pictureArea = branchPicture || !floatingPictures.isEmpty() || !attachments.images.isEmpty()
         || !attachments.videos.isEmpty();
@@ -640,17 +642,17 @@ QString IXPowerPointExport::defaultTemplateFile()
 
 QString IXPowerPointExport::templatePath(const QVariantMap& dictionary, PLError* error)
 {
-    const IXPowerPointExportOptions options(dictionary);
+    const IXOptionSet options(dictionary);
     return IXOfficeExportSupport::templatePath(
-        options.useCustomTemplate(), options.customTemplateFile(), options.templateFile(),
-        IXOfficeExportTemplates::powerPointExportTemplates(), defaultTemplateFile(), ErrorDomain,
-        QStringLiteral("Failed to open PowerPoint template file"), error);
+        options.value(Keys::UseCustomTemplate), options.value(Keys::CustomTemplateFile),
+        options.value(Keys::TemplateFile), IXOfficeExportTemplates::powerPointExportTemplates(), defaultTemplateFile(),
+        ErrorDomain, QStringLiteral("Failed to open PowerPoint template file"), error);
 }
 
 QVariantMap& IXPowerPointExport::exportOptions(IXDocumentNode& document)
 {
     QVariantMap& options = document.packageParts().optionsForName(QStringLiteral("export.powerpoint"));
-    IXPowerPointExportOptions::fillIfEmpty(options);
+    Keys::fillIfEmpty(options);
     return options;
 }
 
@@ -673,7 +675,7 @@ QString IXPowerPointExport::hyperlinkWithReferenceNode(const IXReferenceNode& re
 }
 
 IXPowerPointExport::Attachments IXPowerPointExport::attachmentsForBranchNode(IXBranchNode& branch,
-                                                                             const IXPowerPointExportOptions& options)
+                                                                             const IXOptionSet& options)
 {
     Attachments sorted;
     const auto byMethod = [](int method, const std::shared_ptr<IXReferenceNode>& reference, auto& placed,
@@ -685,21 +687,22 @@ IXPowerPointExport::Attachments IXPowerPointExport::attachmentsForBranchNode(IXB
             links.append(reference);
     };
     // The branch picture as the first attachment: placed, or nothing (a picture has no link).
-    if (options.exportBranchPictures() == 1 && branch.picture() && options.pictureExportMethod() == 2)
+    if (options.value(Keys::ExportBranchPictures) == 1 && branch.picture()
+        && options.value(Keys::PictureExportMethod) == 2)
         sorted.images.append(branch.picture());
     for (const auto& reference : branch.attachments()) {
         if (reference->htmlShowAsButton() || !reference->includeInExport()) continue;
         const int subtype = reference->subtype();
         if (subtype == IXReferenceNode::SubtypePicture) {
             QList<std::shared_ptr<IXNode>> images;
-            byMethod(options.pictureExportMethod(), reference, images, sorted.hyperlinks);
+            byMethod(options.value(Keys::PictureExportMethod), reference, images, sorted.hyperlinks);
             sorted.images += images;
         } else if (subtype == IXReferenceNode::SubtypeVideo) {
-            byMethod(options.videoExportMethod(), reference, sorted.videos, sorted.hyperlinks);
-        } else if ((subtype <= IXReferenceNode::SubtypeMail && subtype >= 0 && options.includeHyperlinks())
-                   || (subtype == IXReferenceNode::SubtypeText && options.includeTextFiles())
-                   || (subtype == IXReferenceNode::SubtypeSound && options.includeSoundFiles())
-                   || (subtype == IXReferenceNode::SubtypeFlash && options.includeFlashFiles())) {
+            byMethod(options.value(Keys::VideoExportMethod), reference, sorted.videos, sorted.hyperlinks);
+        } else if ((subtype <= IXReferenceNode::SubtypeMail && subtype >= 0 && options.value(Keys::IncludeHyperlinks))
+                   || (subtype == IXReferenceNode::SubtypeText && options.value(Keys::IncludeTextFiles))
+                   || (subtype == IXReferenceNode::SubtypeSound && options.value(Keys::IncludeSoundFiles))
+                   || (subtype == IXReferenceNode::SubtypeFlash && options.value(Keys::IncludeFlashFiles))) {
             sorted.hyperlinks.append(reference);
         }
     }
@@ -738,7 +741,7 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
                                            const QVariantMap& dictionary, const MapPicture& mapPicture,
                                            const UTProgress& progress, PLError* error, const Writer& write)
 {
-    const IXPowerPointExportOptions options(dictionary);
+    const IXOptionSet options(dictionary);
     const auto cancelled = [&] {
         PLSetError(error, UTProgressReport::cancelledError());
         return false;
@@ -766,10 +769,12 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
     const QByteArray sheetData = resource(QStringLiteral("ix_to_powerpointxml.xsl"), false, error);
     const QByteArray pictureLayoutXML = resource(QStringLiteral("IXPPTLayout2.xml"), true, error);
     const QByteArray textLayoutXML = resource(QStringLiteral("IXPPTLayout4.xml"), true, error);
-    const QByteArray mapLayoutXML
-        = options.exportMapView() ? resource(QStringLiteral("IXPPTLayout5.xml"), true, error) : QByteArray("-");
-    const QByteArray mapSlideXML
-        = options.exportMapView() ? resource(QStringLiteral("PPTEmptySlideTemplate.xml"), true, error) : QByteArray("-");
+    const QByteArray mapLayoutXML = options.value(Keys::ExportMapView)
+        ? resource(QStringLiteral("IXPPTLayout5.xml"), true, error)
+        : QByteArray("-");
+    const QByteArray mapSlideXML = options.value(Keys::ExportMapView)
+        ? resource(QStringLiteral("PPTEmptySlideTemplate.xml"), true, error)
+        : QByteArray("-");
     if (sheetData.isEmpty() || pictureLayoutXML.isEmpty() || textLayoutXML.isEmpty() || mapLayoutXML.isEmpty()
         || mapSlideXML.isEmpty())
         return false;
@@ -778,8 +783,8 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
     UTOfficePackagePart* pictureLayout = run->addLayout(pictureLayoutXML, *master, error);
     UTOfficePackagePart* textLayout = pictureLayout ? run->addLayout(textLayoutXML, *master, error) : nullptr;
     UTOfficePackagePart* mapLayout
-        = textLayout && options.exportMapView() ? run->addLayout(mapLayoutXML, *master, error) : nullptr;
-    if (!textLayout || (options.exportMapView() && !mapLayout)) return false;
+        = textLayout && options.value(Keys::ExportMapView) ? run->addLayout(mapLayoutXML, *master, error) : nullptr;
+    if (!textLayout || (options.value(Keys::ExportMapView) && !mapLayout)) return false;
 
     // 1. The map's XML through the style sheet in parts on a worker thread, the map picture
     // drawn meanwhile. The map picture and the wait for the slides' names are reported at a
@@ -810,7 +815,7 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
     };
     IXPowerPointSlideParts converted(sheet, std::move(mapXML), sheetRuns(*branch, subBranchElements, options), prepare);
     QImage mapImage;
-    if (options.exportMapView() && mapPicture)
+    if (options.value(Keys::ExportMapView) && mapPicture)
         mapImage = mapPicture(branch, PLSize(1920, 1080), converting.question());
     if (converting.isStopped()) return cancelled();
     if (!UTProgressReport::report(progress, QStringLiteral("Converting the map"), 0.1)) return cancelled();
@@ -820,7 +825,7 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
     std::future<QByteArray> mapPNG;
     UTOfficePackagePart* mapPicturePart = nullptr;
     // 4. The map slide first.
-    if (options.exportMapView()) {
+    if (options.value(Keys::ExportMapView)) {
         UTOfficePackagePart* slide = run->addSlide(QByteArray(), *mapLayout, error);
         if (!slide) return false;
         PLXMLDocument xml = PLXMLDocument::fromData(mapSlideXML);

@@ -17,7 +17,7 @@
 class IXBranchNode;
 class IXDocumentNode;
 class IXNode;
-class IXPowerPointExportOptions;
+class IXOptionSet;
 class IXReferenceNode;
 class QIODevice;
 class UTOfficePackage;
@@ -53,7 +53,7 @@ public:
         QList<std::shared_ptr<IXReferenceNode>> videos;
         QList<std::shared_ptr<IXReferenceNode>> hyperlinks;
     };
-    static Attachments attachmentsForBranchNode(IXBranchNode& branch, const IXPowerPointExportOptions& options);
+    static Attachments attachmentsForBranchNode(IXBranchNode& branch, const IXOptionSet& options);
 
     static std::optional<QByteArray> exportToPowerPoint(IXDocumentNode& document,
                                                         const std::shared_ptr<IXBranchNode>& branch,

@@ -6,22 +6,29 @@
 
 #include <QFile>
 
-QVariantMap IXPowerPointExportOptions::powerPointExportOptions()
+QString IXPowerPointExportOptions::firstTemplateFile()
 {
     const auto& templates = IXOfficeExportTemplates::powerPointExportTemplates();
-    return {
-        {TemplateFile, templates.isEmpty() ? QStringLiteral("Blank.pptx") : templates.first().fileName},
-        {CustomTemplateFile, QString()},
-        {UseCustomTemplate, false},
-        {ExportMapView, true},
-        {InsertEmptySlides, true},
-        {ExportTextNotes, true},
-        {ExportFloatingPictures, true},
-        {ExportFloatingComments, true},
-        {ExportComments, true},
-        {ExportBranchConnectionsAsHyperlink, true},
-        {ExportBranchPictures, 2},
-    };
+    return templates.isEmpty() ? QStringLiteral("Blank.pptx") : templates.first().fileName;
+}
+
+const std::vector<IXAnyOptionKey>& IXPowerPointExportOptions::keys()
+{
+    static const std::vector<IXAnyOptionKey> keys {&TemplateFile,           &CustomTemplateFile,
+                                                   &UseCustomTemplate,      &ExportMapView,
+                                                   &InsertEmptySlides,      &ExportTextNotes,
+                                                   &ExportFloatingPictures, &ExportFloatingComments,
+                                                   &ExportComments,         &ExportBranchConnectionsAsHyperlink,
+                                                   &ExportBranchPictures,   &IncludeTextFiles,
+                                                   &IncludeFlashFiles,      &IncludeSoundFiles,
+                                                   &IncludeHyperlinks,      &PictureExportMethod,
+                                                   &VideoExportMethod};
+    return keys;
+}
+
+QVariantMap IXPowerPointExportOptions::powerPointExportOptions()
+{
+    return IXOptionSet::fresh(keys());
 }
 
 QVariantMap IXPowerPointExportOptions::shippedDefaults()

@@ -68,7 +68,7 @@ bool appendNumberedPNG(PLAttributedString& text, const QByteArray& png)
 
 class Writer {
 public:
-    Writer(const IXDocumentNode& document, const Options& options)
+    Writer(const IXDocumentNode& document, const IXOptionSet& options)
         : m_options(options)
     {
         m_counters.fill(1);
@@ -93,7 +93,8 @@ public:
         const double size = sizeForLevel(level);
         const auto alignment = level == 0 ? PLParagraphStyle::Alignment::Center : PLParagraphStyle::Alignment::Left;
         const bool numbered
-            = level <= std::min(m_options.numberingUntil(), IXRTFExport::NumberingLevels - 1) && level >= 0;
+            = level <= std::min(m_options.value(Options::NumberingUntil), IXRTFExport::NumberingLevels - 1)
+            && level >= 0;
         if (level > 0) {
             if (numbered) {
                 QStringList parts;
@@ -106,26 +107,26 @@ public:
             }
             IXRTFExport::addTextParagraph(m_text, branch.title(), HeadingFont, size, alignment);
         }
-        if (m_options.flag(Options::ExportBranchPictures) && branch.picture() && branch.picture()->includeInExport())
+        if (m_options.value(Options::ExportBranchPictures) && branch.picture() && branch.picture()->includeInExport())
             addImageParagraph(branch.picture()->image());
-        if (m_options.flag(Options::ExportTextNotes))
+        if (m_options.value(Options::ExportTextNotes))
             for (const auto& note : branch.textnotes())
                 if (note->includeInExport()) appendParagraph(note->text());
         for (const auto& attachment : branch.attachments())
             if (attachment->includeInExport()) writeAttachment(*attachment);
         for (const auto& floating : m_floating.value(&branch)) {
-            if (floating->isComment() && m_options.flag(Options::ExportFloatingComments)) {
+            if (floating->isComment() && m_options.value(Options::ExportFloatingComments)) {
                 const PLAttributedString text = static_cast<IXCommentNode&>(*floating).text();
                 if (!text.isEmpty()) appendParagraph(text);
-            } else if (floating->isPicture() && m_options.flag(Options::ExportFloatingPictures)) {
+            } else if (floating->isPicture() && m_options.value(Options::ExportFloatingPictures)) {
                 addImageParagraph(static_cast<IXPictureNode&>(*floating).image());
             }
         }
-        if (m_options.flag(Options::ExportComments) && branch.comment()) {
+        if (m_options.value(Options::ExportComments) && branch.comment()) {
             const PLAttributedString text = branch.comment()->text();
             if (!text.isEmpty()) appendParagraph(text);
         }
-        if (m_options.flag(Options::ExportBranchConnections))
+        if (m_options.value(Options::ExportBranchConnections))
             for (const auto& connection : branch.connections()) writeConnection(*connection, numbered);
         return numbered;
     }
@@ -177,23 +178,28 @@ private:
     {
         const int subtype = attachment.subtype();
         if (subtype == IXReferenceNode::SubtypePicture) {
-            if (!m_options.flag(Options::IncludeHyperlinks)) return;
-            if (m_options.pictureExportMethod() == Options::PictureAsLink) {
+            if (!m_options.value(Options::IncludeHyperlinks)) return;
+            if (m_options.value(Options::PictureExportMethod) == Options::PictureAsLink) {
                 writeLink(attachment);
-            } else if (m_options.pictureExportMethod() == Options::PictureEmbedded) {
+            } else if (m_options.value(Options::PictureExportMethod) == Options::PictureEmbedded) {
                 const std::optional<QByteArray> data = attachment.targetData();
                 if (data) addImageParagraph(PLImage::decodedImage(*data));
             }
             return;
         }
         // Links (0-4), text files, videos, sounds and animations: a link when their option is on.
-        static const QString* const linkOptions[] = {
-            &Options::IncludeHyperlinks, &Options::IncludeHyperlinks, &Options::IncludeHyperlinks,
-            &Options::IncludeHyperlinks, &Options::IncludeHyperlinks, &Options::IncludeTextFiles,
-            nullptr,                     &Options::IncludeVideoFiles, &Options::IncludeSoundFiles,
-            &Options::IncludeFlashFiles};
+        static const IXOptionKey<bool>* const linkOptions[] = {&Options::IncludeHyperlinks,
+                                                               &Options::IncludeHyperlinks,
+                                                               &Options::IncludeHyperlinks,
+                                                               &Options::IncludeHyperlinks,
+                                                               &Options::IncludeHyperlinks,
+                                                               &Options::IncludeTextFiles,
+                                                               nullptr,
+                                                               &Options::IncludeVideoFiles,
+                                                               &Options::IncludeSoundFiles,
+                                                               &Options::IncludeFlashFiles};
         if (subtype >= 0 && subtype < int(std::size(linkOptions))) {
-            if (m_options.flag(*linkOptions[subtype])) writeLink(attachment);
+            if (m_options.value(*linkOptions[subtype])) writeLink(attachment);
             return;
         }
         // Anything else RTF cannot hold: said once per attachment.
@@ -256,7 +262,7 @@ private:
         m_text.append(IXRTFExport::EndParagraph, {});
     }
 
-    const Options& m_options;
+    const IXOptionSet& m_options;
     PLAttributedString m_text;
     std::array<unsigned, IXRTFExport::NumberingLevels> m_counters {};
     QHash<const IXBranchNode*, QString> m_sections;
@@ -314,7 +320,8 @@ std::optional<PLAttributedString> IXRTFExport::attributedString(IXDocumentNode& 
                                   {{PLError::FailureReasonKey, QStringLiteral("There is no branch to export.")}}));
         return std::nullopt;
     }
-    const Options options(Options::optionsForDocument(document));
+    const QVariantMap stored = Options::optionsForDocument(document);
+    const IXOptionSet options(stored);
     Writer writer(document, options);
     const QString label = QStringLiteral("Exporting to RTF");
     if (!UTProgressReport::report(progress, label, 0)) {
@@ -322,7 +329,7 @@ std::optional<PLAttributedString> IXRTFExport::attributedString(IXDocumentNode& 
         return std::nullopt;
     }
     addTextParagraph(writer.text(), branch->title(), TitleFont, 24, PLParagraphStyle::Alignment::Center);
-    if (options.flag(Options::ExportMapView) && mapPicture) {
+    if (options.value(Options::ExportMapView) && mapPicture) {
         // A large map's picture takes seconds to draw and encode: reported at a pace.
         UTPacedProgress paced(progress, label, 0);
         const QImage picture = mapPicture(branch, paced.question());

@@ -6,6 +6,21 @@
 
 #include <QFile>
 
+const std::vector<IXAnyOptionKey>& IXRTFExportOptions::keys()
+{
+    static const std::vector<IXAnyOptionKey> keys {
+        &ExportMapView,           &NumberingUntil,         &ExportTextNotes,        &ExportBranchPictures,
+        &ExportBranchConnections, &ExportFloatingPictures, &ExportFloatingComments, &ExportComments,
+        &IncludeTextFiles,        &IncludeFlashFiles,      &IncludeVideoFiles,      &IncludeSoundFiles,
+        &IncludeButtons,          &IncludeHyperlinks,      &PictureExportMethod,    &OutputFormat};
+    return keys;
+}
+
+QVariantMap IXRTFExportOptions::rtfExportOptions()
+{
+    return IXOptionSet::fresh(keys());
+}
+
 QVariantMap IXRTFExportOptions::defaultOptions()
 {
     QFile file(IXOfficeResources::pathFor(QStringLiteral("default.export.rtf")));

@@ -111,13 +111,15 @@ const PictureLimits MapLimits {96, IXIEOffice::sizePixelFromSizeSm(PLSize(17, 20
 const PictureLimits ObjectLimits {220, IXIEOffice::sizePixelFromSizeSm(PLSize(10, 10), 220),
                                   IXIEOffice::areaPixelFromAreaSm(8, 220)};
 
+using Keys = IXWordExportOptions;
+
 class Exporter {
 public:
-    Exporter(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch, IXWordExportOptions options,
+    Exporter(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch, const IXOptionSet& options,
              UTOfficePackage& package, PLXMLNodeFactory& nodes, PLXMLElement body)
         : m_document(document)
         , m_branch(branch)
-        , m_options(std::move(options))
+        , m_displayNameOfObjects(options.value(Keys::DisplayNameOfObjects))
         , m_package(package)
         , m_documentPart(*IXWordDocument::wordDocumentPart(package))
         , m_xml(nodes)
@@ -302,7 +304,7 @@ public:
             QString target = placeholder.attribute("target");
             target.replace(QLatin1String("file://"), QLatin1String("file:"));
             const QString path = IXOfficeExportSupport::percentEscaped(target);
-            const QString text = m_options.displayNameOfObjects() ? placeholder.attribute("title") : target;
+            const QString text = m_displayNameOfObjects ? placeholder.attribute("title") : target;
             const QString name = placeholder.attribute("name_prefix") + placeholder.attribute("uid");
             replace(placeholder, IXWordElements::hyperlinkParagraph(m_xml, name, path, target, text));
         }
@@ -338,29 +340,29 @@ public:
 private:
     IXDocumentNode& m_document;
     std::shared_ptr<IXBranchNode> m_branch;
-    IXWordExportOptions m_options;
+    bool m_displayNameOfObjects;
     UTOfficePackage& m_package;
     UTOfficePackagePart& m_documentPart;
     PLXMLNodeFactory& m_xml;
     PLXMLElement m_body;
 };
 
-PLXSLTStyleSheet::Parameters styleSheetParameters(const IXWordExportOptions& options, const QString& branchUid)
+PLXSLTStyleSheet::Parameters styleSheetParameters(const IXOptionSet& options, const QString& branchUid)
 {
-    const int pictureType = options.exportAttachedPictureType();
+    const int pictureType = options.value(Keys::ExportAttachedPictureType);
     return {
-        {"include_branchpicture_placeholders", flag(options.exportBranchPictures())},
-        {"include_textnote_placeholders", flag(options.exportTextNotes())},
-        {"include_branchcomments_markers", flag(options.exportBranchComments())},
-        {"include_branchfloatingcomments_markers", flag(options.exportBranchFloatingComments())},
-        {"include_branchfloatingpictures_markers", flag(options.exportBranchFloatingPictures())},
-        {"include_branchconnections", flag(options.exportBranchConnections())},
-        {"include_attached_text_as_hypelink", flag(options.exportAttachedTextDocumentAsHyperlink())},
-        {"include_attached_button_as_hypelink", flag(options.exportAttachedButtonAsHyperlink())},
-        {"include_attached_hypelink", flag(options.exportAttachedHyperlink())},
-        {"include_attached_flash_as_hypelink", flag(options.exportAttachedFlashAsHyperlink())},
-        {"include_attached_video_as_hypelink", flag(options.exportAttachedVideoAsHyperlink())},
-        {"include_attached_sound_as_hypelink", flag(options.exportAttachedSoundAsHyperlink())},
+        {"include_branchpicture_placeholders", flag(options.value(Keys::ExportBranchPictures))},
+        {"include_textnote_placeholders", flag(options.value(Keys::ExportTextNotes))},
+        {"include_branchcomments_markers", flag(options.value(Keys::ExportBranchComments))},
+        {"include_branchfloatingcomments_markers", flag(options.value(Keys::ExportBranchFloatingComments))},
+        {"include_branchfloatingpictures_markers", flag(options.value(Keys::ExportBranchFloatingPictures))},
+        {"include_branchconnections", flag(options.value(Keys::ExportBranchConnections))},
+        {"include_attached_text_as_hypelink", flag(options.value(Keys::ExportAttachedTextDocumentAsHyperlink))},
+        {"include_attached_button_as_hypelink", flag(options.value(Keys::ExportAttachedButtonAsHyperlink))},
+        {"include_attached_hypelink", flag(options.value(Keys::ExportAttachedHyperlink))},
+        {"include_attached_flash_as_hypelink", flag(options.value(Keys::ExportAttachedFlashAsHyperlink))},
+        {"include_attached_video_as_hypelink", flag(options.value(Keys::ExportAttachedVideoAsHyperlink))},
+        {"include_attached_sound_as_hypelink", flag(options.value(Keys::ExportAttachedSoundAsHyperlink))},
         {"include_attached_image_as_hypelink", flag(pictureType == 1)},
         {"include_attached_image_in_document", flag(pictureType == 2)},
         {"branch_to_export_uid", branchUid},
@@ -375,11 +377,11 @@ QString IXWordExport::defaultTemplateFile()
 
 QString IXWordExport::templatePath(const QVariantMap& dictionary, PLError* error)
 {
-    const IXWordExportOptions options(dictionary);
-    return IXOfficeExportSupport::templatePath(options.useCustomTemplate(), options.customTemplateFile(),
-                                               options.templateFile(), IXOfficeExportTemplates::wordExportTemplates(),
-                                               defaultTemplateFile(), ErrorDomain,
-                                               QStringLiteral("Failed to open Word template file"), error);
+    const IXOptionSet options(dictionary);
+    return IXOfficeExportSupport::templatePath(
+        options.value(Keys::UseCustomTemplate), options.value(Keys::CustomTemplateFile),
+        options.value(Keys::TemplateFile), IXOfficeExportTemplates::wordExportTemplates(), defaultTemplateFile(),
+        ErrorDomain, QStringLiteral("Failed to open Word template file"), error);
 }
 
 std::optional<QByteArray> IXWordExport::exportToWord(IXDocumentNode& document,
@@ -398,7 +400,7 @@ std::optional<QByteArray> IXWordExport::writeDocument(IXDocumentNode& document,
                                                       const QVariantMap& dictionary, const MapPicture& mapPicture,
                                                       const UTProgress& progress, PLError* error)
 {
-    const IXWordExportOptions options(dictionary);
+    const IXOptionSet options(dictionary);
     const auto cancelled = [&] {
         PLSetError(error, UTProgressReport::cancelledError());
         return std::nullopt;
@@ -449,7 +451,7 @@ std::optional<QByteArray> IXWordExport::writeDocument(IXDocumentNode& document,
     IXOfficeExportSupport::writeDefaultTitles(document, mapXML);
     QImage mapImage;
     const auto drawMapPicture = [&] {
-        if (options.exportMapView() && mapPicture)
+        if (options.value(Keys::ExportMapView) && mapPicture)
             mapImage = mapPicture(branch, PLSize(MapLimits.box.width * 2, MapLimits.box.height * 2),
                                   converting.question());
     };
@@ -472,7 +474,7 @@ std::optional<QByteArray> IXWordExport::writeDocument(IXDocumentNode& document,
     }
 
     // 6-7. Map picture, table of contents and a page break after the first paragraph.
-    const int numberingLevel = options.numberingUntilLevel();
+    const int numberingLevel = options.value(Keys::NumberingUntil);
     int insertAt = 1;
     PLXMLNodeFactory nodes(*xml);
     Exporter exporter(document, branch, options, *package, nodes, body);
@@ -482,7 +484,7 @@ std::optional<QByteArray> IXWordExport::writeDocument(IXDocumentNode& document,
             [](const QString& relationshipId) { return QStringLiteral("img_noimp_") + relationshipId; });
         if (picture) bodyNode.insertChild(insertAt++, picture);
     }
-    if (options.exportTableOfContents()) {
+    if (options.value(Keys::ExportTableOfContents)) {
         bodyNode.insertChild(insertAt++, IXWordElements::tocParagraph(nodes, numberingLevel > 0 ? numberingLevel : 3));
         bodyNode.insertChild(insertAt++, IXWordElements::pageBreakParagraph(nodes));
     }

@@ -2,29 +2,38 @@
 
 #include "Office/IXOfficeExportTemplates.h"
 
-QVariantMap IXWordExportOptions::wordExportOptions()
+QString IXWordExportOptions::firstTemplateFile()
 {
     const auto& templates = IXOfficeExportTemplates::wordExportTemplates();
-    return {
-        {TemplateFile, templates.isEmpty() ? QStringLiteral("Template 1_word.docx") : templates.first().fileName},
-        {CustomTemplateFile, QString()},
-        {UseCustomTemplate, false},
-        {ExportTableOfContents, true},
-        {NumberingUntil, 3},
-        {ExportMapView, true},
-        {ExportTextNotes, true},
-        {ExportBranchPictures, true},
-        {ExportBranchComments, true},
-        {ExportBranchFloatingComments, true},
-        {ExportBranchFloatingPictures, true},
-        {ExportBranchConnections, true},
-        {ExportAttachedTextDocumentAsHyperlink, true},
-        {ExportAttachedButtonAsHyperlink, true},
-        {ExportAttachedHyperlink, true},
-        {ExportAttachedFlashAsHyperlink, true},
-        {ExportAttachedVideoAsHyperlink, true},
-        {ExportAttachedSoundAsHyperlink, true},
-        {ExportAttachedPictureType, 2},
-        {DisplayNameOfObjects, false},
-    };
+    return templates.isEmpty() ? QStringLiteral("Template 1_word.docx") : templates.first().fileName;
+}
+
+const std::vector<IXAnyOptionKey>& IXWordExportOptions::keys()
+{
+    static const std::vector<IXAnyOptionKey> keys {&TemplateFile,
+                                                   &CustomTemplateFile,
+                                                   &UseCustomTemplate,
+                                                   &ExportTableOfContents,
+                                                   &NumberingUntil,
+                                                   &ExportMapView,
+                                                   &ExportTextNotes,
+                                                   &ExportBranchPictures,
+                                                   &ExportBranchComments,
+                                                   &ExportBranchFloatingComments,
+                                                   &ExportBranchFloatingPictures,
+                                                   &ExportBranchConnections,
+                                                   &ExportAttachedTextDocumentAsHyperlink,
+                                                   &ExportAttachedButtonAsHyperlink,
+                                                   &ExportAttachedHyperlink,
+                                                   &ExportAttachedFlashAsHyperlink,
+                                                   &ExportAttachedVideoAsHyperlink,
+                                                   &ExportAttachedSoundAsHyperlink,
+                                                   &ExportAttachedPictureType,
+                                                   &DisplayNameOfObjects};
+    return keys;
+}
+
+QVariantMap IXWordExportOptions::wordExportOptions()
+{
+    return IXOptionSet::fresh(keys());
 }

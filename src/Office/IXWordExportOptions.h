@@ -1,70 +1,48 @@
 #pragma once
 
-#include <QString>
-#include <QVariantMap>
+#include "DocumentModel/IXOptionSet.h"
 
-// The Word export's option set ("export.word" of a document): its keys as stored (some
-// misspelt in stored documents, kept so), the defaults and typed accessors. A missing key
-// reads as NO, 0 or empty.
+#include <vector>
+
+// The Word export's option set ("export.word" of a document): one typed key per stored key
+// (some misspelt in stored documents, kept so), read and written through IXOptionSet.
 class IXWordExportOptions {
 public:
-    static inline const QString TemplateFile = QStringLiteral("WordExport_TemplateFile");
-    static inline const QString CustomTemplateFile = QStringLiteral("WordExport_CustomTemplateFile");
-    static inline const QString UseCustomTemplate = QStringLiteral("WordExport_UseCustomTemplate");
-    static inline const QString ExportTableOfContents = QStringLiteral("WordExport_ExportTableOfContents");
-    static inline const QString NumberingUntil = QStringLiteral("WordExport_NumberingUntil");
-    static inline const QString ExportMapView = QStringLiteral("WordExport_ExportMapView");
-    static inline const QString ExportTextNotes = QStringLiteral("WordExport_ExportTextNotes");
-    static inline const QString ExportBranchPictures = QStringLiteral("WordExport_ExportBranchPictures");
-    static inline const QString ExportBranchComments = QStringLiteral("WordExport_ExportBranchComment");
-    static inline const QString ExportBranchFloatingComments = QStringLiteral("WordExport_ExportBranchFloatingComment");
-    static inline const QString ExportBranchFloatingPictures = QStringLiteral("WordExport_ExportBranchFloatingPicture");
-    static inline const QString ExportBranchConnections = QStringLiteral("WordExport_ExportBranchConnections");
-    static inline const QString ExportAttachedTextDocumentAsHyperlink
-        = QStringLiteral("WordExport_ExportAttachedTextDocumentAsHyperlink");
-    static inline const QString ExportAttachedButtonAsHyperlink
-        = QStringLiteral("WordExport_ExportAttachedButtonAsHyperlink");
-    static inline const QString ExportAttachedHyperlink = QStringLiteral("WordExport_ExportAttachedHyperlink");
-    static inline const QString ExportAttachedFlashAsHyperlink
-        = QStringLiteral("WordExport_ExportAttachedFlashAsHyperlink");
-    static inline const QString ExportAttachedVideoAsHyperlink
-        = QStringLiteral("WordExport_ExportAttachedVidoeAsHyperlink");
-    static inline const QString ExportAttachedSoundAsHyperlink
-        = QStringLiteral("WordExport_ExportAttachedSoundAsHyperlink");
-    static inline const QString ExportAttachedPictureType = QStringLiteral("WordExport_ExportAttachedPictureType");
-    static inline const QString DisplayNameOfObjects = QStringLiteral("WordExport_DisplayNameOfObjects");
+    template <typename T> using Key = IXOptionKey<T>;
+    static QString firstTemplateFile();
 
+    static inline const Key<QString> TemplateFile {QStringLiteral("WordExport_TemplateFile"), {}, &firstTemplateFile};
+    static inline const Key<QString> CustomTemplateFile {QStringLiteral("WordExport_CustomTemplateFile"), QString()};
+    static inline const Key<bool> UseCustomTemplate {QStringLiteral("WordExport_UseCustomTemplate"), false};
+    static inline const Key<bool> ExportTableOfContents {QStringLiteral("WordExport_ExportTableOfContents"), true};
+    // The index of the numbering pop-up's entry: the deepest numbered level, 0 none.
+    static inline const Key<int> NumberingUntil {QStringLiteral("WordExport_NumberingUntil"), 3};
+    static inline const Key<bool> ExportMapView {QStringLiteral("WordExport_ExportMapView"), true};
+    static inline const Key<bool> ExportTextNotes {QStringLiteral("WordExport_ExportTextNotes"), true};
+    static inline const Key<bool> ExportBranchPictures {QStringLiteral("WordExport_ExportBranchPictures"), true};
+    static inline const Key<bool> ExportBranchComments {QStringLiteral("WordExport_ExportBranchComment"), true};
+    static inline const Key<bool> ExportBranchFloatingComments {
+        QStringLiteral("WordExport_ExportBranchFloatingComment"), true};
+    static inline const Key<bool> ExportBranchFloatingPictures {
+        QStringLiteral("WordExport_ExportBranchFloatingPicture"), true};
+    static inline const Key<bool> ExportBranchConnections {QStringLiteral("WordExport_ExportBranchConnections"), true};
+    static inline const Key<bool> ExportAttachedTextDocumentAsHyperlink {
+        QStringLiteral("WordExport_ExportAttachedTextDocumentAsHyperlink"), true};
+    static inline const Key<bool> ExportAttachedButtonAsHyperlink {
+        QStringLiteral("WordExport_ExportAttachedButtonAsHyperlink"), true};
+    static inline const Key<bool> ExportAttachedHyperlink {QStringLiteral("WordExport_ExportAttachedHyperlink"), true};
+    static inline const Key<bool> ExportAttachedFlashAsHyperlink {
+        QStringLiteral("WordExport_ExportAttachedFlashAsHyperlink"), true};
+    static inline const Key<bool> ExportAttachedVideoAsHyperlink {
+        QStringLiteral("WordExport_ExportAttachedVidoeAsHyperlink"), true};
+    static inline const Key<bool> ExportAttachedSoundAsHyperlink {
+        QStringLiteral("WordExport_ExportAttachedSoundAsHyperlink"), true};
+    // The tag of the pane's attached-picture button: 1 links, 2 the pictures themselves.
+    static inline const Key<int> ExportAttachedPictureType {QStringLiteral("WordExport_ExportAttachedPictureType"), 2};
+    static inline const Key<bool> DisplayNameOfObjects {QStringLiteral("WordExport_DisplayNameOfObjects"), false};
+
+    // Every key, in the order of the set.
+    static const std::vector<IXAnyOptionKey>& keys();
     // The twenty keys with their defaults (the first listed Word template).
     static QVariantMap wordExportOptions();
-
-    explicit IXWordExportOptions(QVariantMap options)
-        : m_options(std::move(options))
-    {
-    }
-    const QVariantMap& dictionary() const { return m_options; }
-
-    QString templateFile() const { return m_options.value(TemplateFile).toString(); }
-    QString customTemplateFile() const { return m_options.value(CustomTemplateFile).toString(); }
-    bool useCustomTemplate() const { return flag(UseCustomTemplate); }
-    bool exportTableOfContents() const { return flag(ExportTableOfContents); }
-    int numberingUntilLevel() const { return m_options.value(NumberingUntil).toInt(); }
-    bool exportMapView() const { return flag(ExportMapView); }
-    bool exportTextNotes() const { return flag(ExportTextNotes); }
-    bool exportBranchPictures() const { return flag(ExportBranchPictures); }
-    bool exportBranchComments() const { return flag(ExportBranchComments); }
-    bool exportBranchFloatingComments() const { return flag(ExportBranchFloatingComments); }
-    bool exportBranchFloatingPictures() const { return flag(ExportBranchFloatingPictures); }
-    bool exportBranchConnections() const { return flag(ExportBranchConnections); }
-    bool exportAttachedTextDocumentAsHyperlink() const { return flag(ExportAttachedTextDocumentAsHyperlink); }
-    bool exportAttachedButtonAsHyperlink() const { return flag(ExportAttachedButtonAsHyperlink); }
-    bool exportAttachedHyperlink() const { return flag(ExportAttachedHyperlink); }
-    bool exportAttachedFlashAsHyperlink() const { return flag(ExportAttachedFlashAsHyperlink); }
-    bool exportAttachedVideoAsHyperlink() const { return flag(ExportAttachedVideoAsHyperlink); }
-    bool exportAttachedSoundAsHyperlink() const { return flag(ExportAttachedSoundAsHyperlink); }
-    int exportAttachedPictureType() const { return m_options.value(ExportAttachedPictureType).toInt(); }
-    bool displayNameOfObjects() const { return flag(DisplayNameOfObjects); }
-
-private:
-    bool flag(const QString& key) const { return m_options.value(key).toBool(); }
-    QVariantMap m_options;
 };

@@ -203,14 +203,14 @@ TEST(ExportTypesTest, TheViewsOfferTheBuiltTypesAndTheStoredTypeIsClampedThenMov
         QString extension;
     } extensions[] = {
         {T::RTF, {}, QStringLiteral("rtfd")},
-        {T::RTF, {{R::OutputFormat, 1}}, QStringLiteral("rtf")},
-        {T::RTF, {{R::OutputFormat, 5}}, QStringLiteral("rtfd")},
-        {T::Picture, {{P::PictureFormat, 0}}, QStringLiteral("tiff")},
-        {T::Picture, {{P::PictureFormat, 3}}, QStringLiteral("pdf")},
-        {T::Picture, {{P::PictureFormat, 7}}, QStringLiteral("jpg")},
-        {T::Picture, {{P::PictureFormat, -1}}, QStringLiteral("jpg")},
-        {T::Word, {{P::PictureFormat, 2}}, QStringLiteral("docx")},
-        {T::HTML, {{P::PictureFormat, 2}}, QStringLiteral("html")},
+        {T::RTF, {{R::OutputFormat.name, 1}}, QStringLiteral("rtf")},
+        {T::RTF, {{R::OutputFormat.name, 5}}, QStringLiteral("rtfd")},
+        {T::Picture, {{P::PictureFormat.name, 0}}, QStringLiteral("tiff")},
+        {T::Picture, {{P::PictureFormat.name, 3}}, QStringLiteral("pdf")},
+        {T::Picture, {{P::PictureFormat.name, 7}}, QStringLiteral("jpg")},
+        {T::Picture, {{P::PictureFormat.name, -1}}, QStringLiteral("jpg")},
+        {T::Word, {{P::PictureFormat.name, 2}}, QStringLiteral("docx")},
+        {T::HTML, {{P::PictureFormat.name, 2}}, QStringLiteral("html")},
     };
     for (const auto& row : extensions) EXPECT_EQ(T::extension(row.type, row.options), row.extension) << row.type;
 }
@@ -323,7 +323,7 @@ TEST_F(ExportPanelTest, CommandEOpensTheSheetAndWordIsWrittenStoredAndOpenedOnYe
     options(QStringLiteral("export")).insert(QStringLiteral("lastView"), -3);
     // A stored numbering index past the pop-up reads as its last entry.
     QVariantMap word = IXWordExportOptions::wordExportOptions();
-    word.insert(IXWordExportOptions::NumberingUntil, 42);
+    word.insert(IXWordExportOptions::NumberingUntil.name, 42);
     options(QStringLiteral("export.word")) = word;
 
     IXExportPanel* panel = pressCommandE();
@@ -361,8 +361,8 @@ TEST_F(ExportPanelTest, CommandEOpensTheSheetAndWordIsWrittenStoredAndOpenedOnYe
               node->rootBranches().front()->uniqueId());
     const QVariantMap stored = options(QStringLiteral("export.word"));
     EXPECT_EQ(stored.size(), IXWordExportOptions::wordExportOptions().size());
-    EXPECT_FALSE(stored.value(IXWordExportOptions::ExportTextNotes).toBool());
-    EXPECT_EQ(stored.value(IXWordExportOptions::NumberingUntil).toInt(), 9);
+    EXPECT_FALSE(stored.value(IXWordExportOptions::ExportTextNotes.name).toBool());
+    EXPECT_EQ(stored.value(IXWordExportOptions::NumberingUntil.name).toInt(), 9);
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_FALSE(IXExportPanelController::forController(*controller).isExporting());
 
@@ -398,8 +398,8 @@ TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
     EXPECT_EQ(options(QStringLiteral("export")).value(QStringLiteral("lastView")).toInt(), IXExportTypes::PowerPoint);
 
     // Stored values the pop-ups have no entry for show as what the exporter makes of them.
-    options(QStringLiteral("export.powerpoint")).insert(IXPowerPointExportOptions::ExportBranchPictures, 7);
-    options(QStringLiteral("export.powerpoint")).insert(IXPowerPointExportOptions::PictureExportMethod, 5);
+    options(QStringLiteral("export.powerpoint")).insert(IXPowerPointExportOptions::ExportBranchPictures.name, 7);
+    options(QStringLiteral("export.powerpoint")).insert(IXPowerPointExportOptions::PictureExportMethod.name, 5);
     panel = pressCommandE();
     EXPECT_EQ(panel->selectedType(), IXExportTypes::PowerPoint);
     IXPowerPointExportPane* pane = panel->powerPointPane();
@@ -418,12 +418,13 @@ TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
     EXPECT_EQ(dialogs.alerts[0].title, QStringLiteral("PowerPoint Export has completed successfully"));
     EXPECT_TRUE(zipIsSound(target));
     EXPECT_TRUE(opener.opened.isEmpty());
-    EXPECT_EQ(options(QStringLiteral("export.powerpoint")).value(IXPowerPointExportOptions::TemplateFile).toString(),
-              QStringLiteral("Template 2_ppt.pptx"));
+    EXPECT_EQ(
+        options(QStringLiteral("export.powerpoint")).value(IXPowerPointExportOptions::TemplateFile.name).toString(),
+        QStringLiteral("Template 2_ppt.pptx"));
     const QVariantMap stored = options(QStringLiteral("export.powerpoint"));
-    EXPECT_EQ(stored.value(IXPowerPointExportOptions::ExportBranchPictures).toInt(), 1);
-    EXPECT_EQ(stored.value(IXPowerPointExportOptions::PictureExportMethod).toInt(), 1);
-    EXPECT_EQ(stored.value(IXPowerPointExportOptions::VideoExportMethod).toInt(), 0);
+    EXPECT_EQ(stored.value(IXPowerPointExportOptions::ExportBranchPictures.name).toInt(), 1);
+    EXPECT_EQ(stored.value(IXPowerPointExportOptions::PictureExportMethod.name).toInt(), 1);
+    EXPECT_EQ(stored.value(IXPowerPointExportOptions::VideoExportMethod.name).toInt(), 0);
 }
 
 TEST_F(ExportPanelTest, AnExportCancelledAnywhereLeavesTheMapUnchangedAndAConfirmedOneMarksIt)
@@ -441,7 +442,7 @@ TEST_F(ExportPanelTest, AnExportCancelledAnywhereLeavesTheMapUnchangedAndAConfir
     spin(10);
     EXPECT_FALSE(document->isDocumentEdited()) << "the sheet cancelled";
     const QString templateBefore
-        = options(QStringLiteral("export.powerpoint")).value(IXPowerPointExportOptions::TemplateFile).toString();
+        = options(QStringLiteral("export.powerpoint")).value(IXPowerPointExportOptions::TemplateFile.name).toString();
     ASSERT_NE(templateBefore, QStringLiteral("Template 2_ppt.pptx"));
     // Next, then Cancel in the save panel: nothing chosen is kept.
     for (int type : {IXExportTypes::PowerPoint, IXExportTypes::Word}) {
@@ -453,8 +454,9 @@ TEST_F(ExportPanelTest, AnExportCancelledAnywhereLeavesTheMapUnchangedAndAConfir
         spin(10);
         EXPECT_FALSE(document->isDocumentEdited()) << "the save panel cancelled, type " << type;
     }
-    EXPECT_EQ(options(QStringLiteral("export.powerpoint")).value(IXPowerPointExportOptions::TemplateFile).toString(),
-              templateBefore);
+    EXPECT_EQ(
+        options(QStringLiteral("export.powerpoint")).value(IXPowerPointExportOptions::TemplateFile.name).toString(),
+        templateBefore);
     dialogs.savePanelAnswers.push_back(std::nullopt);
     fileItem(QStringLiteral("Quick Export..."))->trigger();
     spin(10);
@@ -471,8 +473,9 @@ TEST_F(ExportPanelTest, AnExportCancelledAnywhereLeavesTheMapUnchangedAndAConfir
     panel->nextButton()->click();
     spin(10);
     EXPECT_TRUE(document->isDocumentEdited());
-    EXPECT_EQ(options(QStringLiteral("export.powerpoint")).value(IXPowerPointExportOptions::TemplateFile).toString(),
-              QStringLiteral("Template 2_ppt.pptx"));
+    EXPECT_EQ(
+        options(QStringLiteral("export.powerpoint")).value(IXPowerPointExportOptions::TemplateFile.name).toString(),
+        QStringLiteral("Template 2_ppt.pptx"));
 }
 
 TEST_F(ExportPanelTest, CustomTemplatesAreCheckedBeforeTheSheetCloses)
@@ -638,7 +641,7 @@ TEST_F(ExportPanelTest, CancelWhileTheMapPictureIsDrawnGivesOneAlertAndLeavesThe
     for (const int format : {IXPictureExportOptions::PNG, IXPictureExportOptions::PDF}) {
         SCOPED_TRACE(format);
         QVariantMap picture = IXPictureExportOptionSet::pictureExportOptions();
-        picture.insert(IXPictureExportOptionSet::PictureFormat, format);
+        picture.insert(IXPictureExportOptionSet::PictureFormat.name, format);
         options(QStringLiteral("export.picture")) = picture;
         options(QStringLiteral("export")).insert(QStringLiteral("lastView"), IXExportTypes::Picture);
         const QString target = filePath(QStringLiteral("large.") + IXExportTypes::extension(IXExportTypes::Picture, picture));
@@ -665,7 +668,7 @@ TEST_F(ExportPanelTest, QuickExportOffersTheTypesAsFileTypesAndRunsTheStoredOpti
 {
     options(QStringLiteral("export")).insert(QStringLiteral("lastView"), IXExportTypes::Word);
     QVariantMap word = IXWordExportOptions::wordExportOptions();
-    word.insert(IXWordExportOptions::ExportTextNotes, false);
+    word.insert(IXWordExportOptions::ExportTextNotes.name, false);
     options(QStringLiteral("export.word")) = word;
     QAction* item = fileItem(QStringLiteral("Quick Export..."));
     ASSERT_TRUE(item);
@@ -722,10 +725,10 @@ TEST_F(ExportPanelTest, RTFAndPicturesAreWrittenFromTheirPanesWithTheirExtension
     using P = IXPictureExportOptionSet;
     // Stored values outside the tables: RTF output 5 is RTFD, picture format 7 is JPEG.
     QVariantMap rtf = R::defaultOptions();
-    rtf.insert(R::OutputFormat, 5);
+    rtf.insert(R::OutputFormat.name, 5);
     options(QStringLiteral("export.rtf")) = rtf;
     QVariantMap picture = P::pictureExportOptions();
-    picture.insert(P::PictureFormat, 7);
+    picture.insert(P::PictureFormat.name, 7);
     options(QStringLiteral("export.picture")) = picture;
 
     const struct {
@@ -778,8 +781,9 @@ TEST_F(ExportPanelTest, RTFAndPicturesAreWrittenFromTheirPanesWithTheirExtension
         EXPECT_EQ(opener.opened.last(), QUrl::fromLocalFile(target));
     }
     // The confirmed runs kept the panes' options; nothing is left beside the outputs.
-    EXPECT_EQ(options(QStringLiteral("export.rtf")).value(R::OutputFormat).toInt(), R::RTF);
-    EXPECT_EQ(options(QStringLiteral("export.picture")).value(P::PictureFormat).toInt(), IXPictureExportOptions::PDF);
+    EXPECT_EQ(options(QStringLiteral("export.rtf")).value(R::OutputFormat.name).toInt(), R::RTF);
+    EXPECT_EQ(options(QStringLiteral("export.picture")).value(P::PictureFormat.name).toInt(),
+              IXPictureExportOptions::PDF);
     EXPECT_EQ(options(QStringLiteral("export")).value(QStringLiteral("lastView")).toInt(), IXExportTypes::Picture);
     const QStringList left = QDir(filePath(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& name : left) EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
@@ -1013,7 +1017,7 @@ TEST_F(ExportPanelTest, CommandEExportsAnHTMLSiteWithTheTemplateChosenInItsPane)
     EXPECT_EQ(readFile(site + QLatin1Char('/') + keys[0] + QStringLiteral("/clip.txt")), QByteArray("clip"));
     EXPECT_EQ(opener.opened, QList<QUrl> {QUrl::fromLocalFile(site + QStringLiteral("/index.htm"))});
     EXPECT_EQ(options(QStringLiteral("export")).value(QStringLiteral("lastView")).toInt(), IXExportTypes::HTML);
-    EXPECT_EQ(options(QStringLiteral("export.html")).value(IXSiteExport::TemplateFilePathKey).toString(),
+    EXPECT_EQ(options(QStringLiteral("export.html")).value(IXSiteExport::TemplateFilePathKey.name).toString(),
               QStringLiteral("Meadow"));
     writeFile(site + QStringLiteral("/old.txt"), "old");
 
@@ -1040,7 +1044,7 @@ TEST_F(ExportPanelTest, CommandEExportsAnHTMLSiteWithTheTemplateChosenInItsPane)
     ASSERT_EQ(dialogs.alerts.size(), 2);
     EXPECT_EQ(dialogs.alerts[1].title, QStringLiteral("\u201csite\u201d already exists. Do you want to replace it?"));
     EXPECT_TRUE(QFileInfo(site + QStringLiteral("/old.txt")).isFile());
-    EXPECT_EQ(options(QStringLiteral("export.html")).value(IXSiteExport::TemplateFilePathKey).toString(),
+    EXPECT_EQ(options(QStringLiteral("export.html")).value(IXSiteExport::TemplateFilePathKey.name).toString(),
               QStringLiteral("Mine"));
 
     // Replace, then No: the site is written and nothing is opened.

@@ -95,7 +95,7 @@ TEST_F(PicturePane, TheQualitySliderAndThePreviewFollowTheFormat)
     EXPECT_TRUE(pane->qualitySlider()->isEnabled());
     waitForPreview(4);
     EXPECT_TRUE(pane->previewData().startsWith("\xFF\xD8\xFF"));
-    EXPECT_EQ(pane->exportOptions().value(Set::PictureFormat).toInt(), IXPictureExportOptions::JPEG);
+    EXPECT_EQ(pane->exportOptions().value(Set::PictureFormat.name).toInt(), IXPictureExportOptions::JPEG);
 }
 
 TEST_F(PicturePane, ASliderDragRedrawsOncePerTurn)
@@ -106,7 +106,7 @@ TEST_F(PicturePane, ASliderDragRedrawsOncePerTurn)
     waitForPreview(before + 1);
     for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
     EXPECT_EQ(pane->previewCount(), before + 1);
-    EXPECT_DOUBLE_EQ(pane->exportOptions().value(Set::PictureQuality).toDouble(), 90.0);
+    EXPECT_DOUBLE_EQ(pane->exportOptions().value(Set::PictureQuality.name).toDouble(), 90.0);
 }
 
 TEST_F(PicturePane, EditsStayInTheWorkingCopy)
@@ -126,7 +126,7 @@ TEST_F(PicturePane, EditsStayInTheWorkingCopy)
     EXPECT_DOUBLE_EQ(edited.quality, 15.0);
     // Switching an include box back restores its value in the copy.
     boxes.first()->click();
-    EXPECT_EQ(pane->exportOptions().value(Set::IncludeBranchConnections), QVariant(true));
+    EXPECT_EQ(pane->exportOptions().value(Set::IncludeBranchConnections.name), QVariant(true));
 }
 
 TEST_F(PicturePane, TheTransformersAreRegisteredOnceAndReadNullAsNo)

@@ -20,6 +20,7 @@
 namespace {
 
 using Kind = IXHTMLTemplateOptions::Kind;
+namespace Key = IXHTMLTemplateOption;
 
 QVariantMap font(const QString& family, int size, int weight, bool italic)
 {
@@ -88,33 +89,29 @@ TEST(IXHTMLTemplateOptionsTest, KeysKindsAndAccess)
 {
     const QStringList keys = IXHTMLTemplateOptions::keys();
     ASSERT_EQ(keys.size(), 47);
-    EXPECT_EQ(keys.first(), QLatin1String(kHTMLTemplateOption_EnableHomeButton));
-    EXPECT_EQ(keys[43], QLatin1String(kHTMLTemplateOption_ContentAreaButtonTypeFilePath));
-    EXPECT_EQ(keys.last(), QLatin1String(IXHTMLTemplateOptions::ButtonStylesCountKey));
+    EXPECT_EQ(keys.first(), Key::EnableHomeButton.string());
+    EXPECT_EQ(keys[43], Key::ContentAreaButtonTypeFilePath.string());
+    EXPECT_EQ(keys.last(), Key::ContentAreaButtonStylesCount.string());
     for (const QString& key : keys)
         EXPECT_TRUE(key.startsWith(QLatin1String("HTMLTemplateOption_"))) << key.toStdString();
-    EXPECT_TRUE(IXHTMLTemplateOptions::isReadOnly(QLatin1String(kHTMLTemplateOption_EnableHomeButton)));
-    EXPECT_TRUE(IXHTMLTemplateOptions::isReadOnly(QLatin1String(IXHTMLTemplateOptions::ButtonStylePreviewKey)));
-    EXPECT_FALSE(IXHTMLTemplateOptions::isReadOnly(QLatin1String(IXHTMLTemplateOptions::ButtonStylesIndexKey)));
+    EXPECT_TRUE(IXHTMLTemplateOptions::isReadOnly(Key::EnableHomeButton.string()));
+    EXPECT_TRUE(IXHTMLTemplateOptions::isReadOnly(Key::ContentAreaButtonStylePreview.string()));
+    EXPECT_FALSE(IXHTMLTemplateOptions::isReadOnly(Key::ContentAreaButtonStylesIndex.string()));
 
     // Reading every key of a template of each type reads the file's values.
     const LoadedTemplate two = templateFixture(2);
     IXHTMLTemplateOptions options(two.generator);
-    EXPECT_EQ(options.valueForKey(QLatin1String(kHTMLTemplateOption_EnableHomeButton)), QVariant(true));
-    EXPECT_EQ(options.valueForKey(QLatin1String(kHTMLTemplateOption_IncludeHomeButton)), QVariant(true));
-    EXPECT_EQ(options.valueForKey(QLatin1String(kHTMLTemplateOption_TopBarTitleFont)),
-              QVariant(font(QStringLiteral("Arial"), 24, 700, false)));
-    EXPECT_EQ(options.valueForKey(QLatin1String(kHTMLTemplateOption_TopBarBackgroundColor)).value<PLColor>(),
+    EXPECT_EQ(options.valueForKey(Key::EnableHomeButton), QVariant(true));
+    EXPECT_EQ(options.valueForKey(Key::IncludeHomeButton), QVariant(true));
+    EXPECT_EQ(options.valueForKey(Key::TopBarTitleFont), QVariant(font(QStringLiteral("Arial"), 24, 700, false)));
+    EXPECT_EQ(options.valueForKey(Key::TopBarBackgroundColor).value<PLColor>(),
               UTConversions::colorWithRawRGB(2381734));
-    EXPECT_EQ(options.valueForKey(QLatin1String(kHTMLTemplateOption_SideBarLevelListNumberOfLevels)), QVariant(3));
-    EXPECT_EQ(options.valueForKey(QLatin1String(kHTMLTemplateOption_ContentAreaLinkTypePlaceSoundsOnHypertext)),
-              QVariant(true));
-    EXPECT_EQ(options.valueForKey(QLatin1String(kHTMLTemplateOption_ContentAreaButtonTypeFilePath)),
-              QVariant(QStringLiteral("BlueRounded")));
-    EXPECT_EQ(options.valueForKey(QLatin1String(IXHTMLTemplateOptions::ButtonStylesCountKey)),
+    EXPECT_EQ(options.valueForKey(Key::SideBarLevelListNumberOfLevels), QVariant(3));
+    EXPECT_EQ(options.valueForKey(Key::ContentAreaLinkTypePlaceSoundsOnHypertext), QVariant(true));
+    EXPECT_EQ(options.valueForKey(Key::ContentAreaButtonTypeFilePath), QVariant(QStringLiteral("BlueRounded")));
+    EXPECT_EQ(options.valueForKey(Key::ContentAreaButtonStylesCount),
               QVariant(int(IXEHTButtonsDrawer::sharedButtonsDrawer().buttonNames().size())));
-    const QImage preview
-        = options.valueForKey(QLatin1String(IXHTMLTemplateOptions::ButtonStylePreviewKey)).value<QImage>();
+    const QImage preview = options.valueForKey(Key::ContentAreaButtonStylePreview).value<QImage>();
     EXPECT_EQ(preview.size(),
               IXEHTButtonsDrawer::sharedButtonsDrawer()
                   .drawButton(QStringLiteral("BlueRounded"), QStringLiteral("Button"), 100, 0)
@@ -122,12 +119,11 @@ TEST(IXHTMLTemplateOptionsTest, KeysKindsAndAccess)
     // A tree list on the left: its options read, the level list's read nothing.
     const LoadedTemplate three = templateFixture(3);
     IXHTMLTemplateOptions treeOptions(three.generator);
-    EXPECT_EQ(treeOptions.valueForKey(QLatin1String(kHTMLTemplateOption_EnableHomeButton)), QVariant(false));
-    EXPECT_EQ(treeOptions.valueForKey(QLatin1String(kHTMLTemplateOption_SideBarTreeListFontUnderline)),
-              QVariant(false));
-    EXPECT_FALSE(treeOptions.valueForKey(QLatin1String(kHTMLTemplateOption_SideBarLevelListColorNormal)).isValid());
-    EXPECT_FALSE(treeOptions.valueForKey(QLatin1String(kHTMLTemplateOption_SideBarLevelListFont)).isValid());
-    EXPECT_FALSE(treeOptions.valueForKey(QLatin1String(kHTMLTemplateOption_TopBarLinksTextColorNormal)).isValid());
+    EXPECT_EQ(treeOptions.valueForKey(Key::EnableHomeButton), QVariant(false));
+    EXPECT_EQ(treeOptions.valueForKey(Key::SideBarTreeListFontUnderline), QVariant(false));
+    EXPECT_FALSE(treeOptions.valueForKey(Key::SideBarLevelListColorNormal).isValid());
+    EXPECT_FALSE(treeOptions.valueForKey(Key::SideBarLevelListFont).isValid());
+    EXPECT_FALSE(treeOptions.valueForKey(Key::TopBarLinksTextColorNormal).isValid());
 }
 
 TEST(IXHTMLTemplateOptionsTest, SettingWritesTheTemplateAndRecords)
@@ -137,36 +133,36 @@ TEST(IXHTMLTemplateOptionsTest, SettingWritesTheTemplateAndRecords)
     Recorder recorder;
     options.setDelegate(&recorder);
     options.setCustomizedOptions({});
-    const auto set = [&](const char* key, const QVariant& value) { options.setValue(value, QLatin1String(key)); };
+    const auto set = [&](const IXHTMLTemplateOptionKey& key, const QVariant& value) { options.setValue(value, key); };
 
-    set(kHTMLTemplateOption_TopBarBackgroundColor, QVariant::fromValue(PLColor::red()));
+    set(Key::TopBarBackgroundColor, QVariant::fromValue(PLColor::red()));
     EXPECT_EQ(two.generator->topBar()->backgroundColor(), PLColor::red());
-    EXPECT_EQ(options.customizedOptions()->value(QLatin1String(kHTMLTemplateOption_TopBarBackgroundColor)),
+    EXPECT_EQ(options.customizedOptions()->value(Key::TopBarBackgroundColor.string()),
               QVariant(QStringLiteral("NSColor::") + UTConversions::stringFromColor(PLColor::red())));
     EXPECT_EQ(recorder.will, 1);
     EXPECT_EQ(recorder.did, 1);
-    EXPECT_EQ(recorder.keysDid, QStringList {QLatin1String(kHTMLTemplateOption_TopBarBackgroundColor)});
+    EXPECT_EQ(recorder.keysDid, QStringList {Key::TopBarBackgroundColor.string()});
 
-    set(kHTMLTemplateOption_SiteMetadataKeywords, QStringLiteral("new, words"));
+    set(Key::SiteMetadataKeywords, QStringLiteral("new, words"));
     EXPECT_EQ(two.generator->page()->siteKeywordsMetaData(), QStringLiteral("new, words"));
     EXPECT_EQ(two.generator->page()->siteDescriptionMetaData(), QStringLiteral("A map as a site"));
 
     // Inverted flags.
-    set(kHTMLTemplateOption_ContentAreaLinkTypePlaceSoundsOnHypertext, true);
+    set(Key::ContentAreaLinkTypePlaceSoundsOnHypertext, true);
     EXPECT_FALSE(two.generator->contentArea()->placeSoundOnButtons());
-    set(kHTMLTemplateOption_ContentAreaLinkTypePlaceBranchConnectionsOnHypertext, false);
+    set(Key::ContentAreaLinkTypePlaceBranchConnectionsOnHypertext, false);
     EXPECT_TRUE(two.generator->contentArea()->placeBranchConnectionsOnButtons());
 
     // The first flags are read as integers, the others as truth values.
-    set(kHTMLTemplateOption_IncludeHomeButton, 0.5);
+    set(Key::IncludeHomeButton, 0.5);
     EXPECT_FALSE(two.generator->page()->showHomeButton());
-    set(kHTMLTemplateOption_TopBarSameTitleOnAllPages, 0.5);
+    set(Key::TopBarSameTitleOnAllPages, 0.5);
     const auto title = std::dynamic_pointer_cast<IXTextDef>(two.generator->topBar()->childItemAtIndex(0));
     EXPECT_TRUE(title->textIsFixed());
 
     // The level list's font goes to its three levels.
     const auto levels = std::dynamic_pointer_cast<IXLevelListDef>(two.generator->leftBar()->childItemAtIndex(1));
-    set(kHTMLTemplateOption_SideBarLevelListFont, font(QStringLiteral("Georgia"), 15, 400, true));
+    set(Key::SideBarLevelListFont, font(QStringLiteral("Georgia"), 15, 400, true));
     for (int level = 0; level < IXLevelListDef::LevelCount; ++level) {
         EXPECT_EQ(levels->fontForLevel(level).family, QStringLiteral("Georgia"));
         EXPECT_EQ(levels->fontForLevel(level).pointSize, 15);
@@ -174,7 +170,7 @@ TEST(IXHTMLTemplateOptionsTest, SettingWritesTheTemplateAndRecords)
         EXPECT_EQ(levels->childItemDefinitionForLevel(level)->font().family, QStringLiteral("Georgia"));
     }
     // A title set with extend-to-fit widens its frame.
-    set(kHTMLTemplateOption_TopBarContentOfTheSameTitleOnAllPages,
+    set(Key::TopBarContentOfTheSameTitleOnAllPages,
         QStringLiteral("A much longer title than the one the frame was made for"));
     EXPECT_GT(title->frame().size.width, 400);
 
@@ -183,11 +179,11 @@ TEST(IXHTMLTemplateOptionsTest, SettingWritesTheTemplateAndRecords)
     const PLLog::Sink previous = PLLog::setSink([&](const QString& line) { logged.append(line); });
     const QVariantMap before = *options.customizedOptions();
     const int willBefore = recorder.will;
-    set(kHTMLTemplateOption_SideBarBackgroundColor, QStringLiteral("red"));
-    set(kHTMLTemplateOption_SideBarLevelListNumberOfLevels, QStringLiteral("3"));
-    set(kHTMLTemplateOption_ContentAreaLinkStyleHypertextFont, QVariantMap {{QStringLiteral("size"), 12}});
-    set(kHTMLTemplateOption_EnableHomeButton, false);
-    set("HTMLTemplateOption_NoSuchOption", true);
+    set(Key::SideBarBackgroundColor, QStringLiteral("red"));
+    set(Key::SideBarLevelListNumberOfLevels, QStringLiteral("3"));
+    set(Key::ContentAreaLinkStyleHypertextFont, QVariantMap {{QStringLiteral("size"), 12}});
+    set(Key::EnableHomeButton, false);
+    options.setValue(true, QStringLiteral("HTMLTemplateOption_NoSuchOption"));
     EXPECT_FALSE(options.valueForKey(QStringLiteral("HTMLTemplateOption_NoSuchReading")).isValid());
     PLLog::setSink(previous);
     EXPECT_EQ(*options.customizedOptions(), before);
@@ -201,26 +197,26 @@ TEST(IXHTMLTemplateOptionsTest, SettingWritesTheTemplateAndRecords)
     options.setPageDefGenerator(three.generator);
     const auto tree = std::dynamic_pointer_cast<IXTreeListDef>(three.generator->leftBar()->childItemAtIndex(1));
     const int will = recorder.will;
-    set(kHTMLTemplateOption_SideBarLevelListColorNormal, QVariant::fromValue(PLColor::rgb(0, 0, 1)));
+    set(Key::SideBarLevelListColorNormal, QVariant::fromValue(PLColor::rgb(0, 0, 1)));
     EXPECT_EQ(recorder.will, will);
-    EXPECT_EQ(recorder.keysDid.last(), QLatin1String(kHTMLTemplateOption_SideBarLevelListColorNormal));
+    EXPECT_EQ(recorder.keysDid.last(), Key::SideBarLevelListColorNormal.string());
     EXPECT_NE(tree->textColor(), PLColor::rgb(0, 0, 1));
-    set(kHTMLTemplateOption_SideBarTreeListColor, QVariant::fromValue(PLColor::rgb(0, 0, 1)));
+    set(Key::SideBarTreeListColor, QVariant::fromValue(PLColor::rgb(0, 0, 1)));
     EXPECT_EQ(tree->textColor(), PLColor::rgb(0, 0, 1));
 
     // A top bar without items reads its title options as nothing and ignores writes.
     three.generator->topBar()->removeAllChildren();
-    EXPECT_FALSE(options.valueForKey(QLatin1String(kHTMLTemplateOption_TopBarTitleColor)).isValid());
-    EXPECT_FALSE(options.valueForKey(QLatin1String(kHTMLTemplateOption_TopBarSameTitleOnAllPages)).isValid());
-    set(kHTMLTemplateOption_TopBarTitleColor, QVariant::fromValue(PLColor::red()));
+    EXPECT_FALSE(options.valueForKey(Key::TopBarTitleColor).isValid());
+    EXPECT_FALSE(options.valueForKey(Key::TopBarSameTitleOnAllPages).isValid());
+    set(Key::TopBarTitleColor, QVariant::fromValue(PLColor::red()));
 
     // Numbers that are not finite count as 0.
-    set(kHTMLTemplateOption_ContentAreaImagePlacement, 2);
-    set(kHTMLTemplateOption_ContentAreaImagePlacement, std::numeric_limits<double>::quiet_NaN());
+    set(Key::ContentAreaImagePlacement, 2);
+    set(Key::ContentAreaImagePlacement, std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(three.generator->contentArea()->backgroundImagePlacement(), 0);
     QVariantMap infinite = font(QStringLiteral("Arial"), 0, 400, false);
     infinite.insert(QStringLiteral("size"), std::numeric_limits<double>::infinity());
-    set(kHTMLTemplateOption_ContentAreaLinkStyleHypertextFont, infinite);
+    set(Key::ContentAreaLinkStyleHypertextFont, infinite);
     EXPECT_EQ(three.generator->contentArea()->linkDefinitionObject()->font().pointSize, 1);
 }
 
@@ -232,8 +228,8 @@ TEST(IXHTMLTemplateOptionsTest, ButtonStyleIndex)
     options.setDelegate(&recorder);
     const QStringList names = IXEHTButtonsDrawer::sharedButtonsDrawer().buttonNames();
     ASSERT_GE(names.size(), 2);
-    const QString index = QLatin1String(IXHTMLTemplateOptions::ButtonStylesIndexKey);
-    const QString file = QLatin1String(kHTMLTemplateOption_ContentAreaButtonTypeFilePath);
+    const QString index = Key::ContentAreaButtonStylesIndex.string();
+    const QString file = Key::ContentAreaButtonTypeFilePath.string();
 
     struct Case {
         int index;
@@ -244,7 +240,7 @@ TEST(IXHTMLTemplateOptionsTest, ButtonStyleIndex)
         EXPECT_EQ(zero.generator->contentArea()->btnFile(), names[c.chosen]) << c.index;
         EXPECT_EQ(options.valueForKey(index), QVariant(int(c.chosen)));
     }
-    EXPECT_TRUE(recorder.keysDid.contains(QLatin1String(IXHTMLTemplateOptions::ButtonStylePreviewKey)));
+    EXPECT_TRUE(recorder.keysDid.contains(Key::ContentAreaButtonStylePreview.string()));
     // A file that is no style reads as index 0; none reads as the first style.
     options.setValue(QStringLiteral("Gone"), file);
     EXPECT_EQ(options.valueForKey(index), QVariant(0));
@@ -258,8 +254,8 @@ TEST(IXHTMLTemplateOptionsTest, ButtonStyleIndex)
     options.setValue(QStringLiteral("Kept"), file);
     options.setValue(2, index);
     EXPECT_EQ(zero.generator->contentArea()->btnFile(), QStringLiteral("Kept"));
-    EXPECT_EQ(options.valueForKey(QLatin1String(IXHTMLTemplateOptions::ButtonStylesCountKey)), QVariant(0));
-    EXPECT_FALSE(options.valueForKey(QLatin1String(IXHTMLTemplateOptions::ButtonStylePreviewKey)).isValid());
+    EXPECT_EQ(options.valueForKey(Key::ContentAreaButtonStylesCount), QVariant(0));
+    EXPECT_FALSE(options.valueForKey(Key::ContentAreaButtonStylePreview).isValid());
 }
 
 TEST(IXHTMLTemplateOptionsTest, CustomisationReplaysOntoAFreshCopy)
@@ -308,8 +304,8 @@ TEST(IXHTMLTemplateOptionsTest, CustomisationReplaysOntoAFreshCopy)
     }
     // A picture's path and its use flag, set in either order, replay to where they ended.
     const LoadedTemplate loaded = templateFixture(0);
-    const QString path = QLatin1String(kHTMLTemplateOption_TopBarBackgroundImagePath);
-    const QString use = QLatin1String(kHTMLTemplateOption_TopBarUseBackgroundImage);
+    const QString path = Key::TopBarBackgroundImagePath.string();
+    const QString use = Key::TopBarUseBackgroundImage.string();
     for (const bool pathFirst : {true, false}) {
         IXHTMLTemplateOptions options(loaded.copy());
         options.setCustomizedOptions({});

@@ -101,8 +101,8 @@ inline QString exportSite(const Map& map, const LoadedTemplate& pageTemplate, co
     IXDocumentOnlyController controller(map.document);
     IXHTMLExport htmlExport;
     htmlExport.setPageGenerator(pageTemplate.generator);
-    htmlExport.templateOptions()->setValue(true, QString::fromLatin1(kHTMLTemplateOption_IncludeSiteMapButton));
-    htmlExport.templateOptions()->setValue(true, QString::fromLatin1(kHTMLTemplateOption_IncludeHomeButton));
+    htmlExport.templateOptions()->setValue(true, IXHTMLTemplateOption::IncludeSiteMapButton);
+    htmlExport.templateOptions()->setValue(true, IXHTMLTemplateOption::IncludeHomeButton);
     // IX_KEEP_SITES names a folder where the sites are left for a look (a folder per export).
     const QString keep = qEnvironmentVariable("IX_KEEP_SITES");
     const QString target = keep.isEmpty() ? QDir(parent).filePath(QStringLiteral("site"))

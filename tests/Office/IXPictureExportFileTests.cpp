@@ -59,8 +59,8 @@ protected:
     static QVariantMap options(int format, double quality = 70)
     {
         QVariantMap set = IXPictureExportOptionSet::pictureExportOptions();
-        set.insert(IXPictureExportOptionSet::PictureFormat, format);
-        set.insert(IXPictureExportOptionSet::PictureQuality, quality);
+        set.insert(IXPictureExportOptionSet::PictureFormat.name, format);
+        set.insert(IXPictureExportOptionSet::PictureQuality.name, quality);
         return set;
     }
 
@@ -148,12 +148,12 @@ TEST_F(PictureExport, AnElementLeftOutLeavesNoneOfItsPixels)
     const QImage everything = QImage::fromData(exported(set, QStringLiteral("everything.png")));
     EXPECT_GE(countPixels(everything, pureRed), 25 * 25);
     EXPECT_GE(countPixels(everything, connectionRed), 20);
-    set.insert(IXPictureExportOptionSet::IncludeFloatingPictures, false);
-    set.insert(IXPictureExportOptionSet::IncludeFloatingComments, false);
+    set.insert(IXPictureExportOptionSet::IncludeFloatingPictures.name, false);
+    set.insert(IXPictureExportOptionSet::IncludeFloatingComments.name, false);
     const QImage noFloating = QImage::fromData(exported(set, QStringLiteral("no-floating.png")));
     EXPECT_EQ(countPixels(noFloating, pureRed), 0);
     EXPECT_GE(countPixels(noFloating, connectionRed), 20);
-    set.insert(IXPictureExportOptionSet::IncludeBranchConnections, false);
+    set.insert(IXPictureExportOptionSet::IncludeBranchConnections.name, false);
     const QImage noConnections = QImage::fromData(exported(set, QStringLiteral("no-connections.png")));
     EXPECT_EQ(countPixels(noConnections, connectionRed), 0);
 }
@@ -164,11 +164,11 @@ TEST_F(PictureExport, ObjectIndicatorsLeftOutLeaveNoneOfTheirPixels)
     // element has it once the floating ones are off.
     const auto clipGrey = [](QRgb pixel) { return pixel == qRgb(60, 70, 82); };
     QVariantMap set = options(IXPictureExportOptions::PNG);
-    set.insert(IXPictureExportOptionSet::IncludeFloatingPictures, false);
-    set.insert(IXPictureExportOptionSet::IncludeFloatingComments, false);
+    set.insert(IXPictureExportOptionSet::IncludeFloatingPictures.name, false);
+    set.insert(IXPictureExportOptionSet::IncludeFloatingComments.name, false);
     const QImage indicators = QImage::fromData(exported(set, QStringLiteral("indicators.png")));
     EXPECT_GE(countPixels(indicators, clipGrey), 10);
-    set.insert(IXPictureExportOptionSet::IncludeObjectIndicator, false);
+    set.insert(IXPictureExportOptionSet::IncludeObjectIndicator.name, false);
     const QImage none = QImage::fromData(exported(set, QStringLiteral("no-indicators.png")));
     EXPECT_EQ(countPixels(none, clipGrey), 0);
 }

@@ -91,8 +91,8 @@ TEST(IXPowerPointExport, TheMapSlideLeadsAndJumpsCountIt)
     up->setTitle(QStringLiteral("up"));
     up->setTargetNode(map.root);
     for (const bool mapView : {false, true}) {
-        auto package = exported(*map.document, map.root,
-                                options({{IXPowerPointExportOptions::ExportMapView, mapView}}));
+        auto package
+            = exported(*map.document, map.root, options({{IXPowerPointExportOptions::ExportMapView.name, mapView}}));
         ASSERT_TRUE(package);
         const QList<UTOfficePackagePart*> slides = slidesOf(*package);
         ASSERT_EQ(slides.size(), mapView ? 3 : 2);
@@ -121,7 +121,7 @@ TEST(IXPowerPointExport, FloatingCommentsFillTheFooterGridAndTakeThePlaceholderS
         comment->setTitle(QStringLiteral("Comment %1").arg(i));
         comment->setFloatingTargetNode(map.root);
     }
-    auto package = exported(*map.document, map.root, options({{IXPowerPointExportOptions::ExportMapView, false}}));
+    auto package = exported(*map.document, map.root, options({{IXPowerPointExportOptions::ExportMapView.name, false}}));
     ASSERT_TRUE(package);
     UTOfficePackagePart* slide = slidesOf(*package).first();
     QList<PLXMLElement> comments;
@@ -162,14 +162,16 @@ TEST(IXPowerPointExport, AnEmptyOptionSetIsFilledFromTheShippedDefaultsAndStays)
     Map map;
     QVariantMap& stored = IXPowerPointExport::exportOptions(*map.document);
     EXPECT_EQ(stored, IXPowerPointExportOptions::shippedDefaults());
-    EXPECT_EQ(stored.value(IXPowerPointExportOptions::TemplateFile), QStringLiteral("Blank.pptx"));
+    EXPECT_EQ(stored.value(IXPowerPointExportOptions::TemplateFile.name), QStringLiteral("Blank.pptx"));
     EXPECT_EQ(map.document->packageParts().optionsForName(QStringLiteral("export.powerpoint")), stored);
-    stored.insert(IXPowerPointExportOptions::ExportMapView, false);
-    EXPECT_FALSE(IXPowerPointExport::exportOptions(*map.document).value(IXPowerPointExportOptions::ExportMapView).toBool());
+    stored.insert(IXPowerPointExportOptions::ExportMapView.name, false);
+    EXPECT_FALSE(
+        IXPowerPointExport::exportOptions(*map.document).value(IXPowerPointExportOptions::ExportMapView.name).toBool());
     // A missing key reads as off or 0.
-    const IXPowerPointExportOptions none({});
-    EXPECT_FALSE(none.exportMapView());
-    EXPECT_EQ(none.pictureExportMethod(), 0);
+    const QVariantMap empty;
+    const IXOptionSet none(empty);
+    EXPECT_FALSE(none.value(IXPowerPointExportOptions::ExportMapView));
+    EXPECT_EQ(none.value(IXPowerPointExportOptions::PictureExportMethod), 0);
     EXPECT_EQ(IXPowerPointExportOptions::powerPointExportOptions().size(), 11);
 }
 
@@ -193,7 +195,7 @@ TEST(IXPowerPointExport, ConnectionsOutsideTheExportWarnAndTheOthersStay)
         connection->setTargetNode(c.target);
         connections << connection;
     }
-    auto package = exported(*map.document, map.root, options({{IXPowerPointExportOptions::ExportMapView, false}}));
+    auto package = exported(*map.document, map.root, options({{IXPowerPointExportOptions::ExportMapView.name, false}}));
     ASSERT_TRUE(package);
     const QList<UTOfficePackagePart*> slides = slidesOf(*package);
     ASSERT_EQ(slides.size(), 3);  // the root, A and B; the hidden branch has none
@@ -233,8 +235,8 @@ TEST(IXPowerPointExport, ALargeMapsSlidesKeepPreOrderAndJumpsAcrossItsParts)
         }
     }
     firstLeaf->addConnection()->setTargetNode(lastLeaf);
-    const QVariantMap set = options(
-        {{IXPowerPointExportOptions::ExportMapView, false}, {IXPowerPointExportOptions::InsertEmptySlides, true}});
+    const QVariantMap set = options({{IXPowerPointExportOptions::ExportMapView.name, false},
+                                     {IXPowerPointExportOptions::InsertEmptySlides.name, true}});
     auto package = exported(*map.document, map.root, set);
     ASSERT_TRUE(package);
     QStringList titles;
@@ -314,9 +316,9 @@ TEST(IXPowerPointExport, TheBranchPictureAsFirstAttachmentIsPlacedAsAnAttachedPi
                  {0, 2, nullptr, false}};
     for (const auto& c : cases) {
         auto package = exported(*map.document, map.root,
-                                options({{IXPowerPointExportOptions::ExportMapView, false},
-                                         {IXPowerPointExportOptions::ExportBranchPictures, c.branchPictures},
-                                         {IXPowerPointExportOptions::PictureExportMethod, c.method}}));
+                                options({{IXPowerPointExportOptions::ExportMapView.name, false},
+                                         {IXPowerPointExportOptions::ExportBranchPictures.name, c.branchPictures},
+                                         {IXPowerPointExportOptions::PictureExportMethod.name, c.method}}));
         ASSERT_TRUE(package);
         UTOfficePackagePart* slide = slidesOf(*package).first();
         const PLXMLElement picture
@@ -345,20 +347,21 @@ TEST(IXPowerPointExport, TheTemplateIsAListedOneOrTheDefaultOrASoundCustomFile)
         QVariantMap set;
         QString fileName;
     } cases[] = {
-        {{{O::TemplateFile, QStringLiteral("Template 2_ppt.pptx")}}, QStringLiteral("Template 2_ppt.pptx")},
-        {{{O::TemplateFile, QStringLiteral("../../etc/passwd")}}, QStringLiteral("Blank.pptx")},
-        {{{O::TemplateFile, QStringLiteral("OfficeExport.plist")}}, QStringLiteral("Blank.pptx")},
+        {{{O::TemplateFile.name, QStringLiteral("Template 2_ppt.pptx")}}, QStringLiteral("Template 2_ppt.pptx")},
+        {{{O::TemplateFile.name, QStringLiteral("../../etc/passwd")}}, QStringLiteral("Blank.pptx")},
+        {{{O::TemplateFile.name, QStringLiteral("OfficeExport.plist")}}, QStringLiteral("Blank.pptx")},
         {{}, QStringLiteral("Blank.pptx")},
-        {{{O::UseCustomTemplate, true}, {O::CustomTemplateFile, small}}, QStringLiteral("mine.pptx")},
-        {{{O::UseCustomTemplate, true}, {O::CustomTemplateFile, large}}, QString()},
-        {{{O::UseCustomTemplate, true}, {O::CustomTemplateFile, folder.path()}}, QString()},
-        {{{O::UseCustomTemplate, true}, {O::CustomTemplateFile, QString()}}, QString()},
-        {{{O::UseCustomTemplate, true}, {O::CustomTemplateFile, QStringLiteral("/dev/zero")}}, QString()},
+        {{{O::UseCustomTemplate.name, true}, {O::CustomTemplateFile.name, small}}, QStringLiteral("mine.pptx")},
+        {{{O::UseCustomTemplate.name, true}, {O::CustomTemplateFile.name, large}}, QString()},
+        {{{O::UseCustomTemplate.name, true}, {O::CustomTemplateFile.name, folder.path()}}, QString()},
+        {{{O::UseCustomTemplate.name, true}, {O::CustomTemplateFile.name, QString()}}, QString()},
+        {{{O::UseCustomTemplate.name, true}, {O::CustomTemplateFile.name, QStringLiteral("/dev/zero")}}, QString()},
     };
     for (const auto& c : cases) {
         PLError error;
         const QString path = IXPowerPointExport::templatePath(c.set, &error);
-        EXPECT_EQ(QFileInfo(path).fileName(), c.fileName) << c.set.value(O::CustomTemplateFile).toString().toStdString();
+        EXPECT_EQ(QFileInfo(path).fileName(), c.fileName)
+            << c.set.value(O::CustomTemplateFile.name).toString().toStdString();
         if (c.fileName.isEmpty())
             EXPECT_TRUE(error.failureReason().startsWith(QLatin1String("Failed to open PowerPoint template file")));
     }
@@ -380,8 +383,8 @@ TEST(IXPowerPointExport, FailuresReturnAnErrorAndNoBytes)
         PLError error;
         const auto bytes = IXPowerPointExport::exportToPowerPoint(
             *map.document, map.root,
-            options({{IXPowerPointExportOptions::UseCustomTemplate, true},
-                     {IXPowerPointExportOptions::CustomTemplateFile, path}}),
+            options({{IXPowerPointExportOptions::UseCustomTemplate.name, true},
+                     {IXPowerPointExportOptions::CustomTemplateFile.name, path}}),
             Picture, {}, &error);
         EXPECT_FALSE(bytes);
         EXPECT_EQ(error.failureReason(),
@@ -419,8 +422,8 @@ TEST(IXPowerPointExport, CancelWhileTheMapPictureIsDrawnEndsTheExportAsCancelled
     };
     PLError error;
     EXPECT_FALSE(IXPowerPointExport::exportToPowerPoint(
-        *map.document, map.root, options({{IXPowerPointExportOptions::ExportMapView, true}}), slowPicture, progress,
-        &error));
+        *map.document, map.root, options({{IXPowerPointExportOptions::ExportMapView.name, true}}), slowPicture,
+        progress, &error));
     EXPECT_EQ(converting, 2);
     EXPECT_LT(cells, 400);
     EXPECT_EQ(error.failureReason(), UTProgressReport::cancelledError().failureReason());
@@ -433,7 +436,7 @@ TEST(IXPowerPointExport, WrittenToADeviceItIsThePresentationOfTheBytesAndAFullDe
 {
     Map map;
     for (int i = 0; i < 12; ++i) branch(QStringLiteral("Branch %1").arg(i), branch(QStringLiteral("Sub %1").arg(i), map.root));
-    const QVariantMap set = options({{IXPowerPointExportOptions::ExportMapView, true}});
+    const QVariantMap set = options({{IXPowerPointExportOptions::ExportMapView.name, true}});
     PLError error;
     const std::optional<QByteArray> bytes = IXPowerPointExport::exportToPowerPoint(*map.document, map.root, set, Picture, {}, &error);
     ASSERT_TRUE(bytes) << error.failureReason().toStdString();
@@ -524,9 +527,9 @@ TEST(IXPowerPointExport, ATemplateWithSlidesKeepsThemAndJumpsNameTheSlidesWritte
     auto up = child->addConnection();
     up->setTargetNode(map.root);
     auto package = exported(*map.document, map.root,
-                            options({{IXPowerPointExportOptions::UseCustomTemplate, true},
-                                     {IXPowerPointExportOptions::CustomTemplateFile, withSlides},
-                                     {IXPowerPointExportOptions::ExportMapView, false}}));
+                            options({{IXPowerPointExportOptions::UseCustomTemplate.name, true},
+                                     {IXPowerPointExportOptions::CustomTemplateFile.name, withSlides},
+                                     {IXPowerPointExportOptions::ExportMapView.name, false}}));
     ASSERT_TRUE(package);
     QStringList names;
     for (UTOfficePackagePart* slide : slidesOf(*package)) names << IXPowerPointPackage::fileName(*slide);

@@ -52,7 +52,7 @@ protected:
         WordFixture::attach(beta, OtherSubtype, QStringLiteral("file:/srv/other.bin"), QStringLiteral("Other"));
         // A title that is another branch's id is text like any other.
         child(beta, 0)->insertBranch(WordFixture::branch(QString(betaOne->uniqueId())), -1);
-        setOption(IXRTFExportOptions::NumberingUntil, 2);
+        setOption(IXRTFExportOptions::NumberingUntil.name, 2);
         controller.setDocumentNode(document);
     }
 
@@ -76,7 +76,7 @@ protected:
 
     QString writeFile(const QString& name, int format)
     {
-        setOption(IXRTFExportOptions::OutputFormat, format);
+        setOption(IXRTFExportOptions::OutputFormat.name, format);
         const QString path = m_folder.filePath(name);
         const IXMapPreview preview(&controller, nullptr);
         PLError error;
@@ -184,12 +184,12 @@ TEST_F(RTFExport, AttachmentsFollowTheirSubtypeAndOptions)
     EXPECT_EQ(warningsOn(other), 1);
 
     // Pictures as links, and video and links left out.
-    setOption(IXRTFExportOptions::PictureExportMethod, IXRTFExportOptions::PictureAsLink);
-    setOption(IXRTFExportOptions::IncludeVideoFiles, false);
+    setOption(IXRTFExportOptions::PictureExportMethod.name, IXRTFExportOptions::PictureAsLink);
+    setOption(IXRTFExportOptions::IncludeVideoFiles.name, false);
     text = exportText();
     EXPECT_TRUE(text.string().contains(QLatin1String("Photo <")));
     EXPECT_FALSE(text.string().contains(QLatin1String("Clip <")));
-    setOption(IXRTFExportOptions::IncludeHyperlinks, false);
+    setOption(IXRTFExportOptions::IncludeHyperlinks.name, false);
     text = exportText();
     EXPECT_FALSE(text.string().contains(QLatin1String("Photo <")));
     EXPECT_FALSE(text.string().contains(QLatin1String("Site <")));
@@ -223,7 +223,7 @@ TEST_F(RTFExport, EmbeddedFileNamesGoOnAcrossExportsAndAPictureWithoutImageUsesN
 
 TEST_F(RTFExport, NumbersStopAtLevelNineAndDeeperHeadingsStayBold)
 {
-    setOption(IXRTFExportOptions::NumberingUntil, 12);
+    setOption(IXRTFExportOptions::NumberingUntil.name, 12);
     auto deepest = alphaOneA;
     for (int level = 4; level <= 11; ++level)
         deepest = WordFixture::branch(QStringLiteral("Level %1").arg(level), deepest);
@@ -241,15 +241,16 @@ TEST_F(RTFExport, AnEmptyStoredSetIsFilledFromTheShippedDefaults)
 {
     auto fresh = std::make_shared<IXDocumentNode>();
     const QVariantMap& options = IXRTFExportOptions::optionsForDocument(*fresh);
-    const IXRTFExportOptions read(options);
-    EXPECT_EQ(read.numberingUntil(), 3);
-    EXPECT_EQ(read.pictureExportMethod(), 2);
-    EXPECT_EQ(read.outputFormat(), IXRTFExportOptions::RTF);
-    for (const QString& key : {IXRTFExportOptions::ExportMapView, IXRTFExportOptions::ExportBranchConnections,
-                               IXRTFExportOptions::IncludeHyperlinks, IXRTFExportOptions::ExportComments})
-        EXPECT_TRUE(read.flag(key)) << key.toStdString();
+    const IXOptionSet read(options);
+    EXPECT_EQ(read.value(IXRTFExportOptions::NumberingUntil), 3);
+    EXPECT_EQ(read.value(IXRTFExportOptions::PictureExportMethod), 2);
+    EXPECT_EQ(read.value(IXRTFExportOptions::OutputFormat), IXRTFExportOptions::RTF);
+    for (const auto* key : {&IXRTFExportOptions::ExportMapView, &IXRTFExportOptions::ExportBranchConnections,
+                            &IXRTFExportOptions::IncludeHyperlinks, &IXRTFExportOptions::ExportComments})
+        EXPECT_TRUE(read.value(*key)) << key->name.toStdString();
     // A set saved before the output format was chosen means RTFD.
-    EXPECT_EQ(IXRTFExportOptions({{IXRTFExportOptions::NumberingUntil, 3}}).outputFormat(), IXRTFExportOptions::RTFD);
+    const QVariantMap older {{IXRTFExportOptions::NumberingUntil.name, 3}};
+    EXPECT_EQ(IXOptionSet(older).value(IXRTFExportOptions::OutputFormat), IXRTFExportOptions::RTFD);
 }
 
 TEST_F(RTFExport, TheRTFFileReadsBackAndLibreOfficeShowsHeadingsReferencesAndPictures)
@@ -328,7 +329,7 @@ TEST_F(RTFExport, TheMapPictureDrawnWithReportsIsTheOneCallPictureAndCancelInItL
     const IXMapPreview preview(&controller, nullptr);
     const QImage whole = preview.mapImageForRootBranch(root).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(whole.isNull());
-    setOption(IXRTFExportOptions::OutputFormat, IXRTFExportOptions::RTFD);
+    setOption(IXRTFExportOptions::OutputFormat.name, IXRTFExportOptions::RTFD);
     const QString path = m_folder.filePath(QStringLiteral("map.rtfd"));
     // Each report draws the map apart, as the window repaints meanwhile.
     int reports = 0;

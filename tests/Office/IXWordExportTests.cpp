@@ -137,22 +137,25 @@ TEST(IXWordExport, EachOptionLeavesOutItsObjects)
         QByteArray gone;  // an expression that finds nothing with the option changed
     };
     const Case cases[] = {
-        {IXWordExportOptions::ExportMapView, false, "//w:bookmarkStart[starts-with(@w:name, 'img_noimp')]"},
-        {IXWordExportOptions::ExportTableOfContents, false, "//w:fldSimple | //w:br"},
-        {IXWordExportOptions::ExportTextNotes, false, "//w:altChunk"},
-        {IXWordExportOptions::ExportBranchPictures, false, "//w:bookmarkStart[starts-with(@w:name, 'img_br')]"},
-        {IXWordExportOptions::ExportBranchComments, false, "//w:commentReference"},
-        {IXWordExportOptions::ExportBranchFloatingComments, false, "//w:bookmarkStart[starts-with(@w:name, 'cmt_fl')]"},
-        {IXWordExportOptions::ExportBranchFloatingPictures, false, "//w:bookmarkStart[starts-with(@w:name, 'img_fl')]"},
-        {IXWordExportOptions::ExportBranchConnections, false, "//w:bookmarkStart[starts-with(@w:name, 'cnt_br')]"},
-        {IXWordExportOptions::ExportAttachedButtonAsHyperlink, false,
+        {IXWordExportOptions::ExportMapView.name, false, "//w:bookmarkStart[starts-with(@w:name, 'img_noimp')]"},
+        {IXWordExportOptions::ExportTableOfContents.name, false, "//w:fldSimple | //w:br"},
+        {IXWordExportOptions::ExportTextNotes.name, false, "//w:altChunk"},
+        {IXWordExportOptions::ExportBranchPictures.name, false, "//w:bookmarkStart[starts-with(@w:name, 'img_br')]"},
+        {IXWordExportOptions::ExportBranchComments.name, false, "//w:commentReference"},
+        {IXWordExportOptions::ExportBranchFloatingComments.name, false,
+         "//w:bookmarkStart[starts-with(@w:name, 'cmt_fl')]"},
+        {IXWordExportOptions::ExportBranchFloatingPictures.name, false,
+         "//w:bookmarkStart[starts-with(@w:name, 'img_fl')]"},
+        {IXWordExportOptions::ExportBranchConnections.name, false, "//w:bookmarkStart[starts-with(@w:name, 'cnt_br')]"},
+        {IXWordExportOptions::ExportAttachedButtonAsHyperlink.name, false,
          "//w:bookmarkStart[starts-with(@w:name, 'btn_at')]"},
-        {IXWordExportOptions::ExportAttachedTextDocumentAsHyperlink, false, "//w:instrText[contains(., 'plan.txt')]"},
-        {IXWordExportOptions::ExportAttachedHyperlink, false, "//w:instrText[contains(., 'mailto:')]"},
-        {IXWordExportOptions::ExportAttachedVideoAsHyperlink, false, "//w:instrText[contains(., 'clip.mov')]"},
-        {IXWordExportOptions::ExportAttachedSoundAsHyperlink, false, "//w:instrText[contains(., 'tune.mp3')]"},
-        {IXWordExportOptions::ExportAttachedFlashAsHyperlink, false, "//w:instrText[contains(., 'anim.swf')]"},
-        {IXWordExportOptions::ExportAttachedPictureType, 0, "//w:bookmarkStart[starts-with(@w:name, 'img_at')]"},
+        {IXWordExportOptions::ExportAttachedTextDocumentAsHyperlink.name, false,
+         "//w:instrText[contains(., 'plan.txt')]"},
+        {IXWordExportOptions::ExportAttachedHyperlink.name, false, "//w:instrText[contains(., 'mailto:')]"},
+        {IXWordExportOptions::ExportAttachedVideoAsHyperlink.name, false, "//w:instrText[contains(., 'clip.mov')]"},
+        {IXWordExportOptions::ExportAttachedSoundAsHyperlink.name, false, "//w:instrText[contains(., 'tune.mp3')]"},
+        {IXWordExportOptions::ExportAttachedFlashAsHyperlink.name, false, "//w:instrText[contains(., 'anim.swf')]"},
+        {IXWordExportOptions::ExportAttachedPictureType.name, 0, "//w:bookmarkStart[starts-with(@w:name, 'img_at')]"},
     };
     const ExportedWord all;
     for (const Case& c : cases) {
@@ -161,17 +164,17 @@ TEST(IXWordExport, EachOptionLeavesOutItsObjects)
         ASSERT_TRUE(without.bytes) << c.key.toStdString();
         EXPECT_TRUE(without.find(c.gone).isEmpty()) << c.key.toStdString() << " " << c.gone.constData();
     }
-    const ExportedWord asLinks({{IXWordExportOptions::ExportAttachedPictureType, 1}});
+    const ExportedWord asLinks({{IXWordExportOptions::ExportAttachedPictureType.name, 1}});
     EXPECT_FALSE(asLinks.find("//w:instrText[contains(., 'photo.png')]").isEmpty());
     EXPECT_TRUE(asLinks.find("//w:bookmarkStart[starts-with(@w:name, 'img_at')]").isEmpty());
-    const ExportedWord names({{IXWordExportOptions::DisplayNameOfObjects, true}});
+    const ExportedWord names({{IXWordExportOptions::DisplayNameOfObjects.name, true}});
     EXPECT_FALSE(names.find("//w:t[. = 'Tune']").isEmpty());
 }
 
 TEST(IXWordExport, NumberingStopsAtTheChosenLevelAndZeroNumbersNothing)
 {
     for (const int level : {0, 2, 9}) {
-        const ExportedWord word({{IXWordExportOptions::NumberingUntil, level}});
+        const ExportedWord word({{IXWordExportOptions::NumberingUntil.name, level}});
         ASSERT_TRUE(word.bytes);
         for (int heading = 1; heading <= 9; ++heading) {
             const QByteArray expression
@@ -187,9 +190,9 @@ TEST(IXWordExport, NumberingStopsAtTheChosenLevelAndZeroNumbersNothing)
 TEST(IXWordExport, TemplatesAreListedOnesOrRegularFilesAndFailuresWriteNothing)
 {
     // A template name that is not listed falls back to the default.
-    const ExportedWord unlisted({{IXWordExportOptions::TemplateFile, QStringLiteral("../../etc/passwd")}});
+    const ExportedWord unlisted({{IXWordExportOptions::TemplateFile.name, QStringLiteral("../../etc/passwd")}});
     EXPECT_TRUE(unlisted.bytes);
-    const ExportedWord second({{IXWordExportOptions::TemplateFile, QStringLiteral("Template 2_word.docx")}});
+    const ExportedWord second({{IXWordExportOptions::TemplateFile.name, QStringLiteral("Template 2_word.docx")}});
     ASSERT_TRUE(second.bytes);
 
     QTemporaryDir folder;
@@ -209,8 +212,8 @@ TEST(IXWordExport, TemplatesAreListedOnesOrRegularFilesAndFailuresWriteNothing)
     huge.close();
     for (const QString& custom :
          {folder.path(), folder.filePath(QStringLiteral("absent.dotx")), junk.fileName(), huge.fileName()}) {
-        const ExportedWord word(
-            {{IXWordExportOptions::UseCustomTemplate, true}, {IXWordExportOptions::CustomTemplateFile, custom}});
+        const ExportedWord word({{IXWordExportOptions::UseCustomTemplate.name, true},
+                                 {IXWordExportOptions::CustomTemplateFile.name, custom}});
         EXPECT_FALSE(word.bytes) << custom.toStdString();
         EXPECT_TRUE(word.error.failureReason().startsWith(QLatin1String("Failed to open Word template file")))
             << word.error.failureReason().toStdString();
@@ -320,7 +323,7 @@ TEST(IXWordExport, CancelWhileTheMapPictureIsDrawnEndsTheExportAsCancelled)
     const auto document = WordFixture::makeMap(QStringLiteral("/nonexistent/photo.png"));
     const auto root = std::dynamic_pointer_cast<IXBranchNode>(document->rootBranches().first());
     QVariantMap options = IXWordExportOptions::wordExportOptions();
-    options.insert(IXWordExportOptions::ExportMapView, true);
+    options.insert(IXWordExportOptions::ExportMapView.name, true);
     int converting = 0;
     const auto progress = [&converting](const QString& label, double) {
         return label != QStringLiteral("Converting the map") || ++converting < 2;
@@ -356,7 +359,7 @@ TEST(IXWordExport, CancelWhileTheMapsXMLIsWrittenEndsTheExportAsCancelled)
     // Enough branches for the writing to be asked more than once.
     for (int i = 0; i < 3 * 256; ++i) WordFixture::branch(QStringLiteral("Extra %1").arg(i), root);
     QVariantMap options = IXWordExportOptions::wordExportOptions();
-    options.insert(IXWordExportOptions::ExportMapView, true);
+    options.insert(IXWordExportOptions::ExportMapView.name, true);
     // The step's report as it starts is answered, the writing's first is refused.
     QStringList reports;
     const auto progress = [&reports](const QString& label, double) {
@@ -388,7 +391,7 @@ TEST(IXWordExport, TextsLoseTheCharactersXMLForbidsWhereverTheyAreFilledIn)
     connection->setTitle(QStringLiteral("to\x1F root"));
     connection->setTargetNode(root);
     QVariantMap options = IXWordExportOptions::wordExportOptions();
-    options.insert(IXWordExportOptions::DisplayNameOfObjects, true);
+    options.insert(IXWordExportOptions::DisplayNameOfObjects.name, true);
     PLError error;
     const auto bytes = IXWordExport::exportToWord(*document, root, options, {}, {}, &error);
     ASSERT_TRUE(bytes) << error.failureReason().toStdString();
@@ -420,8 +423,8 @@ TEST(IXWordExport, ACustomTemplateWithoutTheXMLAndRelsDefaultsStillTypesEverySav
     custom.write(archive->getZipData());
     custom.close();
 
-    const ExportedWord word(
-        {{IXWordExportOptions::UseCustomTemplate, true}, {IXWordExportOptions::CustomTemplateFile, custom.fileName()}});
+    const ExportedWord word({{IXWordExportOptions::UseCustomTemplate.name, true},
+                             {IXWordExportOptions::CustomTemplateFile.name, custom.fileName()}});
     ASSERT_TRUE(word.bytes) << word.error.failureReason().toStdString();
     const PLXMLDocument saved
         = PLXMLDocument::fromData(*word.package->zipArchive().dataByPath(QStringLiteral("[Content_Types].xml")));
