@@ -141,7 +141,7 @@ using OfficeExporter = std::optional<QByteArray> (*)(IXDocumentNode&, const std:
 void officeLatency(benchmark::State& state, const char* name, OfficeExporter exporter, const QVariantMap& options)
 {
     LargeMapWindow::LargeWindow& window = largeWindow();
-    const IXMapPreview preview(window.controller, window.controller->layoutNode());
+    const IXMapPreview preview(window.controller->documentNode(), window.controller->layoutNode());
     for (auto _ : state) {
         ReportGaps gaps;
         PLError error;
@@ -173,7 +173,7 @@ BENCHMARK(BM_CancelLatencyPowerPoint)->Unit(benchmark::kMillisecond)->Iterations
 void BM_CancelLatencyRTF(benchmark::State& state)
 {
     LargeMapWindow::LargeWindow& window = largeWindow();
-    const IXMapPreview preview(window.controller, window.controller->layoutNode());
+    const IXMapPreview preview(window.controller->documentNode(), window.controller->layoutNode());
     for (auto _ : state) {
         ReportGaps gaps;
         PLError error;
@@ -202,7 +202,7 @@ BENCHMARK(BM_CancelLatencyRTF)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_CancelLatencyPicture(benchmark::State& state)
 {
     LargeMapWindow::LargeWindow& window = largeWindow();
-    const IXMapPreview preview(window.controller, window.controller->layoutNode());
+    const IXMapPreview preview(window.controller->documentNode(), window.controller->layoutNode());
     QVariantMap options = IXPictureExportOptionSet::pictureExportOptions();
     options.insert(IXPictureExportOptionSet::PictureFormat.name, int(state.range(0)));
     const char* names[] = {"Picture TIFF", "Picture JPEG", "Picture PNG", "Picture PDF"};
@@ -242,7 +242,7 @@ void BM_CancelLatencyHTML(benchmark::State& state)
         IXSiteExport site(folder.filePath(QStringLiteral("site")));
         ReportGaps gaps;
         PLError error;
-        if (!site.build(window.controller, largeRoot(), *loaded, {}, gaps.progress(), &error))
+        if (!site.build(window.controller->layoutNode(), largeRoot(), *loaded, {}, gaps.progress(), &error))
             state.SkipWithError(qPrintable(error.localizedDescription()));
         gaps.note(QStringLiteral("Swapping the site into place"));
         QString failure;

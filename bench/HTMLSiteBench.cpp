@@ -15,7 +15,6 @@
 #include "HTMLExport/IXHTMLExport.h"
 #include "HTMLExport/IXHTMLSiteWriter.h"
 #include "HTMLExport/IXHTMLTemplateLibrary.h"
-#include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXStartupServices.h"
 
 #include <QDirIterator>
@@ -76,7 +75,6 @@ std::shared_ptr<IXDocumentNode> buildMap(int leaves, std::shared_ptr<IXBranchNod
 struct Fixture {
     explicit Fixture(benchmark::State& state)
         : document(buildMap(int(state.range(1)), &root))
-        , controller(document)
     {
         const auto records = IXHTMLTemplateLibrary::predefinedTemplates();
         if (records.size() > state.range(0))
@@ -88,7 +86,6 @@ struct Fixture {
     bool services = (IXStartupServices::install(), true);
     std::shared_ptr<IXBranchNode> root;
     std::shared_ptr<IXDocumentNode> document;
-    IXDocumentOnlyController controller;
     std::optional<IXHTMLTemplateLibrary::Record> record;
 };
 
@@ -123,7 +120,6 @@ void BM_HTMLSite(benchmark::State& state)
     Fixture fixture(state);
     if (!fixture.record) return;
     const auto& root = fixture.root;
-    IXDocumentOnlyController& controller = fixture.controller;
     resetPeakResident();
     const double before = residentMegabytes("VmRSS:");
     qint64 pages = 0, largest = 0, largestBranchPage = 0, total = 0;
@@ -141,7 +137,7 @@ void BM_HTMLSite(benchmark::State& state)
         htmlExport.setPageGenerator(loaded->generator);
         auto writer = std::make_unique<IXHTMLSiteWriter>(target);
         PLError error;
-        if (!htmlExport.exportToHTML(&controller, root, *writer, false, gaps.callback(), &error))
+        if (!htmlExport.exportToHTML(nullptr, root, *writer, false, gaps.callback(), &error))
             state.SkipWithError(qPrintable(error.failureReason()));
         gaps.finish();
         state.PauseTiming();
@@ -176,7 +172,6 @@ void BM_HTMLSiteSteps(benchmark::State& state)
     Fixture fixture(state);
     if (!fixture.record) return;
     const auto& root = fixture.root;
-    IXDocumentOnlyController& controller = fixture.controller;
     ReportGaps gaps(true);
     for (auto _ : state) {
         state.PauseTiming();
@@ -186,7 +181,7 @@ void BM_HTMLSiteSteps(benchmark::State& state)
         IXHTMLExport htmlExport;
         htmlExport.setPageGenerator(loaded->generator);
         IXHTMLSiteWriter writer(folder.filePath(QStringLiteral("site")));
-        htmlExport.exportToHTML(&controller, root, writer, false, gaps.callback(), nullptr);
+        htmlExport.exportToHTML(nullptr, root, writer, false, gaps.callback(), nullptr);
         gaps.finish();
     }
     QStringList gapList;

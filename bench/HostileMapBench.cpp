@@ -308,7 +308,7 @@ void BM_WholeMapPicture(benchmark::State& state)
         IXLayoutCellFactory::install(&factory);
         IXDocumentOnlyController controller;
         controller.setDocumentNode(document);
-        const IXMapPreview preview(&controller, document->layoutForName(QString::fromLatin1(layout)));
+        const IXMapPreview preview(controller.documentNode(), document->layoutForName(QString::fromLatin1(layout)));
         const double before = LargeExportMap::residentMegabytes("VmRSS:");
         LargeExportMap::resetPeakResident();
         state.ResumeTiming();

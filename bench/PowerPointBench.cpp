@@ -37,7 +37,7 @@ std::optional<QByteArray> exported(int leaves, benchmark::State* state)
     std::shared_ptr<IXBranchNode> root;
     auto document = LargeExportMap::buildMap(leaves, true, &root);
     IXDocumentOnlyController controller(document);
-    const IXMapPreview preview(&controller, nullptr);
+    const IXMapPreview preview(controller.documentNode(), nullptr);
     const IXPowerPointExport::MapPicture picture = [&preview](const std::shared_ptr<IXBranchNode>& branch, PLSize max,
                                                                   const std::function<bool()>& goOn) {
         return preview.mapImageForRootBranch(branch, max, goOn);

@@ -77,7 +77,7 @@ void picture(benchmark::State& state, int format)
     std::shared_ptr<IXBranchNode> root;
     auto document = LargeExportMap::buildMap(int(state.range(0)), false, &root);
     IXDocumentOnlyController controller(document);
-    const IXMapPreview preview(&controller, nullptr);
+    const IXMapPreview preview(controller.documentNode(), nullptr);
     QVariantMap set = IXPictureExportOptionSet::pictureExportOptions();
     set.insert(IXPictureExportOptionSet::PictureFormat.name, format);
     LargeExportMap::resetPeakResident();

@@ -32,7 +32,7 @@ void exportMap(benchmark::State& state, bool decorated)
     const double before = LargeExportMap::residentMegabytes("VmRSS:");
     // The map picture as MapConvert draws it: laid out whole, drawn at most twice the box.
     IXDocumentOnlyController controller(document);
-    const IXMapPreview preview(&controller, nullptr);
+    const IXMapPreview preview(controller.documentNode(), nullptr);
     QSize drawn;
     const IXWordExport::MapPicture picture = [&preview, &drawn](const std::shared_ptr<IXBranchNode>& branch,
                                                                 PLSize max, const std::function<bool()>& goOn) {

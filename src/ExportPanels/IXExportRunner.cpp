@@ -86,13 +86,13 @@ IXExportOutput make(IXWindowController& controller, IXDocumentNode& document, co
                     const std::shared_ptr<IXBranchNode>& branch, const QVariantMap& options, const QString& path,
                     const UTProgress& report, PLError* error)
 {
-    const IXMapPreview preview(&controller, controller.layoutNode());
+    // Pictures and the site map show the layout the window shows.
+    const IXMapPreview preview(controller.documentNode(), controller.layoutNode());
     IXExporter::Request request;
     request.document = &document;
     request.root = branch;
     request.options = options;
     request.mapPicture = &preview;
-    request.controller = &controller;
     request.layoutContext = controller.layoutContext();
     request.path = path;
     request.progress = report;

@@ -458,7 +458,8 @@ void IXHTMLExportViewController::updateWebPreview(const std::shared_ptr<IXBranch
     exporter.setPageGenerator(m_copy.pageDefinition);
     PLError error;
     QString problem;
-    if (!exporter.exportToHTML(windowController(), root, writer, true, {}, &error))
+    // A preview has no site map, so no layout to draw it in.
+    if (!exporter.exportToHTML(nullptr, root, writer, true, {}, &error))
         return failed(error.failureReason().isEmpty() ? error.localizedDescription() : error.failureReason());
     if (!writer.moveTo(folder, &problem)) return failed(problem);
     view.loadPage(QUrl::fromLocalFile(folder + QStringLiteral("/index.htm")));

@@ -1,6 +1,7 @@
 #include "ExportPanels/IXPictureExportViewController.h"
 
 #include "DocumentModel/IXLayoutNode.h"
+#include "DocumentModel/IXWindowControlling.h"
 #include "ExportPanels/IXOptionBinding.h"
 #include "ExportPanels/IXPictureFormatTransformer.h"
 #include "MapLayout/IXMapPreview.h"
@@ -150,7 +151,7 @@ void IXPictureExportViewController::updatePicturePreview()
     if (options.format == IXPictureExportOptions::PDF) options.format = IXPictureExportOptions::PNG;
     const qreal ratio = m_preview->devicePixelRatioF();
     const PLSize maximum(float(PreviewSize.width() * ratio), float(PreviewSize.height() * ratio));
-    const IXMapPreview preview(windowController(), m_layout);
+    const IXMapPreview preview(windowController()->documentNode(), m_layout);
     m_previewData = preview.pictureData(options, maximum).value_or(QByteArray());
     ++m_previewCount;
     QImage image = PLImage::decodedImage(m_previewData);

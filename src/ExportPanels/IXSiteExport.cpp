@@ -8,6 +8,7 @@
 #include "HTMLExport/IXHTMLSiteWriter.h"
 #include "HTMLExport/IXHTMLTemplateOptions.h"
 #include "MapLayout/IXExporters.h"
+#include "MapLayout/IXMapPreview.h"
 #include "Platform/Core/PLWorkers.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/System/PLOutput.h"
@@ -117,7 +118,9 @@ void IXSiteExport::installExporter()
         const auto pageTemplate = storedTemplate(*request.document, request.options, error);
         if (!pageTemplate) return false;
         auto built = std::make_unique<IXSiteExport>(folderForPath(request.path));
-        if (!built->build(request.controller, request.root, *pageTemplate, request.document->additionalFolders().info(),
+        // The site map in the layout the pictures show.
+        const auto shown = request.mapPicture ? request.mapPicture->layoutNode() : nullptr;
+        if (!built->build(shown, request.root, *pageTemplate, request.document->additionalFolders().info(),
                           request.progress, error))
             return false;
         output->builtFolder = std::move(built);
@@ -138,7 +141,7 @@ QString IXSiteExport::indexPath() const
     return QDir(m_folder).filePath(IndexFileName);
 }
 
-bool IXSiteExport::build(IXWindowControlling* controller, const std::shared_ptr<IXBranchNode>& branch,
+bool IXSiteExport::build(const std::shared_ptr<IXLayoutNode>& shownLayout, const std::shared_ptr<IXBranchNode>& branch,
                          const IXHTMLTemplateLibrary::Loaded& pageTemplate, const QVariantMap& folders,
                          const UTProgress& progress, PLError* error)
 {
@@ -157,7 +160,7 @@ bool IXSiteExport::build(IXWindowControlling* controller, const std::shared_ptr<
     if (QFileInfo(m_folder).isDir()) m_skipped += QFileInfo(m_folder).canonicalFilePath();
     IXHTMLExport site;
     site.setPageGenerator(pageTemplate.generator);
-    const bool built = site.exportToHTML(controller, branch, *m_writer, false, progress, error)
+    const bool built = site.exportToHTML(shownLayout, branch, *m_writer, false, progress, error)
         && copyFolders(folders, progress, error);
     if (!built) discard(progress);
     return built;

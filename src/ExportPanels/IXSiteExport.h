@@ -16,7 +16,7 @@
 class IXBranchNode;
 class IXDocumentNode;
 class IXHTMLSiteWriter;
-class IXWindowControlling;
+class IXLayoutNode;
 
 // One HTML export of the panel: the site of a root branch, written with its page template
 // into a hidden folder beside the site's folder (the chosen path without its extension)
@@ -54,9 +54,10 @@ public:
 
     const QString& folder() const { return m_folder; }
     QString indexPath() const;
-    // Builds the site and copies the folders into it; false with the error ("Cancelled by
-    // user" when the progress asked to stop), the unfinished site removed then.
-    bool build(IXWindowControlling* controller, const std::shared_ptr<IXBranchNode>& branch,
+    // Builds the site (its site map in the layout shown) and copies the folders into it; false
+    // with the error ("Cancelled by user" when the progress asked to stop), the unfinished
+    // site removed then.
+    bool build(const std::shared_ptr<IXLayoutNode>& shownLayout, const std::shared_ptr<IXBranchNode>& branch,
                const IXHTMLTemplateLibrary::Loaded& pageTemplate, const QVariantMap& folders,
                const UTProgress& progress, PLError* error);
     // Puts the built site in the folder's place, then removes the old folder; false with

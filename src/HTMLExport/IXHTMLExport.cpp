@@ -14,7 +14,6 @@
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
-#include "DocumentModel/IXWindowControlling.h"
 #include "PersistentObjects/IXStringTree.h"
 #include "Platform/Core/PLWorkers.h"
 #include "Platform/Drawing/PLImage.h"
@@ -193,17 +192,18 @@ void IXHTMLExport::nameBranches()
     }
 }
 
-bool IXHTMLExport::exportToHTML(IXWindowControlling* controller, const std::shared_ptr<IXBranchNode>& root,
-                                IXHTMLSiteWriter& writer, bool preview, const UTProgress& progress, PLError* error)
+bool IXHTMLExport::exportToHTML(const std::shared_ptr<IXLayoutNode>& shownLayout,
+                                const std::shared_ptr<IXBranchNode>& root, IXHTMLSiteWriter& writer, bool preview,
+                                const UTProgress& progress, PLError* error)
 {
     reset();
-    m_controller = controller;
+    m_shownLayout = shownLayout;
     m_writer = &writer;
     m_preview = preview;
     m_rootNode = root;
     const auto finish = [this](bool result) {
         m_writer = nullptr;
-        m_controller = nullptr;
+        m_shownLayout.reset();
         m_currentMainPage.reset();
         return result;
     };

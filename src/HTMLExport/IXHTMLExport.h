@@ -20,8 +20,8 @@ class IXBranchNode;
 class IXDocumentNode;
 class IXHTMLNavigation;
 class IXHTMLSiteWriter;
+class IXLayoutNode;
 class IXStringTree;
-class IXWindowControlling;
 
 // Turns one root branch and one page template into a static site: a page per exported branch,
 // the site map (a clickable picture of the map) and the files the pages use, streamed into a
@@ -52,11 +52,11 @@ public:
     // Whether the site map may be written at all (YES at creation).
     void setIncludeMapOptionEnabled(bool enabled) { m_includeMapOptionEnabled = enabled; }
 
-    // Writes the site of the branch (an excluded branch writes nothing) with the controller's
-    // layout for the site map. False with the error when the writer fails or the progress
-    // asks to stop (UTProgressReport::cancelledError); the writer then holds a partial site
-    // that its owner throws away.
-    bool exportToHTML(IXWindowControlling* controller, const std::shared_ptr<IXBranchNode>& root,
+    // Writes the site of the branch (an excluded branch writes nothing), its site map in the
+    // layout shown (IXHTMLSiteMap::layout; none: the mind map). False with the error when the
+    // writer fails or the progress asks to stop (UTProgressReport::cancelledError); the writer
+    // then holds a partial site that its owner throws away.
+    bool exportToHTML(const std::shared_ptr<IXLayoutNode>& shownLayout, const std::shared_ptr<IXBranchNode>& root,
                       IXHTMLSiteWriter& writer, bool preview, const UTProgress& progress = {},
                       PLError* error = nullptr);
 
@@ -79,7 +79,7 @@ public:
     // The size of the site-map picture, once drawn.
     int siteMapImageWidth() const { return m_siteMapImageWidth; }
     int siteMapImageHeight() const { return m_siteMapImageHeight; }
-    IXWindowControlling* windowController() const { return m_controller; }
+    const std::shared_ptr<IXLayoutNode>& shownLayout() const { return m_shownLayout; }
     IXDocumentNode* documentNode() const;
     IXBranchNode* rootNode() const { return m_rootNode.get(); }
     const IXHTMLNavigation& navigation() const { return *m_navigation; }
@@ -128,7 +128,7 @@ private:
     IXHTMLSiteNames m_names;
     std::shared_ptr<IXBranchNode> m_rootNode;
     IXHTMLSiteWriter* m_writer = nullptr;
-    IXWindowControlling* m_controller = nullptr;
+    std::shared_ptr<IXLayoutNode> m_shownLayout;
     IXEHTPlacement::FloatingIndex m_floatingIndex;
     int m_siteMapImageWidth = 0;
     int m_siteMapImageHeight = 0;

@@ -7,8 +7,8 @@
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXLayoutNode.h"
-#include "DocumentModel/IXWindowControlling.h"
 #include "MapLayout/IXBranchCell.h"
+#include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapPicture.h"
 
@@ -17,23 +17,25 @@
 #include <algorithm>
 #include <cmath>
 
-QString IXHTMLSiteMap::layoutName(int documentLayout)
+std::shared_ptr<IXLayoutNode> IXHTMLSiteMap::layout(IXDocumentNode& document,
+                                                    const std::shared_ptr<IXLayoutNode>& shown)
 {
-    switch (documentLayout) {
-    case 1: return IXLayoutTopDownName;
-    case 2: return IXLayoutLeftRightName;
-    default: return IXLayoutMindMapName;
-    }
+    // Its areas stand over branch boxes: only the three maps of boxes have them.
+    if (shown
+        && (shown->layoutName() == IXLayoutTopDownName || shown->layoutName() == IXLayoutLeftRightName
+            || shown->layoutName() == IXLayoutMindMapName))
+        return shown;
+    return document.layoutForName(IXLayoutMindMapName);
 }
 
 IXHTMLSiteMap::Picture IXHTMLSiteMap::draw(const IXHTMLExport& htmlExport, const GoOn& goOn)
 {
     Picture picture;
-    IXWindowControlling* controller = htmlExport.windowController();
     IXDocumentNode* document = htmlExport.documentNode();
-    if (!controller || !document) return picture;
-    const auto layout = document->layoutForName(layoutName(controller->documentLayout()));
-    IXLayoutContext context(controller, layout.get());
+    if (!document) return picture;
+    const auto layout = IXHTMLSiteMap::layout(*document, htmlExport.shownLayout());
+    IXDocumentOnlyController controller(std::static_pointer_cast<IXDocumentNode>(document->shared_from_this()));
+    IXLayoutContext context(&controller, layout.get());
     context.performLayout();
     const auto stop = [&context, &picture] {
         context.invalidate();

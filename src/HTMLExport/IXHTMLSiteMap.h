@@ -4,11 +4,15 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class IXDocumentNode;
 class IXHTMLExport;
+class IXLayoutNode;
 
-// The site map of an export: the map of the export's document drawn without a view in the
-// window controller's layout (the mind map for the outline and other layouts), at most
+// The site map of an export: the map of the export's document drawn without a view or a
+// window controller in the layout the window shows (the mind map for the outline and the
+// layouts that are not maps of boxes: the timeline, the print layout), at most
 // 32,000 pixels a side and 64 million pixels (a larger map is drawn smaller, its areas
 // scaled alike), and an image-map area per exported page over its branch. A large map is
 // drawn in parts: goOn is asked between them (after the layout, every tenth of a second while
@@ -21,10 +25,10 @@ public:
         bool stopped = false;
     };
     using GoOn = std::function<bool()>;
-    // A null picture without a controller, a document or cells, or once stopped.
+    // A null picture without a document or cells, or once stopped.
     static Picture draw(const IXHTMLExport& htmlExport, const GoOn& goOn = {});
-    // The layout name for a window's view mode.
-    static QString layoutName(int documentLayout);
+    // The layout the site map is drawn in for the layout shown (which may be none).
+    static std::shared_ptr<IXLayoutNode> layout(IXDocumentNode& document, const std::shared_ptr<IXLayoutNode>& shown);
     // Areas written between two questions to go on; time drawn between two.
     static constexpr int AreasPerPart = 5000;
     static constexpr int AskEveryMilliseconds = 100;

@@ -6,9 +6,9 @@
 
 class IXDocumentNode;
 
-// Stands in for a window's controller where a map is laid out and drawn without a window (the
-// render tool, benchmarks, fuzzers): it hands out the document node it holds and the view mode
-// it is given, and ignores selections, editors and edits.
+// Stands in for a window's controller where a map is laid out and drawn without a window (map
+// pictures and the site map, the render tool, benchmarks, fuzzers): it hands out the document node it holds and the
+// view mode it is given, and ignores selections, editors and edits.
 class IXDocumentOnlyController : public IXWindowControlling {
 public:
     explicit IXDocumentOnlyController(std::shared_ptr<IXDocumentNode> node = nullptr, int layoutMode = 0);

@@ -15,7 +15,6 @@ class IXBranchNode;
 class IXDocumentNode;
 class IXLayoutContext;
 class IXMapPreview;
-class IXWindowControlling;
 
 // One export format as the subsystem that writes it registers it in IXExporters: its tag in
 // the export panel (the value "lastView" stores; NoPanelType when the panel does not offer
@@ -34,10 +33,9 @@ public:
         IXDocumentNode* document = nullptr;
         std::shared_ptr<IXBranchNode> root;
         QVariantMap options;
-        // Pictures of the map (the root branch's, the whole map's).
+        // Pictures of the map (the root branch's, the whole map's) in the layout shown, which
+        // the site map takes too.
         const IXMapPreview* mapPicture = nullptr;
-        // The window the map is laid out in (a site lays out its pages through it).
-        IXWindowControlling* controller = nullptr;
         // The map as laid out, for the Windows project file.
         IXLayoutContext* layoutContext = nullptr;
         // The target file (or the site's chosen path, or the archive).

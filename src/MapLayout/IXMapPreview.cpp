@@ -3,7 +3,9 @@
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXLayoutNode.h"
-#include "DocumentModel/IXWindowControlling.h"
+#include "DocumentModel/IXPackageParts.h"
+#include "DocumentModel/IXStyleNode.h"
+#include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLWorkers.h"
@@ -66,11 +68,27 @@ QImage drawContext(IXLayoutContext& context, PLRect bounds, PLSize size, const I
 
 }  // namespace
 
-IXMapPreview::IXMapPreview(IXWindowControlling* controller, std::shared_ptr<IXLayoutNode> currentLayout)
-    : m_controller(controller)
-    , m_currentLayout(std::move(currentLayout))
+IXMapPreview::IXMapPreview(std::shared_ptr<IXDocumentNode> document, std::shared_ptr<IXLayoutNode> currentLayout)
+    : m_currentLayout(std::move(currentLayout))
 {
-    PL_ASSERT_PARAM(controller, "controller");
+    PL_ASSERT_PARAM(document, "document");
+    m_controller = std::make_unique<IXDocumentOnlyController>(std::move(document));
+}
+
+IXMapPreview::~IXMapPreview() = default;
+
+std::shared_ptr<IXLayoutNode> IXMapPreview::storedLayout(IXDocumentNode& document)
+{
+    static const QString names[]
+        = {IXLayoutMindMapName, IXLayoutTopDownName, IXLayoutLeftRightName, IXLayoutOutlineName, IXLayoutTimelineName};
+    const QVariantMap& options = document.userInterfaceOptions();
+    int view = 0;
+    if (options.contains(QStringLiteral("view")))
+        view = options.value(QStringLiteral("view")).toInt();
+    else if (const auto style = document.style())
+        view = style->value(IXStyle::DocumentLayout);
+    if (view < 0 || view >= int(std::size(names))) return nullptr;
+    return document.layoutForName(names[view]);
 }
 
 std::shared_ptr<IXLayoutNode> IXMapPreview::layoutNode() const
@@ -82,7 +100,7 @@ std::shared_ptr<IXLayoutNode> IXMapPreview::layoutNode() const
 
 std::unique_ptr<IXLayoutContext> IXMapPreview::makeContext(std::int32_t drawMask) const
 {
-    auto context = std::make_unique<IXLayoutContext>(m_controller, layoutNode().get());
+    auto context = std::make_unique<IXLayoutContext>(m_controller.get(), layoutNode().get());
     context->setDrawMask(drawMask);
     context->setDrawsEachCellOnce(true);
     context->performLayout();
@@ -243,10 +261,19 @@ QByteArray IXMapPreview::pngPreview(PLSize maxImageSize) const
                           [](const QImage& image) { return encode(image, "png"); });
 }
 
+void IXMapPreview::storePreviewParts() const
+{
+    const auto document = m_controller->documentNode();
+    const QByteArray jpeg = jpgPreview();
+    if (!jpeg.isEmpty()) document->packageParts().setData(jpeg, QStringLiteral("preview"));
+    const QByteArray png = pngPreview(PLSize(ThumbnailMaximumSide, ThumbnailMaximumSide));
+    if (!png.isEmpty()) document->packageParts().setData(png, QStringLiteral("thumbnail"));
+}
+
 QImage IXMapPreview::mapImageForRootBranch(const std::shared_ptr<IXBranchNode>& branch, PLSize maxImageSize,
                                            const GoOn& goOn) const
 {
-    auto context = std::make_unique<IXLayoutContext>(m_controller, layoutNode().get());
+    auto context = std::make_unique<IXLayoutContext>(m_controller.get(), layoutNode().get());
     context->setBranchFilter(branch);
     context->setDrawsEachCellOnce(true);
     context->performLayout();

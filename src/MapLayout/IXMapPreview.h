@@ -11,16 +11,18 @@
 #include <optional>
 
 class IXBranchNode;
+class IXDocumentNode;
+class IXDocumentOnlyController;
 class IXLayoutContext;
 class IXLayoutNode;
-class IXWindowControlling;
 
-// Pictures of a window's map drawn without a window: the "preview" and "thumbnail" parts
+// Pictures of a document's map drawn without a window: the "preview" and "thumbnail" parts
 // stored at every save, the picture export (TIFF, JPEG, PNG, PDF) and the picture of one root
-// branch. Each picture builds its own off-screen layout context over the layout (the window's
-// current one; the mind map when there is none or it is the outline, which has no map) and
-// invalidates it afterwards. Pictures are 1 pixel per point and never enlarged: a maximum
-// size only scales a larger map down, keeping its proportions. Every picture, with or without
+// branch. Each picture builds its own off-screen layout context over the layout (the one the
+// window shows, or the document's stored view where there is no window; the mind map when
+// there is none or it is the outline, which has no map) and invalidates it afterwards. No
+// window controller hears of these contexts: they stand on a document-only one. Pictures are 1 pixel per point and
+// never enlarged: a maximum size only scales a larger map down, keeping its proportions. Every picture, with or without
 // a maximum, is also drawn scaled to fit the caps below, so that a huge map still gives one.
 // A goOn given to a picture is asked after each cell drawn (and every few milliseconds while
 // it is encoded on a worker thread); its false answer stops the picture, which is then none.
@@ -37,8 +39,14 @@ public:
     // The largest PDF page side in points, the limit PDF readers keep to.
     static constexpr float MaximumPDFPageSide = 14400;
 
-    // The controller is required; the current layout may be null.
-    IXMapPreview(IXWindowControlling* controller, std::shared_ptr<IXLayoutNode> currentLayout);
+    // The document is required; the current layout may be null.
+    IXMapPreview(std::shared_ptr<IXDocumentNode> document, std::shared_ptr<IXLayoutNode> currentLayout);
+    ~IXMapPreview();
+
+    // The layout of the view the document was saved in (its "view" user-interface option,
+    // else its style's layout: 0 mind map, 1 top-down, 2 left-right, 3 outline, 4 timeline);
+    // none for another view (the print layout) or none stored.
+    static std::shared_ptr<IXLayoutNode> storedLayout(IXDocumentNode& document);
 
     // The layout the pictures show.
     std::shared_ptr<IXLayoutNode> layoutNode() const;
@@ -58,6 +66,9 @@ public:
     QByteArray jpgPreview(PLSize maxImageSize) const;
     QByteArray jpgPreview() const;
     QByteArray pngPreview(PLSize maxImageSize) const;
+    // Stores the "preview" and "thumbnail" parts that a save writes into the document's
+    // package (a picture that cannot be made leaves its part as it was).
+    void storePreviewParts() const;
     // The map reduced to the root branch's subtree, drawn by default, at natural size or
     // scaled down to fit the maximum (none when its width is 0).
     QImage mapImageForRootBranch(const std::shared_ptr<IXBranchNode>& branch, PLSize maxImageSize = {},
@@ -78,6 +89,7 @@ private:
     QByteArray encodedPicture(const IXPictureExportOptions& options, PLSize maxImageSize,
                               const std::function<QByteArray(const QImage&)>& encoder, const GoOn& goOn = {}) const;
 
-    IXWindowControlling* m_controller;
+    // Stands in for the window: the contexts need a controller for their document.
+    std::unique_ptr<IXDocumentOnlyController> m_controller;
     std::shared_ptr<IXLayoutNode> m_currentLayout;
 };

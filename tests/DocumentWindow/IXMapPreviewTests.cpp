@@ -4,6 +4,7 @@
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXFakeServices.h"
 #include "DocumentModel/IXLayoutNode.h"
+#include "DocumentModel/IXStyleNode.h"
 #include "DocumentViews/IXMapViewTestSupport.h"
 #include "IXShellTestSupport.h"
 #include "MapLayout/IXLayoutCellFactory.h"
@@ -119,7 +120,7 @@ TEST_F(MapPreviewTest, PicturesOfTheMapOpenInEachFormatWithTheirSizes)
     const PLSize natural = naturalSize(IXLayoutMindMapName);
     ASSERT_GT(natural.width, 20);
     ASSERT_GT(natural.height, 20);
-    const IXMapPreview preview(&controller, controller.node->layoutForName(IXLayoutMindMapName));
+    const IXMapPreview preview(controller.documentNode(), controller.node->layoutForName(IXLayoutMindMapName));
     const QSize full(int(std::lround(natural.width)), int(std::lround(natural.height)));
     const PLSize thumb = IXMapPreview::fittedSize(natural, PLSize(128, 128));
     const QSize thumbSize(int(std::lround(thumb.width)), int(std::lround(thumb.height)));
@@ -179,7 +180,7 @@ TEST_F(MapPreviewTest, PicturesOfTheMapOpenInEachFormatWithTheirSizes)
 
 TEST_F(MapPreviewTest, JPEGQualityFollowsTheOptions)
 {
-    const IXMapPreview preview(&controller, controller.node->layoutForName(IXLayoutMindMapName));
+    const IXMapPreview preview(controller.documentNode(), controller.node->layoutForName(IXLayoutMindMapName));
     IXPictureExportOptions low = IXPictureExportOptions::everything(IXPictureExportOptions::JPEG);
     low.quality = 5;
     IXPictureExportOptions high = low;
@@ -193,16 +194,36 @@ TEST_F(MapPreviewTest, JPEGQualityFollowsTheOptions)
 TEST_F(MapPreviewTest, TheOutlineAndAMissingLayoutArePicturedAsTheMindMap)
 {
     const auto mindMap = controller.node->layoutForName(IXLayoutMindMapName);
-    EXPECT_EQ(IXMapPreview(&controller, controller.node->layoutForName(IXLayoutOutlineName)).layoutNode(), mindMap);
-    EXPECT_EQ(IXMapPreview(&controller, nullptr).layoutNode(), mindMap);
+    EXPECT_EQ(IXMapPreview(controller.documentNode(), controller.node->layoutForName(IXLayoutOutlineName)).layoutNode(),
+              mindMap);
+    EXPECT_EQ(IXMapPreview(controller.documentNode(), nullptr).layoutNode(), mindMap);
     const auto topDown = controller.node->layoutForName(IXLayoutTopDownName);
-    EXPECT_EQ(IXMapPreview(&controller, topDown).layoutNode(), topDown);
+    EXPECT_EQ(IXMapPreview(controller.documentNode(), topDown).layoutNode(), topDown);
+}
+
+// Without a window the stored view names the layout: the "view" option, else the map's style.
+TEST_F(MapPreviewTest, TheStoredViewNamesTheLayoutWithoutAWindow)
+{
+    IXDocumentNode& document = *controller.node;
+    document.userInterfaceOptions().remove(QStringLiteral("view"));
+    document.style()->setValue(IXStyle::DocumentLayout, 2);
+    EXPECT_EQ(IXMapPreview::storedLayout(document), document.layoutForName(IXLayoutLeftRightName));
+    const struct {
+        int view;
+        QString layout;
+    } views[] = {{0, IXLayoutMindMapName},  {1, IXLayoutTopDownName}, {3, IXLayoutOutlineName},
+                 {4, IXLayoutTimelineName}, {9, QString()},           {-1, QString()}};
+    for (const auto& row : views) {
+        document.userInterfaceOptions().insert(QStringLiteral("view"), row.view);
+        const auto stored = IXMapPreview::storedLayout(document);
+        EXPECT_EQ(stored ? stored->layoutName() : QString(), row.layout) << row.view;
+    }
 }
 
 TEST_F(MapPreviewTest, AnEmptyMapGivesAPictureOfTheMaximumSize)
 {
     controller.node = std::make_shared<IXDocumentNode>();
-    const IXMapPreview preview(&controller, nullptr);
+    const IXMapPreview preview(controller.documentNode(), nullptr);
     EXPECT_EQ(preview.exportPicture(IXPictureExportOptions::everything(IXPictureExportOptions::PNG), {200, 100}).size(),
               QSize(200, 100));
     EXPECT_FALSE(preview.pdfPreview().isEmpty());
@@ -210,7 +231,7 @@ TEST_F(MapPreviewTest, AnEmptyMapGivesAPictureOfTheMaximumSize)
 
 TEST_F(MapPreviewTest, TheRootBranchPictureShowsOnlyThatBranch)
 {
-    const IXMapPreview preview(&controller, controller.node->layoutForName(IXLayoutMindMapName));
+    const IXMapPreview preview(controller.documentNode(), controller.node->layoutForName(IXLayoutMindMapName));
     const auto roots = controller.node->rootBranches();
     ASSERT_EQ(roots.size(), 2);
     const PLSize whole = naturalSize(IXLayoutMindMapName);

@@ -1,5 +1,6 @@
 #include "SiteTestSupport.h"
 
+#include "DocumentModel/IXLayoutNode.h"
 #include "HTMLExport/IXHTMLHelper.h"
 #include "HTMLExport/IXHTMLSiteMap.h"
 #include "HTMLExport/IXHTMLSiteNames.h"
@@ -157,7 +158,6 @@ TEST(IXHTMLExport, ACancelledOrFailedExportLeavesNoFolder)
     QTemporaryDir temporary;
     const Map map = makeMap(QDir(temporary.path()).filePath(QStringLiteral("files")));
     const LoadedTemplate pageTemplate = templateFixture(3);
-    IXDocumentOnlyController controller(map.document);
     const QString target = QDir(temporary.path()).filePath(QStringLiteral("out"));
     {
         IXHTMLExport htmlExport;
@@ -166,8 +166,8 @@ TEST(IXHTMLExport, ACancelledOrFailedExportLeavesNoFolder)
         ASSERT_TRUE(writer.isValid());
         int calls = 0;
         PLError error;
-        EXPECT_FALSE(htmlExport.exportToHTML(&controller, map.root, writer, false,
-                                             [&calls](const QString&, double) { return ++calls < 3; }, &error));
+        EXPECT_FALSE(htmlExport.exportToHTML(
+            nullptr, map.root, writer, false, [&calls](const QString&, double) { return ++calls < 3; }, &error));
         EXPECT_EQ(error.code(), UTProgressReport::cancelledError().code());
         EXPECT_EQ(calls, 3);
     }
@@ -237,6 +237,21 @@ TEST(IXHTMLSiteWriter, QueuedFilesArriveAndFailuresShowAtFinish)
     EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
+// The site map's areas stand over branch boxes: it is drawn in the layout shown when that is
+// one of the three maps of boxes, else in the mind map.
+TEST(IXHTMLSiteMap, IsDrawnInTheMapShownElseInTheMindMap)
+{
+    const auto node = std::make_shared<IXDocumentNode>();
+    IXDocumentNode& document = *node;
+    const QString boxes[] = {IXLayoutMindMapName, IXLayoutTopDownName, IXLayoutLeftRightName};
+    for (const QString& name : boxes)
+        EXPECT_EQ(IXHTMLSiteMap::layout(document, document.layoutForName(name))->layoutName(), name);
+    const auto mindMap = document.layoutForName(IXLayoutMindMapName);
+    EXPECT_EQ(IXHTMLSiteMap::layout(document, document.layoutForName(IXLayoutOutlineName)), mindMap);
+    EXPECT_EQ(IXHTMLSiteMap::layout(document, document.layoutForName(IXLayoutTimelineName)), mindMap);
+    EXPECT_EQ(IXHTMLSiteMap::layout(document, nullptr), mindMap);
+}
+
 // The whole-map picture drawn with a pause after each cell, in which another picture of the
 // map is drawn (as the window repaints while a site map is drawn), is the one-call picture
 // pixel for pixel, at full size and scaled down; a stop gives no picture.
@@ -247,7 +262,7 @@ TEST(IXHTMLSiteMap, APictureDrawnWithPausesIsTheOneCallPicture)
     const Map map = makeMap(QDir(temporary.path()).filePath(QStringLiteral("files")));
     for (int i = 0; i < 40; ++i) branch(QStringLiteral("Branch %1").arg(i), i % 2 ? map.deep : map.root);
     IXDocumentOnlyController controller(map.document);
-    const auto layout = map.document->layoutForName(IXHTMLSiteMap::layoutName(0));
+    const auto layout = map.document->layoutForName(IXLayoutMindMapName);
     IXLayoutContext context(&controller, layout.get());
     IXLayoutContext window(&controller, layout.get());
     context.performLayout();

@@ -98,7 +98,6 @@ inline QString exportSite(const Map& map, const LoadedTemplate& pageTemplate, co
                           PLError* error = nullptr)
 {
     IXStartupServices::install();
-    IXDocumentOnlyController controller(map.document);
     IXHTMLExport htmlExport;
     htmlExport.setPageGenerator(pageTemplate.generator);
     htmlExport.templateOptions()->setValue(true, IXHTMLTemplateOption::IncludeSiteMapButton);
@@ -108,7 +107,7 @@ inline QString exportSite(const Map& map, const LoadedTemplate& pageTemplate, co
     const QString target = keep.isEmpty() ? QDir(parent).filePath(QStringLiteral("site"))
                                           : QDir(keep).filePath(QStringLiteral("site-%1").arg(QDateTime::currentMSecsSinceEpoch()));
     IXHTMLSiteWriter writer(target);
-    if (!htmlExport.exportToHTML(&controller, map.root, writer, preview, {}, error)) return QString();
+    if (!htmlExport.exportToHTML(nullptr, map.root, writer, preview, {}, error)) return QString();
     QString problem;
     if (!writer.moveTo(target, &problem)) {
         ADD_FAILURE() << problem.toStdString();

@@ -33,7 +33,7 @@ protected:
 
     QSizeF mapSize(const IXPictureExportOptions& options)
     {
-        IXLayoutContext context(&controller, IXMapPreview(&controller, nullptr).layoutNode().get());
+        IXLayoutContext context(&controller, IXMapPreview(controller.documentNode(), nullptr).layoutNode().get());
         context.setDrawMask(options.drawMask());
         context.performLayout();
         const PLSize size = context.cellsBounds().size;
@@ -46,7 +46,7 @@ protected:
     {
         const QString path = m_folder.filePath(name);
         PLError error;
-        const IXMapPreview preview(&controller, nullptr);
+        const IXMapPreview preview(controller.documentNode(), nullptr);
         EXPECT_TRUE(IXExportFileWriter::write(IXExportFileWriter::PictureExport, *document, nullptr, preview, options,
                                               path, {}, &error))
             << error.localizedDescription().toStdString();
@@ -177,8 +177,8 @@ TEST_F(PictureExport, APictureDrawnWithPausesIsTheOneCallPictureAndAStopGivesNon
 {
     auto root = std::dynamic_pointer_cast<IXBranchNode>(document->rootBranches().first());
     for (int i = 0; i < 40; ++i) WordFixture::branch(QStringLiteral("Branch %1").arg(i), root);
-    const IXMapPreview preview(&controller, nullptr);
-    const IXMapPreview window(&controller, nullptr);
+    const IXMapPreview preview(controller.documentNode(), nullptr);
+    const IXMapPreview window(controller.documentNode(), nullptr);
     int asked = 0;
     // In the pauses the map is drawn again apart, as the window repaints meanwhile.
     const IXMapPreview::GoOn pausing = [&] {
@@ -273,7 +273,7 @@ TEST_F(PictureExport, AMapBeyondTheCapsStillGivesAPictureAndAPage)
     EXPECT_NEAR(page.width(), natural.width() * page.height() / natural.height(), 1);
 
     // The root branch's picture (RTF, Word and PowerPoint) keeps to the same caps.
-    const QImage rootPicture = IXMapPreview(&controller, nullptr).mapImageForRootBranch(root);
+    const QImage rootPicture = IXMapPreview(controller.documentNode(), nullptr).mapImageForRootBranch(root);
     EXPECT_EQ(rootPicture.height(), int(IXMapPreview::MaximumPixelSide));
 }
 
@@ -287,7 +287,7 @@ TEST_F(PictureExport, AFailedWriteReportsTheSystemsReasonAndKeepsTheOldFile)
     // A folder where a file is asked for: it cannot be replaced by a file.
     const QString folder = m_folder.filePath(QStringLiteral("taken.png"));
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
-    const IXMapPreview preview(&controller, nullptr);
+    const IXMapPreview preview(controller.documentNode(), nullptr);
     PLError error;
     EXPECT_FALSE(IXExportFileWriter::write(IXExportFileWriter::PictureExport, *document, nullptr, preview,
                                            options(IXPictureExportOptions::PNG), folder, {}, &error));

@@ -78,7 +78,7 @@ protected:
     {
         setOption(IXRTFExportOptions::OutputFormat.name, format);
         const QString path = m_folder.filePath(name);
-        const IXMapPreview preview(&controller, nullptr);
+        const IXMapPreview preview(controller.documentNode(), nullptr);
         PLError error;
         EXPECT_TRUE(IXExportFileWriter::write(IXExportFileWriter::RTFExport, *document, root, preview, {}, path, {},
                                               &error))
@@ -326,7 +326,7 @@ TEST_F(RTFExport, TheRTFDFolderReadsBackAndReplacesAnOldOneWithTheUsualModes)
 
 TEST_F(RTFExport, TheMapPictureDrawnWithReportsIsTheOneCallPictureAndCancelInItLeavesTheOldFolder)
 {
-    const IXMapPreview preview(&controller, nullptr);
+    const IXMapPreview preview(controller.documentNode(), nullptr);
     const QImage whole = preview.mapImageForRootBranch(root).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(whole.isNull());
     setOption(IXRTFExportOptions::OutputFormat.name, IXRTFExportOptions::RTFD);

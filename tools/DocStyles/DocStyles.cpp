@@ -100,7 +100,7 @@ QVariantMap buildStyle(const QDir& source, const QDir& styles)
         throw Failure(qPrintable(name + QStringLiteral(": ") + error.localizedDescription()));
     writeFile(styles.filePath(name + QStringLiteral(".ixs")), archive);
     IXDocumentOnlyController controller(document, 0);
-    const IXMapPreview preview(&controller, document->layoutForName(IXLayoutMindMapName));
+    const IXMapPreview preview(controller.documentNode(), document->layoutForName(IXLayoutMindMapName));
     writeFile(styles.filePath(name + QStringLiteral(".jpg")), preview.jpgPreview(PLSize(160, 120)));
     writeFile(styles.filePath(name + QStringLiteral("@2x.jpg")), preview.jpgPreview(PLSize(320, 240)));
     return {{QStringLiteral("File"), name + QStringLiteral(".ixs")},

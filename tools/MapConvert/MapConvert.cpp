@@ -14,7 +14,6 @@
 #include "HTMLExport/IXHTMLExport.h"
 #include "HTMLExport/IXHTMLSiteWriter.h"
 #include "HTMLExport/IXHTMLTemplateLibrary.h"
-#include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXExporters.h"
 #include "MapLayout/IXMapPreview.h"
 #include "MapLayout/IXStartupServices.h"
@@ -169,8 +168,9 @@ bool writeExport(const IXExporter& exporter, IXDocumentNode& document, const std
         }
         options.insert(setting.key(), typedValue(defaults.value(setting.key()), setting.value()));
     }
-    IXDocumentOnlyController controller(std::static_pointer_cast<IXDocumentNode>(document.shared_from_this()));
-    const IXMapPreview preview(&controller, nullptr);
+    // The map as its window showed it when it was saved.
+    const IXMapPreview preview(std::static_pointer_cast<IXDocumentNode>(document.shared_from_this()),
+                               IXMapPreview::storedLayout(document));
     IXExporter::Request request;
     request.document = &document;
     request.root = root;
@@ -209,7 +209,6 @@ bool writeSite(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& ro
         *problem = record->name + QStringLiteral(": ") + errorText(error);
         return false;
     }
-    IXDocumentOnlyController controller(std::static_pointer_cast<IXDocumentNode>(document.shared_from_this()));
     IXHTMLExport htmlExport;
     htmlExport.setPageGenerator(loaded->generator);
     IXHTMLSiteWriter writer(out);
@@ -219,7 +218,8 @@ bool writeSite(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& ro
     };
     std::signal(SIGINT, interrupt);
     std::signal(SIGTERM, interrupt);
-    const bool written = htmlExport.exportToHTML(&controller, root, writer, false, progress, &error);
+    const bool written
+        = htmlExport.exportToHTML(IXMapPreview::storedLayout(document), root, writer, false, progress, &error);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     if (!written) {
@@ -270,6 +270,8 @@ int main(int argc, char** argv)
     const std::shared_ptr<IXDocumentNode> document = IXDocumentReading::documentNodeFromData(
         file.readAll(), inType->name, QFileInfo(options->in).absoluteFilePath(), &error);
     if (!document) return fail(options->in + QStringLiteral(": ") + errorText(error));
+    // As the editor opens it: named after its file (what the exports call it).
+    document->setWorkingPath(QFileInfo(options->in).absoluteFilePath());
     document->validateContent();
     printWarnings(*document);
 
@@ -292,6 +294,8 @@ int main(int argc, char** argv)
             return fail(options->out + QStringLiteral(": ") + problem);
         return 0;
     }
+    // With the pictures of the map that a save from the editor stores.
+    IXMapPreview(document, IXMapPreview::storedLayout(*document)).storePreviewParts();
     bytes = document->zipData(&error);
     if (!bytes) return fail(options->out + QStringLiteral(": ") + errorText(error));
     QSaveFile out(options->out);

@@ -170,7 +170,7 @@ QVariantMap buildTemplate(const QString& sourcePath, const QDir& pack)
     // The outline and the timeline have no map picture of their own: the mind map stands in.
     const QString pictureLayout = view <= 2 ? viewNames()[view] : IXLayoutMindMapName;
     IXDocumentOnlyController controller(document, view <= 2 ? int(view) : 0);
-    const IXMapPreview preview(&controller, document->layoutForName(pictureLayout));
+    const IXMapPreview preview(controller.documentNode(), document->layoutForName(pictureLayout));
     document->packageParts().setData(preview.jpgPreview(), QStringLiteral("preview"));
     document->packageParts().setData(
         preview.pngPreview(PLSize(IXMapPreview::ThumbnailMaximumSide, IXMapPreview::ThumbnailMaximumSide)),

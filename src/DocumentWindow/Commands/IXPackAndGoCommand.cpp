@@ -84,7 +84,6 @@ try {
     };
     IXExporter::Request request;
     request.document = document.get();
-    request.controller = &controller;
     request.layoutContext = context;
     request.path = *target;
     request.progress = report;

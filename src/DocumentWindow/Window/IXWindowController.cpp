@@ -597,12 +597,7 @@ void IXWindowController::savePreviewImages()
 {
     const auto node = documentNode();
     if (!node) return;
-    const IXMapPreview preview(this, layoutNode());
-    const QByteArray jpeg = preview.jpgPreview();
-    if (!jpeg.isEmpty()) node->packageParts().setData(jpeg, QStringLiteral("preview"));
-    const QByteArray png =
-        preview.pngPreview(PLSize(IXMapPreview::ThumbnailMaximumSide, IXMapPreview::ThumbnailMaximumSide));
-    if (!png.isEmpty()) node->packageParts().setData(png, QStringLiteral("thumbnail"));
+    IXMapPreview(node, layoutNode()).storePreviewParts();
 }
 
 // --- Model requests ---
