@@ -6,26 +6,25 @@
 // test alone in a child process. Files with time stamps are compared part by part with the
 // stamps masked; every other file byte for byte.
 #include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXCommentNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXReferenceNode.h"
-#include "DocumentModel/IXCommentNode.h"
 #include "DocumentWindow/Application/IXShellServices.h"
 #include "DocumentWindow/Commands/IXPackAndGoCommand.h"
 #include "DocumentWindow/IXWindowShellTestSupport.h"
 #include "DocumentWindow/IXWindowTestHelpers.h"
 #include "ExportPanels/IXExportPanelController.h"
-#include "ExportPanels/IXExportTypes.h"
 #include "ExportPanels/IXSiteExport.h"
+#include "MapLayout/IXExporters.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
+#include "Office/IXOfficeExporters.h"
 #include "Office/IXPictureExportOptionSet.h"
-#include "Office/IXPowerPointExport.h"
 #include "Office/IXRTFExportOptions.h"
-#include "Office/IXWordExportOptions.h"
 #include "Utilities/UTZipArchive.h"
+#include "WindowsProject/PackAndGo/IXWindowsProjectExporters.h"
 #include "WindowsProject/Writer/IXPSEWriter.h"
-#include "WindowsProject/PackAndGo/IXPackAndGoConverter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,8 +105,9 @@ QByteArray readFile(const QString& path)
 // PDF's file identifier, made from them.
 QByteArray masked(QByteArray bytes)
 {
-    static const QRegularExpression stamps(QStringLiteral(
-        "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?(Z|[+-]\\d\\d:\\d\\d)?|\\(D:[0-9Z+\\-']+\\)|/ID \\[<[0-9a-fA-F]+> <[0-9a-fA-F]+>\\]"));
+    static const QRegularExpression stamps(
+        QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?(Z|[+-]\\d\\d:\\d\\d)?|\\(D:[0-9Z+\\-']+\\)|"
+                       "/ID \\[<[0-9a-fA-F]+> <[0-9a-fA-F]+>\\]"));
     QString text = QString::fromLatin1(bytes);
     text.replace(stamps, QStringLiteral("<stamp>"));
     return text.toLatin1();
@@ -191,7 +191,7 @@ QString quick(int type)
     return QStringLiteral("quick %1").arg(type);
 }
 
-class MapConvertAgainstTheEditor : public testing::TestWithParam<Format> {};
+class MapConvertAgainstTheEditor : public testing::TestWithParam<Format> { };
 
 TEST_P(MapConvertAgainstTheEditor, WritesTheFileTheEditorWrites)
 {
@@ -241,7 +241,7 @@ TEST_P(MapConvertAgainstTheEditor, WritesTheFileTheEditorWrites)
     }
 }
 
-using T = IXExportTypes;
+using T = IXExporter;
 using P = IXPictureExportOptionSet;
 using R = IXRTFExportOptions;
 
@@ -256,7 +256,20 @@ INSTANTIATE_TEST_SUITE_P(
                 quick(T::Word),
                 {QStringLiteral("WordExport_ExportTextNotes=false")}},
         Format {"PowerPoint", "Sample.pptx", {}, "Sample.pptx", quick(T::PowerPoint), {}},
-        Format {"HTML", "site", {QStringLiteral("--type"), QStringLiteral("html")}, "site.html", quick(T::HTML), {}, true},
+        Format {"RTF", "Sample.rtf", {}, "Sample.rtf", quick(T::RTF), {R::OutputFormat + QStringLiteral("=1")}},
+        Format {
+            "RTFD", "Sample.rtfd", {}, "Sample.rtfd", quick(T::RTF), {R::OutputFormat + QStringLiteral("=0")}, true},
+        Format {"PNG", "Sample.png", {}, "Sample.png", quick(T::Picture), {P::PictureFormat + QStringLiteral("=2")}},
+        Format {"JPEG",
+                "Sample.jpeg",
+                {QStringLiteral("--set"), QStringLiteral("PictureExport_PictureQuality=50")},
+                "Sample.jpg",
+                quick(T::Picture),
+                {P::PictureFormat + QStringLiteral("=1"), P::PictureQuality + QStringLiteral("=50")}},
+        Format {"TIFF", "Sample.tif", {}, "Sample.tiff", quick(T::Picture), {P::PictureFormat + QStringLiteral("=0")}},
+        Format {"PDF", "Sample.pdf", {}, "Sample.pdf", quick(T::Picture), {P::PictureFormat + QStringLiteral("=3")}},
+        Format {
+            "HTML", "site", {QStringLiteral("--type"), QStringLiteral("html")}, "site.html", quick(T::HTML), {}, true},
         Format {"Package", "Sample.ixd", {}, "Sample.ixd", QStringLiteral("save"), {}}),
     [](const testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
 
@@ -270,15 +283,12 @@ protected:
         // What the program's main installs before its windows.
         IXStartupServices::install();
         IXMCStorage::install();
+        IXOfficeExporters::install();
+        IXWindowsProjectExporters::install();
         WindowShellTest::SetUp();
         IXExportPanelController::install();
         ASSERT_TRUE(m_caches.isValid());
         qputenv("XDG_CACHE_HOME", m_caches.path().toUtf8());
-    }
-    void TearDown() override
-    {
-        IXPackAndGoCommand::installExporter({});
-        WindowShellTest::TearDown();
     }
 
     QTemporaryDir m_caches;
@@ -312,20 +322,9 @@ TEST_F(EditorExportHelper, DISABLED_WritesTheRequestedExport)
 
     if (how.startsWith(QLatin1String("quick "))) {
         const int type = how.mid(6).toInt();
-        QVariantMap* options = nullptr;
-        if (type == T::Word) {
-            options = &node.packageParts().optionsForName(QStringLiteral("export.word"));
-            if (options->isEmpty()) *options = IXWordExportOptions::wordExportOptions();
-        } else if (type == T::PowerPoint) {
-            options = &IXPowerPointExport::exportOptions(node);
-        } else if (type == T::RTF) {
-            options = &IXRTFExportOptions::optionsForDocument(node);
-        } else if (type == T::Picture) {
-            options = &node.packageParts().optionsForName(QStringLiteral("export.picture"));
-            if (options->isEmpty()) *options = IXPictureExportOptionSet::pictureExportOptions();
-        } else {
-            options = &node.packageParts().optionsForName(IXSiteExport::OptionSet);
-        }
+        const IXExporter* exporter = IXExporters::forPanelType(type);
+        ASSERT_TRUE(exporter) << type;
+        QVariantMap* options = &exporter->storedOptions(node);
         for (const QString& setting : request.mid(3)) {
             const QString key = setting.section(QLatin1Char('='), 0, 0);
             options->insert(key, typed(setting.section(QLatin1Char('='), 1), options->value(key)));
@@ -342,7 +341,6 @@ TEST_F(EditorExportHelper, DISABLED_WritesTheRequestedExport)
         ASSERT_TRUE(item);
         item->trigger();
     } else if (how == QLatin1String("packandgo")) {
-        IXPackAndGoCommand::installExporter(&IXPackAndGoConverter::savePackAndGoFile);
         dialogs.savePanelAnswers.push_back(target);
         QAction* item = fileItem("Pack and Go...");
         ASSERT_TRUE(item);

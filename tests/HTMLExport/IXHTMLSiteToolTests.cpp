@@ -120,12 +120,17 @@ TEST(IXHTMLSiteTool, MapConvertWritesASiteWithEachTemplateAndRefusesWhatItCannot
         const char* says;
     } refusals[] = {
         {{package, taken, QStringLiteral("--type"), QStringLiteral("html")}, "not an empty folder"},
-        {{package, fresh, QStringLiteral("--type"), QStringLiteral("html"), QStringLiteral("--template"), QStringLiteral("Nope")},
+        {{package, fresh, QStringLiteral("--type"), QStringLiteral("html"), QStringLiteral("--template"),
+          QStringLiteral("Nope")},
          "no template Nope"},
         {{broken, fresh, QStringLiteral("--type"), QStringLiteral("html")}, "broken.ixd"},
-        {{package, fresh, QStringLiteral("--type"), QStringLiteral("html"), QStringLiteral("--root"), QStringLiteral("9")},
+        {{package, fresh, QStringLiteral("--type"), QStringLiteral("html"), QStringLiteral("--root"),
+          QStringLiteral("9")},
          "no root branch 9"},
-        {{package, fresh, QStringLiteral("--type"), QStringLiteral("pdf")}, "--type takes html"},
+        {{package, fresh, QStringLiteral("--type"), QStringLiteral("xyz")}, "no writer"},
+        {{package, taken, QStringLiteral("--type"), QStringLiteral("html"), QStringLiteral("--template"),
+          QStringLiteral("Nope")},
+         "no template Nope"},
     };
     for (const auto& refusal : refusals) {
         const ToolRun result = run(refusal.arguments);

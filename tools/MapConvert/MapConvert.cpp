@@ -1,11 +1,13 @@
 // Converts a map file: IN is any type the editor opens (read as the editor reads it, through
-// the same importers), OUT's extension picks the writer (".docx" the Word export, ".pptx" the
-// PowerPoint export, ".ixd" the package), or "--type html" writes a site into the folder OUT
-// (absent or empty) with a shipped template ("--template N", a number from 1 or a name; the
-// first by default). Options of the exports: "--root N" (a root branch, from 1) and "--set
-// Key=Value" over the document's stored option set (else its defaults); a writer that has
-// none refuses them. Warnings of the read and progress go to stderr; a failure, or an
-// interrupt of the site export, exits with 1 and its text, writing nothing.
+// the same importers); OUT's extension, or "--type NAME", picks the writer among the exporters
+// installed (IXExporters: Word, PowerPoint, RTF and RTFD, the pictures, the Windows project
+// file, Pack and Go) and the package itself (".ixd"), or "--type html" writes a site into the
+// folder OUT (absent or empty) with a shipped template ("--template N", a number from 1 or a
+// name; the first by default). Options of the exports: "--root N" (a root branch, from 1) and
+// "--set Key=Value" over the document's stored option set (else its defaults); a writer that
+// has none refuses them. Pictures show the view the map was saved in. "--help" lists the
+// formats, their options and the templates. Warnings of the read and progress go to stderr; a
+// failure, or an interrupt of the site export, exits with 1 and its text, writing nothing.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentReading.h"
@@ -14,10 +16,13 @@
 #include "HTMLExport/IXHTMLExport.h"
 #include "HTMLExport/IXHTMLSiteWriter.h"
 #include "HTMLExport/IXHTMLTemplateLibrary.h"
+#include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXExporters.h"
+#include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapPreview.h"
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
+#include "Office/IXExportFileWriter.h"
 #include "Office/IXOfficeExporters.h"
 #include "Office/IXPPTDocumentImporter.h"
 #include "Office/IXWordBinaryDocumentImporter.h"
@@ -25,6 +30,7 @@
 #include "Platform/Core/PLError.h"
 #include "Platform/System/PLOutput.h"
 #include "WindowsProject/Import/IXWINDocumentImporter.h"
+#include "WindowsProject/PackAndGo/IXWindowsProjectExporters.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -90,7 +96,43 @@ struct Options {
     QString templateName;
     std::optional<int> root;
     QMap<QString, QString> settings;
+    bool help = false;
 };
+
+const char* const Usage = "usage: MapConvert [--type NAME] [--root N] [--set Key=Value]... IN OUT\n"
+                          "       MapConvert IN OUT-FOLDER --type html [--template N|NAME] [--root N]\n"
+                          "       MapConvert --help";
+
+// What --help prints: the formats the exporters installed write, with their options and
+// defaults, and the shipped templates of the site.
+QString helpText()
+{
+    QString text = QString::fromLatin1(Usage) + QStringLiteral("\n\n");
+    text
+        += QStringLiteral("Converts IN, any file the editor opens, into OUT in the format OUT's extension names, or\n"
+                          "--type NAME names (one of the extensions below, or html for a site). --root N exports root\n"
+                          "branch N (from 1, the first by default); --set Key=Value changes an option of the format\n"
+                          "over the map's stored option set (its defaults when none is stored). Pictures of the map\n"
+                          "show the layout the map was saved in (its stored view), the mind map where none is stored\n"
+                          "or it was the outline or the print layout. Warnings go to stderr; a failure exits with 1,\n"
+                          "its reason and no output.\n\nFormats:\n");
+    text += QStringLiteral("  ixd: the map's own package (no options)\n");
+    for (const IXExporter* exporter : IXExporters::all()) {
+        QStringList extensions = exporter->extensions;
+        if (extensions.contains(QLatin1String("tiff"))) extensions << QStringLiteral("tif");
+        if (extensions.contains(QLatin1String("jpg"))) extensions << QStringLiteral("jpeg");
+        text += QStringLiteral("  %1: %2").arg(extensions.join(QStringLiteral(", ")), exporter->name);
+        const QVariantMap defaults = exporter->optionSet.defaults ? exporter->optionSet.defaults() : QVariantMap();
+        text += defaults.isEmpty() ? QStringLiteral(" (no options)\n") : QStringLiteral(", options:\n");
+        for (auto option = defaults.constBegin(); option != defaults.constEnd(); ++option)
+            text += QStringLiteral("      %1=%2\n").arg(option.key(), option.value().toString());
+    }
+    text += QStringLiteral("  html: an HTML site in the folder OUT (absent or empty), --template N or NAME:\n");
+    const auto templates = IXHTMLTemplateLibrary::predefinedTemplates();
+    for (qsizetype i = 0; i < templates.size(); ++i)
+        text += QStringLiteral("      %1 %2 (%3)\n").arg(i + 1).arg(templates[i].name, templates[i].readableName);
+    return text;
+}
 
 std::optional<Options> parse(const QStringList& arguments, QString* problem)
 {
@@ -106,12 +148,11 @@ std::optional<Options> parse(const QStringList& arguments, QString* problem)
                 return std::nullopt;
             }
             options.root = root;
+        } else if (argument == QLatin1String("--help")) {
+            options.help = true;
+            return options;
         } else if (argument == QLatin1String("--type") && i + 1 < arguments.size()) {
-            options.type = arguments[++i];
-            if (options.type != QLatin1String("html")) {
-                *problem = QStringLiteral("--type takes html");
-                return std::nullopt;
-            }
+            options.type = arguments[++i].toLower();
         } else if (argument == QLatin1String("--template") && i + 1 < arguments.size()) {
             options.templateName = arguments[++i];
         } else if (argument == QLatin1String("--set") && i + 1 < arguments.size()) {
@@ -130,11 +171,10 @@ std::optional<Options> parse(const QStringList& arguments, QString* problem)
         }
     }
     if (files.size() != 2) {
-        *problem = QStringLiteral("usage: MapConvert [--root N] [--set Key=Value]... <in> <out.docx|out.pptx|out.ixd>\n"
-                                  "       MapConvert <in> <out folder> --type html [--template N] [--root N]");
+        *problem = QString::fromLatin1(Usage);
         return std::nullopt;
     }
-    if (!options.templateName.isEmpty() && options.type.isEmpty()) {
+    if (!options.templateName.isEmpty() && options.type != QLatin1String("html")) {
         *problem = QStringLiteral("--template goes with --type html");
         return std::nullopt;
     }
@@ -156,10 +196,28 @@ QVariant typedValue(const QVariant& model, const QString& text)
 // The exporter's run over the document's stored options (the defaults give the keys --set may
 // change and their types), with the map picture and the progress on stderr; the file is
 // replaced only once the new one is whole.
-bool writeExport(const IXExporter& exporter, IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root,
-                 const QMap<QString, QString>& settings, const QString& out, QString* problem)
+bool writeExport(const IXExporter& exporter, const QString& extension, IXDocumentNode& document,
+                 const std::shared_ptr<IXBranchNode>& root, const QMap<QString, QString>& settings, const QString& out,
+                 QString* problem)
 {
     QVariantMap options = exporter.runOptions(document);
+    // Where the option set chooses among the exporter's extensions (RTF or RTFD, the picture
+    // formats), the value that gives the one asked for.
+    if (exporter.extensionForOptions && exporter.extensionForOptions(options) != extension) {
+        const QVariantMap defaults = exporter.optionSet.defaults ? exporter.optionSet.defaults() : QVariantMap();
+        bool found = false;
+        for (auto key = defaults.constBegin(); key != defaults.constEnd() && !found; ++key) {
+            if (key.value().typeId() != QMetaType::Int) continue;
+            for (int value = 0; value < 8 && !found; ++value) {
+                QVariantMap tried = options;
+                tried.insert(key.key(), value);
+                if (exporter.extensionForOptions(tried) == extension) {
+                    options = tried;
+                    found = true;
+                }
+            }
+        }
+    }
     const QVariantMap defaults = exporter.optionSet.defaults ? exporter.optionSet.defaults() : QVariantMap();
     for (auto setting = settings.constBegin(); setting != settings.constEnd(); ++setting) {
         if (!defaults.contains(setting.key())) {
@@ -176,14 +234,28 @@ bool writeExport(const IXExporter& exporter, IXDocumentNode& document, const std
     request.root = root;
     request.options = options;
     request.mapPicture = &preview;
+    // The project writer lays the map out anew from a context of its own.
+    IXDocumentOnlyController controller(std::static_pointer_cast<IXDocumentNode>(document.shared_from_this()));
+    IXLayoutContext context(&controller, nullptr);
+    request.layoutContext = &context;
     request.path = out;
     request.progress = [](const QString& label, double fraction) {
         std::fprintf(stderr, "MapConvert: %3d%% %s\n", int(fraction * 100), qPrintable(label));
         return true;
     };
+    // The RTF exporter reads its set from the document, as the panel stores it there.
+    exporter.storeOptions(document, options);
     IXExportOutput output;
     PLError error;
-    if (!exporter.write(request, &output, &error)) {
+    const bool made = exporter.write(request, &output, &error);
+    context.invalidate();
+    if (!made) {
+        *problem = errorText(error);
+        return false;
+    }
+    if (output.writtenInPlace) return true;
+    if (output.folder) {
+        if (IXExportFileWriter::writeFolder(out, *output.folder, &error)) return true;
         *problem = errorText(error);
         return false;
     }
@@ -242,22 +314,33 @@ int main(int argc, char** argv)
     IXWordBinaryDocumentImporter::install();
     IXPPTDocumentImporter::install();
     IXOfficeExporters::install();
+    IXWindowsProjectExporters::install();
 
     QString problem;
     const std::optional<Options> options = parse(application.arguments(), &problem);
     if (!options) return fail(problem);
+    if (options->help) {
+        std::fputs(qPrintable(helpText()), stdout);
+        return 0;
+    }
 
     const auto inType = IXDocumentTypes::typeForPath(options->in);
     if (!inType) return fail(options->in + QStringLiteral(": not a type the editor opens"));
     const bool site = options->type == QLatin1String("html");
+    // A template that is not there is refused before the folder is looked at.
+    PLError templateError;
+    if (site
+        && !IXHTMLTemplateLibrary::find(options->templateName.isEmpty() ? QStringLiteral("1") : options->templateName,
+                                        &templateError))
+        return fail(errorText(templateError));
     if (site && !IXHTMLSiteWriter::isAbsentOrEmptyFolder(options->out))
         return fail(options->out + QStringLiteral(": not an empty folder"));
     if (site && !options->settings.isEmpty()) return fail(QStringLiteral("the site export takes no --set options"));
-    const QString outSuffix = QFileInfo(options->out).suffix().toLower();
-    // The exports converted so far; the native package is written whole.
-    const IXExporter* exporter = IXExporters::forExtension(outSuffix);
-    if (exporter && exporter->name != QLatin1String("Word") && exporter->name != QLatin1String("PowerPoint"))
-        exporter = nullptr;
+    // The format: --type, else OUT's extension (the other spellings of two picture types too).
+    QString outSuffix = options->type.isEmpty() ? QFileInfo(options->out).suffix().toLower() : options->type;
+    if (outSuffix == QLatin1String("tif")) outSuffix = QStringLiteral("tiff");
+    if (outSuffix == QLatin1String("jpeg")) outSuffix = QStringLiteral("jpg");
+    const IXExporter* exporter = site ? nullptr : IXExporters::forExtension(outSuffix);
     if (!site && outSuffix != QLatin1String("ixd") && !exporter)
         return fail(options->out + QStringLiteral(": no writer for \u201c.%1\u201d files").arg(outSuffix));
     // The native package is written whole: it has no export options.
@@ -290,7 +373,7 @@ int main(int argc, char** argv)
         const int index = options->root.value_or(1) - 1;
         const auto root = index < roots.size() ? std::dynamic_pointer_cast<IXBranchNode>(roots[index]) : nullptr;
         if (!root) return fail(QStringLiteral("the map has no root branch %1").arg(index + 1));
-        if (!writeExport(*exporter, *document, root, options->settings, options->out, &problem))
+        if (!writeExport(*exporter, outSuffix, *document, root, options->settings, options->out, &problem))
             return fail(options->out + QStringLiteral(": ") + problem);
         return 0;
     }
