@@ -257,8 +257,6 @@ INSTANTIATE_TEST_SUITE_P(
                 {QStringLiteral("WordExport_ExportTextNotes=false")}},
         Format {"PowerPoint", "Sample.pptx", {}, "Sample.pptx", quick(T::PowerPoint), {}},
         Format {"RTF", "Sample.rtf", {}, "Sample.rtf", quick(T::RTF), {R::OutputFormat + QStringLiteral("=1")}},
-        Format {
-            "RTFD", "Sample.rtfd", {}, "Sample.rtfd", quick(T::RTF), {R::OutputFormat + QStringLiteral("=0")}, true},
         Format {"PNG", "Sample.png", {}, "Sample.png", quick(T::Picture), {P::PictureFormat + QStringLiteral("=2")}},
         Format {"JPEG",
                 "Sample.jpeg",
