@@ -274,7 +274,7 @@ TEST(IXPowerPointExport, WithoutWorkerThreadsThePartsAreTheSame)
         auto main = branch(QStringLiteral("M%1").arg(m), map.root);
         for (int l = 0; l < 400; ++l) branch(QStringLiteral("M%1 L%2").arg(m).arg(l), main);
     }
-    const QVariantMap set = options({{IXPowerPointExportOptions::ExportMapView, true}});
+    const QVariantMap set = options({{IXPowerPointExportOptions::ExportMapView.name, true}});
     // Each entry's name and bytes, but for those two exports with threads differ in (dates).
     const auto parts = [&](const UTProgress& progress) {
         PLError error;

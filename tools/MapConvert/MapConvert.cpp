@@ -36,7 +36,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <atomic>
@@ -381,8 +380,8 @@ int main(int argc, char** argv)
     IXMapPreview(document, IXMapPreview::storedLayout(*document)).storePreviewParts();
     bytes = document->zipData(&error);
     if (!bytes) return fail(options->out + QStringLiteral(": ") + errorText(error));
-    QSaveFile out(options->out);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit())
-        return fail(options->out + QStringLiteral(": ") + out.errorString());
+    PLError written;
+    if (!PLOutput::write(options->out, *bytes, &written))
+        return fail(options->out + QStringLiteral(": ") + PLOutput::systemText(written));
     return 0;
 }
