@@ -228,3 +228,41 @@ TEST(PLCoverageRasterTests, PolygonsLeftOutWhereOthersCoverWholeChangeNothing)
     EXPECT_GT(covered, 5000);
     EXPECT_LE(worst, 1);
 }
+
+TEST(PLCoverageRasterTests, ThinPolygonsLeftOutWherePixelsAreFullAlreadyChangeNothing)
+{
+    // Hundreds of lines thinner than a pixel along a very tall area, as a whole huge map
+    // pictured small has them: enough that they are chosen in more than one batch, piling up
+    // in a few columns, some ending part way down, some leaning into the next column.
+    const QRect area(2, -5, 7, 70000);
+    std::vector<std::vector<QPointF>> shapes;
+    for (int i = 0; i < 400; ++i) {
+        const double x = 2 + 1.2 + (i % 7) * 0.51, width = 0.05 + (i % 4) * 0.1;
+        const double top = -20.0 + 3 * i, bottom = i % 3 ? 70000.0 : 30000.0 + 97 * i;
+        const double lean = i % 5 == 0 ? 0.7 : 0;
+        shapes.push_back({{x, top}, {x + width, top}, {x + width + lean, bottom}, {x + lean, bottom}});
+    }
+    QImage culled, whole;
+    {
+        PLCoverageRaster raster(area);
+        for (const std::vector<QPointF>& shape : shapes) raster.addConvexPolygon(shape.data(), int(shape.size()));
+        culled = raster.image(Qt::black);
+    }
+    {
+        PLCoverageRaster raster(area);
+        for (const std::vector<QPointF>& shape : shapes) raster.addPolygon(shape.data(), int(shape.size()));
+        whole = raster.image(Qt::black);
+    }
+    int full = 0, partial = 0, worst = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            const int alpha = qAlpha(whole.pixel(x, y));
+            full += alpha == 255;
+            partial += alpha > 0 && alpha < 255;
+            worst = std::max(worst, std::abs(qAlpha(culled.pixel(x, y)) - alpha));
+        }
+    }
+    EXPECT_GT(full, 100000);
+    EXPECT_GT(partial, 10000);
+    EXPECT_LE(worst, 1);
+}

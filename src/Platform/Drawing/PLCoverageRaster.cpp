@@ -89,6 +89,11 @@ struct SettleScratch {
     std::vector<int> furthest;
     std::vector<std::uint32_t> furthestReach;
     std::vector<std::pair<int, int>> spans;
+    // Per band and column, the end of the run of columns full already (-1: not full), and
+    // the batch that worked it out for the band; the least coverage of a band's columns.
+    std::vector<int> filledEnds;
+    std::vector<std::uint32_t> filledBatch;
+    std::vector<float> least;
 };
 
 SettleScratch& settleScratch()
@@ -384,176 +389,227 @@ void PLCoverageRaster::settle() const
     }
     SettleScratch& scratch = settleScratch();
     std::vector<Reach>& reaches = scratch.reaches;
-    reaches.clear();
     std::vector<std::size_t>& reachStarts = scratch.reachStarts;
-    reachStarts.resize(count + 1);
     const int bandCount = int(m_bandFirst.size());
-    std::vector<Edge>& edges = scratch.edges;
-    for (std::size_t k = 0; k < count; ++k) {
-        reachStarts[k] = reaches.size();
-        // The group's corners lie one after another, its polygon's first.
-        const int firstPiece = m_pendingGroups[k], endPiece = m_pendingGroups[k + 1];
-        const QPointF* points = m_pendingPoints.data() + m_pendingStarts[std::size_t(firstPiece)];
-        const int n = m_pendingStarts[std::size_t(endPiece)] - m_pendingStarts[std::size_t(firstPiece)];
-        double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
-        for (int i = 0; i < n; ++i) {
-            minX = std::min(minX, points[i].x());
-            maxX = std::max(maxX, points[i].x());
-            minY = std::min(minY, points[i].y());
-            maxY = std::max(maxY, points[i].y());
-        }
-        minX -= origin.x(), maxX -= origin.x(), minY -= origin.y(), maxY -= origin.y();
-        if (!(minY < height && maxY > 0 && minX <= maxX)) continue;
-        const int bandFrom = floorWithin(minY, 0, height) / BandRows;
-        const int bandTo = std::min(ceilWithin(maxY, 0, height) / BandRows, bandCount - 1);
-        if (bandFrom == bandTo) {
-            // Within one band (the pieces of curves, joints, caps): it covers none whole.
-            reaches.push_back(
-                {bandFrom, 0, -1, floorWithin(minX, -2, m_stride) - 1, floorWithin(maxX, -2, m_stride) + 1});
-            continue;
-        }
-        // The polygon's edges; the pieces (small, at its ends) count by their bounds.
-        edges.clear();
-        const int m = m_pendingStarts[std::size_t(firstPiece) + 1] - m_pendingStarts[std::size_t(firstPiece)];
-        for (int i = 0; i < m; ++i) {
-            QPointF a = points[i] - origin, b = points[(i + 1) % m] - origin;
-            if (a.y() == b.y()) continue;
-            if (a.y() > b.y()) std::swap(a, b);
-            edges.push_back({a.y(), b.y(), a.x(), (b.x() - a.x()) / (b.y() - a.y())});
-        }
-        double piecesLeft = HUGE_VAL, piecesRight = -HUGE_VAL, piecesTop = HUGE_VAL, piecesBottom = -HUGE_VAL;
-        for (int i = m; i < n; ++i) {
-            piecesLeft = std::min(piecesLeft, points[i].x() - origin.x());
-            piecesRight = std::max(piecesRight, points[i].x() - origin.x());
-            piecesTop = std::min(piecesTop, points[i].y() - origin.y());
-            piecesBottom = std::max(piecesBottom, points[i].y() - origin.y());
-        }
-        for (int band = bandFrom; band <= bandTo; ++band) {
-            const double top = band * BandRows, bottom = std::min(top + BandRows, double(height));
-            const double low = std::max(top, minY), high = std::min(bottom, maxY);
-            if (!(low < high)) continue;
-            // Convex: what lies within the band spans the ends of the edges cut to it, and the
-            // band is covered whole where the polygon's lines at its top and bottom both are.
-            double left = HUGE_VAL, right = -HUGE_VAL;
-            double topLeft = HUGE_VAL, topRight = -HUGE_VAL, bottomLeft = HUGE_VAL, bottomRight = -HUGE_VAL;
-            if (piecesTop <= high && piecesBottom >= low) {
-                left = piecesLeft;
-                right = piecesRight;
-            }
-            for (const Edge& e : edges) {
-                if (e.y1 < low || e.y0 > high) continue;
-                const double from = e.at(std::max(e.y0, low)), to = e.at(std::min(e.y1, high));
-                left = std::min({left, from, to});
-                right = std::max({right, from, to});
-                if (e.y0 <= top && top <= e.y1) {
-                    topLeft = std::min(topLeft, e.at(top));
-                    topRight = std::max(topRight, e.at(top));
-                }
-                if (e.y0 <= bottom && bottom <= e.y1) {
-                    bottomLeft = std::min(bottomLeft, e.at(bottom));
-                    bottomRight = std::max(bottomRight, e.at(bottom));
-                }
-            }
-            if (!(left <= right) || !std::isfinite(left) || !std::isfinite(right)) continue;
-            Reach reach {band, 0, -1, floorWithin(left, -2, m_stride) - 1, floorWithin(right, -2, m_stride) + 1};
-            if (topLeft <= topRight && bottomLeft <= bottomRight) {
-                const int wholeLeft = ceilWithin(std::max(topLeft, bottomLeft), -1, m_stride);
-                const int wholeRight = floorWithin(std::min(topRight, bottomRight), -1, m_stride) - 1;
-                if (wholeLeft <= wholeRight && wholeLeft >= 0 && wholeRight < m_stride) {
-                    reach.wholeFirst = wholeLeft;
-                    reach.wholeLast = wholeRight;
-                }
-            }
-            reaches.push_back(reach);
-        }
-    }
-    reachStarts[count] = reaches.size();
-    // Per band, the columns the reaches covering whole span (first > last: none).
-    std::vector<std::pair<int, int>>& spans = scratch.spans;
-    spans.assign(std::size_t(bandCount), {INT_MAX, -1});
-    for (const Reach& reach : reaches) {
-        if (reach.wholeFirst > reach.wholeLast) continue;
-        auto& [first, last] = spans[std::size_t(reach.band)];
-        first = std::min(first, reach.wholeFirst);
-        last = std::max(last, reach.wholeLast);
-    }
-    // Per band and column within its span, the reach covering whole from that column on
-    // furthest, then the end of the run of wholly covered columns holding the column (-1:
-    // none). Only the spans are written or read.
     const std::size_t columns = std::size_t(m_stride);
-    std::vector<int>& furthest = scratch.furthest;
-    furthest.resize(std::size_t(bandCount) * columns);
-    std::vector<std::uint32_t>& furthestReach = scratch.furthestReach;
-    furthestReach.resize(furthest.size());
-    for (int band = 0; band < bandCount; ++band) {
-        const auto [first, last] = spans[std::size_t(band)];
-        if (first <= last)
-            std::fill(furthest.begin() + std::ptrdiff_t(std::size_t(band) * columns + std::size_t(first)),
-                      furthest.begin() + std::ptrdiff_t(std::size_t(band) * columns + std::size_t(last)) + 1, -1);
-    }
-    for (std::size_t r = 0; r < reaches.size(); ++r) {
-        const Reach& reach = reaches[r];
-        if (reach.wholeFirst > reach.wholeLast) continue;
-        const std::size_t at = std::size_t(reach.band) * columns + std::size_t(reach.wholeFirst);
-        if (reach.wholeLast > furthest[at]) {
-            furthest[at] = reach.wholeLast;
-            furthestReach[at] = std::uint32_t(r);
+    std::vector<Edge>& edges = scratch.edges;
+    // Whether the columns from first to last are full in every row of the band already, from
+    // what the polygons added so far left (worked out once a band and batch).
+    std::uint32_t batch = 0;
+    const float* const all = m_accumulated->data();
+    const auto filledOver = [&](int band, int first, int last) {
+        const int spanFirst = m_bandFirst[std::size_t(band)], spanLast = m_bandLast[std::size_t(band)];
+        if (first < spanFirst || last > spanLast || first > last) return false;
+        int* ends = scratch.filledEnds.data() + std::size_t(band) * columns;
+        if (scratch.filledBatch[std::size_t(band)] != batch) {
+            scratch.filledBatch[std::size_t(band)] = batch;
+            std::vector<float>& least = scratch.least;
+            least.assign(std::size_t(spanLast - spanFirst + 1), HUGE_VALF);
+            for (int row = band * BandRows; row < std::min((band + 1) * BandRows, height); ++row) {
+                const float* cells = all + std::size_t(row) * columns;
+                float sum = 0;
+                for (int column = spanFirst; column <= spanLast; ++column) {
+                    sum += cells[column];
+                    least[std::size_t(column - spanFirst)] = std::min(least[std::size_t(column - spanFirst)], sum);
+                }
+            }
+            int end = -1;
+            for (int column = spanLast; column >= spanFirst; --column) {
+                if (!(least[std::size_t(column - spanFirst)] >= 1))
+                    end = -1;
+                else if (end < 0)
+                    end = column;
+                ends[column] = end;
+            }
         }
-    }
-    std::vector<int>& runEnds = furthest;
-    for (int band = 0; band < bandCount; ++band) {
-        const auto [spanFirst, spanLast] = spans[std::size_t(band)];
-        if (spanFirst > spanLast) continue;
-        int* row = runEnds.data() + std::size_t(band) * columns;
-        const std::uint32_t* rowReach = furthestReach.data() + std::size_t(band) * columns;
-        // Runs of columns covered whole, and few reaches keeping each covered: from a run's
-        // start on, the one reaching furthest among those starting by the next column to cover.
-        for (int column = spanFirst; column <= spanLast;) {
-            if (row[column] < 0) {
-                ++column;
+        return ends[first] >= last;
+    };
+    // Long lines by the hundred thousand reach tens of millions of bands between them: they
+    // are chosen a bounded number of reaches at a time, and from the second batch on what the
+    // earlier ones filled already takes nothing more (thin lines, which cover no pixel whole
+    // on their own, pile up there by the thousand).
+    constexpr std::size_t ReachesAtOnce = std::size_t(1) << 20;
+    for (std::size_t from = 0; from < count;) {
+        reaches.clear();
+        reachStarts.clear();
+        std::size_t to = from;
+        for (; to < count && reaches.size() < ReachesAtOnce; ++to) {
+            const std::size_t k = to;
+            reachStarts.push_back(reaches.size());
+            // The group's corners lie one after another, its polygon's first.
+            const int firstPiece = m_pendingGroups[k], endPiece = m_pendingGroups[k + 1];
+            const QPointF* points = m_pendingPoints.data() + m_pendingStarts[std::size_t(firstPiece)];
+            const int n = m_pendingStarts[std::size_t(endPiece)] - m_pendingStarts[std::size_t(firstPiece)];
+            double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
+            for (int i = 0; i < n; ++i) {
+                minX = std::min(minX, points[i].x());
+                maxX = std::max(maxX, points[i].x());
+                minY = std::min(minY, points[i].y());
+                maxY = std::max(maxY, points[i].y());
+            }
+            minX -= origin.x(), maxX -= origin.x(), minY -= origin.y(), maxY -= origin.y();
+            if (!(minY < height && maxY > 0 && minX <= maxX)) continue;
+            const int bandFrom = floorWithin(minY, 0, height) / BandRows;
+            const int bandTo = std::min(ceilWithin(maxY, 0, height) / BandRows, bandCount - 1);
+            if (bandFrom == bandTo) {
+                // Within one band (the pieces of curves, joints, caps): it covers none whole.
+                reaches.push_back(
+                    {bandFrom, 0, -1, floorWithin(minX, -2, m_stride) - 1, floorWithin(maxX, -2, m_stride) + 1});
                 continue;
             }
-            const int start = column;
-            int at = start;
-            for (;;) {
-                std::size_t best = SIZE_MAX;
-                int reach = at - 1;
-                for (; column <= at && column <= spanLast; ++column)
-                    if (row[column] > reach) {
-                        reach = row[column];
-                        best = rowReach[column];
+            // The polygon's edges; the pieces (small, at its ends) count by their bounds.
+            edges.clear();
+            const int m = m_pendingStarts[std::size_t(firstPiece) + 1] - m_pendingStarts[std::size_t(firstPiece)];
+            for (int i = 0; i < m; ++i) {
+                QPointF a = points[i] - origin, b = points[(i + 1) % m] - origin;
+                if (a.y() == b.y()) continue;
+                if (a.y() > b.y()) std::swap(a, b);
+                edges.push_back({a.y(), b.y(), a.x(), (b.x() - a.x()) / (b.y() - a.y())});
+            }
+            double piecesLeft = HUGE_VAL, piecesRight = -HUGE_VAL, piecesTop = HUGE_VAL, piecesBottom = -HUGE_VAL;
+            for (int i = m; i < n; ++i) {
+                piecesLeft = std::min(piecesLeft, points[i].x() - origin.x());
+                piecesRight = std::max(piecesRight, points[i].x() - origin.x());
+                piecesTop = std::min(piecesTop, points[i].y() - origin.y());
+                piecesBottom = std::max(piecesBottom, points[i].y() - origin.y());
+            }
+            for (int band = bandFrom; band <= bandTo; ++band) {
+                const double top = band * BandRows, bottom = std::min(top + BandRows, double(height));
+                const double low = std::max(top, minY), high = std::min(bottom, maxY);
+                if (!(low < high)) continue;
+                // Convex: what lies within the band spans the ends of the edges cut to it, and the
+                // band is covered whole where the polygon's lines at its top and bottom both are.
+                double left = HUGE_VAL, right = -HUGE_VAL;
+                double topLeft = HUGE_VAL, topRight = -HUGE_VAL, bottomLeft = HUGE_VAL, bottomRight = -HUGE_VAL;
+                if (piecesTop <= high && piecesBottom >= low) {
+                    left = piecesLeft;
+                    right = piecesRight;
+                }
+                for (const Edge& e : edges) {
+                    if (e.y1 < low || e.y0 > high) continue;
+                    const double from = e.at(std::max(e.y0, low)), to = e.at(std::min(e.y1, high));
+                    left = std::min({left, from, to});
+                    right = std::max({right, from, to});
+                    if (e.y0 <= top && top <= e.y1) {
+                        topLeft = std::min(topLeft, e.at(top));
+                        topRight = std::max(topRight, e.at(top));
                     }
-                if (best == SIZE_MAX) break;
-                reaches[best].kept = true;
-                at = reach + 1;
+                    if (e.y0 <= bottom && bottom <= e.y1) {
+                        bottomLeft = std::min(bottomLeft, e.at(bottom));
+                        bottomRight = std::max(bottomRight, e.at(bottom));
+                    }
+                }
+                if (!(left <= right) || !std::isfinite(left) || !std::isfinite(right)) continue;
+                Reach reach {band, 0, -1, floorWithin(left, -2, m_stride) - 1, floorWithin(right, -2, m_stride) + 1};
+                if (topLeft <= topRight && bottomLeft <= bottomRight) {
+                    const int wholeLeft = ceilWithin(std::max(topLeft, bottomLeft), -1, m_stride);
+                    const int wholeRight = floorWithin(std::min(topRight, bottomRight), -1, m_stride) - 1;
+                    if (wholeLeft <= wholeRight && wholeLeft >= 0 && wholeRight < m_stride) {
+                        reach.wholeFirst = wholeLeft;
+                        reach.wholeLast = wholeRight;
+                    }
+                }
+                reaches.push_back(reach);
             }
-            std::fill(row + start, row + at, at - 1);
         }
-    }
-    for (Reach& reach : reaches) {
-        const auto [spanFirst, spanLast] = spans[std::size_t(reach.band)];
-        reach.skipped = !reach.kept && reach.first >= spanFirst && reach.first <= spanLast
-            && runEnds[std::size_t(reach.band) * columns + std::size_t(reach.first)] >= reach.last;
-    }
-    // Each polygon over the rows of its runs of bands not left out.
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t first = reachStarts[k], last = reachStarts[k + 1];
-        bool anySkipped = false;
-        for (std::size_t r = first; r < last; ++r) anySkipped |= reaches[r].skipped;
-        if (!anySkipped) {
-            addGroup(k, 0, height);
-            continue;
+        reachStarts.push_back(reaches.size());
+        // Per band, the columns the reaches covering whole span (first > last: none).
+        std::vector<std::pair<int, int>>& spans = scratch.spans;
+        spans.assign(std::size_t(bandCount), {INT_MAX, -1});
+        for (const Reach& reach : reaches) {
+            if (reach.wholeFirst > reach.wholeLast) continue;
+            auto& [first, last] = spans[std::size_t(reach.band)];
+            first = std::min(first, reach.wholeFirst);
+            last = std::max(last, reach.wholeLast);
         }
-        for (std::size_t r = first; r < last;) {
-            if (reaches[r].skipped) {
-                ++r;
+        // Per band and column within its span, the reach covering whole from that column on
+        // furthest, then the end of the run of wholly covered columns holding the column (-1:
+        // none). Only the spans are written or read.
+        std::vector<int>& furthest = scratch.furthest;
+        furthest.resize(std::size_t(bandCount) * columns);
+        std::vector<std::uint32_t>& furthestReach = scratch.furthestReach;
+        furthestReach.resize(furthest.size());
+        for (int band = 0; band < bandCount; ++band) {
+            const auto [first, last] = spans[std::size_t(band)];
+            if (first <= last)
+                std::fill(furthest.begin() + std::ptrdiff_t(std::size_t(band) * columns + std::size_t(first)),
+                          furthest.begin() + std::ptrdiff_t(std::size_t(band) * columns + std::size_t(last)) + 1, -1);
+        }
+        for (std::size_t r = 0; r < reaches.size(); ++r) {
+            const Reach& reach = reaches[r];
+            if (reach.wholeFirst > reach.wholeLast) continue;
+            const std::size_t at = std::size_t(reach.band) * columns + std::size_t(reach.wholeFirst);
+            if (reach.wholeLast > furthest[at]) {
+                furthest[at] = reach.wholeLast;
+                furthestReach[at] = std::uint32_t(r);
+            }
+        }
+        std::vector<int>& runEnds = furthest;
+        for (int band = 0; band < bandCount; ++band) {
+            const auto [spanFirst, spanLast] = spans[std::size_t(band)];
+            if (spanFirst > spanLast) continue;
+            int* row = runEnds.data() + std::size_t(band) * columns;
+            const std::uint32_t* rowReach = furthestReach.data() + std::size_t(band) * columns;
+            // Runs of columns covered whole, and few reaches keeping each covered: from a run's
+            // start on, the one reaching furthest among those starting by the next column to cover.
+            for (int column = spanFirst; column <= spanLast;) {
+                if (row[column] < 0) {
+                    ++column;
+                    continue;
+                }
+                const int start = column;
+                int at = start;
+                for (;;) {
+                    std::size_t best = SIZE_MAX;
+                    int reach = at - 1;
+                    for (; column <= at && column <= spanLast; ++column)
+                        if (row[column] > reach) {
+                            reach = row[column];
+                            best = rowReach[column];
+                        }
+                    if (best == SIZE_MAX) break;
+                    reaches[best].kept = true;
+                    at = reach + 1;
+                }
+                std::fill(row + start, row + at, at - 1);
+            }
+        }
+        for (Reach& reach : reaches) {
+            const auto [spanFirst, spanLast] = spans[std::size_t(reach.band)];
+            reach.skipped = !reach.kept && reach.first >= spanFirst && reach.first <= spanLast
+                && runEnds[std::size_t(reach.band) * columns + std::size_t(reach.first)] >= reach.last;
+        }
+        if (from > 0) {
+            if (batch == 0) {
+                scratch.filledEnds.resize(std::size_t(bandCount) * columns);
+                scratch.filledBatch.assign(std::size_t(bandCount), 0);
+            }
+            ++batch;
+            // With the column to spare on either side: a long sloping edge drifts a little.
+            for (Reach& reach : reaches)
+                reach.skipped = reach.skipped || filledOver(reach.band, reach.first, reach.last);
+        }
+        // Each polygon over the rows of its runs of bands not left out.
+        for (std::size_t k = from; k < to; ++k) {
+            const std::size_t first = reachStarts[k - from], last = reachStarts[k - from + 1];
+            bool anySkipped = false;
+            for (std::size_t r = first; r < last; ++r) anySkipped |= reaches[r].skipped;
+            if (!anySkipped) {
+                addGroup(k, 0, height);
                 continue;
             }
-            std::size_t s = r + 1;
-            while (s < last && !reaches[s].skipped && reaches[s].band == reaches[s - 1].band + 1) ++s;
-            addGroup(k, reaches[r].band * BandRows, std::min((reaches[s - 1].band + 1) * BandRows, height));
-            r = s;
+            for (std::size_t r = first; r < last;) {
+                if (reaches[r].skipped) {
+                    ++r;
+                    continue;
+                }
+                std::size_t s = r + 1;
+                while (s < last && !reaches[s].skipped && reaches[s].band == reaches[s - 1].band + 1) ++s;
+                addGroup(k, reaches[r].band * BandRows, std::min((reaches[s - 1].band + 1) * BandRows, height));
+                r = s;
+            }
         }
+        from = to;
     }
     clearPending();
 }

@@ -24,7 +24,10 @@
 // (coverage is taken up to full). Those parts are left out: a band's pixels covered whole by
 // some polygon form runs, a few polygons are kept that cover each run, and any other polygon
 // lying within a run there (with a pixel to spare) adds nothing to that band. Fewer than a few
-// hundred polygons are added as they are.
+// hundred polygons are added as they are. Those reaching very many bands between them (a
+// whole huge map pictured small) are chosen among in batches, which bounds the memory the
+// choosing takes; a later batch also leaves out what lies where the earlier ones filled every
+// pixel already, as lines thinner than a pixel do by the thousand.
 //
 // Points are device pixels; parts outside the rectangle add nothing. Polygons may wind
 // either way; each should be simple (convex shapes, as strokes of segments, are).
