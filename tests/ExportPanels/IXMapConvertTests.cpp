@@ -212,13 +212,17 @@ TEST_P(MapConvertAgainstTheEditor, WritesTheFileTheEditorWrites)
     ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("tool"))));
     ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("editor"))));
 
+    // Qt's PDF writer lists its embedded fonts in the order of a hash seeded per process: one
+    // seed for both sides, or two equal pictures would differ by the order of their fonts.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_HASH_SEED"), QStringLiteral("0"));
     QProcess tool;
+    tool.setProcessEnvironment(environment);
     tool.start(mapConvert(), QStringList {map, ours} + format.arguments);
     ASSERT_TRUE(tool.waitForFinished(300000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 
     QProcess helper;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(HelperRequest),
                        (QStringList {map, theirs, format.how} + format.settings).join(QLatin1Char('\n')));
     helper.setProcessEnvironment(environment);
