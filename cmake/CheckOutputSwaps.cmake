@@ -19,19 +19,6 @@ set(allowed
 # QSaveFile, or a call of rename (QFile::rename, QDir's, std::rename, ::rename, renameat).
 set(pattern "QSaveFile|(^|[^A-Za-z0-9_])rename(at2?)?[ \t]*\\(")
 
-file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.h")
-set(violations 0)
-foreach(source IN LISTS sources)
-  if(source IN_LIST allowed)
-    continue()
-  endif()
-  file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "${pattern}")
-  foreach(line IN LISTS lines)
-    string(STRIP "${line}" line)
-    message("${source}: swaps output in outside PLOutput: ${line}")
-    math(EXPR violations "${violations} + 1")
-  endforeach()
-endforeach()
-if(violations GREATER 0)
-  message(FATAL_ERROR "${violations} lines swap output in outside PLOutput")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/SourceLineScan.cmake")
+ix_scan_source_lines(PATTERN "${pattern}" ALLOWED ${allowed}
+  WHAT "swaps output in outside PLOutput" SUMMARY "lines swap output in outside PLOutput")
