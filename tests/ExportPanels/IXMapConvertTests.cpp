@@ -95,6 +95,16 @@ std::shared_ptr<IXDocumentNode> sampleMap()
     return document;
 }
 
+// Whether a process of the sanitizer build passed: the leak checker's tracer sometimes crashes
+// at exit after everything passed (tests/run-under-sanitizers.sh forgives the same), which
+// is the checker failing, not the program.
+bool passed(const QProcess& process, const QByteArray& said)
+{
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return true;
+    return said.contains("Tracer caught signal") && said.contains("LeakSanitizer has encountered a fatal error")
+        && !said.contains("ERROR: AddressSanitizer") && !said.contains("[  FAILED  ]");
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -220,7 +230,8 @@ TEST_P(MapConvertAgainstTheEditor, WritesTheFileTheEditorWrites)
     tool.setProcessEnvironment(environment);
     tool.start(mapConvert(), QStringList {map, ours} + format.arguments);
     ASSERT_TRUE(tool.waitForFinished(300000));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QByteArray toolSaid = tool.readAllStandardError();
+    ASSERT_TRUE(passed(tool, toolSaid)) << toolSaid.toStdString();
 
     QProcess helper;
     environment.insert(QString::fromLatin1(HelperRequest),
@@ -232,7 +243,7 @@ TEST_P(MapConvertAgainstTheEditor, WritesTheFileTheEditorWrites)
                   QStringLiteral("--gtest_filter=EditorExportHelper.DISABLED_WritesTheRequestedExport")});
     ASSERT_TRUE(helper.waitForFinished(300000));
     const QByteArray said = helper.readAll();
-    ASSERT_EQ(helper.exitCode(), 0) << said.toStdString();
+    ASSERT_TRUE(passed(helper, said)) << said.toStdString();
     ASSERT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
 
     if (format.folder) {
