@@ -63,6 +63,9 @@ public:
     QStringList extensions;
     // The extension for a run's options when it depends on them ("rtf" or "rtfd").
     std::function<QString(const QVariantMap& options)> extensionForOptions;
+    // The options changed so that a run writes the given extension (one of extensions), where
+    // extensionForOptions depends on them; a shell chooses the format by the file's name.
+    std::function<QVariantMap(QVariantMap options, const QString& extension)> optionsForExtension;
     bool writesFolder = false;
     // The outline has no map, the timeline no branch tree: the exports each view offers.
     bool offeredInOutline = true;

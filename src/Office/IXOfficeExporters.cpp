@@ -114,6 +114,11 @@ void IXOfficeExporters::install()
             ? QStringLiteral("rtf")
             : QStringLiteral("rtfd");
     };
+    rtf.optionsForExtension = [](QVariantMap options, const QString& extension) {
+        options.insert(IXRTFExportOptions::OutputFormat.name,
+                       extension == QLatin1String("rtf") ? IXRTFExportOptions::RTF : IXRTFExportOptions::RTFD);
+        return options;
+    };
     rtf.offeredInTimeline = false;
     rtf.optionSet.name = QStringLiteral("export.rtf");
     rtf.optionSet.defaults = &IXRTFExportOptions::defaultOptions;
@@ -128,6 +133,11 @@ void IXOfficeExporters::install()
     picture.extensionForOptions = [](const QVariantMap& options) {
         static const char* const pictures[] = {"tiff", "jpg", "png", "pdf"};
         return QString::fromLatin1(pictures[IXPictureExportOptionSet::options(options).format]);
+    };
+    picture.optionsForExtension = [extensions = picture.extensions](QVariantMap options, const QString& extension) {
+        options.insert(IXPictureExportOptionSet::PictureFormat.name,
+                       int(std::max<qsizetype>(extensions.indexOf(extension), 0)));
+        return options;
     };
     picture.offeredInOutline = false;
     picture.optionSet.name = QStringLiteral("export.picture");

@@ -201,22 +201,8 @@ bool writeExport(const IXExporter& exporter, const QString& extension, IXDocumen
 {
     QVariantMap options = exporter.runOptions(document);
     // Where the option set chooses among the exporter's extensions (RTF or RTFD, the picture
-    // formats), the value that gives the one asked for.
-    if (exporter.extensionForOptions && exporter.extensionForOptions(options) != extension) {
-        const QVariantMap defaults = exporter.optionSet.defaults ? exporter.optionSet.defaults() : QVariantMap();
-        bool found = false;
-        for (auto key = defaults.constBegin(); key != defaults.constEnd() && !found; ++key) {
-            if (key.value().typeId() != QMetaType::Int) continue;
-            for (int value = 0; value < 8 && !found; ++value) {
-                QVariantMap tried = options;
-                tried.insert(key.key(), value);
-                if (exporter.extensionForOptions(tried) == extension) {
-                    options = tried;
-                    found = true;
-                }
-            }
-        }
-    }
+    // formats), the options that give the one asked for.
+    if (exporter.optionsForExtension) options = exporter.optionsForExtension(options, extension);
     const QVariantMap defaults = exporter.optionSet.defaults ? exporter.optionSet.defaults() : QVariantMap();
     for (auto setting = settings.constBegin(); setting != settings.constEnd(); ++setting) {
         if (!defaults.contains(setting.key())) {
