@@ -27,12 +27,6 @@ PLXMLElement IXWordElements::fldSimple(PLXMLNodeFactory& nodes, const QString& i
     return field;
 }
 
-PLXMLElement IXWordElements::tocParagraph(PLXMLNodeFactory& nodes, int maxLevel)
-{
-    return paragraph(nodes, QStringLiteral("TOC1"),
-                     {fldSimple(nodes, QStringLiteral("TOC \\o \"1-%1\" \\h \\z").arg(maxLevel), true)});
-}
-
 PLXMLElement IXWordElements::paragraph(PLXMLNodeFactory& nodes, const QString& style, const QList<PLXMLNode>& contents)
 {
     PLXMLElement paragraph = nodes.createElement("w:p");

@@ -17,8 +17,6 @@
 class IXWordElements {
 public:
     static PLXMLElement fldSimple(PLXMLNodeFactory& nodes, const QString& instruction, bool dirty);
-    // A paragraph of style "TOC1" holding the field "TOC \o "1-N" \h \z" (paragraph level).
-    static PLXMLElement tocParagraph(PLXMLNodeFactory& nodes, int maxLevel);
     // A paragraph (with a "w:pPr/w:pStyle" first when a style is given) of the nodes.
     static PLXMLElement paragraph(PLXMLNodeFactory& nodes, const QString& style, const QList<PLXMLNode>& contents);
     static PLXMLElement run(PLXMLNodeFactory& nodes, PLXMLNode content);

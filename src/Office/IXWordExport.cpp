@@ -14,16 +14,17 @@
 #include "Office/IXOfficeExportSupport.h"
 #include "Office/IXOfficeExportTemplates.h"
 #include "Office/IXOfficeResources.h"
+#include "Office/IXWordContents.h"
 #include "Office/IXWordDocument.h"
 #include "Office/IXWordElements.h"
 #include "Office/IXWordExportOptions.h"
 #include "Office/IXWordRTFConverter.h"
 #include "Office/UTOfficePackage.h"
 #include "Office/UTOfficeUtility.h"
-#include "Utilities/UTPacedProgress.h"
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/XML/PLXMLNodeFactory.h"
 #include "Platform/XML/PLXSLTStyleSheet.h"
+#include "Utilities/UTPacedProgress.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -485,7 +486,22 @@ std::optional<QByteArray> IXWordExport::writeDocument(IXDocumentNode& document,
         if (picture) bodyNode.insertChild(insertAt++, picture);
     }
     if (options.value(Keys::ExportTableOfContents)) {
-        bodyNode.insertChild(insertAt++, IXWordElements::tocParagraph(nodes, numberingLevel > 0 ? numberingLevel : 3));
+        // Headings keep their style's numbering down to the numbering level.
+        const auto numbered = [&](int level) {
+            const PLXMLElement style = IXWordDocument::headingStyle(*styles, level);
+            return level <= numberingLevel && style.firstChildElement("w:pPr").firstChildElement("w:numPr");
+        };
+        // One after the other (a table of many entries is not inserted by index each).
+        PLXMLNode last = bodyNode.childAt(insertAt - 1);
+        for (const PLXMLElement& paragraph :
+             IXWordContents::paragraphs(nodes, body, numberingLevel > 0 ? numberingLevel : 3, numbered)) {
+            if (last)
+                last.insertAfter(paragraph);
+            else
+                bodyNode.insertChild(insertAt, paragraph);
+            last = paragraph;
+            ++insertAt;
+        }
         bodyNode.insertChild(insertAt++, IXWordElements::pageBreakParagraph(nodes));
     }
     if (!UTProgressReport::report(progress, QStringLiteral("Adding pictures and notes"), 0.5)) return cancelled();

@@ -102,7 +102,8 @@ TEST_F(WordFiles, LibreOfficeReadsTheTitlesHeadingsCommentsAndPictures)
     const QString docx = exportWord(QStringLiteral("map"));
     const QString folder = m_folder.path();
 
-    // Text: each exported title once, in order, numbered down to the third level.
+    // Text: each exported title in order, numbered down to the third level, those down to the
+    // third once more in the table of contents.
     QFile text(convert(docx, QStringLiteral("txt:Text (encoded):UTF8"), folder));
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     const QString words = QString::fromUtf8(text.readAll());
@@ -110,12 +111,13 @@ TEST_F(WordFiles, LibreOfficeReadsTheTitlesHeadingsCommentsAndPictures)
                                 QStringLiteral("1.1 Alpha one"),  QStringLiteral("1.1.1 Alpha one a"),
                                 QStringLiteral("Alpha one a i"),  QStringLiteral("2 Beta"),
                                 QStringLiteral("2.1 Beta one")};
+    const QStringList once {expected.first(), QStringLiteral("Alpha one a i")};
     // Whole lines, so that "Alpha one" is not found inside "Alpha one a".
     QStringList lines;
     for (const QString& line : words.split(QLatin1Char('\n'))) lines << line.trimmed();
     qsizetype at = 0;
     for (const QString& line : expected) {
-        EXPECT_EQ(lines.count(line), 1) << line.toStdString() << "\n" << words.toStdString();
+        EXPECT_EQ(lines.count(line), once.contains(line) ? 1 : 2) << line.toStdString() << "\n" << words.toStdString();
         const qsizetype found = lines.indexOf(line, at);
         EXPECT_GE(found, at) << line.toStdString() << " is out of order";
         if (found >= 0) at = found + 1;
@@ -163,6 +165,49 @@ TEST_F(WordFiles, LibreOfficeReadsTheTitlesHeadingsCommentsAndPictures)
         notePictures += pictureCount(noteImages.out);
     }
     EXPECT_EQ(notePictures, 1);
+}
+
+// LibreOffice shows a field's result as the file holds it: the table of contents must come
+// filled, its entries in the order of the headings, down to the numbering level.
+TEST_F(WordFiles, LibreOfficeShowsTheTableOfContentsFilledInOrder)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        << "install libreoffice-writer-nogui";
+    // The contents, then the headings themselves, numbered down to the level.
+    struct Case {
+        QString level;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {QStringLiteral("3"),
+         {"1 Alpha & \"quoted\"", "1.1 Alpha one", "1.1.1 Alpha one a", "2 Beta", "2.1 Beta one",
+          "1 Alpha & \"quoted\"", "1.1 Alpha one", "1.1.1 Alpha one a", "Alpha one a i", "2 Beta", "2.1 Beta one"}},
+        {QStringLiteral("1"),
+         {"1 Alpha & \"quoted\"", "2 Beta", "1 Alpha & \"quoted\"", "Alpha one", "Alpha one a", "Alpha one a i",
+          "2 Beta", "Beta one"}},
+    };
+    for (const Case& c : cases) {
+        const QString docx = exportWord(QStringLiteral("contents") + c.level,
+                                        {QStringLiteral("WordExport_NumberingUntil=") + c.level});
+        const QString pdf = convert(docx, QStringLiteral("pdf"), m_folder.path());
+        const ProcessResult text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_EQ(text.status, 0) << text.err.constData();
+        const QStringList titles {"Alpha & \"quoted\"", "Alpha one", "Alpha one a",
+                                  "Alpha one a i",      "Beta",      "Beta one"};
+        const QRegularExpression number(QStringLiteral("^[0-9.]+ "));
+        QStringList headingLines;
+        for (const QString& line : QString::fromUtf8(text.out).split(QLatin1Char('\n'))) {
+            const QString shown = line.simplified();
+            if (titles.contains(QString(shown).remove(number))) headingLines << shown;
+        }
+        EXPECT_EQ(headingLines, c.lines) << "level " << c.level.toStdString() << "\n" << text.out.constData();
+        if (const QString kept = keptForALook(QStringLiteral("word-contents%1.pdf").arg(c.level)); !kept.isEmpty()) {
+            QFile::remove(kept);
+            QFile::copy(pdf, kept);
+            QFile::remove(kept + QStringLiteral(".ixd"));
+            QFile::copy(mapPath(), kept + QStringLiteral(".ixd"));
+        }
+    }
 }
 
 TEST_F(WordFiles, BadOptionsAndTemplatesWriteNoFile)

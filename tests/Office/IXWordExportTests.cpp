@@ -1,9 +1,10 @@
 #include "WordExportTestSupport.h"
 
 #include "DocumentModel/IXWarning.h"
+#include "Office/IXOfficeResources.h"
+#include "Office/IXWordContents.h"
 #include "Office/IXWordDocument.h"
 #include "Office/IXWordElements.h"
-#include "Office/IXOfficeResources.h"
 #include "Office/UTOfficeConstants.h"
 #include "Utilities/UTZipArchive.h"
 
@@ -37,8 +38,11 @@ TEST(IXWordExport, TheBodyFollowsTheMapWithPictureContentsAndHeadingsByLevel)
     EXPECT_EQ(PLXMLXPath::string(paragraphs[0], "string(.)"), QStringLiteral("Plan <&\"\tall"));
     EXPECT_TRUE(
         PLXMLXPath::string(paragraphs[1], "w:bookmarkStart/@w:name")->startsWith(QLatin1String("img_noimp_rId")));
-    EXPECT_EQ(PLXMLXPath::string(paragraphs[2], "w:fldSimple/@w:instr"), QStringLiteral("TOC \\o \"1-3\" \\h \\z"));
-    EXPECT_EQ(PLXMLXPath::string(paragraphs[3], "w:r/w:br/@w:type"), QStringLiteral("page"));
+    EXPECT_EQ(PLXMLXPath::string(paragraphs[2], "string(w:r/w:instrText)"),
+              QStringLiteral(" TOC \\o \"1-3\" \\h \\z "));
+    // Five entries and the paragraph that ends the field.
+    EXPECT_EQ(PLXMLXPath::string(paragraphs[7], "w:r/w:fldChar/@w:fldCharType"), QStringLiteral("end"));
+    EXPECT_EQ(PLXMLXPath::string(paragraphs[8], "w:r/w:br/@w:type"), QStringLiteral("page"));
     EXPECT_EQ(paragraphs.last().name(), QStringLiteral("w:sectPr"));
 
     const QStringList headings = word.texts("//w:p[starts-with(w:pPr/w:pStyle/@w:val, 'Heading')]/w:r/w:t");
@@ -138,7 +142,7 @@ TEST(IXWordExport, EachOptionLeavesOutItsObjects)
     };
     const Case cases[] = {
         {IXWordExportOptions::ExportMapView.name, false, "//w:bookmarkStart[starts-with(@w:name, 'img_noimp')]"},
-        {IXWordExportOptions::ExportTableOfContents.name, false, "//w:fldSimple | //w:br"},
+        {IXWordExportOptions::ExportTableOfContents.name, false, "//w:instrText[contains(., 'TOC')] | //w:br"},
         {IXWordExportOptions::ExportTextNotes.name, false, "//w:altChunk"},
         {IXWordExportOptions::ExportBranchPictures.name, false, "//w:bookmarkStart[starts-with(@w:name, 'img_br')]"},
         {IXWordExportOptions::ExportBranchComments.name, false, "//w:commentReference"},
@@ -182,9 +186,48 @@ TEST(IXWordExport, NumberingStopsAtTheChosenLevelAndZeroNumbersNothing)
             EXPECT_EQ(PLXMLXPath::nodes(word.styles.rootElement(), expression)->size(), heading <= level ? 1 : 0)
                 << level << " " << heading;
         }
-        EXPECT_EQ(word.text("//w:fldSimple/@w:instr"),
-                  QStringLiteral("TOC \\o \"1-%1\" \\h \\z").arg(level > 0 ? level : 3));
+        EXPECT_EQ(word.text("string(//w:instrText[contains(., 'TOC')])"),
+                  QStringLiteral(" TOC \\o \"1-%1\" \\h \\z ").arg(level > 0 ? level : 3));
     }
+}
+
+// The contents' field stays for Word to update; its result is there for the programs that
+// show it as it stands, and no import reads it as a note.
+TEST(IXWordExport, TheContentsLinkEachHeadingDownToTheLevelInsideAFieldWordUpdates)
+{
+    const ExportedWord word;
+    ASSERT_TRUE(word.bytes);
+    const QByteArray entries = "//w:p[starts-with(w:pPr/w:pStyle/@w:val, 'TOC')]";
+    EXPECT_EQ(word.texts(entries + "/w:pPr/w:pStyle/@w:val"), (QStringList {"TOC1", "TOC2", "TOC3", "TOC1", "TOC2"}));
+    EXPECT_EQ(word.texts(entries + "/w:hyperlink"),
+              (QStringList {"1 Alpha & \"quoted\"", "1.1 Alpha one", "1.1.1 Alpha one a", "2 Beta", "2.1 Beta one"}));
+    EXPECT_EQ(word.texts(entries + "/w:hyperlink/@w:anchor"),
+              word.texts("//w:p[w:pPr/w:pStyle/@w:val = 'Heading1' or w:pPr/w:pStyle/@w:val = 'Heading2' or "
+                         "w:pPr/w:pStyle/@w:val = 'Heading3']/w:bookmarkStart/@w:name"));
+    EXPECT_EQ(word.text("string(//w:fldChar[@w:fldCharType = 'begin']/@w:dirty)"), QStringLiteral("true"));
+    // The whole result inside one bookmark that the import leaves out, closed with the field.
+    const QString id = word.text("string(//w:bookmarkStart[starts-with(@w:name, 'txt_noimp')]"
+                                 "[preceding-sibling::w:r/w:fldChar/@w:fldCharType = 'separate']/@w:id)");
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(
+        word.find("//w:p[w:r/w:fldChar/@w:fldCharType = 'end']/w:bookmarkEnd[@w:id = '" + id.toUtf8() + "']").size(),
+        1);
+
+    // No heading: the field with an empty result in one paragraph.
+    PLXMLDocument document = PLXMLDocument::fromData("<w:document xmlns:w=\"" + OOXMLNamespaces[0].toUtf8()
+                                                     + "\"><w:body><w:p><w:pPr><w:pStyle w:val=\"Title\"/></w:pPr>"
+                                                       "<w:r><w:t>Alone</w:t></w:r></w:p></w:body></w:document>");
+    PLXMLNodeFactory nodes(document);
+    const QList<PLXMLElement> alone
+        = IXWordContents::paragraphs(nodes, document.rootElement().firstChildElement(), 3, [](int) { return true; });
+    ASSERT_EQ(alone.size(), 1);
+    EXPECT_EQ(PLXMLXPath::string(alone.first(), "string(.)"), QStringLiteral(" TOC \\o \"1-3\" \\h \\z "));
+    QStringList kinds;
+    for (const PLXMLNode& node : PLXMLXPath::nodes(alone.first(), "*[not(self::w:pPr)]").value_or(QList<PLXMLNode>()))
+        kinds << (node.name() == QLatin1String("w:r")
+                      ? PLXMLXPath::string(node, "string(*/@w:fldCharType)").value_or(QString())
+                      : node.name());
+    EXPECT_EQ(kinds, (QStringList {"begin", "", "separate", "w:bookmarkStart", "w:bookmarkEnd", "end"}));
 }
 
 TEST(IXWordExport, TemplatesAreListedOnesOrRegularFilesAndFailuresWriteNothing)

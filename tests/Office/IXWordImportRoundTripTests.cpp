@@ -78,6 +78,11 @@ TEST(IXWordDocumentImporter, OurExportComesBackWithEverythingItTagged)
     const auto root = rootOf(original);
     const auto backRoot = rootOf(back);
     EXPECT_EQ(titles(*backRoot), titles(*root));
+    // The table of contents, a link per heading under the title, gives the root no note nor
+    // connection.
+    EXPECT_EQ(exported.find("//w:hyperlink[starts-with(@w:anchor, 'brt')]").size(), 5);
+    EXPECT_EQ(backRoot->textnotes().size(), root->textnotes().size());
+    EXPECT_EQ(backRoot->connections().size(), root->connections().size());
 
     // Notes, comments and pictures of branches.
     const auto a = branchTitled(*root, QStringLiteral("Alpha & \"quoted\""));
