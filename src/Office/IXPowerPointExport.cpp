@@ -436,6 +436,7 @@ QList<PLXMLElement> SlideWriter::footerItems(PLXMLNodeFactory& nodes, UTOfficePa
     }
     if (m_options.value(Keys::ExportFloatingComments)) {
         for (const auto& comment : m_floating.comments.value(&branch)) {
+            if (!comment->includeInExport()) continue;
             const QString text = comment->textString();
             place(IXPowerPointShapes::textShape(nodes, PLAttributedString(text.isEmpty() ? comment->title() : text), true,
                                                 floatingTag(*comment, "Comment"), QStringLiteral("body"), nextIndex(),

@@ -115,7 +115,8 @@ public:
         for (const auto& attachment : branch.attachments())
             if (attachment->includeInExport()) writeAttachment(*attachment);
         for (const auto& floating : m_floating.value(&branch)) {
-            if (floating->isComment() && m_options.value(Options::ExportFloatingComments)) {
+            if (floating->isComment() && m_options.value(Options::ExportFloatingComments)
+                && static_cast<IXCommentNode&>(*floating).includeInExport()) {
                 const PLAttributedString text = static_cast<IXCommentNode&>(*floating).text();
                 if (!text.isEmpty()) appendParagraph(text);
             } else if (floating->isPicture() && m_options.value(Options::ExportFloatingPictures)) {

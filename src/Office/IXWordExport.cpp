@@ -217,8 +217,10 @@ public:
     void floatingComments(const QList<PLXMLElement>& markers)
     {
         for (PLXMLElement marker : markers) {
-            const auto comment = m_document.commentForId(marker.attribute("uid"));
-            if (!comment) {
+            const auto comment
+                = std::dynamic_pointer_cast<IXCommentNode>(m_document.commentForId(marker.attribute("uid")));
+            // Left out of exports by the user (a free comment never gets a marker).
+            if (!comment || !comment->includeInExport()) {
                 marker.remove();
                 continue;
             }
