@@ -23,7 +23,8 @@ QList<Entry> entries(const PLXMLElement& body, int maxLevel, const IXWordContent
          paragraph = paragraph.nextSiblingElement("w:p")) {
         const QString style = paragraph.firstChildElement("w:pPr").firstChildElement("w:pStyle").attribute("w:val");
         const int level = IXWordDocument::branchLevelFromHeadingStyle(style);
-        if (level < 1) continue;
+        // Word's headings go down to level 9; a template's "Heading12" is a style like any other.
+        if (level < 1 || level > 9) continue;
         ++counters[level];
         std::fill(counters.begin() + level + 1, counters.end(), 0);
         if (level > maxLevel) continue;

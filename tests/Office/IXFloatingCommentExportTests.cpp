@@ -96,7 +96,8 @@ TEST_F(FloatingCommentFiles, ALinkedCommentIsWrittenWithItsOptionAndComesBackOnI
             EXPECT_FALSE(text.contains(Free) || text.contains(LeftOut)) << text.toStdString();
             EXPECT_FALSE(rtfText(off).contains(Linked));
         } else {
-            EXPECT_EQ(commentsReadBack(on, c.type), QStringList {Linked + QStringLiteral(" @ Beta one")}) << c.extension;
+            EXPECT_EQ(commentsReadBack(on, c.type), QStringList {Linked + QStringLiteral(" @ Beta one")})
+                << c.extension;
             EXPECT_EQ(commentsReadBack(off, c.type), QStringList()) << c.extension;
         }
     }
@@ -106,8 +107,8 @@ TEST_F(FloatingCommentFiles, LibreOfficeShowsTheLinkedCommentOfTheRTFFile)
 {
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
         << "install libreoffice-writer-nogui";
-    QFile text(convert(converted(QStringLiteral("map"), "rtf"), QStringLiteral("txt:Text (encoded):UTF8"),
-                       m_folder.path()));
+    QFile text(
+        convert(converted(QStringLiteral("map"), "rtf"), QStringLiteral("txt:Text (encoded):UTF8"), m_folder.path()));
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     const QString shown = QString::fromUtf8(text.readAll());
     // Once, below its branch's heading.

@@ -213,10 +213,14 @@ TEST(IXWordExport, TheContentsLinkEachHeadingDownToTheLevelInsideAFieldWordUpdat
         word.find("//w:p[w:r/w:fldChar/@w:fldCharType = 'end']/w:bookmarkEnd[@w:id = '" + id.toUtf8() + "']").size(),
         1);
 
-    // No heading: the field with an empty result in one paragraph.
-    PLXMLDocument document = PLXMLDocument::fromData("<w:document xmlns:w=\"" + OOXMLNamespaces[0].toUtf8()
-                                                     + "\"><w:body><w:p><w:pPr><w:pStyle w:val=\"Title\"/></w:pPr>"
-                                                       "<w:r><w:t>Alone</w:t></w:r></w:p></w:body></w:document>");
+    // No heading (a style past the ninth level is none): the field with an empty result in one
+    // paragraph.
+    PLXMLDocument document = PLXMLDocument::fromData(
+        "<w:document xmlns:w=\"" + OOXMLNamespaces[0].toUtf8()
+        + "\"><w:body><w:p><w:pPr><w:pStyle w:val=\"Title\"/></w:pPr>"
+          "<w:r><w:t>Alone</w:t></w:r></w:p><w:p><w:pPr><w:pStyle w:val=\"Heading12\"/></w:pPr>"
+          "<w:bookmarkStart w:id=\"1\" w:name=\"brtX\"/><w:r><w:t>Deep</w:t></w:r>"
+          "<w:bookmarkEnd w:id=\"1\"/></w:p></w:body></w:document>");
     PLXMLNodeFactory nodes(document);
     const QList<PLXMLElement> alone
         = IXWordContents::paragraphs(nodes, document.rootElement().firstChildElement(), 3, [](int) { return true; });
