@@ -1,7 +1,7 @@
-# Checks that every file or folder the program writes is put in place through PLOutput: a
-# rename or a save file anywhere else is a second way of swapping output in, with its own
-# faults (a half-written file left behind, a folder only its owner can read). Lines that
-# rename or use QSaveFile outside the allowed files are reported with their line.
+# Checks that every file or folder the program and its tools write is put in place through
+# PLOutput: a rename or a save file anywhere else is a second way of swapping output in, with
+# its own faults (a half-written file left behind, a folder only its owner can read). Lines of
+# src/ and tools/ that rename or use QSaveFile outside the allowed files are reported.
 #
 #   cmake -DSOURCE_DIR=<tree> -P CheckOutputSwaps.cmake
 
@@ -20,5 +20,5 @@ set(allowed
 set(pattern "QSaveFile|(^|[^A-Za-z0-9_])rename(at2?)?[ \t]*\\(")
 
 include("${CMAKE_CURRENT_LIST_DIR}/SourceLineScan.cmake")
-ix_scan_source_lines(PATTERN "${pattern}" ALLOWED ${allowed}
+ix_scan_source_lines(PATTERN "${pattern}" ALLOWED ${allowed} FOLDERS src tools
   WHAT "swaps output in outside PLOutput" SUMMARY "lines swap output in outside PLOutput")

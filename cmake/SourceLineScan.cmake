@@ -1,9 +1,17 @@
-# The scan that the checks of one way of doing a thing share: every line of src/ (below
-# SOURCE_DIR) that matches PATTERN, outside the ALLOWED files and comment lines, is reported as
-# "<file>: <WHAT>: <line>"; any such line fails the check with "<count> <SUMMARY>".
+# The scan that the checks of one way of doing a thing share: every line of the FOLDERS below
+# SOURCE_DIR (src/ when none are named) that matches PATTERN, outside the ALLOWED files and
+# comment lines, is reported as "<file>: <WHAT>: <line>"; any such line fails the check with
+# "<count> <SUMMARY>".
 function(ix_scan_source_lines)
-  cmake_parse_arguments(PARSE_ARGV 0 scan "" "PATTERN;WHAT;SUMMARY" "ALLOWED")
-  file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.h")
+  cmake_parse_arguments(PARSE_ARGV 0 scan "" "PATTERN;WHAT;SUMMARY" "ALLOWED;FOLDERS")
+  if(NOT scan_FOLDERS)
+    set(scan_FOLDERS src)
+  endif()
+  set(globs "")
+  foreach(folder IN LISTS scan_FOLDERS)
+    list(APPEND globs "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.h")
+  endforeach()
+  file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" ${globs})
   set(violations 0)
   foreach(source IN LISTS sources)
     if(source IN_LIST scan_ALLOWED)

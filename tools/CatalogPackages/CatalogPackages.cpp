@@ -18,11 +18,11 @@
 //   build/bin/CatalogPackages --contact-sheet sheet.png 2     (every picture on one sheet)
 #include "CatalogIcons.h"
 #include "ClipArt.h"
+#include "Platform/System/PLOutput.h"
 #include "Platform/XML/PLPropertyList.h"
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QUuid>
 #include <QtEndian>
@@ -53,8 +53,7 @@ QString fileStem(const QString& name)
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
+    if (PLOutput::write(path, bytes)) return true;
     QTextStream(stderr) << "cannot write " << path << "\n";
     return false;
 }

@@ -15,13 +15,13 @@
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
 #include "Platform/Core/PLError.h"
+#include "Platform/System/PLOutput.h"
 #include "Platform/XML/PLPropertyList.h"
 #include "Utilities/UTZipArchive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTimeZone>
 
 #include <cstdio>
@@ -35,8 +35,7 @@ struct Failure : std::runtime_error {
 
 void writeFile(const QString& path, const QByteArray& data)
 {
-    QSaveFile file(path);
-    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (data.isEmpty() || !PLOutput::write(path, data))
         throw Failure(qPrintable(path + QStringLiteral(": could not be written")));
 }
 

@@ -9,11 +9,11 @@
 #include "DocumentModel/IXPackageBytes.h"
 #include "DocumentModel/IXPackageTestNodes.h"
 #include "Platform/Core/PLError.h"
+#include "Platform/System/PLOutput.h"
 #include "Utilities/UTZipArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstdio>
@@ -65,10 +65,9 @@ int main(int argc, char** argv)
     PackageTestNodes nodes;
     bool written = QDir().mkpath(folder);
     const auto write = [&](const QString& name, const std::optional<QByteArray>& package) {
-        QSaveFile file(folder + QLatin1Char('/') + name);
-        const bool ok = package && !package->isEmpty() && file.open(QIODevice::WriteOnly)
-            && file.write(*package) == package->size() && file.commit();
-        if (!ok) std::fprintf(stderr, "PackageSeeds: %s could not be written\n", qPrintable(file.fileName()));
+        const QString path = folder + QLatin1Char('/') + name;
+        const bool ok = package && !package->isEmpty() && PLOutput::write(path, *package);
+        if (!ok) std::fprintf(stderr, "PackageSeeds: %s could not be written\n", qPrintable(path));
         written = written && ok;
     };
 

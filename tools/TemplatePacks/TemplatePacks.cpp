@@ -29,6 +29,7 @@
 #include "MediaCatalog/IXMCStorage.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
+#include "Platform/System/PLOutput.h"
 #include "Platform/XML/PLPropertyList.h"
 #include "Platform/XML/PLXMLDocument.h"
 #include "Platform/XML/PLXMLElement.h"
@@ -38,7 +39,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QSaveFile>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -65,8 +65,7 @@ QByteArray readFile(const QString& path)
 
 void writeFile(const QString& path, const QByteArray& data)
 {
-    QSaveFile file(path);
-    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (data.isEmpty() || !PLOutput::write(path, data))
         throw Failure(qPrintable(path + QStringLiteral(": could not be written")));
 }
 
