@@ -5,7 +5,7 @@
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "DocumentWindow/Window/IXWindowController.h"
-#include "ExportPanels/IXSiteExport.h"
+#include "HTMLExport/IXSiteExport.h"
 #include "MapLayout/IXExporters.h"
 #include "MapLayout/IXMapPreview.h"
 #include "Office/IXExportFileWriter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExportPanels/IXHTMLTemplateFolders.h"
+#include "HTMLExport/IXHTMLTemplateFolders.h"
 
 #include <QImage>
 #include <QSize>

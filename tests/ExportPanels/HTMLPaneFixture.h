@@ -8,8 +8,8 @@
 #include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "DocumentWindow/Templates/IXGridImageView.h"
 #include "ExportPanels/IXHTMLExportViewController.h"
-#include "ExportPanels/IXHTMLTemplateFolders.h"
 #include "ExportPanels/IXUserTemplatesDialog.h"
+#include "HTMLExport/IXHTMLTemplateFolders.h"
 #include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXStartupServices.h"
 

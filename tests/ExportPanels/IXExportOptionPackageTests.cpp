@@ -4,7 +4,7 @@
 // default that moved shows here).
 #include "DocumentModel/IXDocumentNode.h"
 #include "ExportPanels/IXExportPanelController.h"
-#include "ExportPanels/IXSiteExport.h"
+#include "HTMLExport/IXSiteExport.h"
 #include "MapLayout/IXStartupServices.h"
 #include "Office/IXPictureExportOptionSet.h"
 #include "Office/IXPowerPointExportOptions.h"

@@ -5,16 +5,16 @@
 // not load refused for export.
 #include "ExportPanels/HTMLPaneFixture.h"
 
+#include "DocumentModel/IXBranchNode.h"
 #include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "DocumentWindow/Templates/IXGridImageView.h"
-#include "DocumentModel/IXBranchNode.h"
 #include "ExportPanels/IXEHTPlacementView.h"
 #include "ExportPanels/IXHTMLExportViewController.h"
 #include "ExportPanels/IXHTMLOptionControls.h"
 #include "ExportPanels/IXHTMLPreviewView.h"
-#include "ExportPanels/IXHTMLTemplateFolders.h"
 #include "ExportPanels/IXUserTemplatesDialog.h"
 #include "HTMLExport/IXEHTPlacement.h"
+#include "HTMLExport/IXHTMLTemplateFolders.h"
 #include "HTMLExport/IXHTMLTemplateOptions.h"
 #include "HTMLExport/IXPageDefinitionGenerator.h"
 #include "MapLayout/IXDocumentOnlyController.h"

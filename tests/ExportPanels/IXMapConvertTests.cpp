@@ -8,13 +8,15 @@
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXCommentNode.h"
 #include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXOptionSet.h"
 #include "DocumentModel/IXReferenceNode.h"
 #include "DocumentWindow/Application/IXShellServices.h"
 #include "DocumentWindow/Commands/IXPackAndGoCommand.h"
 #include "DocumentWindow/IXWindowShellTestSupport.h"
 #include "DocumentWindow/IXWindowTestHelpers.h"
 #include "ExportPanels/IXExportPanelController.h"
-#include "ExportPanels/IXSiteExport.h"
+#include "HTMLExport/IXHTMLTemplateLibrary.h"
+#include "HTMLExport/IXSiteExport.h"
 #include "MapLayout/IXExporters.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXStartupServices.h"
@@ -54,8 +56,9 @@ QString mapConvert()
 }
 
 // 300 branches under one root, every seventh with a note, every eleventh with a link, every
-// fifth with an icon (every fifteenth two), shown top-down when saved. Every node has its id
-// stored, as one that was not would take a new one in each process that reads it.
+// fifth with an icon (every fifteenth two), shown top-down when saved, its site stored with the
+// second template. Every node has its id stored, as one that was not would take a new one in
+// each process that reads it.
 std::shared_ptr<IXDocumentNode> sampleMap()
 {
     auto document = std::make_shared<IXDocumentNode>();
@@ -92,6 +95,8 @@ std::shared_ptr<IXDocumentNode> sampleMap()
     (void)root->uniqueId();
     (void)document->uniqueId();
     document->userInterfaceOptions().insert(QStringLiteral("view"), 1);
+    IXOptionSet(document->packageParts().optionsForName(IXSiteExport::OptionSet))
+        .setValue(IXSiteExport::TemplateFilePathKey, IXHTMLTemplateLibrary::predefinedTemplates().value(1).name);
     return document;
 }
 
@@ -279,10 +284,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "Sample.jpg",
                 quick(T::Picture),
                 {P::PictureFormat.name + QStringLiteral("=1"), P::PictureQuality.name + QStringLiteral("=50")}},
-        Format {"TIFF", "Sample.tif", {}, "Sample.tiff", quick(T::Picture), {P::PictureFormat.name + QStringLiteral("=0")}},
-        Format {"PDF", "Sample.pdf", {}, "Sample.pdf", quick(T::Picture), {P::PictureFormat.name + QStringLiteral("=3")}},
+        Format {
+            "TIFF", "Sample.tif", {}, "Sample.tiff", quick(T::Picture), {P::PictureFormat.name + QStringLiteral("=0")}},
+        Format {
+            "PDF", "Sample.pdf", {}, "Sample.pdf", quick(T::Picture), {P::PictureFormat.name + QStringLiteral("=3")}},
         Format {
             "HTML", "site", {QStringLiteral("--type"), QStringLiteral("html")}, "site.html", quick(T::HTML), {}, true},
+        Format {"HTMLWithTemplate",
+                "site",
+                {QStringLiteral("--type"), QStringLiteral("html"), QStringLiteral("--template"), QStringLiteral("3")},
+                "site.html",
+                quick(T::HTML),
+                // The editor finds a stored template by its number too (the table is made before
+                // the templates can be listed).
+                {IXSiteExport::TemplateFilePathKey.name + QStringLiteral("=3")},
+                true},
         Format {"Package", "Sample.ixd", {}, "Sample.ixd", QStringLiteral("save"), {}}),
     [](const testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
 

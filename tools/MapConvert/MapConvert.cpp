@@ -1,21 +1,23 @@
 // Converts a map file: IN is any type the editor opens (read as the editor reads it, through
 // the same importers); OUT's extension, or "--type NAME", picks the writer among the exporters
 // installed (IXExporters: Word, PowerPoint, RTF and RTFD, the pictures, the Windows project
-// file, Pack and Go) and the package itself (".ixd"), or "--type html" writes a site into the
-// folder OUT (absent or empty) with a shipped template ("--template N", a number from 1 or a
-// name; the first by default). Options of the exports: "--root N" (a root branch, from 1) and
-// "--set Key=Value" over the document's stored option set (else its defaults); a writer that
-// has none refuses them. Pictures show the view the map was saved in. "--help" lists the
-// formats, their options and the templates. Warnings of the read and progress go to stderr; a
-// failure, or an interrupt of the site export, exits with 1 and its text, writing nothing.
+// file, Pack and Go, the site) and the package itself (".ixd"); "--type html" writes a site
+// into the folder OUT (absent or empty) with a shipped template ("--template N", a number from
+// 1 or a name; else the map's stored one, else the first). Options of the exports: "--root N"
+// (a root branch, from 1) and "--set Key=Value" over the document's stored option set (else
+// its defaults); a writer that has none refuses them. Pictures show the view the map was saved
+// in. "--help" lists the formats, their options and the templates. Warnings of the read and
+// progress go to stderr; a failure, or an interrupt, exits with 1 and its text, writing
+// nothing.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentReading.h"
 #include "DocumentModel/IXDocumentTypes.h"
+#include "DocumentModel/IXOptionSet.h"
 #include "DocumentModel/IXWarning.h"
-#include "HTMLExport/IXHTMLExport.h"
 #include "HTMLExport/IXHTMLSiteWriter.h"
 #include "HTMLExport/IXHTMLTemplateLibrary.h"
+#include "HTMLExport/IXSiteExport.h"
 #include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXExporters.h"
 #include "MapLayout/IXLayoutContext.h"
@@ -32,6 +34,7 @@
 #include "WindowsProject/Import/IXWINDocumentImporter.h"
 #include "WindowsProject/PackAndGo/IXWindowsProjectExporters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -81,7 +84,8 @@ void printWarnings(IXDocumentNode& document)
     }
 }
 
-// Set by an interrupt: the site export stops at its next page and removes its folder.
+// Set by an interrupt: the export stops at its next step and leaves nothing (a site removes
+// its folder).
 std::atomic<bool> g_interrupted {false};
 
 void interrupt(int)
@@ -117,6 +121,8 @@ QString helpText()
                           "its reason and no output.\n\nFormats:\n");
     text += QStringLiteral("  ixd: the map's own package (no options)\n");
     for (const IXExporter* exporter : IXExporters::all()) {
+        // The site's line, with its templates, comes last.
+        if (exporter->writesFolder) continue;
         QStringList extensions = exporter->extensions;
         if (extensions.contains(QLatin1String("tiff"))) extensions << QStringLiteral("tif");
         if (extensions.contains(QLatin1String("jpg"))) extensions << QStringLiteral("jpeg");
@@ -126,7 +132,8 @@ QString helpText()
         for (auto option = defaults.constBegin(); option != defaults.constEnd(); ++option)
             text += QStringLiteral("      %1=%2\n").arg(option.key(), option.value().toString());
     }
-    text += QStringLiteral("  html: an HTML site in the folder OUT (absent or empty), --template N or NAME:\n");
+    text += QStringLiteral("  html: an HTML site in the folder OUT (absent or empty), --template N or NAME (the map's\n"
+                           "      stored template by default, else the first):\n");
     const auto templates = IXHTMLTemplateLibrary::predefinedTemplates();
     for (qsizetype i = 0; i < templates.size(); ++i)
         text += QStringLiteral("      %1 %2 (%3)\n").arg(i + 1).arg(templates[i].name, templates[i].readableName);
@@ -192,14 +199,33 @@ QVariant typedValue(const QVariant& model, const QString& text)
     return text;
 }
 
-// The exporter's run over the document's stored options (the defaults give the keys --set may
-// change and their types), with the map picture and the progress on stderr; the file is
-// replaced only once the new one is whole.
-bool writeExport(const IXExporter& exporter, const QString& extension, IXDocumentNode& document,
-                 const std::shared_ptr<IXBranchNode>& root, const QMap<QString, QString>& settings, const QString& out,
-                 QString* problem)
+// The exporter that writes a folder (the site) for --type NAME.
+const IXExporter* folderExporter(const QString& type)
 {
+    for (const IXExporter* exporter : IXExporters::all())
+        if (exporter->writesFolder && exporter->extensions.contains(type, Qt::CaseInsensitive)) return exporter;
+    return nullptr;
+}
+
+// The exporter's run over the document's stored options (the defaults give the keys --set may
+// change and their types; a site's template name replaces the stored one), with the map
+// picture and the progress on stderr; the file is replaced only once the new one is whole.
+bool writeExport(const IXExporter& exporter, const QString& extension, IXDocumentNode& document,
+                 const std::shared_ptr<IXBranchNode>& root, const Options& arguments, QString* problem)
+{
+    const QMap<QString, QString>& settings = arguments.settings;
+    const QString& out = arguments.out;
     QVariantMap options = exporter.runOptions(document);
+    if (!arguments.templateName.isEmpty()) {
+        // By the template's own name, so that a user's template named like a number is not taken.
+        PLError error;
+        const auto record = IXHTMLTemplateLibrary::find(arguments.templateName, &error);
+        if (!record) {
+            *problem = errorText(error);
+            return false;
+        }
+        IXOptionSet(options).setValue(IXSiteExport::TemplateFilePathKey, record->name);
+    }
     // Where the option set chooses among the exporter's extensions (RTF or RTFD, the picture
     // formats), the options that give the one asked for.
     if (exporter.optionsForExtension) options = exporter.optionsForExtension(options, extension);
@@ -223,20 +249,33 @@ bool writeExport(const IXExporter& exporter, const QString& extension, IXDocumen
     IXDocumentOnlyController controller(std::static_pointer_cast<IXDocumentNode>(document.shared_from_this()));
     IXLayoutContext context(&controller, nullptr);
     request.layoutContext = &context;
-    request.path = out;
+    // A folder export writes the folder its chosen path names without the extension: OUT.
+    request.path = exporter.writesFolder
+        ? QDir::cleanPath(QFileInfo(out).absoluteFilePath()) + QLatin1Char('.') + exporter.extension(options)
+        : out;
     request.progress = [](const QString& label, double fraction) {
         std::fprintf(stderr, "MapConvert: %3d%% %s\n", int(fraction * 100), qPrintable(label));
-        return true;
+        return !g_interrupted;
     };
     // The RTF exporter reads its set from the document, as the panel stores it there.
     exporter.storeOptions(document, options);
     IXExportOutput output;
     PLError error;
+    std::signal(SIGINT, interrupt);
+    std::signal(SIGTERM, interrupt);
     const bool made = exporter.write(request, &output, &error);
     context.invalidate();
+    QString failure;
+    const bool swapped = made && output.builtFolder && output.builtFolder->swapIn(request.progress, &failure);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     if (!made) {
         *problem = errorText(error);
         return false;
+    }
+    if (output.builtFolder) {
+        *problem = failure;
+        return swapped;
     }
     if (output.writtenInPlace) return true;
     if (output.folder) {
@@ -249,41 +288,6 @@ bool writeExport(const IXExporter& exporter, const QString& extension, IXDocumen
     if (written) return true;
     *problem = PLOutput::systemText(error);
     return false;
-}
-
-// The site of the root branch in the folder out (absent or empty), or the reason.
-bool writeSite(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& root, const QString& templateName,
-               const QString& out, QString* problem)
-{
-    PLError error;
-    const auto record = IXHTMLTemplateLibrary::find(templateName.isEmpty() ? QStringLiteral("1") : templateName, &error);
-    if (!record) {
-        *problem = errorText(error);
-        return false;
-    }
-    auto loaded = IXHTMLTemplateLibrary::load(*record, &error);
-    if (!loaded) {
-        *problem = record->name + QStringLiteral(": ") + errorText(error);
-        return false;
-    }
-    IXHTMLExport htmlExport;
-    htmlExport.setPageGenerator(loaded->generator);
-    IXHTMLSiteWriter writer(out);
-    const auto progress = [](const QString& label, double fraction) {
-        std::fprintf(stderr, "MapConvert: %3d%% %s\n", int(fraction * 100), qPrintable(label));
-        return !g_interrupted;
-    };
-    std::signal(SIGINT, interrupt);
-    std::signal(SIGTERM, interrupt);
-    const bool written
-        = htmlExport.exportToHTML(IXMapPreview::storedLayout(document), root, writer, false, progress, &error);
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    if (!written) {
-        *problem = errorText(error);
-        return false;
-    }
-    return writer.moveTo(out, problem);
 }
 
 }  // namespace
@@ -300,6 +304,7 @@ int main(int argc, char** argv)
     IXPPTDocumentImporter::install();
     IXOfficeExporters::install();
     IXWindowsProjectExporters::install();
+    IXSiteExport::installExporter();
 
     QString problem;
     const std::optional<Options> options = parse(application.arguments(), &problem);
@@ -325,8 +330,8 @@ int main(int argc, char** argv)
     QString outSuffix = options->type.isEmpty() ? QFileInfo(options->out).suffix().toLower() : options->type;
     if (outSuffix == QLatin1String("tif")) outSuffix = QStringLiteral("tiff");
     if (outSuffix == QLatin1String("jpeg")) outSuffix = QStringLiteral("jpg");
-    const IXExporter* exporter = site ? nullptr : IXExporters::forExtension(outSuffix);
-    if (!site && outSuffix != QLatin1String("ixd") && !exporter)
+    const IXExporter* exporter = site ? folderExporter(outSuffix) : IXExporters::forExtension(outSuffix);
+    if (outSuffix != QLatin1String("ixd") && !exporter)
         return fail(options->out + QStringLiteral(": no writer for \u201c.%1\u201d files").arg(outSuffix));
     // The native package is written whole: it has no export options.
     if (outSuffix == QLatin1String("ixd") && (options->root || !options->settings.isEmpty()))
@@ -344,21 +349,12 @@ int main(int argc, char** argv)
     printWarnings(*document);
 
     std::optional<QByteArray> bytes;
-    if (site) {
-        const auto& roots = document->rootBranches();
-        const int index = options->root.value_or(1) - 1;
-        const auto root = index < roots.size() ? std::dynamic_pointer_cast<IXBranchNode>(roots[index]) : nullptr;
-        if (!root) return fail(QStringLiteral("the map has no root branch %1").arg(index + 1));
-        if (!writeSite(*document, root, options->templateName, options->out, &problem))
-            return fail(options->out + QStringLiteral(": ") + problem);
-        return 0;
-    }
     if (exporter) {
         const auto& roots = document->rootBranches();
         const int index = options->root.value_or(1) - 1;
         const auto root = index < roots.size() ? std::dynamic_pointer_cast<IXBranchNode>(roots[index]) : nullptr;
         if (!root) return fail(QStringLiteral("the map has no root branch %1").arg(index + 1));
-        if (!writeExport(*exporter, outSuffix, *document, root, options->settings, options->out, &problem))
+        if (!writeExport(*exporter, outSuffix, *document, root, *options, &problem))
             return fail(options->out + QStringLiteral(": ") + problem);
         return 0;
     }

@@ -1,4 +1,4 @@
-#include "ExportPanels/IXHTMLTemplateFolders.h"
+#include "HTMLExport/IXHTMLTemplateFolders.h"
 
 #include "HTMLExport/IXHTMLTemplateOptions.h"
 #include "HTMLExport/IXPageDefinitionGenerator.h"
@@ -58,8 +58,8 @@ QByteArray notFoundThumbnail()
 
 IXHTMLTemplateFolders::IXHTMLTemplateFolders()
     : IXHTMLTemplateFolders(
-          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/TGTemplates"),
-          QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/HTMLExportPreview"))
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/TGTemplates"),
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/HTMLExportPreview"))
 {
 }
 
@@ -156,9 +156,8 @@ QString IXHTMLTemplateFolders::safeUserTemplateName(const QString& name)
     while (dots < safe.size() && safe[dots] == QLatin1Char('.')) ++dots;
     safe.remove(0, dots);
     // At most the characters, and few enough bytes that the longest suffix fits a file name.
-    const auto fits = [](const QString& text) {
-        return text.size() <= MaximumNameLength && text.toUtf8().size() <= 200;
-    };
+    const auto fits
+        = [](const QString& text) { return text.size() <= MaximumNameLength && text.toUtf8().size() <= 200; };
     while (!fits(safe)) {
         safe.chop(1);
         if (!safe.isEmpty() && safe.back().isHighSurrogate()) safe.chop(1);
@@ -193,7 +192,8 @@ bool IXHTMLTemplateFolders::saveUserTemplate(const QString& name, IXPageDefiniti
     const QString safeName = safeUserTemplateName(name);
     const std::optional<QString> base = userTemplateBase(safeName);
     if (!base)
-        return fail(error, QStringLiteral("The template \"%1\" would be saved outside the templates folder.").arg(safeName));
+        return fail(error,
+                    QStringLiteral("The template \"%1\" would be saved outside the templates folder.").arg(safeName));
     QByteArray thumbnailData = jpegData(thumbnail);
     if (thumbnailData.isEmpty()) thumbnailData = notFoundThumbnail();
     const std::pair<QString, QByteArray> files[] = {

@@ -1,11 +1,11 @@
-#include "ExportPanels/IXSiteExport.h"
+#include "HTMLExport/IXSiteExport.h"
 
 #include "DocumentModel/IXAdditionalFolders.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXOptionSet.h"
-#include "ExportPanels/IXHTMLTemplateFolders.h"
 #include "HTMLExport/IXHTMLExport.h"
 #include "HTMLExport/IXHTMLSiteWriter.h"
+#include "HTMLExport/IXHTMLTemplateFolders.h"
 #include "HTMLExport/IXHTMLTemplateOptions.h"
 #include "MapLayout/IXExporters.h"
 #include "MapLayout/IXMapPreview.h"
@@ -81,7 +81,7 @@ QStringList IXSiteExport::refusedFolderKeys(const QVariantMap& folders)
 }
 
 std::optional<IXHTMLTemplateLibrary::Loaded> IXSiteExport::storedTemplate(IXDocumentNode& document,
-                                                                         const QVariantMap& options, PLError* error)
+                                                                          const QVariantMap& options, PLError* error)
 {
     const QString name = IXOptionSet(options).value(TemplateFilePathKey);
     // By name as the pane chooses: a predefined template first, then one of the user's.
@@ -147,13 +147,15 @@ bool IXSiteExport::build(const std::shared_ptr<IXLayoutNode>& shownLayout, const
 {
     const QStringList refused = refusedFolderKeys(folders);
     if (!refused.isEmpty()) {
-        PLSetError(error, siteError(localized(QStringLiteral("These additional folders cannot be copied into the site: %1"))
-                                        .arg(refused.join(QStringLiteral(", ")))));
+        PLSetError(error,
+                   siteError(localized(QStringLiteral("These additional folders cannot be copied into the site: %1"))
+                                 .arg(refused.join(QStringLiteral(", ")))));
         return false;
     }
     m_writer = std::make_unique<IXHTMLSiteWriter>(m_folder);
     if (!m_writer->isValid()) {
-        PLSetError(error, siteError(localized(QStringLiteral("Could not create resulting folder")), m_writer->errorString()));
+        PLSetError(error,
+                   siteError(localized(QStringLiteral("Could not create resulting folder")), m_writer->errorString()));
         return false;
     }
     m_skipped = {QFileInfo(m_writer->folder()).canonicalFilePath()};
@@ -211,9 +213,11 @@ bool IXSiteExport::copyFolders(const QVariantMap& folders, const UTProgress& pro
         QString problem;
         bool cancelled = false;
         if (!copyTree(source, destination, progress, &problem, &cancelled)) {
-            PLSetError(error, cancelled ? UTProgressReport::cancelledError()
-                                        : siteError(localized(QStringLiteral("Failed to copy files from directory %1")).arg(source),
-                                                    problem));
+            PLSetError(error,
+                       cancelled
+                           ? UTProgressReport::cancelledError()
+                           : siteError(localized(QStringLiteral("Failed to copy files from directory %1")).arg(source),
+                                       problem));
             return false;
         }
     }
@@ -235,8 +239,8 @@ bool IXSiteExport::copyTree(const QString& source, const QString& destination, c
     while (!pending.empty()) {
         const auto [from, to] = pending.back();
         pending.pop_back();
-        const QFileInfoList entries = QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                               | QDir::NoDotAndDotDot, QDir::Name);
+        const QFileInfoList entries = QDir(from).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo& entry : entries) {
             // Cancel is answered between files, however many a folder holds.
             if (!UTProgressReport::report(progress, QString(), 1)) {

@@ -47,7 +47,7 @@ public:
     // first predefined one when empty), with the document's stored customisation replayed
     // onto it when there is one; nothing and the reason otherwise.
     static std::optional<IXHTMLTemplateLibrary::Loaded> storedTemplate(IXDocumentNode& document,
-                                                                      const QVariantMap& options, PLError* error);
+                                                                       const QVariantMap& options, PLError* error);
 
     explicit IXSiteExport(QString folder);
     ~IXSiteExport() override;
