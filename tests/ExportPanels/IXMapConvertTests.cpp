@@ -4,7 +4,8 @@
 // the window). Each side is the first export of a fresh process, as the exporters' picture,
 // id and file counters run on within one: MapConvert, and this program running its helper
 // test alone in a child process. Files with time stamps are compared part by part with the
-// stamps masked; every other file byte for byte.
+// stamps masked, project files with their fresh GUIDs' random base masked; every other file
+// byte for byte.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXCommentNode.h"
 #include "DocumentModel/IXDocumentNode.h"
@@ -150,10 +151,32 @@ void expectSameArchive(const QByteArray& ours, const QByteArray& theirs, const Q
                         what + QLatin1Char('/') + name);
 }
 
+// Whether two project files are the same but for the base of the GUIDs their writer gave the
+// objects it added: each file takes a random one (the stored half of a GUID record is the same
+// 8 bytes throughout it), followed by a count from 1. The first difference lies in such a
+// base; with every copy of each file's base blanked the files must be equal.
+bool sameButForGuidBase(const QByteArray& ours, const QByteArray& theirs)
+{
+    constexpr qsizetype BaseBytes = 8;
+    if (ours.size() != theirs.size()) return false;
+    qsizetype at = 0;
+    while (at < ours.size() && ours[at] == theirs[at]) ++at;
+    // The base's first bytes may agree by chance: each start within reach is tried.
+    for (qsizetype start = std::max<qsizetype>(0, at - BaseBytes + 1); start <= at; ++start) {
+        if (start + BaseBytes > ours.size()) break;
+        const QByteArray blank(BaseBytes, '\0');
+        QByteArray a = ours;
+        QByteArray b = theirs;
+        if (a.replace(ours.mid(start, BaseBytes), blank) == b.replace(theirs.mid(start, BaseBytes), blank)) return true;
+    }
+    return false;
+}
+
 void expectSameBytes(const QByteArray& ours, const QByteArray& theirs, const QString& what)
 {
     if (ours.startsWith("PK\x03\x04") && theirs.startsWith("PK\x03\x04")) return expectSameArchive(ours, theirs, what);
     if (ours == theirs) return;
+    if (what.endsWith(QLatin1String(".ixp")) && sameButForGuidBase(ours, theirs)) return;
     const QByteArray a = masked(ours);
     const QByteArray b = masked(theirs);
     if (a == b) return;
@@ -252,8 +275,8 @@ TEST_P(MapConvertAgainstTheEditor, WritesTheFileTheEditorWrites)
     ASSERT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
 
     if (format.folder) {
-        const QString site = IXSiteExport::folderForPath(theirs);
-        expectSameFolder(ours, site);
+        // A site goes to the chosen path without its extension.
+        expectSameFolder(ours, format.how == quick(IXExporter::HTML) ? IXSiteExport::folderForPath(theirs) : theirs);
     } else {
         const QByteArray bytes = readFile(ours);
         ASSERT_FALSE(bytes.isEmpty()) << ours.toStdString();
@@ -277,7 +300,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {QStringLiteral("WordExport_ExportTextNotes=false")}},
         Format {"PowerPoint", "Sample.pptx", {}, "Sample.pptx", quick(T::PowerPoint), {}},
         Format {"RTF", "Sample.rtf", {}, "Sample.rtf", quick(T::RTF), {R::OutputFormat.name + QStringLiteral("=1")}},
-        Format {"PNG", "Sample.png", {}, "Sample.png", quick(T::Picture), {P::PictureFormat.name + QStringLiteral("=2")}},
+        Format {"RTFD",
+                "Sample.rtfd",
+                {},
+                "Sample.rtfd",
+                quick(T::RTF),
+                {R::OutputFormat.name + QStringLiteral("=0")},
+                true},
+        Format {
+            "PNG", "Sample.png", {}, "Sample.png", quick(T::Picture), {P::PictureFormat.name + QStringLiteral("=2")}},
         Format {"JPEG",
                 "Sample.jpeg",
                 {QStringLiteral("--set"), QStringLiteral("PictureExport_PictureQuality=50")},
@@ -299,7 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
                 // the templates can be listed).
                 {IXSiteExport::TemplateFilePathKey.name + QStringLiteral("=3")},
                 true},
-        Format {"Package", "Sample.ixd", {}, "Sample.ixd", QStringLiteral("save"), {}}),
+        Format {"Package", "Sample.ixd", {}, "Sample.ixd", QStringLiteral("save"), {}},
+        Format {"Project", "Sample.ixp", {}, "Sample.ixp", QStringLiteral("project"), {}},
+        Format {"PackAndGo", "Sample.zip", {}, "Sample.zip", QStringLiteral("packandgo"), {}}),
     [](const testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
 
 // The editor's side, run alone in a child process: the map opened in its window (which shows
