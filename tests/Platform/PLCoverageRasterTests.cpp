@@ -266,3 +266,54 @@ TEST(PLCoverageRasterTests, ThinPolygonsLeftOutWherePixelsAreFullAlreadyChangeNo
     EXPECT_GT(partial, 10000);
     EXPECT_LE(worst, 1);
 }
+
+// Lines added in turns, each left out where the raster says what was added before covers
+// its bounds whole already, give the picture of all of them added at once. Thin lines fanning
+// out of one column, as from a branch with thousands of children pictured small, a few
+// leaning across into the next columns, the column beside them part full.
+TEST(PLCoverageRasterTests, LinesLeftOutWhereCoveredWholeAlreadyChangeNothing)
+{
+    const QRect area(-4, 3, 12, 2400);
+    std::vector<std::vector<QPointF>> shapes;
+    for (int i = 0; i < 800; ++i) {
+        const double top = 1203 + (i % 2 ? 1 : -1) * (3.0 * i + 13), bottom = 1203 + (i % 3 ? 0.5 : -0.5);
+        const double x = 1.02 + (i % 11) * 0.09, lean = i % 7 ? 0.0 : (i % 2 ? 1.6 : -2.9);
+        const double width = 0.004 + (i % 5) * 0.003;
+        shapes.push_back({{x + lean, top}, {x + lean + width, top}, {x + width, bottom}, {x, bottom}});
+    }
+    QImage culled, whole;
+    int leftOut = 0;
+    {
+        PLCoverageRaster raster(area);
+        for (std::size_t k = 0; k < shapes.size(); ++k) {
+            const std::vector<QPointF>& shape = shapes[k];
+            const auto [left, right] = std::minmax({shape[0].x(), shape[1].x(), shape[2].x(), shape[3].x()});
+            const auto [top, bottom] = std::minmax({shape[0].y(), shape[1].y(), shape[2].y(), shape[3].y()});
+            if (raster.coversWhole(QRectF(QPointF(left, top), QPointF(right, bottom)))) {
+                ++leftOut;
+                continue;
+            }
+            raster.addConvexPolygon(shape.data(), int(shape.size()));
+            if (k % 37 == 0) raster.addWaiting();
+        }
+        culled = raster.image(Qt::black);
+    }
+    {
+        PLCoverageRaster raster(area);
+        for (const std::vector<QPointF>& shape : shapes) raster.addPolygon(shape.data(), int(shape.size()));
+        whole = raster.image(Qt::black);
+    }
+    int full = 0, partial = 0, worst = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            const int alpha = qAlpha(whole.pixel(x, y));
+            full += alpha == 255;
+            partial += alpha > 0 && alpha < 255;
+            worst = std::max(worst, std::abs(qAlpha(culled.pixel(x, y)) - alpha));
+        }
+    }
+    EXPECT_GT(leftOut, 50);
+    EXPECT_GT(full, 300);
+    EXPECT_GT(partial, 3000);
+    EXPECT_LE(worst, 1);
+}

@@ -89,10 +89,7 @@ struct SettleScratch {
     std::vector<int> furthest;
     std::vector<std::uint32_t> furthestReach;
     std::vector<std::pair<int, int>> spans;
-    // Per band and column, the end of the run of columns full already (-1: not full), and
-    // the batch that worked it out for the band; the least coverage of a band's columns.
-    std::vector<int> filledEnds;
-    std::vector<std::uint32_t> filledBatch;
+    // The least coverage of a band's columns.
     std::vector<float> least;
 };
 
@@ -203,6 +200,7 @@ void PLCoverageRaster::addEdges(const QPointF* points, int count, int rowFrom, i
     }
     if (twiceArea == 0 || !std::isfinite(twiceArea)) return;
     const float sign = twiceArea > 0 ? 1.0f : -1.0f;
+    ++m_added;
     const QPointF origin(m_area.x(), m_area.y());
     for (int i = 0; i < count; ++i) addEdge(points[i] - origin, points[(i + 1) % count] - origin, sign, rowFrom, rowTo);
 }
@@ -393,47 +391,18 @@ void PLCoverageRaster::settle() const
     const int bandCount = int(m_bandFirst.size());
     const std::size_t columns = std::size_t(m_stride);
     std::vector<Edge>& edges = scratch.edges;
-    // Whether the columns from first to last are full in every row of the band already, from
-    // what the polygons added so far left (worked out once a band and batch).
-    std::uint32_t batch = 0;
-    const float* const all = m_accumulated->data();
-    const auto filledOver = [&](int band, int first, int last) {
-        const int spanFirst = m_bandFirst[std::size_t(band)], spanLast = m_bandLast[std::size_t(band)];
-        if (first < spanFirst || last > spanLast || first > last) return false;
-        int* ends = scratch.filledEnds.data() + std::size_t(band) * columns;
-        if (scratch.filledBatch[std::size_t(band)] != batch) {
-            scratch.filledBatch[std::size_t(band)] = batch;
-            std::vector<float>& least = scratch.least;
-            least.assign(std::size_t(spanLast - spanFirst + 1), HUGE_VALF);
-            for (int row = band * BandRows; row < std::min((band + 1) * BandRows, height); ++row) {
-                const float* cells = all + std::size_t(row) * columns;
-                float sum = 0;
-                for (int column = spanFirst; column <= spanLast; ++column) {
-                    sum += cells[column];
-                    least[std::size_t(column - spanFirst)] = std::min(least[std::size_t(column - spanFirst)], sum);
-                }
-            }
-            int end = -1;
-            for (int column = spanLast; column >= spanFirst; --column) {
-                if (!(least[std::size_t(column - spanFirst)] >= 1))
-                    end = -1;
-                else if (end < 0)
-                    end = column;
-                ends[column] = end;
-            }
-        }
-        return ends[first] >= last;
-    };
     // Long lines by the hundred thousand reach tens of millions of bands between them: they
     // are chosen a bounded number of reaches at a time, and from the second batch on what the
     // earlier ones filled already takes nothing more (thin lines, which cover no pixel whole
-    // on their own, pile up there by the thousand).
-    constexpr std::size_t ReachesAtOnce = std::size_t(1) << 20;
-    for (std::size_t from = 0; from < count;) {
+    // on their own, pile up there by the thousand). The first batches are small, so that what
+    // fills early is known early; later ones grow, each costing a look at the bands it reaches.
+    constexpr std::size_t MostReachesAtOnce = std::size_t(1) << 20;
+    std::size_t reachesAtOnce = std::size_t(1) << 14;
+    for (std::size_t from = 0; from < count; reachesAtOnce = std::min(2 * reachesAtOnce, MostReachesAtOnce)) {
         reaches.clear();
         reachStarts.clear();
         std::size_t to = from;
-        for (; to < count && reaches.size() < ReachesAtOnce; ++to) {
+        for (; to < count && reaches.size() < reachesAtOnce; ++to) {
             const std::size_t k = to;
             reachStarts.push_back(reaches.size());
             // The group's corners lie one after another, its polygon's first.
@@ -579,12 +548,7 @@ void PLCoverageRaster::settle() const
             reach.skipped = !reach.kept && reach.first >= spanFirst && reach.first <= spanLast
                 && runEnds[std::size_t(reach.band) * columns + std::size_t(reach.first)] >= reach.last;
         }
-        if (from > 0) {
-            if (batch == 0) {
-                scratch.filledEnds.resize(std::size_t(bandCount) * columns);
-                scratch.filledBatch.assign(std::size_t(bandCount), 0);
-            }
-            ++batch;
+        if (m_added > 0) {
             // With the column to spare on either side: a long sloping edge drifts a little.
             for (Reach& reach : reaches)
                 reach.skipped = reach.skipped || filledOver(reach.band, reach.first, reach.last);
@@ -612,6 +576,71 @@ void PLCoverageRaster::settle() const
         from = to;
     }
     clearPending();
+}
+
+double PLCoverageRaster::driftOver(double rows) const
+{
+    return std::min(1.0, 1.0 / 16 + (rows + 2) * double(m_stride) * 0x1p-22);
+}
+
+bool PLCoverageRaster::filledOver(int band, int first, int last) const
+{
+    const int spanFirst = m_bandFirst[std::size_t(band)], spanLast = m_bandLast[std::size_t(band)];
+    if (first < spanFirst || last > spanLast || first > last) return false;
+    const std::size_t columns = std::size_t(m_stride);
+    if (m_filledEnds.empty()) {
+        m_filledEnds.resize(m_bandFirst.size() * columns);
+        m_filledAt.assign(m_bandFirst.size(), 0);
+    }
+    int* ends = m_filledEnds.data() + std::size_t(band) * columns;
+    // Worked out again only after edges were added since.
+    if (m_filledAt[std::size_t(band)] != m_added) {
+        m_filledAt[std::size_t(band)] = m_added;
+        std::vector<float>& least = settleScratch().least;
+        least.assign(std::size_t(spanLast - spanFirst + 1), HUGE_VALF);
+        const float* const all = m_accumulated->data();
+        for (int row = band * BandRows; row < std::min((band + 1) * BandRows, m_area.height()); ++row) {
+            const float* cells = all + std::size_t(row) * columns;
+            float sum = 0;
+            for (int column = spanFirst; column <= spanLast; ++column) {
+                sum += cells[column];
+                least[std::size_t(column - spanFirst)] = std::min(least[std::size_t(column - spanFirst)], sum);
+            }
+        }
+        int end = -1;
+        for (int column = spanLast; column >= spanFirst; --column) {
+            if (!(least[std::size_t(column - spanFirst)] >= 1))
+                end = -1;
+            else if (end < 0)
+                end = column;
+            ends[column] = end;
+        }
+    }
+    return ends[first] >= last;
+}
+
+bool PLCoverageRaster::coversWhole(const QRectF& rect) const
+{
+    const QRectF r = rect.translated(-m_area.x(), -m_area.y());
+    if (!(r.left() <= r.right() && r.top() <= r.bottom()) || m_added == 0) return false;
+    const double drift = driftOver(r.height());
+    // Columns outside the area are never full (what lies left of it sums into its first).
+    if (!(r.left() - drift >= 0 && r.right() + drift < m_area.width())) return false;
+    const int first = int(r.left() - drift), last = int(r.right() + drift);
+    const int height = m_area.height();
+    const int bandFrom = floorWithin(r.top(), 0, height) / BandRows;
+    const int bandTo = std::min(ceilWithin(r.bottom(), 0, height) / BandRows, int(m_bandFirst.size()) - 1);
+    if (bandFrom > bandTo) return false;
+    // A line's ends are where it meets what is not full yet, mostly: those bands first.
+    if (!filledOver(bandFrom, first, last) || !filledOver(bandTo, first, last)) return false;
+    for (int band = bandFrom + 1; band < bandTo; ++band)
+        if (!filledOver(band, first, last)) return false;
+    return true;
+}
+
+void PLCoverageRaster::addWaiting()
+{
+    settle();
 }
 
 std::vector<QRect> PLCoverageRaster::bands() const

@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QRect>
 
+#include <cstdint>
+
 #include <vector>
 
 // Anti-aliased coverage of many polygons over one rectangle of device pixels, made as one:
@@ -53,6 +55,13 @@ public:
     // A disc, as a polygon fine enough that it departs from the circle by less than a
     // tenth of a pixel.
     void addDisc(QPointF centre, qreal radius);
+    // Adds the convex polygons waiting now, so that what they fill counts in coversWhole and
+    // in leaving out those added later (many lines added in turns are left out sooner).
+    void addWaiting();
+    // Whether every pixel the rectangle (device pixels) reaches, with room for the drift of
+    // edges as long as it is tall, is covered whole already by what was added (polygons
+    // waiting aside): anything drawn within it changes nothing.
+    bool coversWhole(const QRectF& rect) const;
     // Rectangles (device pixels, within the area, top to bottom) outside of which every
     // pixel is uncovered.
     std::vector<QRect> bands() const;
@@ -67,6 +76,12 @@ private:
     // Adds the polygon's edges over the rows from rowFrom to rowTo.
     void addEdges(const QPointF* points, int count, int rowFrom, int rowTo) const;
     void addEdge(QPointF from, QPointF to, float sign, int rowFrom, int rowTo) const;
+    // Whether the columns from first to last are full in every row of the band already.
+    bool filledOver(int band, int first, int last) const;
+    // How far an edge's position may drift over so many rows, as it is carried down them in
+    // floats: half a unit in the last place of the largest column a row (with room to spare),
+    // never more than a column.
+    double driftOver(double rows) const;
     void touch(int row, int first, int last) const { touchBand(row / BandRows, first, last); }
     void touchBand(int band, int first, int last) const
     {
@@ -91,4 +106,9 @@ private:
     mutable std::vector<int> m_pendingStarts;
     mutable std::vector<int> m_pendingGroups;
     bool m_pendingBorrowed = false;
+    // How many polygons were added; per band and column, the end of the run of columns full
+    // already (-1: not full), worked out when the band was last asked about, at that count.
+    mutable std::uint32_t m_added = 0;
+    mutable std::vector<int> m_filledEnds;
+    mutable std::vector<std::uint32_t> m_filledAt;
 };
