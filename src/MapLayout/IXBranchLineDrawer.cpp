@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -350,15 +351,20 @@ void IXBranchLineDrawer::drawBranchLineCurveFrom(PLPoint from, PLPoint to, const
 }
 
 std::optional<PLBezierPath> IXBranchLineDrawer::plainLinePathWithin(PLPoint from, PLPoint to, const IXStyleNode& style,
-                                                                    const PLRect& keep)
+                                                                    const PLRect& keep, bool wholeCurveWithin)
 {
     if (style.value(IXStyle::BranchLineColor).isNull()) return std::nullopt;
     switch (style.value(IXStyle::BranchLineType)) {
     case 1:
         if (style.value(IXStyle::BranchConnectionCap) != 0) return std::nullopt;
         return styled(segment(from, to), style);
-    case CurveLineType:
-        return styled(curveLinePathWithin(from, to, curveReach(keep, style), curvePieceLength()), style);
+    case CurveLineType: {
+        const PLRect reach = curveReach(keep, style);
+        const bool whole = wholeCurveWithin && reach.containsRect(curveLinePath(from, to).controlPointBounds());
+        return styled(
+            curveLinePathWithin(from, to, reach, whole ? std::numeric_limits<float>::infinity() : curvePieceLength()),
+            style);
+    }
     default:
         return std::nullopt;
     }

@@ -59,9 +59,11 @@ public:
     // The stroke drawBranchLineFrom draws for the style, with its width and caps, when it is
     // one plain stroke in the style's line colour (a direct line without a connection cap,
     // or a curve, cut to what meets keep as drawing does); nothing for the other types, or
-    // without a line colour. Many of them go to the context as one (PLStrokeBatch).
+    // without a line colour. Many of them go to the context as one (PLStrokeBatch). With
+    // wholeCurveWithin, a curve lying wholly within keep comes whole rather than in pieces
+    // (for lines thinner than a pixel, which the batch flattens to their shape as a whole).
     static std::optional<PLBezierPath> plainLinePathWithin(PLPoint from, PLPoint to, const IXStyleNode& style,
-                                                           const PLRect& keep);
+                                                           const PLRect& keep, bool wholeCurveWithin = false);
     // The stroke of the square, direct, sloping or round line in its straight and curved
     // stretches, each a subpath of its own with the width and round caps, for a line no
     // wider than a device pixel, whose joins cannot show; the round sloping line whole, at

@@ -128,14 +128,16 @@ void IXMapBranchGroupCell::drawLinesToChildren(PLGraphicsContext& graphics, bool
                           std::fabs(end.x - start.x) + 2 * reach, std::fabs(end.y - start.y) + 2 * reach);
         if (!span.intersects(visible)) continue;
         if (many || childStyle->value(IXStyle::BranchLineType) == IXBranchLineDrawer::CurveLineType) {
+            // Many lines thinner than a pixel are flattened to their shape as a whole: fixed
+            // pieces of a curve cost a few segments each however straight it runs.
+            const bool thin = many && IXGeometryLimits::branchLineWidth(*childStyle) <= pixel;
             std::optional<PLBezierPath> line
-                = IXBranchLineDrawer::plainLinePathWithin(start, end, *childStyle, visible);
+                = IXBranchLineDrawer::plainLinePathWithin(start, end, *childStyle, visible, thin);
             // Of many lines, those no wider than a pixel (a whole huge map pictured small)
             // join the batch whatever their corners, and round sloping ones, which turn
             // without a corner, at any width; their caps go alone.
             if (!line && many
-                && (IXGeometryLimits::branchLineWidth(*childStyle) <= pixel
-                    || childStyle->value(IXStyle::BranchLineType) == IXBranchLineDrawer::RoundSlopingLineType)) {
+                && (thin || childStyle->value(IXStyle::BranchLineType) == IXBranchLineDrawer::RoundSlopingLineType)) {
                 line = IXBranchLineDrawer::thinLinePath(start, end, *childStyle, childType);
                 if (line && childStyle->value(IXStyle::BranchConnectionCap) != 0) {
                     graphics.setColor(childStyle->value(IXStyle::BranchLineColor));

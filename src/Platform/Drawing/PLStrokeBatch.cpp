@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -20,9 +21,79 @@ namespace {
 struct Polyline {
     std::vector<QPointF> points;
     bool closed = false;
+    // An end where a part left out (see below) was cut away has no cap.
+    bool startCap = true, endCap = true;
 };
 
-std::vector<Polyline> devicePolylines(const PLBezierPath& path, const QTransform& device, qreal tolerance)
+// Whether a device rectangle lies where the target is full already: what is drawn there is
+// left out.
+using Hidden = std::function<bool(const QRectF&)>;
+
+// The distance from p to the segment from a to b.
+qreal distanceToSegment(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF d = b - a, v = p - a;
+    const qreal length = QPointF::dotProduct(d, d);
+    const qreal t = length > 0 ? std::clamp(QPointF::dotProduct(v, d) / length, 0.0, 1.0) : 0.0;
+    const QPointF off = v - t * d;
+    return std::sqrt(QPointF::dotProduct(off, off));
+}
+
+// Appends the curve from p0 (the last point of the last polyline) halved until each part's
+// control points lie within tolerance of its chord: the curve lies within their hull, so
+// within tolerance of the chord too. A long curve that runs almost straight takes a few
+// segments, where even steps take as many as its length bends the parameter. Parts whose
+// hull is hidden are left out, the polyline ending without a cap there and going on after.
+void appendFlattenedToShape(std::vector<Polyline>& polylines, QPointF p0, QPointF p1, QPointF p2, QPointF p3,
+                            qreal tolerance, const Hidden* hidden)
+{
+    struct Part {
+        QPointF p[4];
+        int depth;
+    };
+    constexpr int MaximumDepth = 16;
+    Part stack[MaximumDepth + 1];
+    int size = 0;
+    stack[size++] = {{p0, p1, p2, p3}, 0};
+    while (size > 0) {
+        const Part part = stack[--size];
+        const QPointF* p = part.p;
+        if (hidden) {
+            const auto [left, right] = std::minmax({p[0].x(), p[1].x(), p[2].x(), p[3].x()});
+            const auto [top, bottom] = std::minmax({p[0].y(), p[1].y(), p[2].y(), p[3].y()});
+            if ((*hidden)(QRectF(QPointF(left, top), QPointF(right, bottom)))) {
+                Polyline& line = polylines.back();
+                if (line.points.size() > 1) {
+                    line.endCap = false;
+                    polylines.push_back({{p[3]}, false, false, true});
+                } else {
+                    line.points.back() = p[3];
+                    line.startCap = false;
+                }
+                continue;
+            }
+        }
+        const bool flat = part.depth >= MaximumDepth
+            || (distanceToSegment(p[1], p[0], p[3]) <= tolerance && distanceToSegment(p[2], p[0], p[3]) <= tolerance);
+        if (flat
+            || !std::isfinite(p[0].x() + p[1].x() + p[2].x() + p[3].x() + p[0].y() + p[1].y() + p[2].y() + p[3].y())) {
+            polylines.back().points.push_back(p[3]);
+            continue;
+        }
+        const QPointF a = (p[0] + p[1]) / 2, b = (p[1] + p[2]) / 2, c = (p[2] + p[3]) / 2;
+        const QPointF d = (a + b) / 2, e = (b + c) / 2, m = (d + e) / 2;
+        // The second half first: the stack hands the first back next.
+        stack[size++] = {{m, e, c, p[3]}, part.depth + 1};
+        stack[size++] = {{p[0], a, d, m}, part.depth + 1};
+    }
+}
+
+// How curves are flattened: in even steps (alike for each piece of a curve cut into a fixed
+// division, whatever part of it is drawn), or halved to the curve's shape.
+enum class Flattening { EvenSteps, ToShape };
+
+std::vector<Polyline> devicePolylines(const PLBezierPath& path, const QTransform& device, qreal tolerance,
+                                      Flattening flattening = Flattening::EvenSteps, const Hidden* hidden = nullptr)
 {
     using ElementType = PLBezierPath::ElementType;
     std::vector<Polyline> polylines;
@@ -46,6 +117,10 @@ std::vector<Polyline> devicePolylines(const PLBezierPath& path, const QTransform
             const QPointF p1 = device.map(QPointF(e.points[0].x, e.points[0].y));
             const QPointF p2 = device.map(QPointF(e.points[1].x, e.points[1].y));
             const QPointF p3 = device.map(QPointF(e.points[2].x, e.points[2].y));
+            if (flattening == Flattening::ToShape) {
+                appendFlattenedToShape(polylines, p0, p1, p2, p3, tolerance, hidden);
+                break;
+            }
             // Even steps of n depart from the curve by at most 3/4 of the largest second
             // difference of the control points over n squared.
             const QPointF d1 = p0 - 2 * p1 + p2, d2 = p1 - 2 * p2 + p3;
@@ -253,7 +328,7 @@ void addStroke(PLCoverageRaster& raster, const Polyline& line, qreal width, PLBe
         if (points.empty() || point != points.back()) points.push_back(point);
     const qreal half = width / 2;
     if (points.size() < 2) {
-        if (!line.closed && !points.empty() && cap == PLBezierPath::LineCap::Round)
+        if (!line.closed && !points.empty() && cap == PLBezierPath::LineCap::Round && line.startCap && line.endCap)
             raster.addDisc(points.front(), half);
         return;
     }
@@ -281,8 +356,8 @@ void addStroke(PLCoverageRaster& raster, const Polyline& line, qreal width, PLBe
     for (std::size_t i = 0; i + 1 < n; ++i) {
         QPointF a = points[i], b = points[i + 1];
         if (!line.closed && cap == PLBezierPath::LineCap::Square) {
-            if (i == 0) a -= along[i];
-            if (i + 2 == n) b += along[i];
+            if (i == 0 && line.startCap) a -= along[i];
+            if (i + 2 == n && line.endCap) b += along[i];
         }
         const std::optional<std::pair<qreal, qreal>> shown = segmentWithin(a, b, keep);
         if (!shown) continue;
@@ -298,8 +373,8 @@ void addStroke(PLCoverageRaster& raster, const Polyline& line, qreal width, PLBe
             bevel(points[0], normals[n - 2], normals[0]);
     }
     if (!line.closed && cap == PLBezierPath::LineCap::Round) {
-        raster.addDisc(points.front(), half);
-        raster.addDisc(points.back(), half);
+        if (line.startCap) raster.addDisc(points.front(), half);
+        if (line.endCap) raster.addDisc(points.back(), half);
     }
 }
 
@@ -391,22 +466,35 @@ void PLStrokeBatch::strokeAsOne(PLGraphicsContext& context, const std::vector<PL
     const QRect target = PLDevicePixels::exposedRect(painter);
     constexpr qreal Tolerance = 0.1;
     std::vector<std::pair<std::vector<Polyline>, const PLBezierPath*>> shapes;
+    // Lines thinner than a pixel come only by the thousand, as whole curves (a whole huge map
+    // pictured small): they are flattened once the raster is there, leaving out what lies
+    // where the others filled every pixel already.
+    std::vector<const PLBezierPath*> thinOnes;
     qreal left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    const auto include = [&](QPointF point, qreal grow) {
+        left = std::min(left, point.x() - grow);
+        right = std::max(right, point.x() + grow);
+        top = std::min(top, point.y() - grow);
+        bottom = std::max(bottom, point.y() + grow);
+    };
     for (const PLBezierPath* path : asOne) {
-        std::vector<Polyline> lines = devicePolylines(*path, device, Tolerance);
         const qreal grow = path->lineWidth() * scale / 2 + 1;
+        if (thin == ThinLines::AsOne && path->lineWidth() * scale <= 1 && path->lineDashPattern().empty()) {
+            // The curves lie within the hull of their control points.
+            const PLRect hull = path->controlPointBounds();
+            const QRectF mapped = device.mapRect(QRectF(hull.minX(), hull.minY(), hull.width(), hull.height()));
+            include(mapped.topLeft(), grow);
+            include(mapped.bottomRight(), grow);
+            thinOnes.push_back(path);
+            continue;
+        }
+        std::vector<Polyline> lines = devicePolylines(*path, device, Tolerance);
         if (const std::vector<qreal> pattern = devicePattern(*path, scale); !pattern.empty()) {
             const QRectF keep = QRectF(target).adjusted(-grow - 2, -grow - 2, grow + 2, grow + 2);
             lines = dashesOf(lines, pattern, path->lineDashPhase() * scale, keep);
         }
-        for (const Polyline& line : lines) {
-            for (const QPointF& point : line.points) {
-                left = std::min(left, point.x() - grow);
-                right = std::max(right, point.x() + grow);
-                top = std::min(top, point.y() - grow);
-                bottom = std::max(bottom, point.y() + grow);
-            }
-        }
+        for (const Polyline& line : lines)
+            for (const QPointF& point : line.points) include(point, grow);
         shapes.emplace_back(std::move(lines), path);
     }
     if (!(left < right && top < bottom)) return;
@@ -417,6 +505,26 @@ void PLStrokeBatch::strokeAsOne(PLGraphicsContext& context, const std::vector<PL
     PLCoverageRaster raster(area);
     for (const auto& [lines, path] : shapes)
         for (const Polyline& line : lines) addStroke(raster, line, path->lineWidth() * scale, path->lineCapStyle());
+    // Finely, since hundreds of them run together and move a column's coverage as one. They
+    // are added in turns, so that what the first fill leaves out what lies there of the
+    // later ones before it is flattened.
+    constexpr qreal ThinTolerance = 1.0 / 1024;
+    std::size_t waiting = 0, turn = std::size_t(1) << 12;
+    for (const PLBezierPath* path : thinOnes) {
+        const qreal width = path->lineWidth() * scale;
+        const Hidden hidden = [&raster, width](const QRectF& hull) {
+            return raster.coversWhole(hull.adjusted(-width, -width, width, width));
+        };
+        for (const Polyline& line : devicePolylines(*path, device, ThinTolerance, Flattening::ToShape, &hidden)) {
+            addStroke(raster, line, width, path->lineCapStyle());
+            waiting += line.points.size();
+        }
+        if (waiting >= turn) {
+            raster.addWaiting();
+            waiting = 0;
+            turn = std::min(2 * turn, std::size_t(1) << 18);
+        }
+    }
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setOpacity(context.alpha());
