@@ -1,4 +1,5 @@
 #include "Platform/Drawing/PLCoverageRaster.h"
+#include "RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -253,15 +254,7 @@ TEST(PLCoverageRasterTests, ThinPolygonsLeftOutWherePixelsAreFullAlreadyChangeNo
         for (const std::vector<QPointF>& shape : shapes) raster.addPolygon(shape.data(), int(shape.size()));
         whole = raster.image(Qt::black);
     }
-    int full = 0, partial = 0, worst = 0;
-    for (int y = 0; y < whole.height(); ++y) {
-        for (int x = 0; x < whole.width(); ++x) {
-            const int alpha = qAlpha(whole.pixel(x, y));
-            full += alpha == 255;
-            partial += alpha > 0 && alpha < 255;
-            worst = std::max(worst, std::abs(qAlpha(culled.pixel(x, y)) - alpha));
-        }
-    }
+    const auto [full, partial, worst] = compareAlpha(whole, culled);
     EXPECT_GT(full, 100000);
     EXPECT_GT(partial, 10000);
     EXPECT_LE(worst, 1);
@@ -303,15 +296,7 @@ TEST(PLCoverageRasterTests, LinesLeftOutWhereCoveredWholeAlreadyChangeNothing)
         for (const std::vector<QPointF>& shape : shapes) raster.addPolygon(shape.data(), int(shape.size()));
         whole = raster.image(Qt::black);
     }
-    int full = 0, partial = 0, worst = 0;
-    for (int y = 0; y < whole.height(); ++y) {
-        for (int x = 0; x < whole.width(); ++x) {
-            const int alpha = qAlpha(whole.pixel(x, y));
-            full += alpha == 255;
-            partial += alpha > 0 && alpha < 255;
-            worst = std::max(worst, std::abs(qAlpha(culled.pixel(x, y)) - alpha));
-        }
-    }
+    const auto [full, partial, worst] = compareAlpha(whole, culled);
     EXPECT_GT(leftOut, 50);
     EXPECT_GT(full, 300);
     EXPECT_GT(partial, 3000);

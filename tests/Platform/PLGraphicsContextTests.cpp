@@ -1,4 +1,5 @@
 #include "Platform/Drawing/PLAntialiasingScope.h"
+#include "Platform/Drawing/PLCoverageRaster.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
 #include "Platform/Drawing/PLPathCutting.h"
 #include "Platform/Drawing/PLStrokeBatch.h"
@@ -8,7 +9,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QTransform>
 
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -318,6 +321,60 @@ TEST_F(PLGraphicsContextTest, ThinLinesStrokedAsOneInkWhereTheirHairlinesDo)
         PLStrokeBatch::strokeAsOne(context, fan);
     }
     EXPECT_EQ(canvas, each);
+}
+
+// Thousands of curves thinner than a pixel fanning out of one point, stroked as one, leave
+// out what lies where the others filled every pixel already: the picture stays the one of
+// every curve's segments (in fine even steps) added at once, within a level.
+TEST_F(PLGraphicsContextTest, ThinCurvesLeftOutWhereOthersFilledChangeNothing)
+{
+    std::vector<PLBezierPath> fan;
+    const PLPoint from(20, 200);
+    for (int i = 0; i < 2000; ++i) {
+        const PLPoint to(float(i % 2 ? 31 : 9) + float(i % 3) * 0.3f,
+                         200 + float(i % 4 < 2 ? 1 : -1) * (5 + 0.09f * float(i)));
+        PLBezierPath path;
+        path.moveToPoint(from);
+        path.curveToPoint(to, {from.x + 0.2f * (to.x - from.x), from.y + 0.9f * (to.y - from.y)},
+                          {from.x + 0.7f * (to.x - from.x), to.y});
+        path.setLineWidth(0.02f);
+        path.setLineCapStyle(PLBezierPath::LineCap::Round);
+        fan.push_back(path);
+    }
+    canvas = blank(40, 400);
+    QTransform device;
+    {
+        PLGraphicsContext context(canvas);
+        context.setColor(PLColor::black());
+        device = context.painter().deviceTransform();
+        PLStrokeBatch::strokeAsOne(context, fan, PLStrokeBatch::ThinLines::AsOne);
+    }
+    PLCoverageRaster raster(QRect(0, 0, 40, 400));
+    constexpr int Steps = 512;
+    for (const PLBezierPath& path : fan) {
+        const auto& curve = path.elements()[1].points;
+        const QPointF p0 = device.map(QPointF(from.x, from.y)), p1 = device.map(QPointF(curve[0].x, curve[0].y)),
+                      p2 = device.map(QPointF(curve[1].x, curve[1].y)),
+                      p3 = device.map(QPointF(curve[2].x, curve[2].y));
+        QPointF previous = p0;
+        for (int k = 1; k <= Steps; ++k) {
+            const double t = double(k) / Steps, u = 1 - t;
+            const QPointF point = u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+            const QPointF d = point - previous;
+            const double length = std::hypot(d.x(), d.y());
+            const QPointF normal(-d.y() / length * 0.01, d.x() / length * 0.01);
+            const QPointF corners[4] = {previous + normal, point + normal, point - normal, previous - normal};
+            raster.addPolygon(corners, 4);
+            previous = point;
+        }
+        raster.addDisc(p0, 0.01);
+        raster.addDisc(p3, 0.01);
+    }
+    const QImage whole = raster.image(Qt::black);
+    const auto [full, partial, worst] = compareAlpha(whole, canvas);
+    EXPECT_GT(full, 300);
+    EXPECT_GT(partial, 1000);
+    EXPECT_LE(worst, 1);
 }
 
 TEST_F(PLGraphicsContextTest, ThinLinesAreCrispWithoutAntialiasing)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -47,4 +48,23 @@ inline ::testing::AssertionResult colorNear(const QColor& actual, const QColor& 
     return ::testing::AssertionFailure() << "rgba(" << actual.red() << "," << actual.green() << "," << actual.blue() << ","
                                          << actual.alpha() << ") instead of rgba(" << expected.red() << "," << expected.green()
                                          << "," << expected.blue() << "," << expected.alpha() << ")";
+}
+
+// A picture drawn the plain way beside one drawn a quicker way: the pixels the plain one covers
+// whole and in part, and the largest difference of alpha between the two.
+struct AlphaComparison {
+    int full = 0, partial = 0, worst = 0;
+};
+inline AlphaComparison compareAlpha(const QImage& plain, const QImage& quick)
+{
+    AlphaComparison c;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const int alpha = qAlpha(plain.pixel(x, y));
+            c.full += alpha == 255;
+            c.partial += alpha > 0 && alpha < 255;
+            c.worst = std::max(c.worst, std::abs(qAlpha(quick.pixel(x, y)) - alpha));
+        }
+    }
+    return c;
 }
