@@ -318,6 +318,7 @@ public:
         , m_floating(floating)
         , m_slideFiles(slideFiles)
         , m_parts(parts)
+        , m_slideHeight(run.slideSize().height)
     {
     }
 
@@ -397,6 +398,8 @@ private:
     const QHash<QString, QString>& m_slideFiles;
     // The slides' and notes slides' bytes are made here.
     IXPowerPointPartQueue& m_parts;
+    // EMU.
+    double m_slideHeight;
 };
 
 QList<PLXMLElement> SlideWriter::footerItems(PLXMLNodeFactory& nodes, UTOfficePackagePart& slide,
@@ -424,8 +427,13 @@ QList<PLXMLElement> SlideWriter::footerItems(PLXMLNodeFactory& nodes, UTOfficePa
     if (m_options.value(Keys::ExportTextNotes)) {
         for (const auto& note : branch.textnotes()) {
             if (!note->includeInExport()) continue;
-            place(IXPowerPointShapes::textShape(nodes, note->text(), false, QStringLiteral("Branch notes"),
-                                                QStringLiteral("body"), nextIndex(), true, &slide));
+            const PLAttributedString text = note->text();
+            PLXMLElement shape = IXPowerPointShapes::textShape(nodes, text, false, QStringLiteral("Branch notes"),
+                                                               QStringLiteral("body"), nextIndex(), true, &slide);
+            // Beyond the export's own rules, silent on long notes: one that would run off the slide shrinks to fit.
+            const PLRect box = IXPowerPointShapes::footerShapeRect(column, row, footerY, FooterDpi);
+            if (shape) IXPowerPointShapes::shrinkToFit(shape, text, box, m_slideHeight - box.minY());
+            place(shape);
         }
     }
     for (const auto& reference : branch.attachments()) {

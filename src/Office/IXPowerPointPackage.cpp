@@ -197,6 +197,21 @@ void IXPowerPointPackage::finish()
     m_changedMasters.clear();
 }
 
+PLSize IXPowerPointPackage::slideSize() const
+{
+    PLSize size(12192000, 6858000);
+    UTOfficePackagePart* presentation = presentationPart();
+    PLXMLDocument* xml = presentation ? presentation->XMLPartDocument() : nullptr;
+    const PLXMLElement slide = xml ? xml->rootElement().firstChildElement("p:sldSz") : PLXMLElement();
+    bool wide = false;
+    bool high = false;
+    const double width = slide.attribute("cx").toDouble(&wide);
+    const double height = slide.attribute("cy").toDouble(&high);
+    if (wide && width > 0) size.width = float(width);
+    if (high && height > 0) size.height = float(height);
+    return size;
+}
+
 IXPowerPointPackage::LayoutAreas IXPowerPointPackage::layoutAreas(UTOfficePackagePart& layout)
 {
     if (const auto found = m_layoutAreas.constFind(&layout); found != m_layoutAreas.constEnd()) return *found;

@@ -52,6 +52,9 @@ public:
     void finish();
 
     LayoutAreas layoutAreas(UTOfficePackagePart& layout);
+    // The presentation's slide size ("p:sldSz") in EMU; 33.867 by 19.05 cm, the templates',
+    // when it names none.
+    PLSize slideSize() const;
 
     // The slide parts of a presentation in list order (ids that resolve to no part skipped).
     static QList<UTOfficePackagePart*> slides(UTOfficePackagePart& presentation);

@@ -2,6 +2,7 @@
 
 #include "Office/IXIEOffice.h"
 #include "Office/IXPowerPointText.h"
+#include "Office/IXPowerPointTextFit.h"
 #include "Office/IXWordElements.h"
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackagePart.h"
@@ -112,6 +113,16 @@ void IXPowerPointShapes::setShapeRect(PLXMLElement shape, const PLRect& rect)
     offset.setAttribute("y", emu(rect.minY()));
     extent.setAttribute("cx", emu(rect.size.width, true));
     extent.setAttribute("cy", emu(rect.size.height, true));
+}
+
+void IXPowerPointShapes::shrinkToFit(PLXMLElement shape, const PLAttributedString& text, const PLRect& box,
+                                     double roomBelowTop)
+{
+    PLXMLElement body = shape.firstChildElement("p:txBody").firstChildElement("a:bodyPr");
+    if (!body) return;
+    const std::optional<int> scale
+        = IXPowerPointTextFit::fontScale(text, box.size.width, box.size.height, roomBelowTop);
+    if (scale) body.addChildElement("a:normAutofit").setAttribute("fontScale", QString::number(*scale));
 }
 
 PLRect IXPowerPointShapes::footerShapeRect(int column, int row, double footerY, float dpi)

@@ -53,17 +53,35 @@ QByteArray pngData(const QImage& image)
     return bytes;
 }
 
-void appendAttachment(PLAttributedString& text, const QString& name, const QByteArray& contents)
+void appendAttachment(PLAttributedString& text, const QString& name, const QByteArray& contents,
+                      QSizeF displaySize = {})
 {
-    text.append(PLAttributedString::fromAttachment(PLTextAttachment::make(name, contents)));
+    text.append(PLAttributedString::fromAttachment(PLTextAttachment::make(name, contents, displaySize)));
 }
 
 // The encoded picture as the next numbered image; nothing (false) for no bytes.
-bool appendNumberedPNG(PLAttributedString& text, const QByteArray& png)
+bool appendNumberedPNG(PLAttributedString& text, const QByteArray& png, QSizeF displaySize = {})
 {
     if (png.isEmpty()) return false;
-    appendAttachment(text, QStringLiteral("image%1.png").arg(nextImageNumber++), png);
+    appendAttachment(text, QStringLiteral("image%1.png").arg(nextImageNumber++), png, displaySize);
     return true;
+}
+
+// The text area of the page readers give an RTF file that names none (Letter with margins of
+// 1.25 in at the sides and 1 in at the top and bottom), in points, less a line at the bottom
+// since the picture's line stands a little taller than the picture.
+const QSizeF PageTextArea(432, 630);
+
+// A picture larger than the page's text area is cut at its margin: it is shown scaled down
+// to fit, its pixels kept. Empty (its natural size) for a picture that fits.
+QSizeF sizeWithinPage(const QImage& picture)
+{
+    const auto dpi = [](int dotsPerMeter) { return dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 72.0; };
+    const QSizeF natural(picture.width() * 72.0 / dpi(picture.dotsPerMeterX()),
+                         picture.height() * 72.0 / dpi(picture.dotsPerMeterY()));
+    if (natural.isEmpty() || (natural.width() <= PageTextArea.width() && natural.height() <= PageTextArea.height()))
+        return {};
+    return natural.scaled(PageTextArea, Qt::KeepAspectRatio);
 }
 
 class Writer {
@@ -341,7 +359,7 @@ std::optional<PLAttributedString> IXRTFExport::attributedString(IXDocumentNode& 
             PLSetError(error, UTProgressReport::cancelledError());
             return std::nullopt;
         }
-        if (appendNumberedPNG(writer.text(), *png)) writer.text().append(EndParagraph, {});
+        if (appendNumberedPNG(writer.text(), *png, sizeWithinPage(picture))) writer.text().append(EndParagraph, {});
     }
 
     // Depth first in map order; a branch's counters advance after its subtree.

@@ -50,10 +50,10 @@ QByteArray IXWordRTFConverter::hexStringWithData(const QByteArray& data)
     return data.toHex();
 }
 
-QByteArray IXWordRTFConverter::wordRTFTagForImage(const QImage& image)
+QByteArray IXWordRTFConverter::wordRTFTagForImage(const QImage& image, QSizeF displaySize)
 {
     if (image.isNull()) return QByteArray();
-    const QSizeF points = pointSize(image);
+    const QSizeF points = displaySize.isEmpty() ? pointSize(image) : displaySize;
     const int width = int(points.width());
     const int height = int(points.height());
     return "{\\pict\\picscalex100\\picscaley100\\piccropl0\\piccropr0\\piccropt0\\piccropb0\\picw"
@@ -154,7 +154,7 @@ QByteArray IXWordRTFConverter::wordRTFFromRange(const PLAttributedString& text, 
         const QImage image = PLImage::decodedImage(file.contents);
         QByteArray replacement;
         if (!image.isNull()) {
-            replacement = wordRTFTagForImage(image);
+            replacement = wordRTFTagForImage(image, file.displaySize);
         } else {
             // No picture: the reference stays, as a group readers skip.
             replacement = rtf.mid(tag->location, tag->length);

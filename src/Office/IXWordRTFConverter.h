@@ -20,9 +20,9 @@ public:
     static QByteArray hexStringWithData(const QByteArray& data);
 
     // "{\pict\picscalex100\picscaley100\piccropl0\piccropr0\piccropt0\piccropb0\picw<w>\pich<h>
-    // \picwgoal<20w>\pichgoal<20h>\pngblip\n<hex>}" with the size in whole points; empty for
-    // no picture.
-    static QByteArray wordRTFTagForImage(const QImage& image);
+    // \picwgoal<20w>\pichgoal<20h>\pngblip\n<hex>}" with the size in whole points (the display
+    // size when one is given, else the picture's own); empty for no picture.
+    static QByteArray wordRTFTagForImage(const QImage& image, QSizeF displaySize = {});
     // The picture of the hexadecimal digits after "\pngblip" within the range; null without.
     static QImage wordRTFImageFromRange(QByteArrayView rtf, PLRange range);
     // The first picture group, nested groups and escaped braces allowed for; the range of

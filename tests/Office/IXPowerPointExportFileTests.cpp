@@ -1,5 +1,6 @@
 // The PowerPoint export through the MapConvert tool, checked with the programs that read
 // .pptx files: unzip, xmllint and LibreOffice (PDF pages and their text, and a re-save).
+#include "FormattedNoteFixtureMap.h"
 #include "OfficeFileTestSupport.h"
 #include "PowerPointFixtureMap.h"
 
@@ -8,6 +9,7 @@
 #include "Office/IXPPTDocumentImporter.h"
 #include "Office/UTOfficePackage.h"
 #include "Office/UTOfficePackagePart.h"
+#include "TestSupport/IXSavedRenders.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -177,6 +179,38 @@ TEST_F(PowerPointFiles, LibreOfficeShowsOnePagePerSlideWithEveryTitleAndKeepsThe
         QStringList notes;
         for (const auto& note : root->branches()[1]->branches()[0]->textnotes()) notes << note->textString().simplified();
         EXPECT_EQ(notes, (QStringList {QStringLiteral("Floating words"), QStringLiteral("More floating words")}));
+    }
+}
+
+using FormattedNoteFiles = FormattedNoteFixture::Files;
+
+// Notes longer than their footer boxes, on the root's slide and on Beta one's: LibreOffice
+// shows every word of them, and no word of any slide reaches past its page.
+TEST_F(FormattedNoteFiles, LibreOfficeShowsEveryWordOfTheNotesWithinTheirSlides)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        << "install libreoffice-impress-nogui";
+    const QString pptx
+        = converted(QStringLiteral("notes"), "pptx", {QStringLiteral("PowerPointExport_ExportMapView=NO")});
+    const QString pdf = convert(pptx, QStringLiteral("pdf"), m_folder.path());
+    const QList<PageWords> pages = pageWords(pdf);
+    ASSERT_EQ(pages.size(), PowerPointFixture::exportedTitles().size() + 4);
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        const QRectF sheet(QPointF(0, 0), pages[page].size);
+        for (const PageWord& word : pages[page].words)
+            EXPECT_TRUE(sheet.contains(word.box)) << "page " << page + 1 << ": " << word.text.toStdString();
+    }
+    const qsizetype betaOne = PowerPointFixture::exportedTitles().indexOf(QStringLiteral("Beta one"));
+    for (const qsizetype page : {qsizetype(0), betaOne}) {
+        QStringList shown;
+        for (const PageWord& word : pages[page].words) shown << word.text;
+        for (const QString& word : FormattedNoteFixture::noteWords())
+            EXPECT_TRUE(shown.contains(word)) << "page " << page + 1 << " lacks " << word.toStdString() << "\n"
+                                              << shown.join(u' ').toStdString();
+    }
+    if (IXSavedRenders::enabled()) {
+        QFile::copy(pdf, QDir(IXSavedRenders::folder()).filePath(QStringLiteral("notes-pptx.pdf")));
+        QFile::copy(mapPath(), QDir(IXSavedRenders::folder()).filePath(QStringLiteral("notes.ixd")));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Office/IXPowerPointExport.h"
 #include "Office/IXPowerPointExportOptions.h"
 #include "Office/IXPowerPointPackage.h"
+#include "Office/IXPowerPointShapes.h"
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
 #include "Platform/Core/PLWorkers.h"
@@ -155,6 +156,50 @@ TEST(IXPowerPointExport, FloatingCommentsFillTheFooterGridAndTakeThePlaceholderS
     // The slot of the style sheet's footer is gone.
     EXPECT_FALSE(slide->XMLPartDocument()->rootElement().firstChildElement("p:cSld").firstChildElement("p:spTree")
                      .firstChildElement("slideFooterPlaceholder"));
+}
+
+// Six notes fill the footer grid's two rows: on every shipped template and layout each box
+// lies on the slide, and only the note too long for the room below it shrinks.
+TEST(IXPowerPointExport, FooterRowsLieOnTheSlideAndNotesThatWouldRunOffShrink)
+{
+    using O = IXPowerPointExportOptions;
+    QString longText;
+    for (int line = 0; line < 8; ++line) longText += QStringLiteral("Line %1\n").arg(line);
+    for (const QString& templateFile :
+         {QStringLiteral("Blank.pptx"), QStringLiteral("Template 1_ppt.pptx"), QStringLiteral("Template 2_ppt.pptx")}) {
+        for (const bool picture : {false, true}) {
+            Map map;
+            if (picture)
+                map.root->addPicture()->addPictureData(WordFixture::png(40, 20, Qt::blue), QStringLiteral("p.png"));
+            for (int i = 0; i < 6; ++i)
+                map.root->addTextnote()->setText(
+                    PLAttributedString(i == 4 ? longText : QStringLiteral("Note %1").arg(i)));
+            auto package = exported(*map.document, map.root,
+                                    options({{O::ExportMapView.name, false}, {O::TemplateFile.name, templateFile}}));
+            ASSERT_TRUE(package);
+            const PLSize slideSize = IXPowerPointPackage(*package).slideSize();
+            UTOfficePackagePart* slide = slidesOf(*package).first();
+            const auto notes = PLXMLXPath::nodes(slide->XMLPartDocument()->rootElement(),
+                                                 "//p:sp[p:nvSpPr/p:cNvPr/@name = 'Branch notes']")
+                                   .value_or(QList<PLXMLNode>());
+            ASSERT_EQ(notes.size(), 6);
+            QStringList scales;
+            for (const PLXMLNode& node : notes) {
+                const PLRect box = IXPowerPointShapes::shapeRect(node.toElement());
+                EXPECT_GE(box.minX(), 0);
+                EXPECT_LE(box.maxX(), slideSize.width);
+                EXPECT_LE(box.maxY(), slideSize.height) << templateFile.toStdString() << " " << picture;
+                scales << node.toElement()
+                              .firstChildElement("p:txBody")
+                              .firstChildElement("a:bodyPr")
+                              .firstChildElement("a:normAutofit")
+                              .attribute("fontScale");
+            }
+            for (int i = 0; i < 6; ++i) EXPECT_EQ(scales[i].isEmpty(), i != 4) << i << " " << scales[i].toStdString();
+            EXPECT_GT(scales[4].toInt(), 10000);
+            EXPECT_LT(scales[4].toInt(), 60000);
+        }
+    }
 }
 
 TEST(IXPowerPointExport, AnEmptyOptionSetIsFilledFromTheShippedDefaultsAndStays)

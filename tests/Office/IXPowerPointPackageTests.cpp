@@ -339,6 +339,9 @@ TEST(IXPowerPointPackage, ShippedLayoutsKeepTitleBodyLinksPicturesAndFooterRowsA
         const PLRect first = IXPowerPointShapes::footerShapeRect(0, 0, areas.footer->minY(), 96);
         const PLRect last = IXPowerPointShapes::footerShapeRect(2, 1, areas.footer->minY(), 96);
         const PLRect footer(0, first.minY(), last.maxX(), last.maxY() - first.minY());
+        // The "Footer" shape spans the grid's rows.
+        EXPECT_NEAR(areas.footer->minY(), footer.minY(), 1) << name;
+        EXPECT_NEAR(areas.footer->maxY(), footer.maxY(), 1) << name;
         QList<PLRect> areasOfSlide {title, body, links, footer};
         if (areas.picture) areasOfSlide << *areas.picture;
         for (qsizetype i = 0; i < areasOfSlide.size(); ++i) {

@@ -2,6 +2,7 @@
 // references filled at the end (forward, backward, to an unnumbered branch), links, blue
 // reference lines, one warning per attachment RTF cannot hold, embedded file names that go
 // on across exports, and the files as RTF (read back, and by LibreOffice) and RTFD.
+#include "FormattedNoteFixtureMap.h"
 #include "OfficeFileTestSupport.h"
 #include "WordFixtureMap.h"
 
@@ -294,6 +295,47 @@ TEST_F(RTFExport, TheRTFFileReadsBackAndLibreOfficeShowsHeadingsReferencesAndPic
         QFile::copy(pdf, QDir(IXSavedRenders::folder()).filePath(QStringLiteral("rtf.pdf")));
         QFile::copy(path, QDir(IXSavedRenders::folder()).filePath(QStringLiteral("map.rtf")));
     }
+}
+
+using FormattedNoteRTF = FormattedNoteFixture::Files;
+
+// A map wider than the page: LibreOffice shows its picture within the page's text area, at
+// more than the screen's resolution (its pixels kept), and every word of the notes.
+TEST_F(FormattedNoteRTF, LibreOfficeShowsTheMapPictureWithinThePageAndEveryWordOfTheNotes)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        << "install libreoffice-writer-nogui";
+    const QString rtf = converted(QStringLiteral("notes"), "rtf");
+    const QString pdf = convert(rtf, QStringLiteral("pdf"), m_folder.path());
+    // "page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...": the
+    // map is the largest picture.
+    QSizeF shown;
+    double resolution = 0;
+    for (const QString& line : QString::fromUtf8(run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).out)
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList columns = line.simplified().split(QLatin1Char(' '));
+        if (columns.size() < 14 || columns[2] != QLatin1String("image")) continue;
+        const QSizeF size(columns[3].toDouble() * 72 / columns[12].toDouble(),
+                          columns[4].toDouble() * 72 / columns[13].toDouble());
+        if (size.width() * size.height() <= shown.width() * shown.height()) continue;
+        shown = size;
+        resolution = columns[12].toDouble();
+    }
+    // A letter page with margins of 1.25 in at the sides and 1 in at the top and bottom.
+    const QRectF textArea(90, 72, 432, 648);
+    EXPECT_GT(shown.width(), 300);
+    EXPECT_LE(shown.width(), textArea.width() + 1);
+    EXPECT_LE(shown.height(), textArea.height() + 1);
+    EXPECT_GT(resolution, 100);
+
+    const QList<PageWords> pages = pageWords(pdf);
+    QStringList words;
+    for (const PageWords& page : pages)
+        for (const PageWord& word : page.words) words << word.text;
+    for (const QString& word : FormattedNoteFixture::noteWords())
+        EXPECT_TRUE(words.contains(word)) << word.toStdString() << "\n" << words.join(u' ').toStdString();
+    if (IXSavedRenders::enabled())
+        QFile::copy(pdf, QDir(IXSavedRenders::folder()).filePath(QStringLiteral("notes-rtf.pdf")));
 }
 
 // The folder and its files get the modes of any new ones (not a temporary folder's 0700).

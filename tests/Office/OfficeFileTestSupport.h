@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -107,6 +109,46 @@ inline int pictureCount(const QByteArray& list)
         if (columns.size() > 2 && columns[2] == QLatin1String("image")) ++count;
     }
     return count;
+}
+
+// A word "pdftotext -bbox" finds, with its box in points (y down from the page's top).
+struct PageWord {
+    QString text;
+    QRectF box;
+};
+struct PageWords {
+    QSizeF size;
+    QList<PageWord> words;
+};
+
+// The words of each page of a PDF, as "pdftotext -bbox" reads them (it leaves out words
+// wholly off the page).
+inline QList<PageWords> pageWords(const QString& pdf)
+{
+    const QString html
+        = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}).out);
+    static const QRegularExpression page(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">"));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+    QList<PageWords> pages;
+    for (const QString& part : html.split(QStringLiteral("<page "), Qt::SkipEmptyParts).mid(1)) {
+        const QRegularExpressionMatch size = page.match(QStringLiteral("<page ") + part);
+        if (!size.hasMatch()) continue;
+        PageWords words {QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble()), {}};
+        for (auto match = word.globalMatch(part); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            QString text = found.captured(5);
+            text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+                .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                .replace(QLatin1String("&quot;"), QLatin1String("\""))
+                .replace(QLatin1String("&amp;"), QLatin1String("&"));
+            words.words.append({text,
+                                QRectF(QPointF(found.captured(1).toDouble(), found.captured(2).toDouble()),
+                                       QPointF(found.captured(3).toDouble(), found.captured(4).toDouble()))});
+        }
+        pages.append(words);
+    }
+    return pages;
 }
 
 inline QString mapConvert()

@@ -47,7 +47,7 @@ QString PLRTFComposer::fileNameFor(const PLTextAttachmentPtr& attachment)
         candidate = QStringLiteral("%1 %2%3").arg(base).arg(n).arg(extension);
     m_usedNames.insert(candidate.toLower());
     m_fileAttachments.append(attachment);
-    m_files->append({candidate, attachment->contents()});
+    m_files->append({candidate, attachment->contents(), attachment->displaySize()});
     return candidate;
 }
 

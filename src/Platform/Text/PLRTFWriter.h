@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 
 // Writes rich text as RTF in code page 1252 (other characters as \u), with a font table of
@@ -23,6 +24,8 @@ public:
     struct File {
         QString name;
         QByteArray contents;
+        // The size the attachment is shown at in points; empty for its natural size.
+        QSizeF displaySize {};
     };
 
     static QByteArray write(const PLAttributedString& text, const PLDocumentAttributes& documentAttributes = {});
