@@ -670,6 +670,9 @@ QString IXPowerPointExport::hyperlinkWithReferenceNode(const IXReferenceNode& re
     const IXTargetValue value = reference.targetValue();
     switch (reference.targetLocation()) {
     case IXReferenceNode::LocationWeb:
+        // A link typed with spaces or quotes resolves to nothing, strictly read; it still leads
+        // somewhere once they are escaped.
+        if (value.isNull()) return QUrl(reference.targetRef(), QUrl::TolerantMode).toString(QUrl::FullyEncoded);
         return value.url().toString(QUrl::FullyEncoded);
     case IXReferenceNode::LocationMail:
         return value.text().contains(QLatin1Char(':')) ? value.text() : QStringLiteral("mailto:") + value.text();

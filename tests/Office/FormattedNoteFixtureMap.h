@@ -63,8 +63,8 @@ inline std::shared_ptr<IXDocumentNode> makeMap(const QString& attachedPicturePat
     root->addTextnote()->setText(note());
     root->branches()[1]->branches()[0]->addTextnote()->setText(note());
     for (int i = 0; i < 4; ++i)
-        WordFixture::branch(QStringLiteral("A long branch title that makes the map wider than any page, number %1").arg(i),
-                            root);
+        WordFixture::branch(
+            QStringLiteral("A long branch title that makes the map wider than any page, number %1").arg(i), root);
     return document;
 }
 

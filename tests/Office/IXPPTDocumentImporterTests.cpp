@@ -1,3 +1,4 @@
+#include "FormattedNoteFixtureMap.h"
 #include "OfficeFileTestSupport.h"
 #include "OfficeTestSupport.h"
 #include "PowerPointFixtureMap.h"
@@ -172,6 +173,7 @@ TEST(IXPPTDocumentImporter, ExportedMapsComeBackWithTheirObjects)
     bold.font = PLFont(QStringLiteral("Arial"), 14, true);
     styled.setAttributes(bold, PLRange(0, 4));
     alpha->textnotes()[1]->setText(styled);
+    alpha->addTextnote()->setText(FormattedNoteFixture::note());
     const auto floating = std::dynamic_pointer_cast<IXPictureNode>(document->pictures().first());
     floating->style()->setValue(IXStyle::FloatingTargetOffset, PLPoint(40, -12));
 
@@ -199,13 +201,23 @@ TEST(IXPPTDocumentImporter, ExportedMapsComeBackWithTheirObjects)
     ASSERT_TRUE(backAlpha->picture());
     EXPECT_EQ(result.document->styleSheet()->styleForReading(backAlpha->picture().get())->value(IXStyle::PictureSize),
               PLSize(64, 32));
-    ASSERT_EQ(backAlpha->textnotes().size(), 2);
+    ASSERT_EQ(backAlpha->textnotes().size(), 3);
     const PLAttributedString note = backAlpha->textnotes()[1]->text();
     EXPECT_TRUE(note.string().startsWith(QLatin1String("Bold words")));
     ASSERT_TRUE(note.attributesAt(0).font);
     EXPECT_TRUE(note.attributesAt(0).font->bold);
     EXPECT_DOUBLE_EQ(note.attributesAt(0).font->pointSize, 14);
     EXPECT_FALSE(note.attributesAt(6).font && note.attributesAt(6).font->bold);
+    // A note as users format them keeps its words, its bold and its link.
+    const PLAttributedString formatted = backAlpha->textnotes()[2]->text();
+    for (const QString& word : FormattedNoteFixture::noteWords())
+        EXPECT_TRUE(formatted.string().contains(word)) << word.toStdString() << "\n"
+                                                       << formatted.string().toStdString();
+    ASSERT_TRUE(formatted.attributesAt(0).font);
+    EXPECT_TRUE(formatted.attributesAt(0).font->bold);
+    const qsizetype linked = formatted.string().indexOf(QStringLiteral("example.org/minutes"));
+    ASSERT_GE(linked, 0);
+    EXPECT_EQ(formatted.attributesAt(int(linked)).link, QStringLiteral("https://example.org/minutes"));
 
     // Connections: forward and back kept with their ends, the one outside the export gone.
     QStringList connections;
@@ -217,7 +229,7 @@ TEST(IXPPTDocumentImporter, ExportedMapsComeBackWithTheirObjects)
     // Attachments: the links of alpha, the button of beta one.
     QStringList links;
     for (const auto& reference : backAlpha->attachments()) links << reference->title();
-    EXPECT_EQ(links, (QStringList {"Mail", "Plan", "Sheet", "Folder"}));
+    EXPECT_EQ(links, (QStringList {"Site", "Mail", "Plan", "Sheet", "Folder"}));
     const auto buttons = back->branches()[1]->branches()[0]->attachments();
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_TRUE(buttons.first()->htmlShowAsButton());
