@@ -430,7 +430,7 @@ QList<PLXMLElement> SlideWriter::footerItems(PLXMLNodeFactory& nodes, UTOfficePa
             const PLAttributedString text = note->text();
             PLXMLElement shape = IXPowerPointShapes::textShape(nodes, text, false, QStringLiteral("Branch notes"),
                                                                QStringLiteral("body"), nextIndex(), true, &slide);
-            // Beyond the export's own rules, silent on long notes: one that would run off the slide shrinks to fit.
+            // Past the export's own rules, silent on long notes: one that would run off the slide shrinks.
             const PLRect box = IXPowerPointShapes::footerShapeRect(column, row, footerY, FooterDpi);
             if (shape) IXPowerPointShapes::shrinkToFit(shape, text, box, m_slideHeight - box.minY());
             place(shape);
