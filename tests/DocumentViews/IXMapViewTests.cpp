@@ -33,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -432,6 +434,49 @@ TEST_F(MapViewTest, AClickGoesToTheCellsThenSelects)
     QTest::mouseClick(view, Qt::RightButton, {}, boxCenter("B"));
     EXPECT_EQ(TestToolLog::lines().count(QStringLiteral("OtherRecordingTool start")), 2);
     EXPECT_EQ(selected(), QStringLiteral("A"));
+}
+
+// The map's own cells in the top-down layout: a click on the box of any branch, at any depth,
+// zoom and scroll position, selects that branch.
+TEST_F(MapViewTest, AClickOnAnyBoxOfATopDownMapSelectsItsBranch)
+{
+    IXMapCellFactory groups;
+    IXLayoutCellFactory::install(&groups);
+    // Roots without a position of their own stand on one spot: one root here.
+    document->removeRootBranch(branch("Other"));
+    addBranches(branch("A1"), {QStringLiteral("A1a"), QStringLiteral("A1b, the longest"), QStringLiteral("A1c")});
+    addBranches(branch("A1a"), {QStringLiteral("deep 1"), QStringLiteral("deep 2")});
+    addBranches(branch("D"), {QStringLiteral("D1"), QStringLiteral("D2\non two lines"), QStringLiteral("D3")});
+    show(QStringLiteral("topdown"), QSize(420, 300));
+    const char* const titles[]
+        = {"Root", "A",  "A1", "A1a", "A1b, the longest", "A1c", "deep 1", "deep 2", "A2", "B", "C",
+           "C1",   "C2", "D",  "D1",  "D2\non two lines", "D3"};
+    QScrollBar* h = scroller->horizontalScrollBar();
+    QScrollBar* v = scroller->verticalScrollBar();
+    int clicked = 0;
+    for (const double zoom : {0.5, 1.0, 2.5}) {
+        scroller->setScaleFactor(zoom);
+        for (const double scrolled : {0.0, 0.5, 1.0}) {
+            h->setValue(int(h->maximum() * scrolled));
+            v->setValue(int(v->maximum() * scrolled));
+            QCoreApplication::processEvents();
+            const QRect visible(view->mapFrom(scroller->viewport(), QPoint(0, 0)), scroller->viewport()->size());
+            for (const char* title : titles) {
+                const QPoint at = boxCenter(title);
+                if (!visible.contains(at)) continue;
+                select(std::strcmp(title, "D3") == 0 ? "Root" : "D3");
+                // The box waits for the release in a nested loop.
+                QTimer::singleShot(0, view, [&] { QTest::mouseRelease(view, Qt::LeftButton, {}, at); });
+                QTest::mousePress(view, Qt::LeftButton, {}, at);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(selected(), QString::fromLatin1(title)) << "zoom " << zoom << ", scrolled " << scrolled;
+                ++clicked;
+            }
+        }
+    }
+    EXPECT_GT(clicked, int(std::size(titles)));
+    view->detachFromController();
+    IXLayoutCellFactory::install(&factory);
 }
 
 TEST_F(MapViewTest, MouseEventsGoToTheTrackingLoopOfACell)
