@@ -1,10 +1,12 @@
 // The Word import of a generated document of N headings (levels 1 to 5, each in the export's
 // "brt" bookmark, two paragraphs under each; N = 10,000 is the reference size), and of our
 // own export of a map of about 100,000 branches (one root, 10 main branches of 100
-// sub-branches of 99 leaves). Several sizes show the growth: doubling the input about doubles
+// sub-branches of 99 leaves), plain and with a note on every 10th branch and a comment on every
+// 20th. Several sizes show the growth: doubling the input about doubles
 // the time. The bytes are made before the timed runs; a run opens the package, parses it and
 // builds the map.
 #include "BenchSupport.h"
+#include "LargeExportMap.h"
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
@@ -108,6 +110,23 @@ void BM_WordImportOurExport(benchmark::State& state)
     importBytes(state, exportedMap(int(state.range(0))), 1010 + 1000 * state.range(0));
 }
 BENCHMARK(BM_WordImportOurExport)->Arg(24)->Arg(49)->Arg(99)->Unit(benchmark::kMillisecond)->Complexity()->Iterations(1);
+
+void BM_WordImportOurExportNotesAndComments(benchmark::State& state)
+{
+    std::shared_ptr<IXBranchNode> root;
+    const auto document = LargeExportMap::buildMap(int(state.range(0)), true, &root);
+    PLError error;
+    const QByteArray bytes
+        = IXWordExport::exportToWord(*document, root, IXWordExportOptions::wordExportOptions(), {}, {}, &error)
+              .value_or(QByteArray());
+    importBytes(state, bytes, 1010 + 1000 * state.range(0));
+}
+BENCHMARK(BM_WordImportOurExportNotesAndComments)
+    ->Arg(49)
+    ->Arg(99)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity()
+    ->Iterations(1);
 
 }  // namespace
 
