@@ -1,5 +1,6 @@
 #include "Office/IXWordBodyReader.h"
 
+#include "Office/IXWordNoteWriter.h"
 #include "Office/IXWordParagraphText.h"
 
 #include <QStringList>
@@ -101,15 +102,32 @@ QList<IXWordBodyReader::Block> IXWordBodyReader::blocks(const PLXMLElement& body
 void IXWordBodyReader::readBlocks(const PLXMLElement& container, int depth)
 {
     if (depth > MaximumDepth) return;
+    // The note open in this container: its blocks go to it up to its bookmark's end (or the
+    // container's).
+    qsizetype note = -1;
+    QString noteId;
     for (PLXMLElement child = container.firstChildElement(); child; child = child.nextSiblingElement()) {
-        if (child.hasNamespacedName("w:p")) {
+        if (note >= 0) {
+            if (child.hasNamespacedName("w:bookmarkEnd") && child.namespacedAttribute("w:id") == noteId)
+                note = -1;
+            else if (child.hasNamespacedName("w:p") || child.hasNamespacedName("w:tbl"))
+                m_blocks[note].noteBlocks.append(child);
+            continue;
+        }
+        if (child.hasNamespacedName("w:bookmarkStart")
+            && child.namespacedAttribute("w:name").startsWith(IXWordNoteWriter::BookmarkPrefix + QLatin1Char('_'))
+            && !insideContents()) {
+            note = m_blocks.size();
+            noteId = child.namespacedAttribute("w:id");
+            m_blocks.append({child, QString(), {}});
+        } else if (child.hasNamespacedName("w:p")) {
             readParagraph(child, depth);
         } else if (child.hasNamespacedName("w:altChunk")) {
-            if (!insideContents()) m_blocks.append({child, QString()});
+            if (!insideContents()) m_blocks.append({child, QString(), {}});
         } else if (child.hasNamespacedName("w:tbl")) {
             if (insideContents()) continue;
             const QString text = tableText(child, depth + 1);
-            if (!text.isEmpty()) m_blocks.append({PLXMLElement(), text});
+            if (!text.isEmpty()) m_blocks.append({PLXMLElement(), text, {}});
         } else if (!(child.hasNamespacedName("w:sdt") && isContentsControl(child))) {
             if (const PLXMLElement inner = unwrapped(child)) readBlocks(inner, depth + 1);
         }
@@ -119,7 +137,7 @@ void IXWordBodyReader::readBlocks(const PLXMLElement& container, int depth)
 void IXWordBodyReader::readParagraph(const PLXMLElement& paragraph, int depth)
 {
     if (followFields(paragraph)) return;
-    m_blocks.append({paragraph, QString()});
+    m_blocks.append({paragraph, QString(), {}});
     QList<PLXMLElement> boxes;
     IXWordParagraphText::forEachRun(paragraph, [&boxes](const PLXMLElement& run, const PLXMLElement&) {
         // Most runs hold text alone: nothing to search.

@@ -13,7 +13,8 @@ class IXWordBookmarkIndex;
 // paragraphs and chunks, also those that content controls, tracked insertions and moves,
 // custom XML and alternate content (one choice) wrap; the paragraphs of a text box right after
 // the paragraph that anchors it; and each table as text, a line per row with its cells apart
-// by tabs. Left out: deleted and moved-away blocks, and tables of contents (a contents control,
+// by tabs; the blocks of a note of our export (between the bookmark start and end its writer
+// names) as one block. Left out: deleted and moved-away blocks, and tables of contents (a contents control,
 // or the paragraphs a contents field's result covers), so that no document brings its
 // contents list along. The bookmark index must be of the same document; nesting deeper than
 // MaximumDepth is not read.
@@ -22,9 +23,11 @@ public:
     static constexpr int MaximumDepth = 64;
 
     struct Block {
-        // A "w:p" or "w:altChunk"; null for a table.
+        // A "w:p" or "w:altChunk", a note's "w:bookmarkStart"; null for a table.
         PLXMLElement element;
         QString tableText;
+        // A note's paragraphs and tables.
+        QList<PLXMLElement> noteBlocks;
     };
 
     explicit IXWordBodyReader(const IXWordBookmarkIndex& bookmarks);

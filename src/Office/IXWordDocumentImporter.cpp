@@ -14,6 +14,7 @@
 #include "Office/IXWordBodyReader.h"
 #include "Office/IXWordBookmarkIndex.h"
 #include "Office/IXWordDocument.h"
+#include "Office/IXWordNoteReader.h"
 #include "Office/IXWordPackageReader.h"
 #include "Office/IXWordParagraph.h"
 #include "Office/IXWordParagraphText.h"
@@ -261,6 +262,10 @@ public:
         }
 
         for (const IXWordBodyReader::Block& block : blocks) {
+            if (block.element.hasNamespacedName("w:bookmarkStart")) {
+                newNote(noteReader().text(block.noteBlocks));
+                continue;
+            }
             if (!block.element) {
                 appendToNote(PLAttributedString(block.tableText));
                 continue;
@@ -319,6 +324,25 @@ private:
         return IXWordParagraphText::styledText(paragraph, m_bookmarks, [this](const QString& id) {
             return m_reader.relationshipTarget(m_documentPart, id);
         });
+    }
+
+    // The reader of the notes our export writes as paragraphs, made for the first of them.
+    IXWordNoteReader& noteReader()
+    {
+        if (m_noteReader) return *m_noteReader;
+        UTOfficePackagePart* numbering
+            = m_reader.relatedPartOfType(m_documentPart, UTOfficeConstants::RelationshipType_Numbering);
+        if (numbering) m_numberingXML = m_reader.partXML(*numbering);
+        m_noteReader = std::make_unique<IXWordNoteReader>(
+            m_numberingXML, [this](const QString& id) { return m_reader.relationshipTarget(m_documentPart, id); },
+            [this](const PLXMLElement& pic) -> PLTextAttachmentPtr {
+                const std::optional<Picture> found = picture(pic);
+                // The export names a note's picture by its file in the description.
+                return found ? PLTextAttachment::make(found->description.isEmpty() ? found->name : found->description,
+                                                      found->data)
+                             : nullptr;
+            });
+        return *m_noteReader;
     }
 
     // A picture whose bytes come from the part and decode; nothing otherwise.
@@ -691,6 +715,8 @@ private:
     QHash<QString, Link> m_links;
     // The texts of the notes made, set once at the end (appending stays linear).
     QHash<IXCommentNode*, NoteText> m_noteTexts;
+    PLXMLDocument m_numberingXML;
+    std::unique_ptr<IXWordNoteReader> m_noteReader;
     bool m_commentsRead = false;
     PLXMLDocument m_commentsXML;
     QHash<QString, PLXMLElement> m_comments;

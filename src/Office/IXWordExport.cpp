@@ -18,7 +18,7 @@
 #include "Office/IXWordDocument.h"
 #include "Office/IXWordElements.h"
 #include "Office/IXWordExportOptions.h"
-#include "Office/IXWordRTFConverter.h"
+#include "Office/IXWordNoteWriter.h"
 #include "Office/UTOfficePackage.h"
 #include "Office/UTOfficeUtility.h"
 #include "Platform/Drawing/PLImage.h"
@@ -178,20 +178,23 @@ public:
 
     void textNotes(const QList<PLXMLElement>& placeholders)
     {
+        IXWordNoteWriter notes(m_package, m_documentPart, m_xml,
+                               [this](const PLTextAttachment& attachment, const QString& bookmarkStart) {
+                                   return pictureParagraph(attachment.image(), attachment.fileName(), ObjectLimits,
+                                                           [&](const QString& relationshipId) {
+                                                               return bookmarkStart + QLatin1Char('_') + relationshipId;
+                                                           });
+                               });
         for (PLXMLElement placeholder : placeholders) {
             const auto note
                 = std::dynamic_pointer_cast<IXCommentNode>(m_document.nodeForId(placeholder.attribute("uid")));
-            PLXMLElement chunk;
-            if (note && note->type() == 1 && note->isTextNote() && inExport(note)) {
-                const PLAttributedString text = note->text();
-                const QByteArray rtf = IXWordRTFConverter::wordRTFFromRange(text, PLRange(0, text.length()));
-                std::optional<UTOfficePackageRelationship> relationship;
-                UTOfficeUtility::addRTFPart(m_documentPart, rtf, QStringLiteral("rtf"), &relationship);
-                if (relationship) chunk = IXWordElements::altChunk(m_xml, relationship->relationshipID());
-            }
             // Anything but a note has no place in the body.
-            replace(placeholder, chunk);
+            if (note && note->type() == 1 && note->isTextNote() && inExport(note))
+                for (const PLXMLNode& block : notes.noteBlocks(note->text(), note->uniqueId()))
+                    PLXMLNode(placeholder).insertBefore(block);
+            placeholder.remove();
         }
+        notes.finish();
     }
 
     void branchComments(const QList<PLXMLElement>& markers)

@@ -18,7 +18,7 @@ class IXDocumentNode;
 
 // Turns a map, from one root branch down, into the bytes of a Word document: a template
 // package, the map's XML through "ix_to_wordxml.xsl" (off the main thread) in front of the
-// template's body, then pictures, text notes as RTF chunks, comments, floating objects,
+// template's body, then pictures, text notes as paragraphs and tables, comments, floating objects,
 // connections and links in place of the style sheet's placeholders, tagged with bookmarks
 // the Word import reads back. Nothing is shown: failures come back as errors for the caller
 // to show once, and nothing is returned then.

@@ -1,9 +1,10 @@
 // The Word export through the MapConvert tool, checked with the programs that read .docx
 // files: unzip, xmllint and LibreOffice (text, flat document and PDF with pdfimages).
-#include "TestSupport/KeptForALook.h"
 #include "OfficeFileTestSupport.h"
+#include "TestSupport/KeptForALook.h"
 #include "WordFixtureMap.h"
 #include "WordImportTestSupport.h"
+#include "WordNotesFixture.h"
 
 #include "Office/IXWordExportOptions.h"
 #include "Platform/XML/PLXMLDocument.h"
@@ -74,6 +75,11 @@ protected:
         return converted(name, "docx", settings);
     }
 };
+
+class WordNoteFiles : public MapFiles {
+protected:
+    void SetUp() override { writeMap(WordNotes::makeMap); }
+};
 }  // namespace
 
 TEST_F(WordFiles, EveryPartIsWellFormedTypedAndOOXMLWithDefaultsAndWithEachOptionOff)
@@ -143,28 +149,85 @@ TEST_F(WordFiles, LibreOfficeReadsTheTitlesHeadingsCommentsAndPictures)
     EXPECT_TRUE(PLXMLXPath::string(fodt.rootElement(), "string(//*[local-name() = 'annotation'])")
                     ->contains(QLatin1String("Remark <on> alpha")));
 
-    // PDF: the map, branch, floating and attached pictures.
+    // PDF: the map, branch, floating, attached and note pictures.
     const QString pdf = convert(docx, QStringLiteral("pdf"), folder);
     const ProcessResult images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
     const int count = pictureCount(images.out);
-    EXPECT_EQ(count, 4) << images.out.constData();  // map, branch, floating and attached pictures
+    EXPECT_EQ(count, 5) << images.out.constData();
     if (const QString kept = keptForALook(QStringLiteral("word-export.pdf")); !kept.isEmpty()) QFile::copy(pdf, kept);
+}
 
-    // The note chunks, which LibreOffice leaves out of a .docx, each alone.
-    const ProcessResult list = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), docx});
-    int notePictures = 0;
-    for (const QString& entry : QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (!entry.endsWith(QLatin1String(".rtf"))) continue;
-        const QString rtf = m_folder.filePath(QFileInfo(entry).fileName());
-        QFile part(rtf);
-        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
-        part.write(run(QStringLiteral("unzip"), {QStringLiteral("-p"), docx, entry}).out);
-        part.close();
-        const ProcessResult noteImages
-            = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), convert(rtf, QStringLiteral("pdf"), folder)});
-        notePictures += pictureCount(noteImages.out);
+TEST_F(WordNoteFiles, LibreOfficeShowsEveryNoteInOrderWithItsListTableAndLink)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        << "install libreoffice-writer-nogui";
+    const QString docx = converted(QStringLiteral("notes"), "docx");
+    checkedPackage(docx, "notes");
+    const QString folder = m_folder.path();
+
+    // Text: the branch, every line of both notes in order, then the branch after them.
+    QFile text(convert(docx, QStringLiteral("txt:Text (encoded):UTF8"), folder));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString words = QString::fromUtf8(text.readAll());
+    QStringList lines;
+    for (const QString& line : words.split(QLatin1Char('\n'))) lines << line.trimmed();
+    const QStringList expected {
+        QStringLiteral("1 Noted branch"),
+        QStringLiteral("Bold start then red italic, underlined and struck.\tTabbed"),
+        QStringLiteral("next line"),
+        QStringLiteral("\u2022 First bullet"),
+        QStringLiteral("\u25E6 Inner bullet"),
+        QStringLiteral("\u2022 Second bullet"),
+        QStringLiteral("1. Step one"),
+        QStringLiteral("2. Step two"),
+        QStringLiteral("Cell A1"),
+        QStringLiteral("Cell B1"),
+        QStringLiteral("Cell A2"),
+        QStringLiteral("Cell B2"),
+        QStringLiteral("See the site and the picture"),
+        QStringLiteral("in its place."),
+        QStringLiteral("Second note, plain."),
+        QStringLiteral("2 Branch after"),
+    };
+    qsizetype at = 0;
+    for (const QString& line : expected) {
+        // List labels are apart from their text by a tab or spaces, as the writer chose.
+        qsizetype found = -1;
+        for (qsizetype i = at; i < lines.size() && found < 0; ++i)
+            if (QString(lines[i]).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "))
+                == QString(line).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")))
+                found = i;
+        EXPECT_GE(found, at) << line.toStdString() << " is missing or out of order in\n" << words.toStdString();
+        if (found >= 0) at = found + 1;
     }
-    EXPECT_EQ(notePictures, 1);
+
+    // Flat document: the table as a table, the link, the bold run and the lists.
+    QFile flat(convert(docx, QStringLiteral("fodt"), folder));
+    ASSERT_TRUE(flat.open(QIODevice::ReadOnly));
+    const PLXMLDocument fodt = PLXMLDocument::fromData(flat.readAll());
+    ASSERT_TRUE(fodt);
+    const auto count = [&fodt](QByteArrayView expression) {
+        return PLXMLXPath::nodes(fodt.rootElement(), expression).value_or(QList<PLXMLNode>()).size();
+    };
+    EXPECT_EQ(count("//*[local-name() = 'table-row']"), 2);
+    EXPECT_EQ(count("//*[local-name() = 'table-cell']"), 4);
+    EXPECT_EQ(count("//*[local-name() = 'a'][contains(@*[local-name() = 'href'], 'example.org/notes')]"
+                    "[. = 'the site']"),
+              1);
+    EXPECT_EQ(count("//*[local-name() = 'list-item'][contains(., 'bullet') or contains(., 'Step')]"), 5);
+    const QString boldStyle = PLXMLXPath::string(fodt.rootElement(),
+                                                 "string(//*[local-name() = 'span'][. = 'Bold start']/@*[local-name() "
+                                                 "= 'style-name'])")
+                                  .value_or(QString());
+    EXPECT_EQ(count("//*[local-name() = 'style'][@*[local-name() = 'name'] = " + PLXMLXPath::literal(boldStyle)
+                    + "]/*[local-name() = 'text-properties'][@*[local-name() = 'font-weight'] = 'bold']"),
+              1)
+        << boldStyle.toStdString();
+
+    // PDF: the map picture and the note's.
+    const QString pdf = convert(docx, QStringLiteral("pdf"), folder);
+    EXPECT_EQ(pictureCount(run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).out), 2);
+    if (const QString kept = keptForALook(QStringLiteral("word-notes.pdf")); !kept.isEmpty()) QFile::copy(pdf, kept);
 }
 
 // LibreOffice shows a field's result as the file holds it: the table of contents must come

@@ -103,9 +103,11 @@ TEST(IXWordExport, EveryObjectIsTaggedAndNothingButOOXMLStaysInTheBody)
     // An image paragraph's tag is its last bookmark start.
     for (const PLXMLNode& paragraph : word.find("//w:p[.//pic:pic]"))
         EXPECT_TRUE(PLXMLXPath::string(paragraph, "string(w:bookmarkStart[last()]/@w:name)")
-                        ->contains(QRegularExpression(QStringLiteral("^img_(br|fl|at|noimp)_"))))
+                        ->contains(QRegularExpression(QStringLiteral("^img_(br|fl|at|noimp|nt)_"))))
             << paragraph.xmlData().left(300).constData();
-    EXPECT_EQ(word.find("//w:altChunk").size(), 2);
+    // Each note between its bookmark, as paragraphs: no chunk, no RTF part.
+    EXPECT_EQ(prefixed(QStringLiteral("txt_nt_")), 2);
+    EXPECT_EQ(word.find("//w:altChunk").size(), 0);
     EXPECT_EQ(word.find("//w:commentReference").size(), 1);
     EXPECT_EQ(word.find("//w:commentRangeStart[parent::w:p]").size(), 1);
 
@@ -130,7 +132,7 @@ TEST(IXWordExport, EveryObjectIsTaggedAndNothingButOOXMLStaysInTheBody)
         EXPECT_TRUE(word.package->partForPath(target)) << target.toStdString() << " is not typed";
     }
     EXPECT_TRUE(word.package->partForPath(QStringLiteral("/word/comments.xml")));
-    EXPECT_TRUE(word.package->partForPath(QStringLiteral("/rtf/note1.rtf")));
+    EXPECT_FALSE(word.package->partForPath(QStringLiteral("/rtf/note1.rtf")));
 }
 
 TEST(IXWordExport, EachOptionLeavesOutItsObjects)
@@ -143,7 +145,7 @@ TEST(IXWordExport, EachOptionLeavesOutItsObjects)
     const Case cases[] = {
         {IXWordExportOptions::ExportMapView.name, false, "//w:bookmarkStart[starts-with(@w:name, 'img_noimp')]"},
         {IXWordExportOptions::ExportTableOfContents.name, false, "//w:instrText[contains(., 'TOC')] | //w:br"},
-        {IXWordExportOptions::ExportTextNotes.name, false, "//w:altChunk"},
+        {IXWordExportOptions::ExportTextNotes.name, false, "//w:bookmarkStart[starts-with(@w:name, 'txt_nt')]"},
         {IXWordExportOptions::ExportBranchPictures.name, false, "//w:bookmarkStart[starts-with(@w:name, 'img_br')]"},
         {IXWordExportOptions::ExportBranchComments.name, false, "//w:commentReference"},
         {IXWordExportOptions::ExportBranchFloatingComments.name, false,
