@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class PLXMLDocument;
 class UTOfficePackage;
 class UTOfficePackagePart;
 
