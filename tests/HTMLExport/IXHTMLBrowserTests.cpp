@@ -1,8 +1,10 @@
 // A written site in a real browser: headless Chromium loads a harness page from a local HTTP
 // server that drives the site's pages in a frame and writes what it found into its own page,
-// read back with --dump-dom.
+// read back with --dump-dom; and the home page of every shipped template as Chromium builds it.
 #include "SiteTestSupport.h"
 
+#include "HTMLExport/IXHTMLTemplateLibrary.h"
+#include "TestSupport/IXSavedRenders.h"
 #include "TestSupport/QStringPrinter.h"
 
 #include <QStandardPaths>
@@ -84,11 +86,22 @@ QString run(QProcess& process, const QString& program, const QStringList& argume
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+QString chromiumOrEmpty()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("chromium"));
+}
+
+QStringList headless(const QString& profileParent)
+{
+    return {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+            QStringLiteral("--user-data-dir=") + QDir(profileParent).filePath(QStringLiteral("profile"))};
+}
+
 }  // namespace
 
 TEST(IXHTMLExportInBrowser, TreeButtonsCookieAndSiteMapAreasWork)
 {
-    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    const QString chromium = chromiumOrEmpty();
     if (chromium.isEmpty()) GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it)";
     QTemporaryDir temporary;
     const Map map = makeMap(QDir(temporary.path()).filePath(QStringLiteral("files")));
@@ -119,10 +132,9 @@ TEST(IXHTMLExportInBrowser, TreeButtonsCookieAndSiteMapAreasWork)
 
     QProcess browser;
     const QString dom = run(browser, chromium,
-                            {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-                             QStringLiteral("--user-data-dir=") + QDir(temporary.path()).filePath(QStringLiteral("profile")),
-                             QStringLiteral("--virtual-time-budget=20000"), QStringLiteral("--dump-dom"),
-                             QStringLiteral("http://127.0.0.1:%1/harness.htm").arg(port)});
+                            headless(temporary.path())
+                                << QStringLiteral("--virtual-time-budget=20000") << QStringLiteral("--dump-dom")
+                                << QStringLiteral("http://127.0.0.1:%1/harness.htm").arg(port));
     server.terminate();
     server.waitForFinished();
     static const QRegularExpression resultPattern(QStringLiteral("RESULT (.*) END"));
@@ -136,4 +148,73 @@ TEST(IXHTMLExportInBrowser, TreeButtonsCookieAndSiteMapAreasWork)
     EXPECT_TRUE(found.contains(QStringLiteral("elsewhere=block"))) << found.join(' ').toStdString();
     for (const char* page : {"Plan.htm", "C%23.htm", "Middle.htm"})
         EXPECT_TRUE(found.contains(QString::fromLatin1(page) + QStringLiteral(":hit:drawn"))) << found.join(' ').toStdString();
+}
+
+// Whatever the template, a visitor on the home page reaches every main branch by a link of
+// the page itself, not only through the site map. Each home page is kept as a screenshot
+// "site-home-<template>.png" among the saved renders.
+TEST(IXHTMLExportInBrowser, EveryShippedHomePageLinksToEveryMainBranch)
+{
+    const QString chromium = chromiumOrEmpty();
+    if (chromium.isEmpty()) GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it)";
+    QTemporaryDir temporary;
+    Map map;
+    map.root = branch(QStringLiteral("Garden"), nullptr);
+    map.document->addRootBranch(map.root);
+    const QStringList mainBranches {QStringLiteral("Soil"), QStringLiteral("Seeds"), QStringLiteral("Water"),
+                                    QStringLiteral("Light"), QStringLiteral("Harvest")};
+    for (const QString& title : mainBranches) branch(title + QStringLiteral(" notes"), branch(title, map.root));
+    PLError error;
+    const auto records = IXHTMLTemplateLibrary::predefinedTemplates(&error);
+    ASSERT_FALSE(records.isEmpty()) << error.failureReason().toStdString();
+    // One browser per site, all at once: each takes seconds to start.
+    struct Visit {
+        QString name;
+        QString site;
+        QString parent;
+        std::unique_ptr<QProcess> browser = std::make_unique<QProcess>();
+        QString home() const
+        {
+            return QUrl::fromLocalFile(QDir(site).filePath(QStringLiteral("index.htm"))).toString();
+        }
+    };
+    std::vector<Visit> visits;
+    for (const auto& record : records) {
+        auto loaded = IXHTMLTemplateLibrary::load(record, &error);
+        ASSERT_TRUE(loaded) << record.name.toStdString() << ": " << error.failureReason().toStdString();
+        LoadedTemplate pageTemplate {std::move(loaded->pom), loaded->generator};
+        Visit visit {record.name, QString(), QDir(temporary.path()).filePath(record.name)};
+        ASSERT_TRUE(QDir().mkpath(visit.parent));
+        visit.site = exportSite(map, pageTemplate, visit.parent, false, &error);
+        ASSERT_FALSE(visit.site.isEmpty()) << record.name.toStdString() << ": " << error.failureReason().toStdString();
+        visit.browser->start(chromium, headless(visit.parent) << QStringLiteral("--dump-dom") << visit.home());
+        visits.push_back(std::move(visit));
+    }
+    for (Visit& visit : visits) {
+        SCOPED_TRACE(visit.name.toStdString());
+        if (!visit.browser->waitForFinished(120000)) visit.browser->kill();
+        visit.browser->waitForFinished();
+        const QString dom = QString::fromUtf8(visit.browser->readAllStandardOutput());
+        ASSERT_TRUE(dom.contains(QLatin1String("</html>"), Qt::CaseInsensitive))
+            << visit.browser->readAllStandardError().toStdString();
+        QStringList linked;
+        static const QRegularExpression anchor(QStringLiteral("<a\\b[^>]*\\bhref=\"([^\"]*)\""),
+                                               QRegularExpression::CaseInsensitiveOption);
+        for (auto match = anchor.globalMatch(dom); match.hasNext();)
+            linked.append(QUrl::fromPercentEncoding(match.next().captured(1).toUtf8()));
+        for (const QString& title : mainBranches) {
+            const QString page = title + QStringLiteral(".htm");
+            EXPECT_TRUE(QFileInfo::exists(QDir(visit.site).filePath(page))) << page.toStdString();
+            EXPECT_TRUE(linked.contains(page)) << page.toStdString() << " in " << linked.join(' ').toStdString();
+        }
+        if (IXSavedRenders::enabled()) {
+            QDir().mkpath(IXSavedRenders::folder());
+            QProcess shooter;
+            run(shooter, chromium,
+                headless(visit.parent) << QStringLiteral("--hide-scrollbars") << QStringLiteral("--window-size=900,700")
+                                       << QStringLiteral("--screenshot=")
+                        + QDir(IXSavedRenders::folder()).filePath(QStringLiteral("site-home-%1.png").arg(visit.name))
+                                       << visit.home());
+        }
+    }
 }

@@ -4,7 +4,9 @@
 //
 // Each shipped template is a layout of its type ("template-type<N>.tdf" in the layouts folder,
 // the fixtures of the tests) loaded through the template model, given its palette and settings
-// through the model's setters and saved by the model as "<Name>.tdf". Exit 1 with a message
+// through the model's setters and saved by the model as "<Name>.tdf". A template whose side bar
+// holds the links gets a row of links in its top bar too: the side group stays empty on the
+// home page, so without the row the home page would reach no branch. Exit 1 with a message
 // when a layout does not load, names no item a setting is for, or a file cannot be written.
 #include "HTMLExport/IXBarDef.h"
 #include "HTMLExport/IXContentAreaDef.h"
@@ -12,10 +14,12 @@
 #include "HTMLExport/IXLinkDef.h"
 #include "HTMLExport/IXPageDef.h"
 #include "HTMLExport/IXPageDefinitionGenerator.h"
+#include "HTMLExport/IXPageItemGroupDef.h"
 #include "HTMLExport/IXTreeListDef.h"
 #include "PersistentObjects/IXPersistentObjectManager.h"
 #include "Platform/XML/PLXMLDocument.h"
 #include "Utilities/UTConversions.h"
+#include "Utilities/UTFontWeights.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,6 +79,14 @@ std::vector<Setting> homeLinksOnTheLeft()
             {"Left", P::CanHaveSiteMap, 1}};
 }
 
+// The row of links the tool adds to the top bar of a layout with side links (addTopLinks):
+// underlined, light on the dark bar.
+std::vector<Setting> addedTopLinks()
+{
+    return {
+        {"TopLink", P::Underline, 1}, {"TopLink", P::HoveredColor, 0xD6E4F0}, {"TopLink", P::PressedColor, 0xFFD27F}};
+}
+
 // Calm palettes: text at least 4.5:1 against its background, visible hovered and pressed colours.
 std::vector<ShippedTemplate> shippedTemplates()
 {
@@ -113,6 +125,8 @@ std::vector<ShippedTemplate> shippedTemplates()
         // The layouts with both bars' links in the top bar keep them there.
         if (shipped.layoutType == 0 || shipped.layoutType == 2 || shipped.layoutType == 3)
             for (const Setting& setting : homeLinksOnTheLeft()) all.push_back(setting);
+        if (shipped.layoutType == 0)
+            for (const Setting& setting : addedTopLinks()) all.push_back(setting);
         all.insert(all.end(), shipped.settings.begin(), shipped.settings.end());
         shipped.settings = std::move(all);
     }
@@ -169,6 +183,32 @@ bool apply(IXPersistentObject& item, const Setting& setting)
     return false;
 }
 
+// The row of links of the links-on-top layout ("TopLinks", each a copy of "TopLink") under the
+// top bar's title; the bar grows to hold it.
+bool addTopLinks(IXPersistentObjectManager& pom)
+{
+    const auto top = std::dynamic_pointer_cast<IXBarDef>(pom.getObjectById(QStringLiteral("Top")));
+    const auto group = std::dynamic_pointer_cast<IXPageItemGroupDef>(
+        pom.createObjectWithStorageLabel(QStringLiteral("CPageItemGroupDef"), QStringLiteral("TopLinks")));
+    const auto link = std::dynamic_pointer_cast<IXLinkDef>(
+        pom.createObjectWithStorageLabel(QStringLiteral("CLinkDef"), QStringLiteral("TopLink")));
+    if (!top || !group || !link) return false;
+    link->setTextColor(UTConversions::colorWithRawRGB(0xFFFFFF));
+    link->setFont(IXTemplateFont {QStringLiteral("Arial"), 13, UTFontWeights::macFontWieghtFromWindows(400), false});
+    link->setHorizontalTextMargin(4);
+    link->setTextAlignment(0);
+    group->setChildItemDefinitionObject(link);
+    group->setChildPosProperties(12, 4, 40, 200, 20, 24, 0);
+    group->setExtendToRightParentEdge(true);
+    group->setMakeAllChildItemsSameWidth(false);
+    group->setFrame(PLRect(10, 56, 780, 24));
+    top->addChildItem(group);
+    PLRect bar = top->frame();
+    bar.size.height = 96;
+    top->setFrame(bar);
+    return true;
+}
+
 bool fail(const QString& message)
 {
     std::fprintf(stderr, "HTMLTemplates: %s\n", qPrintable(message));
@@ -185,6 +225,9 @@ bool writeTemplate(const ShippedTemplate& shipped, const QDir& layouts, const QD
     auto pom = IXPageDefinitionGenerator::makeObjectManager();
     const auto generator = IXPageDefinitionGenerator::loadFromXMLDocument(document, *pom, &error);
     if (!generator) return fail(QStringLiteral("%1 does not load: %2").arg(layoutPath, error.failureReason()));
+    // The side group stays empty on the home page: the top bar's row reaches the main branches.
+    if (shipped.layoutType == 0 && !addTopLinks(*pom))
+        return fail(QStringLiteral("%1: the layout has no top bar for links").arg(QString::fromLatin1(shipped.name)));
     for (const Setting& setting : shipped.settings) {
         const auto item = pom->getObjectById(QString::fromLatin1(setting.item));
         if (!item || !apply(*item, setting))
