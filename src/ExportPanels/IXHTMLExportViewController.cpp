@@ -336,7 +336,7 @@ void IXHTMLExportViewController::showCategoryRecords()
 {
     const auto* category = m_catalogue->categoryAt(selectedCategory());
     m_source->setRecords(category ? category->templates : std::vector<std::shared_ptr<IXHTMLTemplateCatalogue::Record>> {});
-    grid()->reloadData();
+    m_gridFrame->reloadData();
     grid()->selectItemAtIndex(0);
     templateWasChanged();
 }
@@ -355,7 +355,7 @@ bool IXHTMLExportViewController::selectTemplateWithName(const QString& name)
     }
     const auto* category = m_catalogue->categoryAt(path);
     m_source->setRecords(category->templates);
-    grid()->reloadData();
+    m_gridFrame->reloadData();
     grid()->selectItemAtIndex(record);
     showTab(QStringLiteral("preview"));
     templateWasChanged();
@@ -555,7 +555,7 @@ void IXHTMLExportViewController::reloadUserTemplates(const QString& select)
     // The saved one is looked up among the user's templates: a predefined one may share its name.
     const auto& records = categories.back().templates;
     m_source->setRecords(records);
-    grid()->reloadData();
+    m_gridFrame->reloadData();
     int index = 0;
     for (size_t i = 0; i < records.size(); ++i)
         if (records[i]->templateName == select) index = int(i);

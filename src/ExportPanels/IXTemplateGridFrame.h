@@ -5,8 +5,9 @@
 class IXGridImageView;
 class IXGridImageViewDataSource;
 
-// The scrolling frame of an export pane's template grid: 128 by 146 point thumbnails on the
-// panes' grey-blue ground, titles under the pictures, a yellow selection, one item always
+// The scrolling frame of an export pane's template grid: 128 point wide thumbnails on the
+// panes' grey-blue ground, whole titles wrapped under the pictures (the slots at least 146
+// points tall and as tall as the longest title needs), a yellow selection, one item always
 // selected (the first at the start). The data source is not owned.
 class IXTemplateGridFrame : public QScrollArea {
     Q_OBJECT
@@ -14,6 +15,8 @@ public:
     IXTemplateGridFrame(IXGridImageViewDataSource* source, QWidget* parent = nullptr);
 
     IXGridImageView* grid() const { return m_grid; }
+    // Sizes the slots to the titles the data source has now and reloads the grid.
+    void reloadData();
     QSize sizeHint() const override;
 
 private:

@@ -6,6 +6,7 @@
 #include "Platform/Core/PLNotificationCenter.h"
 #include "TestSupport/QStringPrinter.h"
 
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
@@ -295,6 +296,29 @@ TEST(ThumbnailCell, PicturesFitTheSquareWithoutEnlarging)
     EXPECT_EQ(cell.dragImageWithFrame(QRectF(0, 0, 64, 64)).size(), QSize(60, 40));
     cell.setImage(QImage());
     EXPECT_TRUE(cell.dragImageWithFrame(QRectF(0, 0, 64, 64)).isNull());
+}
+
+// A wrapping title breaks at spaces, and inside a word only when the word is longer than a
+// line; every line fits the width. A title that does not wrap is one elided line.
+TEST(ThumbnailCell, WrappingTitlesKeepEveryCharacter)
+{
+    IXThumbnailCell cell;
+    const QFontMetricsF metrics(cell.font());
+    const double width = 128;
+    const QString longWord(60, QLatin1Char('w'));
+    for (const QString& title :
+         {QStringLiteral("Short"), QStringLiteral("Dusk: a tree list and links on top, then more words"),
+          longWord + QStringLiteral(" end")}) {
+        cell.setTitle(title);
+        cell.setWrapsTitle(true);
+        const QStringList lines = cell.titleLinesForWidth(width);
+        EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), QString(title).remove(QLatin1Char(' ')))
+            << title.toStdString();
+        for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        EXPECT_EQ(cell.titleHeightForWidth(width), lines.size() * metrics.lineSpacing());
+        cell.setWrapsTitle(false);
+        EXPECT_EQ(cell.titleLinesForWidth(width), QStringList {metrics.elidedText(title, Qt::ElideMiddle, width)});
+    }
 }
 
 }  // namespace

@@ -26,11 +26,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -315,6 +316,30 @@ TEST_F(HTMLPane, TheGrabbedTabsShowTheLibraryAndTheOptions)
         const QImage grabbed = pane->exportView()->grab().toImage();
         EXPECT_EQ(grabbed.width(), qRound(pane->exportView()->width() * ratio));
         IXSavedRenders::save(grabbed, QStringLiteral("html-pane-%1-%2x.png").arg(pane->mainTabs()->widget(tab)->objectName()).arg(ratio));
+    }
+}
+
+// The template names are read whole: each is wrapped under its picture, in a slot tall
+// enough for all of its lines, never cut with an ellipsis.
+TEST_F(HTMLPane, TheTemplateGridShowsWholeNames)
+{
+    open();
+    pane->showTab(QStringLiteral("options"));
+    QCoreApplication::processEvents();
+    IXSavedRenders::save(pane->exportView()->grab().toImage(), QStringLiteral("html-pane-template-names.png"));
+    IXGridImageView* grid = pane->grid();
+    ASSERT_EQ(grid->numberOfItems(), kShipped.size());
+    IXThumbnailCell& cell = grid->dataCell();
+    for (int index = 0; index < grid->numberOfItems(); ++index) {
+        const QString title = grid->titleForIndex(index);
+        const QRectF slot = grid->rectAtItemIndex(index);
+        ASSERT_FALSE(slot.isEmpty());
+        cell.setTitle(title);
+        const QStringList lines = cell.titleLinesForWidth(slot.width());
+        EXPECT_EQ(lines.join(QLatin1Char(' ')), title);
+        for (const QString& line : lines)
+            EXPECT_LE(QFontMetricsF(cell.font()).horizontalAdvance(line), slot.width()) << line.toStdString();
+        EXPECT_LE(slot.width() + 3 + cell.titleHeightForWidth(slot.width()), slot.height()) << title.toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -182,9 +183,35 @@ void IXThumbnailCell::drawWithFrame(QPainter& painter, const QRectF& frame, cons
         if (m_drawsBackground && m_backgroundColor.isValid()) painter.fillRect(strip, m_backgroundColor);
         painter.setFont(m_font);
         painter.setPen(m_textColor);
-        const QFontMetricsF metrics(m_font);
-        painter.drawText(strip, (m_alignment | Qt::AlignTop).toInt(),
-                         metrics.elidedText(m_title, m_elide, strip.width()));
+        const double lineHeight = QFontMetricsF(m_font).lineSpacing();
+        QRectF line(strip.topLeft(), QSizeF(strip.width(), lineHeight));
+        for (const QString& text : titleLinesForWidth(strip.width())) {
+            painter.drawText(line, (m_alignment | Qt::AlignTop).toInt(), text);
+            line.translate(0, lineHeight);
+        }
     }
     painter.restore();
+}
+
+QStringList IXThumbnailCell::titleLinesForWidth(double width) const
+{
+    if (m_title.isEmpty()) return {};
+    if (!m_wrapsTitle) return {QFontMetricsF(m_font).elidedText(m_title, m_elide, width)};
+    QTextLayout layout(m_title, m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.append(m_title.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+double IXThumbnailCell::titleHeightForWidth(double width) const
+{
+    return double(titleLinesForWidth(width).size()) * QFontMetricsF(m_font).lineSpacing();
 }

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -51,6 +52,14 @@ public:
     void setDrawsBackground(bool on) { m_drawsBackground = on; }
     Qt::TextElideMode lineBreakMode() const { return m_elide; }
     void setLineBreakMode(Qt::TextElideMode mode) { m_elide = mode; }
+    // A wrapping title is broken into lines (at spaces, inside a word longer than a line) and
+    // never elided; the grid makes its slots tall enough (titleHeightForWidth).
+    bool wrapsTitle() const { return m_wrapsTitle; }
+    void setWrapsTitle(bool wraps) { m_wrapsTitle = wraps; }
+    // The title's lines as drawn in a slot of the width: the lines of a wrapping title, else
+    // the one line elided in the line-break mode; none for no title.
+    QStringList titleLinesForWidth(double width) const;
+    double titleHeightForWidth(double width) const;
 
     // --- Geometry ---
     // The picture's drawn size in a slot of the size: its own size when it fits the square of
@@ -90,4 +99,5 @@ private:
     QColor m_backgroundColor;
     bool m_drawsBackground = false;
     Qt::TextElideMode m_elide = Qt::ElideMiddle;
+    bool m_wrapsTitle = false;
 };
