@@ -10,6 +10,7 @@
 #include "DocumentModel/IXPictureNode.h"
 #include "DocumentModel/IXReferenceNode.h"
 #include "Platform/Drawing/PLImage.h"
+#include "Platform/Drawing/PLMoviePoster.h"
 #include "Platform/XML/PLHTMLFragment.h"
 
 #include <QImage>
@@ -121,8 +122,13 @@ QString IXHTMLObjectElement::referenceText(IXHTMLExport& htmlExport, IXContentAr
                     + IXHTMLHelper::escaped(title) + QStringLiteral("\" src=\"") + IXHTMLHelper::escaped(address)
                     + QStringLiteral("\">");
         } else if (type == IXReferenceNode::TypeLink && subtype == IXReferenceNode::SubtypeVideo) {
-            // Without a poster picture, a small embed of the player's controls.
-            inner = embed(QStringLiteral("width=\"200\" height=\"20\""), address, IXHTMLHelper::escaped(title));
+            // The poster's size with the player's controls below it; without a poster, the
+            // controls alone.
+            const QImage poster = PLMoviePoster::posterFrame(path);
+            const QString size = poster.isNull()
+                ? QStringLiteral("width=\"200\" height=\"20\"")
+                : QStringLiteral("width=\"%1\" height=\"%2\"").arg(poster.width()).arg(poster.height() + 20);
+            inner = embed(size, address, IXHTMLHelper::escaped(title));
         } else if (type == IXReferenceNode::TypeLink && subtype == IXReferenceNode::SubtypeSound) {
             if (!asButton || face == IXHTMLHelper::escaped(title))
                 inner = embed(QStringLiteral("width=\"200\" height=\"20\""), address, IXHTMLHelper::escaped(title));

@@ -5,13 +5,10 @@
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
 #include "Platform/Drawing/PLImage.h"
+#include "Platform/Drawing/PLMoviePoster.h"
 #include "Platform/XML/PLXMLXPath.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 namespace {
 const QString MediaFolder = QStringLiteral("media");
@@ -97,29 +94,12 @@ UTOfficePackagePart* UTOfficeUtility::addPNGPart(UTOfficePackagePart& part, cons
     return added;
 }
 
-QImage UTOfficeUtility::posterFrame(const QString& moviePath)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("ffmpegthumbnailer"));
-    QTemporaryDir folder;
-    if (tool.isEmpty() || !folder.isValid() || !QFile::exists(moviePath)) return QImage();
-    const QString out = folder.filePath(QStringLiteral("poster.png"));
-    QProcess process;
-    process.start(
-        tool, {QStringLiteral("-i"), moviePath, QStringLiteral("-o"), out, QStringLiteral("-s"), QStringLiteral("0")});
-    if (!process.waitForFinished(20'000)) {
-        process.kill();
-        process.waitForFinished();
-        return QImage();
-    }
-    return PLImage::decodedFile(out);
-}
-
 UTOfficePackagePart* UTOfficeUtility::addVideoPart(UTOfficePackagePart& part, const QString& moviePath,
                                                    const QString& contentFolder,
                                                    std::optional<UTOfficePackageRelationship>* relationship,
                                                    std::optional<UTOfficePackageRelationship>* previewRelationship)
 {
-    QImage poster = posterFrame(moviePath);
+    QImage poster = PLMoviePoster::posterFrame(moviePath);
     if (poster.isNull()) poster = PLImage::decodedFile(IXOfficeResources::pathFor(QStringLiteral("notfound.png")));
     UTOfficePackagePart* added = addImagePart(part, poster, contentFolder, previewRelationship);
     const QString target = moviePath.contains(QLatin1Char(':')) ? moviePath : QStringLiteral("file://") + moviePath;

@@ -45,8 +45,6 @@ public:
 
     // The picture as PNG bytes; empty for a null picture.
     static QByteArray pngData(const QImage& image);
-    // The first frame picture of a movie (ffmpegthumbnailer), or a null picture.
-    static QImage posterFrame(const QString& moviePath);
     // The nodes inserted at index, then the node that stood there removed.
     static void replaceChildAtIndex(PLXMLElement parent, int index, const QList<PLXMLNode>& nodes);
 };

@@ -153,6 +153,42 @@ TEST(IXHTMLExport, APreviewWritesTheRootPageOnlyWithAlertsForLinks)
     EXPECT_EQ(unresolved(site), QStringList());
 }
 
+// A movie is embedded at its poster's size with the controls' 20 pixels below; one without a
+// poster gets the controls alone.
+TEST(IXHTMLExport, AMovieIsEmbeddedAtItsPostersSize)
+{
+    QTemporaryDir temporary;
+    Map map;
+    map.root = branch(QStringLiteral("Films"), nullptr);
+    map.document->addRootBranch(map.root);
+    // A still picture is a movie of one frame to the frame reader.
+    const QString still = QDir(temporary.path()).filePath(QStringLiteral("still.mov"));
+    QImage frame(64, 48, QImage::Format_RGB32);
+    frame.fill(Qt::darkGreen);
+    ASSERT_TRUE(frame.save(still, "PNG"));
+    const QString junk = QDir(temporary.path()).filePath(QStringLiteral("junk.mov"));
+    QFile junkFile(junk);
+    ASSERT_TRUE(junkFile.open(QIODevice::WriteOnly));
+    junkFile.write("not a movie");
+    junkFile.close();
+    for (const QString& path : {still, junk}) {
+        auto movie = std::make_shared<IXReferenceNode>();
+        movie->setSubtype(IXReferenceNode::SubtypeVideo);
+        movie->setTitle(QFileInfo(path).fileName());
+        movie->setTargetRef(IXReferenceNode::targetRefWithLocation(IXReferenceNode::LocationFile, path));
+        map.root->addReference(movie);
+    }
+    const QString site = exportSite(map, templateFixture(1), temporary.path());
+    ASSERT_FALSE(site.isEmpty());
+    const QString home = readText(QDir(site).filePath(QStringLiteral("index.htm")));
+    EXPECT_TRUE(
+        home.contains(QLatin1String("<embed width=\"64\" height=\"68\" autostart=\"false\" src=\"still.mov\">")))
+        << home.toStdString();
+    EXPECT_TRUE(
+        home.contains(QLatin1String("<embed width=\"200\" height=\"20\" autostart=\"false\" src=\"junk.mov\">")))
+        << home.toStdString();
+}
+
 TEST(IXHTMLExport, ACancelledOrFailedExportLeavesNoFolder)
 {
     QTemporaryDir temporary;
