@@ -14,14 +14,9 @@
 #include "Platform/System/PLOutput.h"
 #include "UtilityWidgets/UTProgressPanel.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProgressBar>
 #include <QUrl>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -134,16 +129,9 @@ bool IXExportRunner::run(IXWindowController& controller, int type, const std::sh
     UTProgressPanel progress(window);
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setWindowTitle(localized(typeTitle));
-    progress.progressIndicator()->setRange(0, 1000);
     progress.labelTextField()->setText(localized(QStringLiteral("Exporting to ") + typeTitle));
+    const UTProgress report = progress.progress();
     progress.show();
-    const UTProgress report = [&progress](const QString& label, double fraction) {
-        if (!label.isEmpty()) progress.labelTextField()->setText(label);
-        progress.progressIndicator()->setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000)));
-        // The window repaints and Cancel is answered between steps.
-        QCoreApplication::processEvents();
-        return !progress.isCancelled();
-    };
 
     PLError error;
     IXExportOutput output;

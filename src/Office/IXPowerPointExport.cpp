@@ -728,7 +728,7 @@ std::optional<QByteArray> IXPowerPointExport::exportToPowerPoint(IXDocumentNode&
                                                                  const UTProgress& progress, PLError* error)
 {
     QByteArray bytes;
-    const auto write = [&bytes](UTOfficePackage& package, PLError* failure, const UTZipDeflateBatch::Progress& told) {
+    const auto write = [&bytes](UTOfficePackage& package, PLError* failure, const UTProgress& told) {
         bytes = package.getZipData(failure, told, UTOfficePackage::PartBytes::HandedOver);
         return !bytes.isEmpty();
     };
@@ -741,7 +741,7 @@ bool IXPowerPointExport::exportToPowerPoint(IXDocumentNode& document, const std:
                                             const QVariantMap& dictionary, const MapPicture& mapPicture,
                                             QIODevice& device, const UTProgress& progress, PLError* error)
 {
-    const auto write = [&device](UTOfficePackage& package, PLError* failure, const UTZipDeflateBatch::Progress& told) {
+    const auto write = [&device](UTOfficePackage& package, PLError* failure, const UTProgress& told) {
         return package.writeZipData(device, failure, told, UTOfficePackage::PartBytes::HandedOver);
     };
     if (!writePresentation(document, branch, dictionary, mapPicture, progress, error, write)) return false;
@@ -917,9 +917,8 @@ bool IXPowerPointExport::writePresentation(IXDocumentNode& document, const std::
     run->finish();
     UTOfficeUtility::updateDocPropsWithDocument(*package, document);
     if (!UTProgressReport::report(progress, QStringLiteral("Writing the presentation"), 0.9)) return cancelled();
-    const bool written = write(*package, error, [&progress](double fraction) {
-        return UTProgressReport::report(progress, QStringLiteral("Writing the presentation"), 0.9 + 0.1 * fraction);
-    });
+    const bool written
+        = write(*package, error, UTProgressReport::part(progress, 0.9, 1, QStringLiteral("Writing the presentation")));
     if (!written) {
         if (error && error->localizedDescription().isEmpty())
             PLSetError(error, exportError(QStringLiteral("The presentation could not be written.")));

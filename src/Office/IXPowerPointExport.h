@@ -68,7 +68,7 @@ public:
 
 private:
     // Saves the finished package, told the progress of the save.
-    using Writer = std::function<bool(UTOfficePackage& package, PLError* error, const UTZipDeflateBatch::Progress&)>;
+    using Writer = std::function<bool(UTOfficePackage& package, PLError* error, const UTProgress&)>;
     // The export without its last report ("Done").
     static bool writePresentation(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch,
                                   const QVariantMap& options, const MapPicture& mapPicture,

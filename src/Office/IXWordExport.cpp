@@ -530,9 +530,9 @@ std::optional<QByteArray> IXWordExport::writeDocument(IXDocumentNode& document,
     documentPart->storeXMLPartDocument();
     stylesPart->storeXMLPartDocument();
     UTOfficeUtility::updateDocPropsWithDocument(*package, document);
-    QByteArray bytes = package->getZipData(error, [&progress](double fraction) {
-        return UTProgressReport::report(progress, QStringLiteral("Writing the document"), 0.9 + 0.1 * fraction);
-    }, UTOfficePackage::PartBytes::HandedOver);
+    QByteArray bytes
+        = package->getZipData(error, UTProgressReport::part(progress, 0.9, 1, QStringLiteral("Writing the document")),
+                              UTOfficePackage::PartBytes::HandedOver);
     if (bytes.isEmpty()) return std::nullopt;
     return bytes;
 }

@@ -45,8 +45,8 @@ struct RelationshipsText {
     std::optional<UTZipCodec::Deflated> deflated;
 };
 std::optional<std::vector<RelationshipsText>> relationshipsTexts(const std::vector<UTOfficePackagePart*>& parts,
-                                                                const std::function<bool(double)>& progress,
-                                                                const std::function<bool()>& beside)
+                                                                 const UTProgress& progress,
+                                                                 const std::function<bool()>& beside)
 {
     constexpr size_t PartsPerThread = 4096;
     constexpr size_t ProgressEvery = 1024;
@@ -63,7 +63,8 @@ std::optional<std::vector<RelationshipsText>> relationshipsTexts(const std::vect
             failed = true;
             stop = true;
         }
-        if (onCallingThread && i % ProgressEvery == ProgressEvery - 1 && !progress(double(i) / double(parts.size())))
+        if (onCallingThread && i % ProgressEvery == ProgressEvery - 1
+            && !progress(QString(), double(i) / double(parts.size())))
             stop = true;
     };
     PLWorkers::runBeside(parts.size(), PLWorkers::threadsFor(parts.size() / PartsPerThread + 1), stop, item, [&] {
@@ -350,7 +351,7 @@ void UTOfficePackage::loadParts()
     }
 }
 
-QByteArray UTOfficePackage::getZipData(PLError* error, const UTZipDeflateBatch::Progress& progress, PartBytes partBytes)
+QByteArray UTOfficePackage::getZipData(PLError* error, const UTProgress& progress, PartBytes partBytes)
 {
     QByteArray bytes;
     const bool written = save(error, progress, partBytes, [this, &bytes](PLError* failure, const auto& told) {
@@ -360,25 +361,26 @@ QByteArray UTOfficePackage::getZipData(PLError* error, const UTZipDeflateBatch::
     return written ? bytes : QByteArray();
 }
 
-bool UTOfficePackage::writeZipData(QIODevice& device, PLError* error, const UTZipDeflateBatch::Progress& progress,
-                                   PartBytes partBytes)
+bool UTOfficePackage::writeZipData(QIODevice& device, PLError* error, const UTProgress& progress, PartBytes partBytes)
 {
     return save(error, progress, partBytes, [this, &device](PLError* failure, const auto& told) {
         return m_zipArchive.writeZipData(device, failure, told);
     });
 }
 
-bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& progress, PartBytes partBytes,
-                           const std::function<bool(PLError*, const UTZipDeflateBatch::Progress&)>& write)
+bool UTOfficePackage::save(PLError* error, const UTProgress& progress, PartBytes partBytes,
+                           const std::function<bool(PLError*, const UTProgress&)>& write)
 {
     waitForParts();
     // The relationships and content types take the first tenth of the progress, deflating
     // and storing the entries the next eight, the archive's bytes the last.
     bool stopped = false;
     const auto goOn = [&progress, &stopped](double fraction) {
-        if (!stopped && progress && !progress(fraction)) stopped = true;
+        if (!stopped && !UTProgressReport::report(progress, QString(), fraction)) stopped = true;
         return !stopped;
     };
+    // goOn as the callback of a step's part; a stop is kept for the step to act on.
+    const UTProgress steps = [&goOn](const QString&, double fraction) { return goOn(fraction); };
     const auto cancelled = [error] {
         PLSetError(error, UTProgressReport::cancelledError());
         return false;
@@ -419,8 +421,7 @@ bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& pr
         for (const UTOfficePackagePart* part : snapshot) typesAndNames.append({part->contentType(), part->partPath()});
         typesAndNames += madeRelationshipParts;
         madeRelationshipParts.clear();
-        if (!registerContentTypes(typesAndNames, [&goOn](double fraction) { return goOn(0.02 + 0.04 * fraction); }))
-            return false;
+        if (!registerContentTypes(typesAndNames, UTProgressReport::part(steps, 0.02, 0.06))) return false;
         // Its tree (an element for each part) is not kept while the archive is written.
         if (UTOfficePackagePart* contentTypes = partForPath(ContentTypesPartName))
             contentTypes->releaseXMLPartDocument();
@@ -428,8 +429,8 @@ bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& pr
             m_contentTypesPart->releaseXMLPartDocument();
         return true;
     };
-    std::optional<std::vector<RelationshipsText>> texts = relationshipsTexts(
-        related, [&goOn](double fraction) { return goOn(0.06 + 0.04 * fraction); }, partsAndTypes);
+    std::optional<std::vector<RelationshipsText>> texts
+        = relationshipsTexts(related, UTProgressReport::part(steps, 0.06, 0.1), partsAndTypes);
     if (!texts) return cancelled();
     // The two loops below take most of a second for 400,000 parts: reported as they go, so
     // that a panel repaints; a stop said meanwhile is acted on after them, as before.
@@ -471,20 +472,20 @@ bool UTOfficePackage::save(PLError* error, const UTZipDeflateBatch::Progress& pr
         }
     }
     if (!goOn(0.1)) return cancelled();
-    std::optional<std::vector<UTZipCodec::Deflated>> deflated = UTZipDeflateBatch::deflated(
-        plain, error, [&goOn](double fraction) { return goOn(0.1 + 0.7 * fraction); });
+    std::optional<std::vector<UTZipCodec::Deflated>> deflated
+        = UTZipDeflateBatch::deflated(plain, error, UTProgressReport::part(steps, 0.1, 0.8));
     if (stopped) return cancelled();
     if (!deflated) return false;
     plain.clear();
     for (size_t i = 0; i < plainAt.size(); ++i) entries[plainAt[i]].second = std::move((*deflated)[i]);
     deflated.reset();
-    const bool stored = m_zipArchive.setDeflatedDataForFilePaths(
-        std::move(entries), error, [&goOn](double fraction) { return goOn(0.8 + 0.1 * fraction); });
+    const bool stored
+        = m_zipArchive.setDeflatedDataForFilePaths(std::move(entries), error, UTProgressReport::part(steps, 0.8, 0.9));
     if (stopped) return cancelled();
     if (!stored) return false;
 
     // 4. The archive's bytes.
-    const bool done = write(error, [&goOn](double fraction) { return goOn(0.9 + 0.1 * fraction); });
+    const bool done = write(error, UTProgressReport::part(steps, 0.9, 1));
     if (stopped) return cancelled();
     return done;
 }
@@ -495,7 +496,7 @@ void UTOfficePackage::registerContentType(const QString& contentType, const QStr
 }
 
 bool UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>& typesAndNames,
-                                           const UTZipDeflateBatch::Progress& progress)
+                                           const UTProgress& progress)
 {
     // The content types are kept even where no Default makes their file a part.
     UTOfficePackagePart* part = partForPath(ContentTypesPartName);
@@ -574,7 +575,7 @@ bool UTOfficePackage::registerContentTypes(const QList<QPair<QString, QString>>&
     bool changed = false;
     bool stopped = false;
     for (qsizetype i = 0; i < typesAndNames.size(); ++i) {
-        if (progress && i % 1024 == 1023 && !progress(double(i) / double(typesAndNames.size()))) {
+        if (progress && i % 1024 == 1023 && !progress(QString(), double(i) / double(typesAndNames.size()))) {
             stopped = true;
             break;
         }

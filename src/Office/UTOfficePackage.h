@@ -56,11 +56,11 @@ public:
     // go once deflated: for a package saved once and then thrown away, since after a save
     // that failed or was stopped its parts may have lost their changes.
     enum class PartBytes { Kept, HandedOver };
-    QByteArray getZipData(PLError* error = nullptr, const UTZipDeflateBatch::Progress& progress = {},
+    QByteArray getZipData(PLError* error = nullptr, const UTProgress& progress = {},
                           PartBytes partBytes = PartBytes::Kept);
     // getZipData written to the device as the archive is made, never whole in memory; false
     // with the error (the device then holding part of an archive, for the caller to discard).
-    bool writeZipData(QIODevice& device, PLError* error = nullptr, const UTZipDeflateBatch::Progress& progress = {},
+    bool writeZipData(QIODevice& device, PLError* error = nullptr, const UTProgress& progress = {},
                       PartBytes partBytes = PartBytes::Kept);
     UTZipArchive& zipArchive() { return m_zipArchive; }
     const UTZipArchive& zipArchive() const { return m_zipArchive; }
@@ -76,8 +76,7 @@ public:
     void registerContentType(const QString& contentType, const QString& partName);
     // progress is told the fraction done every 1,024 names; when it says stop, the names
     // before are registered and the result is false.
-    bool registerContentTypes(const QList<QPair<QString, QString>>& typesAndNames,
-                              const UTZipDeflateBatch::Progress& progress = {});
+    bool registerContentTypes(const QList<QPair<QString, QString>>& typesAndNames, const UTProgress& progress = {});
 
     const std::vector<std::unique_ptr<UTOfficePackagePart>>& parts() const
     {
@@ -118,8 +117,8 @@ public:
 private:
     explicit UTOfficePackage(UTZipArchive archive);
     // Steps 1-3 of a save, then write (told the last tenth of the progress).
-    bool save(PLError* error, const UTZipDeflateBatch::Progress& progress, PartBytes partBytes,
-              const std::function<bool(PLError*, const UTZipDeflateBatch::Progress&)>& write);
+    bool save(PLError* error, const UTProgress& progress, PartBytes partBytes,
+              const std::function<bool(PLError*, const UTProgress&)>& write);
     enum class Listing { Here, Aside };
     static std::unique_ptr<UTOfficePackage> fromArchive(std::optional<UTZipArchive> archive, PLError* error,
                                                         Listing listing = Listing::Here);

@@ -381,13 +381,11 @@ bool UTZipArchive::setDataForFileName(const QByteArray& data, const QString& nam
     return addItemForFilePath(name, std::move(*bytes));
 }
 
-bool UTZipArchive::setDataForFilePaths(UTZipDeflateBatch::Entries entries, PLError* error,
-                                       const UTZipDeflateBatch::Progress& progress)
+bool UTZipArchive::setDataForFilePaths(UTZipDeflateBatch::Entries entries, PLError* error, const UTProgress& progress)
 {
     // Deflating 0.9 of the progress, storing the rest.
-    UTZipDeflateBatch::Progress deflating;
-    if (progress) deflating = [&progress](double fraction) { return progress(0.9 * fraction); };
-    std::optional<std::vector<UTZipCodec::Deflated>> deflated = UTZipDeflateBatch::deflated(entries, error, deflating);
+    std::optional<std::vector<UTZipCodec::Deflated>> deflated
+        = UTZipDeflateBatch::deflated(entries, error, UTProgressReport::part(progress, 0, 0.9));
     if (!deflated) return false;
     DeflatedEntries stored;
     stored.reserve(entries.size());
@@ -395,13 +393,10 @@ bool UTZipArchive::setDataForFilePaths(UTZipDeflateBatch::Entries entries, PLErr
         stored.emplace_back(std::move(entries[i].first), std::move((*deflated)[i]));
     entries.clear();
     deflated.reset();
-    UTZipDeflateBatch::Progress storing;
-    if (progress) storing = [&progress](double fraction) { return progress(0.9 + 0.1 * fraction); };
-    return setDeflatedDataForFilePaths(std::move(stored), error, storing);
+    return setDeflatedDataForFilePaths(std::move(stored), error, UTProgressReport::part(progress, 0.9, 1));
 }
 
-bool UTZipArchive::setDeflatedDataForFilePaths(DeflatedEntries entries, PLError* error,
-                                               const UTZipDeflateBatch::Progress& progress)
+bool UTZipArchive::setDeflatedDataForFilePaths(DeflatedEntries entries, PLError* error, const UTProgress& progress)
 {
     // Stored one by one with reports; a stop puts back the entries replaced and drops those
     // added, with their index keys, so that the archive is as it was.
@@ -433,7 +428,7 @@ bool UTZipArchive::setDeflatedDataForFilePaths(DeflatedEntries entries, PLError*
     size_t nextKnown = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (progress && i % F::EntriesPerReport == F::EntriesPerReport - 1
-            && !progress(double(i) / double(entries.size())))
+            && !progress(QString(), double(i) / double(entries.size())))
             return undone();
         const QString& path = entries[i].first;
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -462,7 +457,7 @@ bool UTZipArchive::setDeflatedDataForFilePaths(DeflatedEntries entries, PLError*
         m_pathIndex.insertFirst(hash, m_items.size() - 1, samePath);
         indexName(m_items.size() - 1);
     }
-    if (progress && !progress(1.0)) return undone();
+    if (!UTProgressReport::report(progress, QString(), 1.0)) return undone();
     return true;
 }
 
@@ -505,12 +500,12 @@ void UTZipArchive::store(UTZipCodec::Deflated deflated, UTZipArchiveItem& item) 
     if (m_entryDate.isValid()) item.setModificationDate(m_entryDate);
 }
 
-QByteArray UTZipArchive::getZipData(PLError* error, const UTZipDeflateBatch::Progress& progress)
+QByteArray UTZipArchive::getZipData(PLError* error, const UTProgress& progress)
 {
     return UTZipArchiveWriter::archiveData(m_items, m_entryDate, error, progress);
 }
 
-bool UTZipArchive::writeZipData(QIODevice& device, PLError* error, const UTZipDeflateBatch::Progress& progress)
+bool UTZipArchive::writeZipData(QIODevice& device, PLError* error, const UTProgress& progress)
 {
     return UTZipArchiveWriter::writeArchive(m_items, m_entryDate, device, error, progress);
 }

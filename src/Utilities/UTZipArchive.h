@@ -83,13 +83,13 @@ public:
     // The entries are taken by value so that a caller who moves them in lets each entry's
     // bytes go once deflated.
     bool setDataForFilePaths(UTZipDeflateBatch::Entries entries, PLError* error = nullptr,
-                             const UTZipDeflateBatch::Progress& progress = {});
+                             const UTProgress& progress = {});
     // setDataForFilePaths for entries deflated already (each UTZipCodec::deflated of its
     // bytes, made wherever the caller had them): stored as they are. progress is told every
     // 1,024 entries and at the end; a stop leaves the archive as it was, false with an error.
     using DeflatedEntries = std::vector<std::pair<QString, UTZipCodec::Deflated>>;
     bool setDeflatedDataForFilePaths(DeflatedEntries entries, PLError* error = nullptr,
-                                     const UTZipDeflateBatch::Progress& progress = {});
+                                     const UTProgress& progress = {});
 
     // The whole archive as bytes with a central directory (and Zip64 end records when there
     // are more entries than the classic count holds); empty with an error when sizes or
@@ -97,10 +97,10 @@ public:
     // Records each entry's header offset and brings its header in line with what is written.
     // progress is told the fraction written every 1,024 entries and at the end; when it says
     // stop, the result is empty with an error and the entries are unchanged.
-    QByteArray getZipData(PLError* error = nullptr, const UTZipDeflateBatch::Progress& progress = {});
+    QByteArray getZipData(PLError* error = nullptr, const UTProgress& progress = {});
     // getZipData written to the device as it is made (UTZipArchiveWriter::writeArchive): false
     // with an error on a failure or a stop, the device then holding part of an archive.
-    bool writeZipData(QIODevice& device, PLError* error = nullptr, const UTZipDeflateBatch::Progress& progress = {});
+    bool writeZipData(QIODevice& device, PLError* error = nullptr, const UTProgress& progress = {});
 
     // Writes the entries below the folder, creating the folders they need. Entries whose name
     // is absolute or has a ".." component, or whose path inside the folder would pass through

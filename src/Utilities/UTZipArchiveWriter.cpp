@@ -88,13 +88,13 @@ private:
 
 // Writes the archive into the sink; see archiveData.
 bool writeZipArchive(std::vector<UTZipArchiveItem>& items, const QDateTime& entryDate, PLError* error,
-                     const UTZipArchiveWriter::Progress& progress,
-                     const std::function<UTZipWriterSink*(qint64 size)>& sinkForSize)
+                     const UTProgress& progress, const std::function<UTZipWriterSink*(qint64 size)>& sinkForSize)
 {
     // Sizing 0.1 of the progress, the entries 0.8, the central directory 0.1.
     const double count = double(std::max<size_t>(items.size(), 1));
     const auto goOn = [&progress, count](size_t i, double from, double part) {
-        return !progress || i % F::EntriesPerReport != F::EntriesPerReport - 1 || progress(from + part * double(i) / count);
+        return !progress || i % F::EntriesPerReport != F::EntriesPerReport - 1
+            || progress(QString(), from + part * double(i) / count);
     };
     const auto stopped = [error] { return F::fail(error, QStringLiteral("Writing the zip archive was stopped.")); };
 
@@ -202,7 +202,7 @@ bool writeZipArchive(std::vector<UTZipArchiveItem>& items, const QDateTime& entr
     putRecord(F::writeU16(p, 0));
     if (!sink->flush()) return F::fail(error, sink->failure());
     PL_ASSERT(sink->position() == size);
-    if (progress && !progress(1.0)) return stopped();
+    if (!UTProgressReport::report(progress, QString(), 1.0)) return stopped();
     for (size_t i = 0; i < items.size(); ++i) {
         *items[i].fileHeader() = headers[i];
         items[i].setHeaderOffset(offsets[i]);
@@ -212,7 +212,7 @@ bool writeZipArchive(std::vector<UTZipArchiveItem>& items, const QDateTime& entr
 }  // namespace
 
 QByteArray UTZipArchiveWriter::archiveData(std::vector<UTZipArchiveItem>& items, const QDateTime& entryDate,
-                                           PLError* error, const Progress& progress)
+                                           PLError* error, const UTProgress& progress)
 {
     QByteArray output;
     std::optional<UTZipWriterSink> sink;
@@ -224,7 +224,7 @@ QByteArray UTZipArchiveWriter::archiveData(std::vector<UTZipArchiveItem>& items,
 }
 
 bool UTZipArchiveWriter::writeArchive(std::vector<UTZipArchiveItem>& items, const QDateTime& entryDate,
-                                      QIODevice& device, PLError* error, const Progress& progress)
+                                      QIODevice& device, PLError* error, const UTProgress& progress)
 {
     UTZipWriterSink sink(&device);
     return writeZipArchive(items, entryDate, error, progress, [&sink](qint64) { return &sink; });

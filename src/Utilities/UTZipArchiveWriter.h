@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Core/PLError.h"
+#include "Utilities/UTProgressReport.h"
 #include "Utilities/UTZipArchiveItem.h"
 
 #include <QByteArray>
@@ -19,15 +20,15 @@ public:
     // not fit the format (nothing is changed then). Brings each entry's header in line with
     // what is written and records its offset; entries without a date get entryDate when it is
     // valid.
-    // progress is told the fraction written every 1,024 entries and at the end (1); when it
-    // says stop, the result is empty with an error and the entries are left as they were.
-    using Progress = std::function<bool(double fraction)>;
+    // progress is told the fraction written (no label) every 1,024 entries and at the end
+    // (1); when it says stop, the result is empty with an error and the entries are left as
+    // they were.
     static QByteArray archiveData(std::vector<UTZipArchiveItem>& items, const QDateTime& entryDate, PLError* error,
-                                  const Progress& progress = {});
+                                  const UTProgress& progress = {});
     // archiveData written to the device in blocks as it is made, so that the archive is never
     // whole in memory. False with an error when a check fails, the device takes fewer bytes
     // than given or progress says stop; the device then holds part of an archive, which the
     // caller discards (an output not committed), and the entries are as they were.
     static bool writeArchive(std::vector<UTZipArchiveItem>& items, const QDateTime& entryDate, QIODevice& device,
-                             PLError* error, const Progress& progress = {});
+                             PLError* error, const UTProgress& progress = {});
 };

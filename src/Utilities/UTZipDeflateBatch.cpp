@@ -19,7 +19,7 @@ constexpr std::chrono::milliseconds kProgressInterval(100);
 }  // namespace
 
 std::optional<std::vector<UTZipCodec::Deflated>> UTZipDeflateBatch::deflated(Entries& entries, PLError* error,
-                                                                            const Progress& progress)
+                                                                             const UTProgress& progress)
 {
     // Entries that share their bytes (one buffer handed to many parts) are deflated once.
     std::vector<size_t> sameAs(entries.size());
@@ -53,7 +53,7 @@ std::optional<std::vector<UTZipCodec::Deflated>> UTZipDeflateBatch::deflated(Ent
             // Tried again below on the calling thread, which reports the failure.
         }
         done += size;
-        if (onCallingThread && progress && !progress(fraction())) stop = true;
+        if (onCallingThread && !UTProgressReport::report(progress, QString(), fraction())) stop = true;
     };
 
     // Threads only where there is enough to deflate to make up for starting them. With a
@@ -61,9 +61,9 @@ std::optional<std::vector<UTZipCodec::Deflated>> UTZipDeflateBatch::deflated(Ent
     const size_t threads
         = PLWorkers::threadsFor(std::min<size_t>(firsts.size(), size_t(total / kBytesPerDeflateThread) + 1));
     PLWorkers::Watch watch;
-    if (progress) watch = [&] { return progress(fraction()); };
+    if (progress) watch = [&] { return progress(QString(), fraction()); };
     PLWorkers::run(firsts.size(), threads, stop, item, watch, kProgressInterval);
-    if (!stop && progress && !progress(1.0)) stop = true;
+    if (!stop && !UTProgressReport::report(progress, QString(), 1.0)) stop = true;
     if (stop) {
         UTZipFormat::fail(error, QStringLiteral("Deflating the zip entries was stopped."));
         return std::nullopt;

@@ -3,11 +3,15 @@
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 UTProgressPanel::UTProgressPanel(QWidget* parent) : QDialog(parent)
 {
@@ -31,6 +35,17 @@ UTProgressPanel::UTProgressPanel(QWidget* parent) : QDialog(parent)
         m_cancelled = true;
         emit cancelled();
     });
+}
+
+UTProgress UTProgressPanel::progress()
+{
+    m_progressIndicator->setRange(0, BarSteps);
+    return [this](const QString& label, double fraction) {
+        if (!label.isEmpty()) m_labelTextField->setText(label);
+        m_progressIndicator->setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * BarSteps)));
+        QCoreApplication::processEvents();
+        return !m_cancelled;
+    };
 }
 
 void UTProgressPanel::showEvent(QShowEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Utilities/UTProgressReport.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -7,9 +9,9 @@ class QProgressBar;
 class QPushButton;
 
 // The window long work reports through: a label saying what is being done, a progress bar
-// and a Cancel button. The worker updates the label and the bar, and checks isCancelled()
-// (or listens to cancelled()) to stop. The window owns its controls.
-// No caller yet: opening Windows project files, the export panel and pack-and-go report through it.
+// and a Cancel button. The worker reports through progress(), or updates the label and the bar
+// itself and checks isCancelled() (or listens to cancelled()) to stop. The window owns its
+// controls. The export panel's runner and pack-and-go report through it.
 class UTProgressPanel : public QDialog {
     Q_OBJECT
 
@@ -22,6 +24,13 @@ public:
 
     // Whether Cancel was pressed since the panel was last shown.
     bool isCancelled() const { return m_cancelled; }
+
+    // The callback for work shown in the panel: it sets the label (an empty one keeps the
+    // step shown) and the bar, lets the waiting events run, so that the window repaints and
+    // Cancel is heard, and answers false once Cancel was pressed. Sets the bar's range; valid
+    // as long as the panel.
+    UTProgress progress();
+    static constexpr int BarSteps = 1000;
 
 signals:
     void cancelled();

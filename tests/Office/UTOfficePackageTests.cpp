@@ -188,7 +188,7 @@ TEST(UTOfficePackage, ASaveOfManyPartsReportsInEachStepAndAStopInAnyIsCancelled)
     };
     QList<double> told;
     auto watched = built();
-    const QByteArray bytes = watched->getZipData(nullptr, [&told](double fraction) {
+    const QByteArray bytes = watched->getZipData(nullptr, [&told](const QString&, double fraction) {
         told << fraction;
         return true;
     });
@@ -212,7 +212,7 @@ TEST(UTOfficePackage, ASaveOfManyPartsReportsInEachStepAndAStopInAnyIsCancelled)
         auto stopped = built();
         qsizetype reports = 0;
         PLError error;
-        EXPECT_TRUE(stopped->getZipData(&error, [&](double) { return reports++ < stopAt; }).isEmpty());
+        EXPECT_TRUE(stopped->getZipData(&error, [&](const QString&, double) { return reports++ < stopAt; }).isEmpty());
         EXPECT_EQ(error.failureReason(), UTProgressReport::cancelledError().failureReason());
     }
 }

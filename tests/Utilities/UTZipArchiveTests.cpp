@@ -539,7 +539,7 @@ TEST(UTZipArchive, ABatchEndsAsTheEntriesOneByOne)
     // at the last (all deflated) stores nothing of the batch.
     QList<double> told;
     std::optional<UTZipArchive> watched = UTZipArchive::fromData(base);
-    ASSERT_TRUE(watched->setDataForFilePaths(entries, nullptr, [&told](double fraction) {
+    ASSERT_TRUE(watched->setDataForFilePaths(entries, nullptr, [&told](const QString&, double fraction) {
         told << fraction;
         return true;
     }));
@@ -547,7 +547,8 @@ TEST(UTZipArchive, ABatchEndsAsTheEntriesOneByOne)
     ASSERT_FALSE(told.isEmpty());
     EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
     EXPECT_EQ(told.last(), 1.0);
-    const std::function<bool(double)> stops[] = {[](double) { return false; }, [](double f) { return f < 1.0; }};
+    const UTProgress stops[]
+        = {[](const QString&, double) { return false; }, [](const QString&, double f) { return f < 1.0; }};
     for (const auto& stop : stops) {
         std::optional<UTZipArchive> stopped = UTZipArchive::fromData(base);
         PLError error;
@@ -586,7 +587,7 @@ TEST(UTZipArchive, AStopAtAnyReportOfStoringOrWritingLeavesTheArchiveAsItWas)
     QList<double> writing;
     std::optional<UTZipArchive> watched = fresh();
     const auto collecting = [](QList<double>& told) {
-        return [&told](double f) {
+        return [&told](const QString&, double f) {
             told << f;
             return true;
         };
@@ -609,7 +610,8 @@ TEST(UTZipArchive, AStopAtAnyReportOfStoringOrWritingLeavesTheArchiveAsItWas)
         std::optional<UTZipArchive> stopped = fresh();
         int reports = 0;
         PLError error;
-        EXPECT_FALSE(stopped->setDataForFilePaths(entries, &error, [&](double) { return reports++ < stopAt; }));
+        EXPECT_FALSE(
+            stopped->setDataForFilePaths(entries, &error, [&](const QString&, double) { return reports++ < stopAt; }));
         EXPECT_FALSE(error.failureReason().isEmpty());
         EXPECT_EQ(names(*stopped), (QStringList{QStringLiteral("Keep/first.xml"), QStringLiteral("kept.txt")}));
         EXPECT_EQ(stopped->dataByPath(QStringLiteral("keep/first.xml")), std::optional(QByteArray("old")));
@@ -635,7 +637,7 @@ TEST(UTZipArchive, AStopAtAnyReportOfStoringOrWritingLeavesTheArchiveAsItWas)
             return all;
         };
         const auto headersBefore = headers();
-        EXPECT_TRUE(stopped->getZipData(&error, [&](double) { return reports++ < stopAt; }).isEmpty());
+        EXPECT_TRUE(stopped->getZipData(&error, [&](const QString&, double) { return reports++ < stopAt; }).isEmpty());
         EXPECT_FALSE(error.failureReason().isEmpty());
         // Folder entries get their date only once written.
         EXPECT_TRUE(headers() == headersBefore);
@@ -703,7 +705,8 @@ TEST(UTZipArchive, WritingToADeviceGivesTheBytesAndAFullDeviceOrAStopFailsIt)
         QBuffer partial;
         partial.open(QIODevice::WriteOnly);
         PLError stop;
-        EXPECT_FALSE(stopped.writeZipData(partial, &stop, [](double fraction) { return fraction < 1.0; }));
+        EXPECT_FALSE(
+            stopped.writeZipData(partial, &stop, [](const QString&, double fraction) { return fraction < 1.0; }));
         EXPECT_FALSE(stop.failureReason().isEmpty());
         EXPECT_TRUE(stopped.getZipData() == expected);
     }

@@ -16,10 +16,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLabel>
-#include <QProgressBar>
 
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -73,15 +70,8 @@ try {
     UTProgressPanel progress(window);
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setWindowTitle(panel.title);
-    progress.progressIndicator()->setRange(0, 1000);
+    const UTProgress report = progress.progress();
     progress.show();
-    const UTProgress report = [&progress](const QString& label, double fraction) {
-        progress.labelTextField()->setText(label);
-        progress.progressIndicator()->setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000)));
-        // The panel repaints and its Cancel is answered between steps.
-        QCoreApplication::processEvents();
-        return !progress.isCancelled();
-    };
     IXExporter::Request request;
     request.document = document.get();
     request.layoutContext = context;
