@@ -31,6 +31,13 @@ namespace {
 
 const QString kErrorDomain = QStringLiteral("IXHTMLExport");
 
+// The bar's shares of the steps before the pages: the site map, whose picture is of the whole
+// map, takes the most; the pages have the rest.
+constexpr double IndexesDone = 0.02;
+constexpr double NamesDone = 0.05;
+constexpr double SiteMapDone = 0.25;
+constexpr double SiteMapPagesFrom = 0.3;
+
 QString localized(const char* key)
 {
     return PLLocalizedStrings::string(QString::fromLatin1(key), QString::fromLatin1(IXHTMLExport::StringTable));
@@ -211,17 +218,18 @@ bool IXHTMLExport::exportToHTML(const std::shared_ptr<IXLayoutNode>& shownLayout
         if (error) *error = PLError(kErrorDomain, 2, {{PLError::FailureReasonKey, QStringLiteral("no page template")}});
         return finish(false);
     }
-    // The indexes, the names and the site map of a large map take a while: reports between.
-    const auto goOn = [&progress, error] {
-        if (UTProgressReport::report(progress, QString(), 0)) return true;
+    // The indexes, the names and the site map of a large map take a while: reports between,
+    // each step moving the bar on, so that it is not left empty until the pages.
+    const auto goOn = [&progress, error](double fraction) {
+        if (UTProgressReport::report(progress, QString(), fraction)) return true;
         if (error) *error = UTProgressReport::cancelledError();
         return false;
     };
     m_navigation->build(root.get(), preview);
     m_floatingIndex = documentNode() ? IXEHTPlacement::floatingIndex(*documentNode()) : IXEHTPlacement::FloatingIndex();
-    if (!goOn()) return finish(false);
+    if (!goOn(IndexesDone)) return finish(false);
     nameBranches();
-    if (!goOn()) return finish(false);
+    if (!goOn(NamesDone)) return finish(false);
 
     writer.copyFile(QStringLiteral("obj_embed_functions.js"),
                     PLResources::pathFor(QStringLiteral("obj_embed_functions.js"), QStringLiteral("Html")));
@@ -235,18 +243,19 @@ bool IXHTMLExport::exportToHTML(const std::shared_ptr<IXLayoutNode>& shownLayout
         m_siteMapId = IXDocumentNode::newUniqueId();
         m_pageNames.insert(m_siteMapId, m_names.take(QStringLiteral("sitemap.htm")));
         bool stopped = false;
-        const QString page = getHtmlSiteMapPageAsString([&progress] { return UTProgressReport::report(progress, QString(), 0); },
-                                                        &stopped);
+        const QString page = getHtmlSiteMapPageAsString(
+            [&progress] { return UTProgressReport::report(progress, QString(), NamesDone); }, &stopped);
         if (stopped) {
             if (error) *error = UTProgressReport::cancelledError();
             return finish(false);
         }
         write(QStringLiteral("_sitemap.htm"), page.toUtf8());
-        if (writeFailed(error) || !goOn()) return finish(false);
+        if (writeFailed(error) || !goOn(SiteMapDone)) return finish(false);
         write(m_pageNames.value(m_siteMapId), getHtmlPageAsStringForNode(root.get(), true).toUtf8());
-        if (writeFailed(error) || !goOn()) return finish(false);
+        if (writeFailed(error) || !goOn(SiteMapPagesFrom)) return finish(false);
     }
     const QString label = localized("HTML_EXPORT_PROGRESS");
+    const double pagesFrom = siteMap ? SiteMapPagesFrom : NamesDone;
     qsizetype done = 0;
     // Depth first, as named: neighbouring pages list the same titles, whose measures are kept
     // for a while, and the site is written in the same order every time.
@@ -258,7 +267,8 @@ bool IXHTMLExport::exportToHTML(const std::shared_ptr<IXLayoutNode>& shownLayout
         write(*name, getHtmlPageAsStringForNode(branch, false).toUtf8());
         if (writeFailed(error)) return finish(false);
         ++done;
-        if (!UTProgressReport::report(progress, label, double(done) / double(pageCount))) {
+        if (!UTProgressReport::report(progress, label,
+                                      pagesFrom + (1 - pagesFrom) * double(done) / double(pageCount))) {
             if (error) *error = UTProgressReport::cancelledError();
             return finish(false);
         }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace SiteTest;
 
 TEST(IXHTMLSiteNames, NamesAreUniqueCutAndNeverTheSitesOwn)
@@ -187,6 +189,34 @@ TEST(IXHTMLExport, AMovieIsEmbeddedAtItsPostersSize)
     EXPECT_TRUE(
         home.contains(QLatin1String("<embed width=\"200\" height=\"20\" autostart=\"false\" src=\"junk.mov\">")))
         << home.toStdString();
+}
+
+// The steps before the pages (indexes, names, the site map) move the bar on, so that a long
+// site map does not leave it empty; it never goes back and ends full.
+TEST(IXHTMLExport, TheBarMovesThroughTheStepsBeforeThePagesAndEndsFull)
+{
+    QTemporaryDir temporary;
+    const Map map = makeMap(QDir(temporary.path()).filePath(QStringLiteral("files")));
+    const LoadedTemplate pageTemplate = templateFixture(0);
+    IXHTMLExport htmlExport;
+    htmlExport.setPageGenerator(pageTemplate.generator);
+    IXHTMLSiteWriter writer(QDir(temporary.path()).filePath(QStringLiteral("out")));
+    QList<double> fractions;
+    QSet<double> beforePages;
+    PLError error;
+    ASSERT_TRUE(htmlExport.exportToHTML(
+        nullptr, map.root, writer, false,
+        [&](const QString& label, double fraction) {
+            if (label.isEmpty()) beforePages.insert(fraction);
+            fractions << fraction;
+            return true;
+        },
+        &error))
+        << qPrintable(error.failureReason());
+    EXPECT_GE(beforePages.size(), 2);
+    EXPECT_FALSE(beforePages.contains(0.0));
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_EQ(fractions.last(), 1.0);
 }
 
 TEST(IXHTMLExport, ACancelledOrFailedExportLeavesNoFolder)

@@ -202,6 +202,43 @@ TEST_F(PackAndGoTest, TheArchiveHoldsTheMapItsProjectFileAndTheFolders)
     EXPECT_EQ(openedRoot.picture()->image().size(), QSize(8, 6));
 }
 
+TEST_F(PackAndGoTest, WithoutFoldersOfTheUsersTheProjectFileHoldsItsFilesAndTravelsAlone)
+{
+    // The attachments registered their files themselves; the folder taken whole is the user's.
+    for (const bool userFolder : {false, true}) {
+        SCOPED_TRACE(userFolder ? "a folder of the user's" : "only what the references registered");
+        TearDown();
+        SetUp();
+        IXAdditionalFolders& folders = document->additionalFolders();
+        if (!userFolder) folders.removeFolder(folders.addFolder(sources + QStringLiteral("/Pictures")));
+        PLError error;
+        ASSERT_TRUE(packAndGo(&error)) << qPrintable(error.localizedDescription());
+        const QString unpacked = scratch.filePath(QStringLiteral("unpacked-%1").arg(userFolder));
+        ASSERT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-q"), target, QStringLiteral("-d"), unpacked}), 0);
+        // The project file alone, on a machine without the files it was made from.
+        const QString alone = scratch.filePath(QStringLiteral("alone-%1/Trip.ixp").arg(userFolder));
+        ASSERT_TRUE(writeFile(alone, readFile(unpacked + QStringLiteral("/Trip (for Windows).ixp"))));
+        ASSERT_TRUE(QDir().rename(sources, sources + QStringLiteral("-away")));
+        const auto opened
+            = IXDocumentReading::documentNodeFromData(readFile(alone), IXDocumentTypes::WindowsProject, alone, &error);
+        ASSERT_TRUE(QDir().rename(sources + QStringLiteral("-away"), sources));
+        ASSERT_TRUE(opened) << qPrintable(error.localizedDescription());
+        const auto& root = static_cast<IXBranchNode&>(*opened->rootBranches().first());
+        QByteArray plan;
+        for (const auto& reference : root.allReferences())
+            if (reference->title() == QLatin1String("plan")) plan = reference->targetData().value_or(QByteArray());
+        const QSize picture = root.picture() ? root.picture()->image().size() : QSize();
+        if (userFolder) {
+            // The files lie in the folders beside it, as the archive's other test shows.
+            EXPECT_TRUE(plan.isEmpty());
+            EXPECT_NE(picture, QSize(8, 6));
+        } else {
+            EXPECT_EQ(plan, QByteArray("plan"));
+            EXPECT_EQ(picture, QSize(8, 6));
+        }
+    }
+}
+
 TEST_F(PackAndGoTest, RecordedBytesAreWrittenInsteadOfTheFile)
 {
     QVariantMap& info = document->additionalFolders().info();

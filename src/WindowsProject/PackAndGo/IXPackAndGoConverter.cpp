@@ -6,6 +6,7 @@
 #include "Platform/Core/PLLog.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/System/PLOutput.h"
+#include "Utilities/UTPacedProgress.h"
 #include "Utilities/UTStrings.h"
 #include "WindowsProject/Writer/IXPSEWriter.h"
 
@@ -52,6 +53,22 @@ bool staysInside(const QString& relative)
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return false;
     }
     return true;
+}
+
+// Whether the user gave the map folders of its own: one taken whole, or a file that no
+// reference brought in. Files the map's references registered travel inside the project file.
+bool hasFoldersOfTheUser(const QVariantMap& folders)
+{
+    QSet<QString> brought;
+    for (const QVariant& path : folders.value(IXAdditionalFolders::ReferencesKey).toMap())
+        brought.insert(path.toString());
+    for (const QString& key : folders.value(IXAdditionalFolders::FoldersKey).toStringList()) {
+        const QVariantMap folder = folders.value(key).toMap();
+        if (folder.value(QStringLiteral("selected")).toInt() != 0) return true;
+        for (const QString& file : folder.value(QStringLiteral("files")).toStringList())
+            if (!brought.contains(file)) return true;
+    }
+    return false;
 }
 
 // What the export made beside the target and removes whatever happens: the temporary folder,
@@ -144,6 +161,8 @@ private:
             throw Failure {UTProgressReport::cancelledError()};
     }
     void writeAtomically(const QString& path, const QByteArray& bytes, const QString& message);
+    void writeWhileReporting(const QString& path, const QByteArray& bytes, const QString& message,
+                             const QString& label);
     void copyFolders(const Workspace& workspace, const QVariantMap& folders);
     void copyFile(const QString& source, const QString& destination, const QString& message);
     void copyTree(const QString& source, const QString& destination, const QString& root, const QString& message,
@@ -163,6 +182,22 @@ void Export::writeAtomically(const QString& path, const QByteArray& bytes, const
 {
     PLError error;
     if (!PLOutput::write(path, bytes, &error)) fail(message, PLOutput::systemText(error));
+}
+
+// The map and its project file run to hundreds of megabytes for a large map: written on a
+// worker while the step is reported, so that the panel repaints and answers Cancel. The bytes
+// are the worker's own copy; a Cancel lets the write end, and the temporary folder goes.
+void Export::writeWhileReporting(const QString& path, const QByteArray& bytes, const QString& message,
+                                 const QString& label)
+{
+    UTPacedProgress pace(m_progress, label, std::min(1.0, m_step / 6.0));
+    const std::optional<PLError> failure = pace.whileWorking<PLError>([path, bytes] {
+        PLError error;
+        PLOutput::write(path, bytes, &error);
+        return error;
+    });
+    if (!failure) throw Failure {UTProgressReport::cancelledError()};
+    if (*failure) fail(message, PLOutput::systemText(*failure));
 }
 
 void Export::copyFile(const QString& source, const QString& destination, const QString& message)
@@ -291,6 +326,7 @@ void Export::run()
                                                                           : QFileInfo(m_target).completeBaseName();
 
     step(text("Creating Ideaflux 2 Mac document file"));
+    const bool foldersOfTheUser = hasFoldersOfTheUser(m_document.additionalFolders().info());
     QVariantMap folders;
     QByteArray package;
     {
@@ -305,7 +341,8 @@ void Export::run()
         m_document.validateContent();
         if (package.isEmpty()) fail(text("Failed to create IXD file"), error.localizedDescription());
     }
-    writeAtomically(into.filePath(stem + QStringLiteral(".ixd")), package, text("Failed to write IXD file"));
+    writeWhileReporting(into.filePath(stem + QStringLiteral(".ixd")), package, text("Failed to write IXD file"),
+                        text("Creating Ideaflux 2 Mac document file"));
 
     const QString projectLabel = text("Creating Ideaflux 2 Pro for Windows project file");
     step(projectLabel);
@@ -320,7 +357,10 @@ void Export::run()
         return !cancelled;
     };
     try {
-        project = IXPSEWriter::pseData(m_context, &folders, &error, m_progress ? writing : UTProgress(), projectLabel);
+        // Without folders of the user's the project file holds its files itself, so that it
+        // is whole when it travels alone; the folders still carry them for the map.
+        project = IXPSEWriter::pseData(m_context, foldersOfTheUser ? &folders : nullptr, &error,
+                                       m_progress ? writing : UTProgress(), projectLabel);
     } catch (const PLAssertionFailure& failure) {
         // The writer's missing template content or a picture that gives no image: the
         // export fails with its words, shown by the caller, rather than ending unreported.
@@ -329,8 +369,8 @@ void Export::run()
     if (cancelled) throw Failure {UTProgressReport::cancelledError()};
     IXAdditionalFolders::optimize(&folders);
     if (!project || project->isEmpty()) fail(text("Failed to create IXP file"), error.localizedDescription());
-    writeAtomically(into.filePath(stem + QStringLiteral(" (for Windows).ixp")), *project,
-                    text("Failed to write IXP file"));
+    writeWhileReporting(into.filePath(stem + QStringLiteral(" (for Windows).ixp")), *project,
+                        text("Failed to write IXP file"), projectLabel);
 
     step(text("Copying files"));
     copyFolders(workspace, folders);
