@@ -37,6 +37,8 @@ constexpr double IndexesDone = 0.02;
 constexpr double NamesDone = 0.05;
 constexpr double SiteMapDone = 0.25;
 constexpr double SiteMapPagesFrom = 0.3;
+// The site map's share drawn; encoding its picture has the rest.
+constexpr double SiteMapDrawn = 0.8;
 
 QString localized(const char* key)
 {
@@ -185,10 +187,13 @@ QString IXHTMLExport::addResourceToCopyToResourceFolder(int folder, const QStrin
     return IXHTMLHelper::localAddress(path);
 }
 
-void IXHTMLExport::nameBranches()
+bool IXHTMLExport::nameBranches(const std::function<bool(double done)>& goOn)
 {
     const QList<IXBranchNode*>& branches = m_navigation->branches();
     for (qsizetype i = 0; i < branches.size(); ++i) {
+        if (goOn && i % IXHTMLNavigation::ReportEvery == IXHTMLNavigation::ReportEvery - 1
+            && !goOn(double(i) / double(branches.size())))
+            return false;
         IXBranchNode* branch = branches[i];
         const QString name = i == 0 ? m_names.take(QStringLiteral("index.htm"))
                                     : m_names.take(IXHTMLHelper::stringByReplacingInvalidCharacters(branch->title())
@@ -197,6 +202,7 @@ void IXHTMLExport::nameBranches()
         // A preview has the root's page only.
         if (m_preview) break;
     }
+    return true;
 }
 
 bool IXHTMLExport::exportToHTML(const std::shared_ptr<IXLayoutNode>& shownLayout,
@@ -225,11 +231,14 @@ bool IXHTMLExport::exportToHTML(const std::shared_ptr<IXLayoutNode>& shownLayout
         if (error) *error = UTProgressReport::cancelledError();
         return false;
     };
-    m_navigation->build(root.get(), preview);
+    // Within a step the bar moves through its share, from the end of the step before.
+    const auto within = [&goOn](double from, double to) {
+        return [&goOn, from, to](double done) { return goOn(from + (to - from) * done); };
+    };
+    if (!m_navigation->build(root.get(), preview, within(0, IndexesDone))) return finish(false);
     m_floatingIndex = documentNode() ? IXEHTPlacement::floatingIndex(*documentNode()) : IXEHTPlacement::FloatingIndex();
     if (!goOn(IndexesDone)) return finish(false);
-    nameBranches();
-    if (!goOn(NamesDone)) return finish(false);
+    if (!nameBranches(within(IndexesDone, NamesDone)) || !goOn(NamesDone)) return finish(false);
 
     writer.copyFile(QStringLiteral("obj_embed_functions.js"),
                     PLResources::pathFor(QStringLiteral("obj_embed_functions.js"), QStringLiteral("Html")));
@@ -243,8 +252,8 @@ bool IXHTMLExport::exportToHTML(const std::shared_ptr<IXLayoutNode>& shownLayout
         m_siteMapId = IXDocumentNode::newUniqueId();
         m_pageNames.insert(m_siteMapId, m_names.take(QStringLiteral("sitemap.htm")));
         bool stopped = false;
-        const QString page = getHtmlSiteMapPageAsString(
-            [&progress] { return UTProgressReport::report(progress, QString(), NamesDone); }, &stopped);
+        const auto drawing = within(NamesDone, SiteMapDone);
+        const QString page = getHtmlSiteMapPageAsString(drawing, &stopped);
         if (stopped) {
             if (error) *error = UTProgressReport::cancelledError();
             return finish(false);
@@ -381,12 +390,14 @@ void IXHTMLExport::fillBars(IXBranchNode& branch, bool siteMap)
     }
 }
 
-QString IXHTMLExport::getHtmlSiteMapPageAsString(const std::function<bool()>& goOn, bool* stopped)
+QString IXHTMLExport::getHtmlSiteMapPageAsString(const std::function<bool(double done)>& goOn, bool* stopped)
 {
-    const IXHTMLSiteMap::Picture picture = IXHTMLSiteMap::draw(*this, goOn);
+    const IXHTMLSiteMap::Picture picture = IXHTMLSiteMap::draw(
+        *this, goOn ? [&goOn](double done) { return goOn(SiteMapDrawn * done); } : IXHTMLSiteMap::GoOn());
     bool encodingStopped = false;
-    const bool goingOn = !picture.stopped && (!goOn || goOn());
-    const QByteArray bytes = goingOn ? pngBytesAsking(picture.image, goOn, &encodingStopped) : QByteArray();
+    const bool goingOn = !picture.stopped && (!goOn || goOn(SiteMapDrawn));
+    const auto encoding = goOn ? [&goOn] { return goOn(SiteMapDrawn); } : std::function<bool()>();
+    const QByteArray bytes = goingOn ? pngBytesAsking(picture.image, encoding, &encodingStopped) : QByteArray();
     if (!goingOn || encodingStopped) {
         if (stopped) *stopped = true;
         return QString();

@@ -63,8 +63,9 @@ public:
     // One page's text; "" without a branch or template.
     QString getHtmlPageAsStringForNode(IXBranchNode* branch, bool thisPageIsTheSiteMap);
     // The site map's own page (its picture stored); goOn is asked between the parts of a
-    // large picture and while it is encoded: a false answer stops it, sets *stopped and gives "".
-    QString getHtmlSiteMapPageAsString(const std::function<bool()>& goOn = {}, bool* stopped = nullptr);
+    // large picture and while it is encoded, with the share done: a false answer stops it,
+    // sets *stopped and gives "".
+    QString getHtmlSiteMapPageAsString(const std::function<bool(double done)>& goOn = {}, bool* stopped = nullptr);
 
     // --- For the renderers ---
     const QString& getCookieName() const { return m_cookieName; }
@@ -104,7 +105,9 @@ public:
 
 private:
     void reset();
-    void nameBranches();
+    // Names each indexed branch's page; goOn is asked every so many branches with the share
+    // named, and a false answer stops it (false).
+    bool nameBranches(const std::function<bool(double done)>& goOn);
     QString folderPrefix(int folder) const;
     bool store(int folder, const QString& name, const QByteArray& bytes);
     void fillBars(IXBranchNode& branch, bool siteMap);

@@ -22,7 +22,18 @@ bool IXHTMLNavigation::exceedsLimit(IXBranchNode* root)
     return false;
 }
 
-void IXHTMLNavigation::build(IXBranchNode* root, bool rootPageOnly)
+double IXHTMLNavigation::shareBefore(IXBranchNode* branch) const
+{
+    double share = 0;
+    for (IXBranchNode* step = branch; step && step != m_root; step = step->parentBranch()) {
+        const qsizetype siblings = subbranches(step->parentBranch()).size();
+        if (siblings == 0) break;
+        share = (double(m_place.value(step)) + share) / double(siblings);
+    }
+    return share;
+}
+
+bool IXHTMLNavigation::build(IXBranchNode* root, bool rootPageOnly, const GoOn& goOn)
 {
     m_root = nullptr;
     m_bounded = false;
@@ -32,7 +43,7 @@ void IXHTMLNavigation::build(IXBranchNode* root, bool rootPageOnly)
     m_place.clear();
     m_depth.clear();
     m_top.clear();
-    if (!root || !root->includeInExport()) return;
+    if (!root || !root->includeInExport()) return true;
     m_root = root;
     // The root's page of a bounded export shows its sub-branches and nothing deeper.
     const bool rootAndSubbranches = rootPageOnly && exceedsLimit(root);
@@ -41,6 +52,7 @@ void IXHTMLNavigation::build(IXBranchNode* root, bool rootPageOnly)
     while (!pending.empty()) {
         IXBranchNode* branch = pending.back();
         pending.pop_back();
+        if (goOn && m_order.size() % ReportEvery == ReportEvery - 1 && !goOn(shareBefore(branch))) return false;
         m_order.append(branch);
         m_byId.insert(branch->uniqueId(), branch);
         const int depth = m_depth.value(branch) + 1;
@@ -56,6 +68,7 @@ void IXHTMLNavigation::build(IXBranchNode* root, bool rootPageOnly)
         for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
     }
     m_bounded = rootAndSubbranches || m_order.size() > FullNavigationLimit;
+    return true;
 }
 
 const QList<IXBranchNode*>& IXHTMLNavigation::subbranches(IXBranchNode* branch) const

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class IXBranchNode;
@@ -29,8 +30,13 @@ public:
 
     // Indexes the branch and its exported subtree (an excluded branch: nothing). For the
     // root's page alone (a preview), a bounded export indexes only the root and its
-    // sub-branches, all that page shows: then only the root's page may be asked for.
-    void build(IXBranchNode* root, bool rootPageOnly = false);
+    // sub-branches, all that page shows: then only the root's page may be asked for. goOn is
+    // asked every ReportEvery branches with the share of the map indexed so far (estimated from
+    // each branch's place among its siblings); a false answer stops, leaving the indexes
+    // partial, and build gives false.
+    using GoOn = std::function<bool(double done)>;
+    static constexpr int ReportEvery = 1000;
+    bool build(IXBranchNode* root, bool rootPageOnly = false, const GoOn& goOn = {});
     IXBranchNode* root() const { return m_root; }
     // The branches indexed.
     qsizetype branchCount() const { return m_order.size(); }
@@ -57,6 +63,8 @@ private:
     // Adds the window of the branch's sub-branches around the one on the path; the tree of that one.
     IXStringTree* addWindow(IXStringTree& tree, IXBranchNode* branch, IXBranchNode* onPath) const;
     static QString title(IXBranchNode* branch);
+    // The share of the depth-first order before the branch, its siblings taken as equal.
+    double shareBefore(IXBranchNode* branch) const;
     // Whether more than FullNavigationLimit branches are exported (counted up to one more).
     static bool exceedsLimit(IXBranchNode* root);
 

@@ -17,6 +17,16 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The drawing's shares: the layout, the cells (by the count of exported branches, a cell each
+// nearly), the areas; freeing the cells has the rest.
+constexpr double LaidOut = 0.2;
+constexpr double CellsDrawn = 0.8;
+constexpr double AreasWritten = 0.95;
+
+}  // namespace
+
 std::shared_ptr<IXLayoutNode> IXHTMLSiteMap::layout(IXDocumentNode& document,
                                                     const std::shared_ptr<IXLayoutNode>& shown)
 {
@@ -43,7 +53,7 @@ IXHTMLSiteMap::Picture IXHTMLSiteMap::draw(const IXHTMLExport& htmlExport, const
         picture.stopped = true;
         return picture;
     };
-    if (goOn && !goOn()) return stop();
+    if (goOn && !goOn(LaidOut)) return stop();
     const PLRect area = IXMapPicture::wholeMapArea(context);
     const double width = area.width();
     const double height = area.height();
@@ -59,9 +69,13 @@ IXHTMLSiteMap::Picture IXHTMLSiteMap::draw(const IXHTMLExport& htmlExport, const
     bool stopped = false;
     QElapsedTimer sinceAsked;
     sinceAsked.start();
-    const GoOn between = !goOn ? GoOn() : GoOn([&goOn, &stopped, &sinceAsked] {
+    const IXHTMLNavigation& navigation = htmlExport.navigation();
+    const double branchCount = double(std::max<qsizetype>(1, navigation.branchCount()));
+    qsizetype cellsDrawn = 0;
+    const std::function<bool()> between = !goOn ? std::function<bool()>() : std::function<bool()>([&] {
+        ++cellsDrawn;
         if (sinceAsked.elapsed() < AskEveryMilliseconds) return true;
-        stopped = !goOn();
+        stopped = !goOn(LaidOut + (CellsDrawn - LaidOut) * std::min(1.0, double(cellsDrawn) / branchCount));
         sinceAsked.restart();
         return !stopped;
     });
@@ -73,13 +87,11 @@ IXHTMLSiteMap::Picture IXHTMLSiteMap::draw(const IXHTMLExport& htmlExport, const
     }
     const double H = picture.image.height();
     const auto& pages = htmlExport.getFileNameDictionary();
-    const IXHTMLNavigation& navigation = htmlExport.navigation();
-    int areas = 0;
+    qsizetype areas = 0;
     for (IXBranchNode* branch : navigation.branches()) {
-        if (++areas == AreasPerPart) {
-            areas = 0;
-            if (goOn && !goOn()) return stop();
-        }
+        if (++areas % AreasPerPart == 0 && goOn
+            && !goOn(CellsDrawn + (AreasWritten - CellsDrawn) * double(areas) / branchCount))
+            return stop();
         const auto page = pages.constFind(branch->uniqueId());
         if (page == pages.cend()) continue;
         IXBranchCell* cell = context.cells().branchCellForNode(branch);
@@ -98,7 +110,7 @@ IXHTMLSiteMap::Picture IXHTMLSiteMap::draw(const IXHTMLExport& htmlExport, const
             + IXHTMLHelper::escaped(IXHTMLHelper::localAddress(*page)) + QStringLiteral("\" alt=\"\">");
     }
     // Freeing the cells of a large map takes a while too.
-    if (goOn && !goOn()) return stop();
+    if (goOn && !goOn(AreasWritten)) return stop();
     context.invalidate();
     return picture;
 }

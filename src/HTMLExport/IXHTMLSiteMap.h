@@ -16,7 +16,8 @@ class IXLayoutNode;
 // 32,000 pixels a side and 64 million pixels (a larger map is drawn smaller, its areas
 // scaled alike), and an image-map area per exported page over its branch. A large map is
 // drawn in parts: goOn is asked between them (after the layout, every tenth of a second while
-// the cells are drawn, after each run of areas), and a false answer stops the drawing.
+// the cells are drawn, after each run of areas) with the share of the drawing done, and a
+// false answer stops the drawing.
 class IXHTMLSiteMap {
 public:
     struct Picture {
@@ -24,7 +25,7 @@ public:
         QString areas;
         bool stopped = false;
     };
-    using GoOn = std::function<bool()>;
+    using GoOn = std::function<bool(double done)>;
     // A null picture without a document or cells, or once stopped.
     static Picture draw(const IXHTMLExport& htmlExport, const GoOn& goOn = {});
     // The layout the site map is drawn in for the layout shown (which may be none).

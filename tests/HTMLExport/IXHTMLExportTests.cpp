@@ -2,6 +2,7 @@
 
 #include "DocumentModel/IXLayoutNode.h"
 #include "HTMLExport/IXHTMLHelper.h"
+#include "HTMLExport/IXHTMLNavigation.h"
 #include "HTMLExport/IXHTMLSiteMap.h"
 #include "HTMLExport/IXHTMLSiteNames.h"
 #include "MapLayout/IXLayoutContext.h"
@@ -217,6 +218,59 @@ TEST(IXHTMLExport, TheBarMovesThroughTheStepsBeforeThePagesAndEndsFull)
     EXPECT_FALSE(beforePages.contains(0.0));
     EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
     EXPECT_EQ(fractions.last(), 1.0);
+}
+
+// On a large map the indexes, the names and the site map each report several times as they
+// go, the bar moving on within each; a cancel answered inside one of them ends the export at
+// once with no site left.
+TEST(IXHTMLExport, ALargeMapReportsWithinTheStepsBeforeThePagesAndStopsThere)
+{
+    QTemporaryDir temporary;
+    Map map;
+    map.root = branch(QStringLiteral("root"), nullptr);
+    map.document->addRootBranch(map.root);
+    constexpr int Wide = 50;
+    constexpr int Deep = 70;
+    for (int i = 0; i < Wide; ++i) {
+        auto sub = branch(QStringLiteral("s%1").arg(i), map.root);
+        for (int j = 0; j < Deep; ++j) branch(QStringLiteral("b%1").arg(j), sub);
+    }
+    const int reportsPerStep = (1 + Wide + Wide * Deep) / IXHTMLNavigation::ReportEvery;
+    ASSERT_GE(reportsPerStep, 3);
+    const LoadedTemplate pageTemplate = templateFixture(0);
+    const QString target = QDir(temporary.path()).filePath(QStringLiteral("out"));
+    // Reports before the first page (cancelled there), or up to the one cancelled.
+    const auto run = [&](int cancelAt, QList<double>* fractions, PLError* error) {
+        IXHTMLExport htmlExport;
+        htmlExport.setPageGenerator(pageTemplate.generator);
+        IXHTMLSiteWriter writer(target);
+        return htmlExport.exportToHTML(
+            nullptr, map.root, writer, false,
+            [&](const QString& label, double fraction) {
+                if (!label.isEmpty()) return false;
+                *fractions << fraction;
+                return fractions->size() != cancelAt;
+            },
+            error);
+    };
+    QList<double> beforePages;
+    PLError error;
+    ASSERT_FALSE(run(-1, &beforePages, &error));
+    EXPECT_TRUE(std::is_sorted(beforePages.begin(), beforePages.end()));
+    const QSet<double> distinct(beforePages.begin(), beforePages.end());
+    // Indexes and names: each its reports and its end.
+    EXPECT_GE(distinct.size(), 2 * (reportsPerStep + 1)) << beforePages.size();
+    EXPECT_GT(beforePages.first(), 0.0);
+
+    // Inside the indexes, inside the names.
+    for (const int cancelAt : {2, reportsPerStep + 3}) {
+        QList<double> fractions;
+        PLError cancelled;
+        EXPECT_FALSE(run(cancelAt, &fractions, &cancelled)) << cancelAt;
+        EXPECT_EQ(cancelled.code(), UTProgressReport::cancelledError().code()) << cancelAt;
+        EXPECT_EQ(fractions, beforePages.mid(0, cancelAt)) << cancelAt;
+        EXPECT_TRUE(QDir(temporary.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) << cancelAt;
+    }
 }
 
 TEST(IXHTMLExport, ACancelledOrFailedExportLeavesNoFolder)
