@@ -264,6 +264,7 @@ TEST(IXHTMLExport, ALargeMapReportsWithinTheStepsBeforeThePagesAndStopsThere)
 
     // Inside the indexes, inside the names.
     for (const int cancelAt : {2, reportsPerStep + 3}) {
+        ASSERT_LT(cancelAt, beforePages.size());
         QList<double> fractions;
         PLError cancelled;
         EXPECT_FALSE(run(cancelAt, &fractions, &cancelled)) << cancelAt;
