@@ -37,8 +37,9 @@ constexpr double IndexesDone = 0.02;
 constexpr double NamesDone = 0.05;
 constexpr double SiteMapDone = 0.25;
 constexpr double SiteMapPagesFrom = 0.3;
-// The site map's share drawn; encoding its picture has the rest.
+// The site map's shares drawn and its picture encoded and stored; its page has the rest.
 constexpr double SiteMapDrawn = 0.8;
+constexpr double SiteMapStored = 0.9;
 
 QString localized(const char* key)
 {
@@ -398,13 +399,16 @@ QString IXHTMLExport::getHtmlSiteMapPageAsString(const std::function<bool(double
     const bool goingOn = !picture.stopped && (!goOn || goOn(SiteMapDrawn));
     const auto encoding = goOn ? [&goOn] { return goOn(SiteMapDrawn); } : std::function<bool()>();
     const QByteArray bytes = goingOn ? pngBytesAsking(picture.image, encoding, &encodingStopped) : QByteArray();
-    if (!goingOn || encodingStopped) {
+    const auto stop = [stopped] {
         if (stopped) *stopped = true;
         return QString();
-    }
+    };
+    if (!goingOn || encodingStopped) return stop();
     m_siteMapImageWidth = picture.image.width();
     m_siteMapImageHeight = picture.image.height();
     const QString address = addEncodedImage(bytes, QStringLiteral("sitemap.jpg"), QString(), FilesFolder);
+    // Storing a large picture may wait for the writer.
+    if (goOn && !goOn(SiteMapStored)) return stop();
     QString html = QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<HTML>\n"
                                   "<head><title></title>\n"
                                   "<META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\n</head>\n"
