@@ -407,8 +407,11 @@ QString IXHTMLExport::getHtmlSiteMapPageAsString(const std::function<bool(double
     m_siteMapImageWidth = picture.image.width();
     m_siteMapImageHeight = picture.image.height();
     const QString address = addEncodedImage(bytes, QStringLiteral("sitemap.jpg"), QString(), FilesFolder);
-    // Storing a large picture may wait for the writer.
-    if (goOn && !goOn(SiteMapStored)) return stop();
+    // A large picture is written before the page, as large, joins it in the writer's queue:
+    // reports go on while it is.
+    bool goingOnWhileStored = true;
+    if (goOn && m_writer) m_writer->finish([&] { return goingOnWhileStored = goOn(SiteMapStored); });
+    if (!goingOnWhileStored || (goOn && !goOn(SiteMapStored))) return stop();
     QString html = QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<HTML>\n"
                                   "<head><title></title>\n"
                                   "<META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\n</head>\n"
