@@ -30,6 +30,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -491,11 +493,15 @@ std::optional<QByteArray> IXWordExport::writeDocument(IXDocumentNode& document,
         if (picture) bodyNode.insertChild(insertAt++, picture);
     }
     if (options.value(Keys::ExportTableOfContents)) {
-        // Headings keep their style's numbering down to the numbering level.
-        const auto numbered = [&](int level) {
+        // Headings keep their style's numbering down to the numbering level. Looked up once per
+        // level: a style is found by a search of the styles part, and a large map has a heading
+        // per branch.
+        std::array<bool, 10> numberedLevels {};
+        for (int level = 1; level <= std::min(numberingLevel, 9); ++level) {
             const PLXMLElement style = IXWordDocument::headingStyle(*styles, level);
-            return level <= numberingLevel && style.firstChildElement("w:pPr").firstChildElement("w:numPr");
-        };
+            numberedLevels[size_t(level)] = bool(style.firstChildElement("w:pPr").firstChildElement("w:numPr"));
+        }
+        const auto numbered = [&](int level) { return level >= 1 && level <= 9 && numberedLevels[size_t(level)]; };
         // One after the other (a table of many entries is not inserted by index each).
         PLXMLNode last = bodyNode.childAt(insertAt - 1);
         for (const PLXMLElement& paragraph :
