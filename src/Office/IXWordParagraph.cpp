@@ -76,8 +76,12 @@ PLXMLElement IXWordParagraph::branchImageParagraph(const PLXMLElement& paragraph
     for (PLXMLElement sibling = paragraph.nextSiblingElement(); sibling; sibling = sibling.nextSiblingElement()) {
         const QString style = styleName(sibling).value_or(QString());
         if (style == QLatin1String("Title") || style.startsWith(QLatin1String("Heading"))) return PLXMLElement();
-        const PLXMLNode last = PLXMLXPath::lastNode(sibling, "w:bookmarkStart");
-        if (last && last.toElement().namespacedAttribute("w:name").startsWith(QLatin1String("img_br"))) return sibling;
+        // The paragraph's last bookmark start among its children, without an XPath query for each
+        // of the paragraphs a long table of contents puts between a title and its first heading.
+        PLXMLElement last;
+        for (PLXMLElement child = sibling.firstChildElement(); child; child = child.nextSiblingElement())
+            if (child.hasNamespacedName("w:bookmarkStart")) last = child;
+        if (last && last.namespacedAttribute("w:name").startsWith(QLatin1String("img_br"))) return sibling;
     }
     return PLXMLElement();
 }
