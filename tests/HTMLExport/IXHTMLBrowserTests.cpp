@@ -7,6 +7,8 @@
 #include "TestSupport/IXSavedRenders.h"
 #include "TestSupport/QStringPrinter.h"
 
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -114,19 +116,30 @@ TEST(IXHTMLExportInBrowser, TreeButtonsCookieAndSiteMapAreasWork)
     harness.write(kHarness);
     harness.close();
 
-    // Cookies need a server: the site is served on a port the system picks.
+    // Cookies need a server: the site is served on a port the system picks. The server is
+    // bound directly: http.server's command line looks up the host's name before it says its
+    // port, a wait of its own. Its request log is silenced, as nobody drains that pipe.
+    static const char* const kServer =
+        "import functools, http.server, socketserver, sys\n"
+        "class Quiet(http.server.SimpleHTTPRequestHandler):\n"
+        "    def log_message(self, *arguments): pass\n"
+        "handler = functools.partial(Quiet, directory=sys.argv[1])\n"
+        "with socketserver.ThreadingTCPServer(('127.0.0.1', 0), handler) as server:\n"
+        "    print('port', server.server_address[1], flush=True)\n"
+        "    server.serve_forever()\n";
     QProcess server;
     server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
-                                             QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                                             QStringLiteral("--directory"), site});
+    server.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-c"), QString::fromLatin1(kServer), site});
     ASSERT_TRUE(server.waitForStarted());
     QString greeting;
     static const QRegularExpression portPattern(QStringLiteral("port (\\d+)"));
-    for (int i = 0; i < 100 && !portPattern.match(greeting).hasMatch(); ++i) {
-        server.waitForReadyRead(100);
+    // A loaded two-core machine can be slow to start Python: wait up to a minute.
+    const QDeadlineTimer patience(60000);
+    while (!portPattern.match(greeting).hasMatch() && !patience.hasExpired() && server.state() == QProcess::Running) {
+        server.waitForReadyRead(200);
         greeting += QString::fromUtf8(server.readAll());
     }
+    greeting += QString::fromUtf8(server.readAll());
     const QString port = portPattern.match(greeting).captured(1);
     ASSERT_FALSE(port.isEmpty()) << greeting.toStdString();
 
