@@ -81,6 +81,7 @@ IXWordBookmarkIndex::IXWordBookmarkIndex(const PLXMLElement& documentRoot, QStri
     QSet<QString> hidingIds;
     int hidingReach = -1;  // the furthest last end of a hiding start passed
     std::vector<char> kinds;
+    bool inHiddenBlock = false;  // below a child of the body wholly inside a hiding bookmark
     const auto endOf = [&lastEnd](const QString& id) { return lastEnd.value(id, -1); };
     counter = 0;
     walk(
@@ -90,7 +91,11 @@ IXWordBookmarkIndex::IXWordBookmarkIndex(const PLXMLElement& documentRoot, QStri
             const int end = subtreeEnd[size_t(position)];
             const char parentKind = kinds.empty() ? char(Other) : kinds.back();
             const bool textElement = element.hasNamespacedName("w:t");
-            if (parentKind == Body || parentKind == Text || textElement) {
+            if (parentKind == Body) {
+                inHiddenBlock = hidingReach > end;
+                if (inHiddenBlock) m_hiddenBlocks.insert(key(element));
+            }
+            if (parentKind == Body || ((parentKind == Text || textElement) && !inHiddenBlock)) {
                 QVarLengthArray<QString, 4> childEnds;
                 QVarLengthArray<PLXMLElement, 4> childStarts;
                 for (PLXMLElement child = element.firstChildElement(); child; child = child.nextSiblingElement()) {
@@ -123,17 +128,16 @@ IXWordBookmarkIndex::IXWordBookmarkIndex(const PLXMLElement& documentRoot, QStri
                         }
                         return QString();
                     };
-                    Found found;
-                    found.first = first(all, firstStartOfId, QString());
-                    bool any = !found.first.isEmpty();
-                    for (qsizetype p = 0; p < prefixCount; ++p) {
-                        found.firstWithPrefix.append(any ? first(withPrefix[size_t(p)],
-                                                                 firstStartOfIdWithPrefix[size_t(p)], m_prefixes[p])
-                                                         : QString());
+                    const QString firstOfAll = first(all, firstStartOfId, QString());
+                    if (!firstOfAll.isEmpty()) {
+                        m_found.insert(key(element), int(m_firsts.size()));
+                        m_firsts.push_back(firstOfAll);
+                        for (qsizetype p = 0; p < prefixCount; ++p)
+                            m_firsts.push_back(
+                                first(withPrefix[size_t(p)], firstStartOfIdWithPrefix[size_t(p)], m_prefixes[p]));
                     }
-                    if (any) m_found.insert(key(element), found);
                 }
-                if (parentKind == Text || textElement) {
+                if ((parentKind == Text || textElement) && !inHiddenBlock) {
                     bool hidden = hidingReach > end;
                     for (const QString& id : childEnds) hidden = hidden || hidingIds.contains(id);
                     for (const PLXMLElement& start : childStarts)
@@ -161,6 +165,7 @@ IXWordBookmarkIndex::IXWordBookmarkIndex(const PLXMLElement& documentRoot, QStri
                 }
             }
             const bool body = element.hasNamespacedName("w:body") && kinds.size() == 1;
+            if (body) m_body = key(element);
             const bool text = element.hasNamespacedName("w:p") || element.hasNamespacedName("w:hyperlink");
             kinds.push_back(char(body ? Body : text ? Text : Other));
         },
@@ -170,7 +175,7 @@ IXWordBookmarkIndex::IXWordBookmarkIndex(const PLXMLElement& documentRoot, QStri
 QString IXWordBookmarkIndex::firstName(const PLXMLElement& bodyChild) const
 {
     const auto found = m_found.constFind(key(bodyChild));
-    return found == m_found.constEnd() ? QString() : found->first;
+    return found == m_found.constEnd() ? QString() : m_firsts[size_t(*found)];
 }
 
 QString IXWordBookmarkIndex::firstNameWithPrefix(const PLXMLElement& bodyChild, const QString& prefix) const
@@ -178,10 +183,18 @@ QString IXWordBookmarkIndex::firstNameWithPrefix(const PLXMLElement& bodyChild, 
     const qsizetype index = m_prefixes.indexOf(prefix);
     const auto found = m_found.constFind(key(bodyChild));
     if (index < 0 || found == m_found.constEnd()) return QString();
-    return found->firstWithPrefix.value(index);
+    return m_firsts[size_t(*found + 1 + index)];
 }
 
 bool IXWordBookmarkIndex::isHidden(const PLXMLElement& element) const
 {
-    return m_hidden.contains(key(element));
+    if (m_hidden.contains(key(element))) return true;
+    if (m_hiddenBlocks.isEmpty()) return false;
+    // The element's ancestor among the body's children decides.
+    for (PLXMLElement at = element; at;) {
+        PLXMLElement parent = at.parent();
+        if (parent && key(parent) == m_body) return m_hiddenBlocks.contains(key(at));
+        at = std::move(parent);
+    }
+    return false;
 }

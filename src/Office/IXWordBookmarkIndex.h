@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // The bookmarks around the elements of a WordprocessingML document, answered from intervals
 // built in two passes over the tree instead of a "preceding::" and "following::" query per
 // element. The bookmarks around an element are the bookmark starts before it (outside it) or
@@ -29,11 +31,15 @@ public:
     bool isHidden(const PLXMLElement& element) const;
 
 private:
-    struct Found {
-        QString first;
-        QStringList firstWithPrefix;
-    };
     QStringList m_prefixes;
-    QHash<const void*, Found> m_found;
+    // Per child of the body with a bookmark around it: an offset into m_firsts, where the name
+    // of its first bookmark and of its first of each prefix stand (empty: none). Flat, so that
+    // an entry allocates nothing of its own.
+    QHash<const void*, int> m_found;
+    std::vector<QString> m_firsts;
     QSet<const void*> m_hidden;
+    // The children of the body wholly inside a hiding bookmark: everything in them is hidden,
+    // which is not recorded element by element (a table of contents is a long run of them).
+    const void* m_body = nullptr;
+    QSet<const void*> m_hiddenBlocks;
 };

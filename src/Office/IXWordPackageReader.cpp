@@ -51,7 +51,7 @@ PLXMLDocument IXWordPackageReader::partXML(UTOfficePackagePart& part, QString* r
     const std::optional<QByteArray> bytes = partData(part, reason);
     if (!bytes) return PLXMLDocument();
     PLError error;
-    PLXMLDocument document = PLXMLDocument::fromData(*bytes, &error, maximumElements);
+    PLXMLDocument document = PLXMLDocument::fromData(*bytes, &error, maximumElements, PLXMLDocument::Use::ReadingOnly);
     if (!document && reason) *reason = QStringLiteral("%1: %2").arg(part.partPath(), error.failureReason());
     return document;
 }

@@ -26,7 +26,8 @@ public:
     // The part's bytes; nothing with the reason when the part has no entry or the budget
     // would be passed.
     std::optional<QByteArray> partData(UTOfficePackagePart& part, QString* reason = nullptr);
-    // The part's bytes parsed; a null document with the parser's words.
+    // The part's bytes parsed, for reading only (never to be edited); a null document with the
+    // parser's words.
     PLXMLDocument partXML(UTOfficePackagePart& part, QString* reason = nullptr,
                           qint64 maximumElements = PLXMLDocument::MaximumElementCount);
     // The part an internal relationship of source names; null for an unknown id, an external

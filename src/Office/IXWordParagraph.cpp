@@ -25,7 +25,17 @@ std::optional<QString> firstInstruction(const PLXMLElement& paragraph)
 
 std::optional<QString> IXWordParagraph::styleName(const PLXMLElement& paragraph)
 {
-    return lastValue(paragraph, "w:pPr/w:pStyle[@w:val]/@w:val");
+    // The last "w:pPr/w:pStyle" with a "w:val", by a walk of the children: this is asked of
+    // every paragraph between a title and its first heading, a whole table of contents.
+    std::optional<QString> found;
+    for (PLXMLElement properties = paragraph.firstChildElement(); properties; properties = properties.nextSiblingElement()) {
+        if (!properties.hasNamespacedName("w:pPr")) continue;
+        for (PLXMLElement style = properties.firstChildElement(); style; style = style.nextSiblingElement()) {
+            if (!style.hasNamespacedName("w:pStyle")) continue;
+            if (QString value = style.namespacedAttribute("w:val"); !value.isNull()) found = std::move(value);
+        }
+    }
+    return found;
 }
 
 std::optional<QString> IXWordParagraph::specialStyleName(const PLXMLElement& paragraph)

@@ -84,7 +84,10 @@ TEST(IXWordBookmarkIndex, AnswersAsTheXPathDefinitionOnEveryFixture)
         + "<w:p>" + start(6, "again") + t + "</w:p><w:p>" + t + end(6) + "</w:p>"
         // Inside a table.
         + "<w:tbl><w:tr><w:tc><w:p>" + start(8, "cnt_br_cell") + t + "</w:p></w:tc></w:tr></w:tbl><w:p>" + t + end(8)
-        + "</w:p>";
+        + "</w:p>"
+        // A table and a paragraph with a link wholly inside a hiding bookmark, and one after it.
+        + start(9, "txt_noimp_whole") + "<w:tbl><w:tr><w:tc><w:p>" + t + "</w:p></w:tc></w:tr></w:tbl><w:p><w:hyperlink>" + t
+        + "</w:hyperlink></w:p>" + end(9) + "<w:p><w:hyperlink>" + t + "</w:hyperlink></w:p>";
     const PLXMLDocument handMade = PLXMLDocument::fromData(documentXML(body));
     ASSERT_TRUE(handMade);
     compare(handMade, "hand-made");

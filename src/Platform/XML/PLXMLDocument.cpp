@@ -177,9 +177,10 @@ bool unparsable(QByteArrayView data, PLError* error)
 }
 
 // The parse of bytes in memory.
-auto fromMemory(QByteArrayView data)
+auto fromMemory(QByteArrayView data, PLXMLDocument::Use use = PLXMLDocument::Use::Editing)
 {
-    return [data](xmlParserCtxtPtr context, int options) {
+    return [data, use](xmlParserCtxtPtr context, int options) {
+        if (use == PLXMLDocument::Use::ReadingOnly) options |= XML_PARSE_COMPACT;
         return xmlCtxtReadMemory(context, data.data(), int(data.size()), nullptr, nullptr, options);
     };
 }
@@ -618,11 +619,11 @@ PLXMLDocument& PLXMLDocument::operator=(PLXMLDocument&& other) noexcept
     return *this;
 }
 
-PLXMLDocument PLXMLDocument::fromData(QByteArrayView data, PLError* error, qint64 maximumElements)
+PLXMLDocument PLXMLDocument::fromData(QByteArrayView data, PLError* error, qint64 maximumElements, Use use)
 {
     initialiseLibxml();
     if (unparsable(data, error)) return PLXMLDocument();
-    return parsed(fromMemory(data), maximumElements, error);
+    return parsed(fromMemory(data, use), maximumElements, error);
 }
 
 PLXMLDocument PLXMLDocument::fromElement(PLXMLElement element)

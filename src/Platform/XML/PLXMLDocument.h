@@ -48,9 +48,12 @@ public:
     PLXMLDocument(const PLXMLDocument&) = delete;
     PLXMLDocument& operator=(const PLXMLDocument&) = delete;
 
+    // What may be done with a parsed tree: a tree that is only read keeps short texts inside
+    // their nodes (one allocation less for each), and must then never be edited.
+    enum class Use { Editing, ReadingOnly };
     // Parses UTF-8 (or declared-encoding) bytes; a null document and an error on failure.
     static PLXMLDocument fromData(QByteArrayView data, PLError* error = nullptr,
-                                  qint64 maximumElements = MaximumElementCount);
+                                  qint64 maximumElements = MaximumElementCount, Use use = Use::Editing);
     // A new document whose root is a copy of element with everything below it, its bytes
     // those of fromData(element's xmlData()) without the cost of writing and reading them
     // (the element may be left with its namespaces bound within it and empty texts dropped,
@@ -61,9 +64,6 @@ public:
     // Gives up to length further bytes into buffer: their count, 0 at the end, or -1 to stop
     // parsing (a failure).
     using Reader = std::function<int(char* buffer, int length)>;
-    // What may be done with a parsed tree: a tree that is only read keeps short texts inside
-    // their nodes (one allocation less for each), and must then never be edited.
-    enum class Use { Editing, ReadingOnly };
     // Parses the bytes as read() gives them, as fromData would parse them all at once, with the
     // same errors; a reader that fails makes the parse fail.
     static PLXMLDocument fromReader(const Reader& read, PLError* error = nullptr,

@@ -47,6 +47,8 @@ bool namespacedNameEquals(const xmlChar* local, const xmlNs* ns, QByteArrayView 
     if (colon < 0) {
         if (ns) return false;
     } else {
+        // The local name first: most names asked about differ there, and it is the cheap part.
+        if (!textEquals(local, wanted.sliced(colon + 1))) return false;
         const QByteArrayView prefix = wanted.first(colon);
         const auto table = PLXMLNamespaces::table();
         const auto binding = std::find_if(table.begin(), table.end(), [prefix](const PLXMLNamespaces::Binding& b) {
@@ -149,6 +151,9 @@ QString PLXMLElement::namespacedAttribute(QByteArrayView name) const
     if (!m_node) return QString();
     for (const xmlAttr* attribute = m_node->properties; attribute; attribute = attribute->next) {
         if (!namespacedNameEquals(attribute->name, attribute->ns, name)) continue;
+        // The common case, one text node, is read in place.
+        if (const xmlNode* only = attribute->children; only && only->type == XML_TEXT_NODE && !only->next)
+            return only->content && *only->content ? QString::fromUtf8(chars(only->content)) : QStringLiteral("");
         xmlChar* value = xmlNodeListGetString(m_node->doc, attribute->children, 1);
         QString text = value ? QString::fromUtf8(chars(value)) : QString();
         xmlFree(value);
