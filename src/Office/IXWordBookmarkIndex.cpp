@@ -169,7 +169,11 @@ IXWordBookmarkIndex::IXWordBookmarkIndex(const PLXMLElement& documentRoot, QStri
             const bool text = element.hasNamespacedName("w:p") || element.hasNamespacedName("w:hyperlink");
             kinds.push_back(char(body ? Body : text ? Text : Other));
         },
-        [&](const PLXMLElement&) { kinds.pop_back(); });
+        [&](const PLXMLElement&) {
+            // Past the body, no element is below one of its children.
+            if (kinds.back() == Body) inHiddenBlock = false;
+            kinds.pop_back();
+        });
 }
 
 QString IXWordBookmarkIndex::firstName(const PLXMLElement& bodyChild) const

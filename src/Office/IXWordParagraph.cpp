@@ -28,7 +28,8 @@ std::optional<QString> IXWordParagraph::styleName(const PLXMLElement& paragraph)
     // The last "w:pPr/w:pStyle" with a "w:val", by a walk of the children: this is asked of
     // every paragraph between a title and its first heading, a whole table of contents.
     std::optional<QString> found;
-    for (PLXMLElement properties = paragraph.firstChildElement(); properties; properties = properties.nextSiblingElement()) {
+    for (PLXMLElement properties = paragraph.firstChildElement(); properties;
+         properties = properties.nextSiblingElement()) {
         if (!properties.hasNamespacedName("w:pPr")) continue;
         for (PLXMLElement style = properties.firstChildElement(); style; style = style.nextSiblingElement()) {
             if (!style.hasNamespacedName("w:pStyle")) continue;

@@ -129,7 +129,8 @@ TEST(IXHTMLExportInBrowser, TreeButtonsCookieAndSiteMapAreasWork)
         "    server.serve_forever()\n";
     QProcess server;
     server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-c"), QString::fromLatin1(kServer), site});
+    server.start(QStringLiteral("python3"),
+                 {QStringLiteral("-u"), QStringLiteral("-c"), QString::fromLatin1(kServer), site});
     ASSERT_TRUE(server.waitForStarted());
     QString greeting;
     static const QRegularExpression portPattern(QStringLiteral("port (\\d+)"));

@@ -86,11 +86,20 @@ TEST(IXWordBookmarkIndex, AnswersAsTheXPathDefinitionOnEveryFixture)
         + "<w:tbl><w:tr><w:tc><w:p>" + start(8, "cnt_br_cell") + t + "</w:p></w:tc></w:tr></w:tbl><w:p>" + t + end(8)
         + "</w:p>"
         // A table and a paragraph with a link wholly inside a hiding bookmark, and one after it.
-        + start(9, "txt_noimp_whole") + "<w:tbl><w:tr><w:tc><w:p>" + t + "</w:p></w:tc></w:tr></w:tbl><w:p><w:hyperlink>" + t
-        + "</w:hyperlink></w:p>" + end(9) + "<w:p><w:hyperlink>" + t + "</w:hyperlink></w:p>";
+        + start(9, "txt_noimp_whole") + "<w:tbl><w:tr><w:tc><w:p>" + t + "</w:p></w:tc></w:tr></w:tbl>"
+        + "<w:p><w:hyperlink>" + t + "</w:hyperlink></w:p>" + end(9)
+        + "<w:p><w:hyperlink>" + t + "</w:hyperlink></w:p>";
     const PLXMLDocument handMade = PLXMLDocument::fromData(documentXML(body));
     ASSERT_TRUE(handMade);
     compare(handMade, "hand-made");
+
+    // A hiding bookmark from the body's last paragraph to past a paragraph after the body.
+    QByteArray beyond = documentXML(start(1, "txt_noimp_end") + "<w:p>" + t + "</w:p>");
+    beyond.replace("</w:body></w:document>",
+                   "</w:body><w:p><w:hyperlink>" + t + "</w:hyperlink></w:p>" + end(1) + "</w:document>");
+    const PLXMLDocument pastTheBody = PLXMLDocument::fromData(beyond);
+    ASSERT_TRUE(pastTheBody);
+    compare(pastTheBody, "past the body");
 }
 
 }  // namespace
