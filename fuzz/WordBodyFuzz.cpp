@@ -46,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QString plain = IXWordParagraphText::plainText(block.element, bookmarks);
         const PLAttributedString styled
             = IXWordParagraphText::styledText(block.element, bookmarks, [](const QString& id) { return id; });
-        // The styled text is the plain text, less nothing but a list marker before it.
-        if (!styled.string().endsWith(plain)) {
+        // The styled text is the plain text, less nothing but a list marker before it. An empty
+        // text may be null in one and not the other, which endsWith tells apart.
+        if (!plain.isEmpty() && !styled.string().endsWith(plain)) {
             std::fprintf(stderr, "styled and plain text differ\n");
             __builtin_trap();
         }
