@@ -84,22 +84,6 @@ QList<PLXMLElement> descendants(const PLXMLElement& element, QByteArrayView name
     return found;
 }
 
-// "w:val" of the last "w:pPr/w:pStyle" with one.
-QString paragraphStyle(const PLXMLElement& paragraph)
-{
-    QString style;
-    for (PLXMLElement properties = paragraph.firstChildElement(); properties;
-         properties = properties.nextSiblingElement()) {
-        if (!properties.hasNamespacedName("w:pPr")) continue;
-        for (PLXMLElement child = properties.firstChildElement(); child; child = child.nextSiblingElement()) {
-            if (!child.hasNamespacedName("w:pStyle")) continue;
-            const QString value = child.namespacedAttribute("w:val");
-            if (!value.isNull()) style = value;
-        }
-    }
-    return style;
-}
-
 bool isTitleOrHeading(const QString& style)
 {
     return style == QLatin1String("Title") || IXWordDocument::branchLevelFromHeadingStyle(style) >= 1;
@@ -315,7 +299,7 @@ private:
 
     QString styleOf(const PLXMLElement& paragraph) const
     {
-        const QString style = paragraphStyle(paragraph);
+        const QString style = IXWordParagraph::styleName(paragraph).value_or(QString());
         return m_styleIds.value(style, style);
     }
 

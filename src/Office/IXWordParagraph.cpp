@@ -25,8 +25,7 @@ std::optional<QString> firstInstruction(const PLXMLElement& paragraph)
 
 std::optional<QString> IXWordParagraph::styleName(const PLXMLElement& paragraph)
 {
-    // The last "w:pPr/w:pStyle" with a "w:val", by a walk of the children: this is asked of
-    // every paragraph between a title and its first heading, a whole table of contents.
+    // By a walk of the children, not a query: the import asks this of every paragraph.
     std::optional<QString> found;
     for (PLXMLElement properties = paragraph.firstChildElement(); properties;
          properties = properties.nextSiblingElement()) {
