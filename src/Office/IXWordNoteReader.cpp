@@ -4,6 +4,7 @@
 #include "Office/IXWordParagraph.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr QChar NoteReadLineBreak(0x2028);
@@ -22,9 +23,13 @@ QString noteValue(const PLXMLElement& element, QByteArrayView name)
     return noteChild(element, name).namespacedAttribute("w:val");
 }
 
+// A length given in twips, in points: within the largest page Word makes (22 inches) either
+// way, and none for what is not a finite number, so that a hostile file's lengths stay lengths.
 double notePoints(const QString& twips)
 {
-    return twips.toDouble() / 20.0;
+    constexpr double LargestPage = 22 * 1440;
+    const double value = twips.toDouble();
+    return std::isfinite(value) ? std::clamp(value, -LargestPage, LargestPage) / 20.0 : 0.0;
 }
 
 QColor noteColor(const QString& hex)
@@ -61,7 +66,9 @@ IXWordNoteReader::IXWordNoteReader(const PLXMLDocument& numbering, LinkTarget li
             if (index < 0 || index >= MaximumLevels) continue;
             bool known = false;
             const int start = noteValue(lvl, "w:start").toInt(&known);
-            levels[size_t(index)] = {noteValue(lvl, "w:numFmt"), noteValue(lvl, "w:lvlText"), known ? start : 1};
+            // Word starts a list at 32767 at most; a number past it would only overflow the count.
+            levels[size_t(index)] = {noteValue(lvl, "w:numFmt"), noteValue(lvl, "w:lvlText"),
+                                     known ? std::clamp(start, 0, 32767) : 1};
         }
         m_numbering.insert(at.namespacedAttribute("w:numId"), levels);
     }
@@ -107,7 +114,7 @@ void IXWordNoteReader::readTable(const PLXMLElement& table, const QList<PLTextTa
     for (PLXMLElement column = noteChild(table, "w:tblGrid").firstChildElement(); column;
          column = column.nextSiblingElement())
         if (column.hasNamespacedName("w:gridCol") && widths.size() < PLTextTable::MaximumColumns)
-            widths.append(notePoints(column.namespacedAttribute("w:w")));
+            widths.append(std::max(0.0, notePoints(column.namespacedAttribute("w:w"))));
     PLTextTablePtr shared = PLTextTable::make(std::max<int>(1, int(widths.size())), widths);
     int rowNumber = 0;
     for (PLXMLElement row = table.firstChildElement(); row; row = row.nextSiblingElement()) {
@@ -124,14 +131,15 @@ void IXWordNoteReader::readTable(const PLXMLElement& table, const QList<PLTextTa
             column += block.columnSpan;
             if (const PLXMLElement width = noteChild(properties, "w:tcW");
                 width && width.namespacedAttribute("w:type") == QLatin1String("dxa"))
-                block.width = notePoints(width.namespacedAttribute("w:w"));
+                block.width = std::max(0.0, notePoints(width.namespacedAttribute("w:w")));
             static const char* const edges[] = {"w:top", "w:left", "w:bottom", "w:right"};
             const PLXMLElement borders = noteChild(properties, "w:tcBorders");
             for (int edge = 0; edge < 4; ++edge) {
                 const PLXMLElement border = noteChild(borders, edges[edge]);
                 const QString line = border.namespacedAttribute("w:val");
                 if (!border || line == QLatin1String("nil") || line == QLatin1String("none")) continue;
-                block.borderWidths[size_t(edge)] = border.namespacedAttribute("w:sz").toDouble() / 8.0;
+                // Eighths of a point, Word's widest border being 12 points.
+                block.borderWidths[size_t(edge)] = std::clamp(border.namespacedAttribute("w:sz").toInt(), 0, 96) / 8.0;
                 const QString colour = border.namespacedAttribute("w:color");
                 if (!colour.isEmpty() && colour != QLatin1String("auto"))
                     block.borderColors[size_t(edge)] = noteColor(colour);

@@ -146,7 +146,8 @@ PLTextAttributes IXWordParagraphText::runAttributes(const PLXMLElement& runPrope
     if (!family.isNull() || bold || italic || size) {
         PLFont font;
         if (!family.isNull()) font.family = family;
-        if (size) font.pointSize = std::max(6, size.namespacedAttribute("w:val").toInt() / 2);
+        // Half-points, integer-divided, within Word's sizes (up to 1,638 points).
+        if (size) font.pointSize = std::clamp(size.namespacedAttribute("w:val").toInt() / 2, 6, 1638);
         if (bold) font.bold = !IXWordParagraph::isFalse(bold);
         if (italic) font.italic = !IXWordParagraph::isFalse(italic);
         attributes.font = font;

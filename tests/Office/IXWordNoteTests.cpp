@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 std::optional<QByteArray> exportNotes(IXDocumentNode& document, const QVariantMap& changes = {})
@@ -236,4 +238,66 @@ TEST(IXWordNotes, NotesOfEarlierExportsAsRTFChunksStillOpen)
     EXPECT_TRUE(first.attributesAt(0).font->bold);
     EXPECT_EQ(first.attachments().size(), 1);
     EXPECT_EQ(WordImport::noteText(back->textnotes()[1]).trimmed(), QStringLiteral("Second note, plain."));
+}
+
+TEST(IXWordNotes, HostileLengthsSizesAndStartsInANoteStayWithinWordsBounds)
+{
+    // Our export of the formatted note, with every length, size and list start it reads set to
+    // one value: each is read within Word's own bounds, never as a number past them.
+    WordImport::TemporaryHome home;
+    const auto document = WordNotes::makeMap();
+    const std::optional<QByteArray> bytes = exportNotes(*document);
+    ASSERT_TRUE(bytes);
+    struct Target {
+        const char* elements;
+        const char* attribute;
+    };
+    const Target targets[] = {
+        {"//w:ind", "w:left"},     {"//w:ind", "w:hanging"}, {"//w:tab", "w:pos"},
+        {"//w:gridCol", "w:w"},    {"//w:tcW", "w:w"},       {"//w:tcBorders/*", "w:sz"},
+        {"//w:rPr/w:sz", "w:val"}, {"//w:lvl/w:start", "w:val"},
+    };
+    for (const char* value : {"99999999999", "2147483647", "-2147483648", "1e308", "-1e308", "nan", "inf", "x"}) {
+        const auto package = UTOfficePackage::fromData(*bytes);
+        ASSERT_TRUE(package);
+        int changed = 0;
+        for (UTOfficePackagePart* part : {IXWordDocument::wordDocumentPart(*package),
+                                          package->partForPath(QStringLiteral("/word/numbering.xml"))}) {
+            ASSERT_TRUE(part);
+            PLXMLDocument* xml = part->XMLPartDocument();
+            for (const Target& target : targets) {
+                for (const PLXMLNode& node :
+                     PLXMLXPath::nodes(xml->rootElement(), target.elements).value_or(QList<PLXMLNode>())) {
+                    node.toElement().setAttribute(target.attribute, QString::fromLatin1(value));
+                    ++changed;
+                }
+            }
+            part->storeXMLPartDocument();
+        }
+        ASSERT_GT(changed, 8) << value;
+        PLError error;
+        const WordImport::Imported imported = WordImport::import(package->getZipData(&error));
+        ASSERT_TRUE(imported.document) << value << ": " << imported.error.failureReason().toStdString();
+        const auto noted = WordImport::rootOf(*imported.document)->branches().first();
+        ASSERT_FALSE(noted->textnotes().isEmpty()) << value;
+        const PLAttributedString note = noted->textnotes().first()->text();
+        EXPECT_TRUE(note.string().startsWith(QLatin1String("Bold start"))) << value;
+        const auto withinPage = [](double points) { return std::isfinite(points) && std::abs(points) <= 22 * 72; };
+        for (qsizetype at = 0; at < note.length(); ++at) {
+            const PLTextAttributes& a = note.attributesAt(at);
+            if (a.font) EXPECT_TRUE(a.font->pointSize >= 6 && a.font->pointSize <= 1638) << value << " " << at;
+            if (!a.paragraphStyle) continue;
+            const PLParagraphStyle& style = *a.paragraphStyle;
+            EXPECT_TRUE(withinPage(style.leftIndent) && withinPage(style.firstLineIndent - style.leftIndent)) << value;
+            for (const auto& stop : style.tabStops) EXPECT_TRUE(withinPage(stop.location)) << value;
+            for (const auto& list : style.textLists)
+                EXPECT_TRUE(list.startingItemNumber >= 0 && list.startingItemNumber <= 32767) << value;
+            for (const PLTextTableBlock& cell : style.textBlocks) {
+                EXPECT_TRUE(cell.width >= 0 && withinPage(cell.width)) << value;
+                for (const double border : cell.borderWidths) EXPECT_TRUE(border >= 0 && border <= 12) << value;
+                for (const double width : cell.table->columnWidths)
+                    EXPECT_TRUE(width >= 0 && withinPage(width)) << value;
+            }
+        }
+    }
 }
