@@ -23,13 +23,13 @@ QString noteValue(const PLXMLElement& element, QByteArrayView name)
     return noteChild(element, name).namespacedAttribute("w:val");
 }
 
-// A length given in twips, in points: within the largest page Word makes (22 inches) either
-// way, and none for what is not a finite number, so that a hostile file's lengths stay lengths.
+// A length given in twips, in points, within the bounds the writer keeps; none for what is not
+// a finite number, so that a hostile file's lengths stay lengths.
 double notePoints(const QString& twips)
 {
-    constexpr double LargestPage = 22 * 1440;
-    const double value = twips.toDouble();
-    return std::isfinite(value) ? std::clamp(value, -LargestPage, LargestPage) / 20.0 : 0.0;
+    const double points = twips.toDouble() / 20.0;
+    const double bound = IXWordNoteWriter::LargestPagePoints;
+    return std::isfinite(points) ? std::clamp(points, -bound, bound) : 0.0;
 }
 
 QColor noteColor(const QString& hex)

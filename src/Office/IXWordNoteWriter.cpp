@@ -20,7 +20,8 @@ constexpr int NoteListLevels = 9;
 
 QString noteTwips(double points)
 {
-    return QString::number(std::lround(std::clamp(points, -31680.0, 31680.0) * 20));
+    const double bound = IXWordNoteWriter::LargestPagePoints;
+    return QString::number(std::lround(std::clamp(points, -bound, bound) * 20));
 }
 
 QString noteHexColor(const QColor& color)

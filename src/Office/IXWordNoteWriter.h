@@ -26,6 +26,8 @@ public:
     // A note's picture paragraph is tagged with this prefix, "_", two digits (1 when text of
     // its paragraph stands before it, then after it), "_" and the picture's relationship id.
     static inline const QString PictureBookmarkPrefix = QStringLiteral("img_nt");
+    // Lengths in notes are written and read within the largest page Word makes (22 inches).
+    static constexpr double LargestPagePoints = 22 * 72;
     // The paragraph of a picture of a note with its bookmark named as above from the given
     // start, or null when it is no picture.
     using PictureParagraph
