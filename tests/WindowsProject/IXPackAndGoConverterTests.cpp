@@ -20,6 +20,7 @@
 #include "WindowsProject/PackAndGo/IXPackAndGoConverter.h"
 
 #include "IXWINImportFixture.h"
+#include "IXZipToolWatch.h"
 #include "TestSupport/QStringPrinter.h"
 
 #include <QBuffer>
@@ -396,11 +397,11 @@ TEST_F(PackAndGoTest, ACancelAtAnyStepEndsAsCancelledAndLeavesTheOldArchive)
         const bool whileCompressing = stopAt == QLatin1String("while compressing");
         const bool whileWriting = stopAt == QLatin1String("while writing the project file");
         if (whileCompressing) IXPackAndGoConverter::setZipProgram(slowZip);
-        int compressReports = 0;
         int projectReports = 0;
         PLError cancelled;
         EXPECT_FALSE(packAndGo(&cancelled, [&](const QString& label, double) {
-            if (whileCompressing) return label != labels.at(labels.size() - 3) || ++compressReports < 3;
+            // Stopped once the tool is there to be stopped (it says so).
+            if (whileCompressing) return label != labels.at(labels.size() - 3) || readFile(pidFile).trimmed().isEmpty();
             if (whileWriting) return label != projectStep || ++projectReports < 2;
             return label != stopAt;
         }));
@@ -417,6 +418,25 @@ TEST_F(PackAndGoTest, ACancelAtAnyStepEndsAsCancelledAndLeavesTheOldArchive)
         IXPackAndGoConverter::setZipProgram(QString());
     }
     EXPECT_FALSE(last.isEmpty());
+}
+
+TEST_F(PackAndGoTest, ACancelWhileTheZipToolWritesLeavesNoneOfItsFiles)
+{
+    // The real tool, stopped once its temporary file is there (the panel's Cancel): neither
+    // that file nor a partial archive stays beside the target.
+    ASSERT_TRUE(writeFile(sources + QStringLiteral("/Pictures/large.bin"), IXZipToolWatch::noise()));
+    int compressReports = 0;
+    QString temporary;
+    PLError error;
+    EXPECT_FALSE(packAndGo(&error, [&](const QString& label, double) {
+        // The step's own report comes before the tool starts; the next while it works.
+        if (!label.contains(QLatin1String("Compress")) || ++compressReports < 2) return true;
+        temporary = IXZipToolWatch::waitForTemporaryFile(out);
+        return false;
+    }));
+    EXPECT_FALSE(temporary.isEmpty()) << "the zip tool made no temporary file";
+    EXPECT_EQ(error.failureReason(), QStringLiteral("Cancelled by user"));
+    expectUntouched();
 }
 
 TEST_F(PackAndGoTest, AZipToolThatEndsWhileTheProgressHandlesEventsIsNotWaitedForAgain)

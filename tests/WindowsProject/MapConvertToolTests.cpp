@@ -1,19 +1,25 @@
 // The conversion tool, run as users run it: a project file becomes the package the editor
 // makes of it; a file it cannot read or write gives its reason and no output.
+#include "DocumentModel/IXAdditionalFolders.h"
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
+#include "MapLayout/IXStartupServices.h"
 
 #include "IXWINImportFixture.h"
+#include "IXZipToolWatch.h"
 #include "TestSupport/QStringPrinter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 namespace {
 
@@ -122,5 +128,133 @@ TEST(MapConvertToolTests, ACompressionBombIsRefusedWithinLittleMemory)
     EXPECT_TRUE(errorText.contains(QStringLiteral("expands more than"))) << errorText.toStdString();
     EXPECT_FALSE(QFile::exists(out));
 }
+
+// A map whose additional folder, taken whole, holds a file the zip tool works a while over.
+QByteArray mapWithALargeFolder(const QString& folder)
+{
+    IXStartupServices::install();
+    QDir().mkpath(folder);
+    if (!write(folder + QStringLiteral("/large.bin"), IXZipToolWatch::noise())) return {};
+    auto document = std::make_shared<IXDocumentNode>();
+    auto root = std::make_shared<IXBranchNode>();
+    root->setTitle(QStringLiteral("Trip"));
+    document->addRootBranch(root);
+    IXAdditionalFolders& folders = document->additionalFolders();
+    const QString key = folders.addFolder(folder);
+    QVariantMap record = folders.info().value(key).toMap();
+    record.insert(QStringLiteral("selected"), 1);
+    folders.info().insert(key, record);
+    PLError error;
+    return document->zipData(&error).value_or(QByteArray());
+}
+
+// MapConvert as a terminal starts it: the signals at their defaults, whatever the test's own.
+bool startFromATerminal(QProcess& tool, const QStringList& arguments)
+{
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.setChildProcessModifier([] {
+        for (const int number : {SIGINT, SIGTERM, SIGHUP}) ::signal(number, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    });
+    tool.start(toolPath(), arguments);
+    return tool.waitForStarted(300000);
+}
+
+// The steps a run reports ("MapConvert: 40% Copying files"), each once, in order; the lines
+// are gathered from the tool as it says them. Waits until one step says what `until` wants.
+QStringList readSteps(QProcess& tool, QByteArray& said, const std::function<bool(const QString&)>& until = {})
+{
+    static const QRegularExpression step(QStringLiteral("^MapConvert: +\\d+% (.*)$"));
+    QStringList steps;
+    qsizetype parsed = 0;
+    for (;;) {
+        said += tool.readAll();
+        for (qsizetype end; (end = said.indexOf('\n', parsed)) >= 0; parsed = end + 1) {
+            const auto match = step.match(QString::fromUtf8(said.mid(parsed, end - parsed)));
+            if (!match.hasMatch() || steps.contains(match.captured(1))) continue;
+            steps << match.captured(1);
+            if (until && until(steps.last())) return steps;
+        }
+        if (tool.state() == QProcess::NotRunning) return steps;
+        tool.waitForReadyRead(1000);
+    }
+}
+
+// Whether the tool has ended or ends within the limit (a wait for one that has ended says no).
+bool ended(QProcess& tool)
+{
+    return tool.waitForFinished(300000) || tool.state() == QProcess::NotRunning;
+}
+
+class MapConvertInterrupted : public ::testing::TestWithParam<int> { };
+
+// Ended from outside (Ctrl+C, a kill, a closed terminal) at each step it reports, and while the
+// zip tool writes, MapConvert leaves the archive that was there as it was and nothing beside it.
+TEST_P(MapConvertInterrupted, PackAndGoLeavesOnlyTheOldArchive)
+{
+    ASSERT_TRUE(QFile::exists(toolPath())) << "build the MapConvert tool with the project";
+    QTemporaryDir scratch;
+    const QString in = scratch.filePath(QStringLiteral("Trip.ixd"));
+    ASSERT_TRUE(write(in, mapWithALargeFolder(scratch.filePath(QStringLiteral("Folder")))));
+    const QString out = scratch.filePath(QStringLiteral("out"));
+    const QString target = out + QStringLiteral("/Trip.zip");
+    ASSERT_TRUE(QDir().mkpath(out));
+    const auto entries
+        = [&] { return QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot); };
+
+    // A whole run: its steps, and the finished archive alone beside it.
+    QStringList steps;
+    {
+        QProcess tool;
+        ASSERT_TRUE(startFromATerminal(tool, {in, target}));
+        QByteArray said;
+        steps = readSteps(tool, said);
+        ASSERT_TRUE(ended(tool));
+        ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(tool.exitCode(), 0) << said.constData();
+        ASSERT_EQ(entries(), QStringList {QStringLiteral("Trip.zip")});
+        ASSERT_GT(steps.size(), 5) << said.constData();
+    }
+    steps.removeLast();  // the clean-up once the archive is in place: too late to stop
+    const QString whileZipping = QStringLiteral("while the zip tool writes");
+    steps << whileZipping;
+
+    for (const QString& stopAt : steps) {
+        SCOPED_TRACE(stopAt.toStdString());
+        // Each run starts from the old archive alone.
+        QDir(out).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(out));
+        ASSERT_TRUE(write(target, "old archive"));
+        QProcess tool;
+        ASSERT_TRUE(startFromATerminal(tool, {in, target}));
+        QByteArray said;
+        if (stopAt == whileZipping)
+            EXPECT_FALSE(IXZipToolWatch::waitForTemporaryFile(
+                             out, [&] { return !tool.waitForFinished(0) && tool.state() != QProcess::NotRunning; })
+                             .isEmpty())
+                << "the zip tool made no temporary file";
+        else
+            EXPECT_TRUE(
+                readSteps(tool, said, [&](const QString& reached) { return reached == stopAt; }).contains(stopAt));
+        ASSERT_EQ(tool.state(), QProcess::Running) << said.constData();
+        ::kill(pid_t(tool.processId()), GetParam());
+        ASSERT_TRUE(ended(tool));
+        said += tool.readAll();
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << said.constData();
+        EXPECT_EQ(tool.exitCode(), 1) << said.constData();
+        EXPECT_EQ(entries(), QStringList {QStringLiteral("Trip.zip")});
+        QFile old(target);
+        EXPECT_TRUE(old.open(QIODevice::ReadOnly) && old.readAll() == "old archive");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, MapConvertInterrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT        ? "SIGINT"
+                                                    : info.param == SIGTERM ? "SIGTERM"
+                                                                            : "SIGHUP");
+                         });
 
 }  // namespace

@@ -7,8 +7,8 @@
 // (a root branch, from 1) and "--set Key=Value" over the document's stored option set (else
 // its defaults); a writer that has none refuses them. Pictures show the view the map was saved
 // in. "--help" lists the formats, their options and the templates. Warnings of the read and
-// progress go to stderr; a failure, or an interrupt, exits with 1 and its text, writing
-// nothing.
+// progress go to stderr; a failure, or an interrupt (SIGINT, SIGTERM or SIGHUP while it
+// exports), exits with 1 and its text, writing nothing.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentReading.h"
@@ -45,8 +45,11 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <vector>
+
+#include <signal.h>
 
 namespace {
 
@@ -92,6 +95,31 @@ void interrupt(int)
 {
     g_interrupted = true;
 }
+
+// While an export runs, the signals that end a program from outside (Ctrl+C, a kill, a closed
+// terminal) interrupt it instead; one the caller ignores (nohup) stays ignored.
+class InterruptSignals {
+public:
+    InterruptSignals()
+    {
+        for (std::size_t i = 0; i < std::size(Signals); ++i) {
+            struct sigaction current { };
+            m_caught[i] = ::sigaction(Signals[i], nullptr, &current) == 0 && current.sa_handler != SIG_IGN;
+            if (m_caught[i]) std::signal(Signals[i], interrupt);
+        }
+    }
+    ~InterruptSignals()
+    {
+        for (std::size_t i = 0; i < std::size(Signals); ++i)
+            if (m_caught[i]) std::signal(Signals[i], SIG_DFL);
+    }
+    InterruptSignals(const InterruptSignals&) = delete;
+    InterruptSignals& operator=(const InterruptSignals&) = delete;
+
+private:
+    static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
+    bool m_caught[std::size(Signals)] = {};
+};
 
 struct Options {
     QString in, out;
@@ -261,14 +289,15 @@ bool writeExport(const IXExporter& exporter, const QString& extension, IXDocumen
     exporter.storeOptions(document, options);
     IXExportOutput output;
     PLError error;
-    std::signal(SIGINT, interrupt);
-    std::signal(SIGTERM, interrupt);
-    const bool made = exporter.write(request, &output, &error);
-    context.invalidate();
+    bool made = false;
+    bool swapped = false;
     QString failure;
-    const bool swapped = made && output.builtFolder && output.builtFolder->swapIn(request.progress, &failure);
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    {
+        const InterruptSignals interrupts;
+        made = exporter.write(request, &output, &error);
+        context.invalidate();
+        swapped = made && output.builtFolder && output.builtFolder->swapIn(request.progress, &failure);
+    }
     if (!made) {
         *problem = errorText(error);
         return false;

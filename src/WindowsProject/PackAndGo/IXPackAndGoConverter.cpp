@@ -72,7 +72,7 @@ bool hasFoldersOfTheUser(const QVariantMap& folders)
 }
 
 // What the export made beside the target and removes whatever happens: the temporary folder,
-// the tool's log and the archive until it has replaced the target.
+// the tool's log and the folder the tool writes the archive in.
 class Workspace {
 public:
     explicit Workspace(const QString& targetPath)
@@ -87,15 +87,23 @@ public:
             if (QFileInfo::exists(candidate) || QFileInfo::exists(candidate + QStringLiteral(".log"))
                 || QFileInfo::exists(candidate + QStringLiteral(".zip")) || QFileInfo(candidate).isSymLink())
                 continue;
-            if (QDir().mkdir(candidate)) m_folder = candidate;
+            if (!QDir().mkdir(candidate)) continue;
+            // The tool makes the archive, and its own temporary file beside it, in a folder of
+            // the export's own: however the tool ends, neither is left among the user's files.
+            if (!QDir().mkdir(candidate + QStringLiteral(".zip"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+                QDir().rmdir(candidate);
+                continue;
+            }
+            m_folder = candidate;
         }
     }
     ~Workspace()
     {
         if (m_folder.isEmpty()) return;
         QDir(m_folder).removeRecursively();
+        QDir(archiveFolder()).removeRecursively();
         if (m_logMade) QFile::remove(logPath());
-        if (m_archiveMade) QFile::remove(archivePath());
     }
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
@@ -103,15 +111,13 @@ public:
     bool isValid() const { return !m_folder.isEmpty(); }
     const QString& folder() const { return m_folder; }
     QString logPath() const { return m_folder + QStringLiteral(".log"); }
-    QString archivePath() const { return m_folder + QStringLiteral(".zip"); }
+    QString archiveFolder() const { return m_folder + QStringLiteral(".zip"); }
+    QString archivePath() const { return archiveFolder() + QStringLiteral("/archive.zip"); }
     void logMade() { m_logMade = true; }
-    void archiveMade() { m_archiveMade = true; }
-    void archiveMoved() { m_archiveMade = false; }
 
 private:
     QString m_folder;
     bool m_logMade = false;
-    bool m_archiveMade = false;
 };
 
 // The document's folders and save options as they were, put back whatever happens.
@@ -136,6 +142,17 @@ private:
     const QVariantMap m_folders;
     const unsigned m_options;
 };
+
+// Stops the zip tool as a terminal's interrupt would: asked to end, it removes its temporary
+// file itself. One that does not end in time is killed; what it leaves goes with the folder.
+void stop(QProcess& tool)
+{
+    constexpr int EndMilliseconds = 10000;
+    tool.terminate();
+    if (tool.waitForFinished(EndMilliseconds) || tool.state() == QProcess::NotRunning) return;
+    tool.kill();
+    tool.waitForFinished();
+}
 
 class Export {
 public:
@@ -282,7 +299,6 @@ void Export::compress(Workspace& workspace)
     if (!log.open(QIODevice::WriteOnly | QIODevice::NewOnly)) fail(failed, log.errorString());
     workspace.logMade();
     log.close();
-    workspace.archiveMade();
     QProcess zip;
     zip.setWorkingDirectory(workspace.folder());
     zip.setStandardInputFile(QProcess::nullDevice());
@@ -297,13 +313,14 @@ void Export::compress(Workspace& workspace)
         try {
             report(text("Compress Pack & Go file"));
         } catch (...) {
-            zip.kill();
-            zip.waitForFinished();
+            stop(zip);
             throw;
         }
     }
     const int code = zip.exitStatus() == QProcess::NormalExit ? zip.exitCode() : -1;
     if (code != 0) {
+        // An interrupt that reached the tool too (a Ctrl+C in a terminal) ends as a cancel.
+        report(text("Compress Pack & Go file"));
         QFile output(workspace.logPath());
         const QByteArray said = output.open(QIODevice::ReadOnly) ? output.read(64 * 1024) : QByteArray();
         PLLog::write(QStringLiteral("ZIP failed with code %1:\n%2").arg(code).arg(QString::fromLatin1(said)));
@@ -312,7 +329,6 @@ void Export::compress(Workspace& workspace)
     // The finished archive replaces the target in one step.
     PLError error;
     if (!PLOutput::swapIn(workspace.archivePath(), m_target, &error)) fail(failed, PLOutput::systemText(error));
-    workspace.archiveMoved();
 }
 
 void Export::run()
@@ -320,7 +336,7 @@ void Export::run()
     step(text("Preparing temporary folder"));
     Workspace workspace(m_target);
     if (!workspace.isValid()) fail(text("Failed to create temporary folder"));
-    m_own = {workspace.folder(), workspace.logPath(), workspace.archivePath(), m_target};
+    m_own = {workspace.folder(), workspace.logPath(), workspace.archiveFolder(), m_target};
     const QDir into(workspace.folder());
     const QString stem = QFileInfo(m_target).completeBaseName().isEmpty() ? QStringLiteral("Map")
                                                                           : QFileInfo(m_target).completeBaseName();
