@@ -8,8 +8,11 @@
 #include "DocumentModel/IXDocumentReading.h"
 #include "DocumentModel/IXDocumentTypes.h"
 #include "DocumentModel/IXLayoutNode.h"
+#include "DocumentModel/IXMCStoredItem.h"
+#include "DocumentModel/IXMCStoring.h"
 #include "DocumentModel/IXPictureNode.h"
 #include "DocumentModel/IXReferenceNode.h"
+#include "DocumentModel/IXWarning.h"
 #include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXStartupServices.h"
@@ -27,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
@@ -77,6 +81,27 @@ int run(const QString& program, const QStringList& arguments, QByteArray* output
     if (output) *output = process.readAll();
     return process.exitCode();
 }
+
+// The multimedia library, as the catalog installs it: items by id, each with its file.
+class LibraryItem : public IXMCStoredItem {
+public:
+    explicit LibraryItem(QString path)
+        : m_path(std::move(path))
+    {
+    }
+    QString filePath() const override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+class LibraryStore : public IXMCStoring {
+public:
+    LibraryStore() { install(this); }
+    ~LibraryStore() override { install(nullptr); }
+    std::shared_ptr<IXMCStoredItem> itemForId(const QString& itemId) override { return items.value(itemId); }
+    QHash<QString, std::shared_ptr<IXMCStoredItem>> items;
+};
 
 struct PackAndGoTest : ::testing::Test {
     QTemporaryDir scratch;
@@ -238,6 +263,102 @@ TEST_F(PackAndGoTest, WithoutFoldersOfTheUsersTheProjectFileHoldsItsFilesAndTrav
             EXPECT_EQ(picture, QSize(8, 6));
         }
     }
+}
+
+// Pictures and sounds dragged from the multimedia library ("mmc:" targets) travel in the project
+// file as their own files, under their names and extensions, beside a picture from a file, an
+// attached file and a web link: the project file alone, opened in a fresh folder on a machine
+// without any of them, holds each one whole. A library item that is gone is named in a warning.
+TEST_F(PackAndGoTest, LibraryItemsTravelWholeInTheProjectFileAlone)
+{
+    IXAdditionalFolders& folders = document->additionalFolders();
+    folders.removeFolder(folders.addFolder(sources + QStringLiteral("/Pictures")));
+    const QString library = scratch.filePath(QStringLiteral("library"));
+    const QByteArray airplane = png(Qt::blue);
+    const QByteArray chime = QByteArray("RIFF\x24\0\0\0WAVEfmt chime", 20);
+    const QByteArray photo = png(Qt::red);
+    ASSERT_TRUE(writeFile(library + QStringLiteral("/Pictures/airplane.png"), airplane));
+    ASSERT_TRUE(writeFile(library + QStringLiteral("/Sounds/chime.wav"), chime));
+    ASSERT_TRUE(writeFile(sources + QStringLiteral("/Photos/photo.png"), photo));
+    ASSERT_TRUE(writeFile(sources + QStringLiteral("/Docs/notes.txt"), "notes"));
+    LibraryStore store;
+    store.items.insert(QStringLiteral("AIRPLANE"),
+                       std::make_shared<LibraryItem>(library + QStringLiteral("/Pictures/airplane.png")));
+    store.items.insert(QStringLiteral("CHIME"),
+                       std::make_shared<LibraryItem>(library + QStringLiteral("/Sounds/chime.wav")));
+
+    auto& root = static_cast<IXBranchNode&>(*document->rootBranches().first());
+    const auto branch = [&root](const QString& title) {
+        const auto made = std::make_shared<IXBranchNode>();
+        made->setTitle(title);
+        root.insertBranch(made, -1);
+        return made;
+    };
+    const auto fromLibrary = branch(QStringLiteral("From the library"));
+    const auto libraryPicture = fromLibrary->addPicture();
+    libraryPicture->setTargetRef(QStringLiteral("mmc:AIRPLANE"));
+    libraryPicture->setTitle(QStringLiteral("Airplane"));
+    const auto sound = fromLibrary->addAttachmentWithType(IXReferenceNode::SubtypeSound);
+    sound->setTargetRef(QStringLiteral("mmc:CHIME"));
+    sound->setTitle(QStringLiteral("Chime"));
+    const auto fromFiles = branch(QStringLiteral("From files"));
+    fromFiles->addPicture()->setFilePath(sources + QStringLiteral("/Photos/photo.png"));
+    const auto notes = fromFiles->addAttachmentWithType(IXReferenceNode::SubtypeText);
+    notes->setTitle(QStringLiteral("notes"));
+    notes->setFilePath(sources + QStringLiteral("/Docs/notes.txt"));
+    const QString address = QStringLiteral("https://example.org/διαδρομή?q=1&r=2#top");
+    const auto web = fromFiles->addAttachmentWithType(IXReferenceNode::SubtypeWeb);
+    web->setTitle(QStringLiteral("Site"));
+    web->setTargetRef(address);
+    const auto gone = branch(QStringLiteral("Gone"))->addPicture();
+    gone->setTargetRef(QStringLiteral("mmc:GONE"));
+    gone->setTitle(QStringLiteral("Lost balloon"));
+
+    PLError error;
+    ASSERT_TRUE(packAndGo(&error)) << qPrintable(error.localizedDescription());
+    QStringList warnings;
+    for (const auto& warning : document->warnings()) warnings << warning->message();
+    EXPECT_EQ(warnings.filter(QStringLiteral("Lost balloon")).size(), 1)
+        << warnings.join(QLatin1Char('\n')).toStdString();
+
+    const QString unpacked = scratch.filePath(QStringLiteral("unpacked"));
+    ASSERT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-q"), target, QStringLiteral("-d"), unpacked}), 0);
+    const QString alone = scratch.filePath(QStringLiteral("alone/Trip.ixp"));
+    ASSERT_TRUE(writeFile(alone, readFile(unpacked + QStringLiteral("/Trip (for Windows).ixp"))));
+    ASSERT_TRUE(QDir().rename(sources, sources + QStringLiteral("-away")));
+    ASSERT_TRUE(QDir().rename(library, library + QStringLiteral("-away")));
+    store.items.clear();
+    const auto opened
+        = IXDocumentReading::documentNodeFromData(readFile(alone), IXDocumentTypes::WindowsProject, alone, &error);
+    ASSERT_TRUE(opened) << qPrintable(error.localizedDescription());
+    QHash<QString, IXBranchNode*> byTitle;
+    for (const auto& sub : static_cast<IXBranchNode&>(*opened->rootBranches().first()).branches())
+        byTitle.insert(sub->title(), sub.get());
+    IXBranchNode* openedLibrary = byTitle.value(QStringLiteral("From the library"));
+    IXBranchNode* openedFiles = byTitle.value(QStringLiteral("From files"));
+    ASSERT_TRUE(openedLibrary && openedFiles);
+    const auto referenceTitled = [](IXBranchNode& holder, const QString& title) {
+        for (const auto& reference : holder.allReferences())
+            if (reference->title() == title) return reference;
+        return std::shared_ptr<IXReferenceNode>();
+    };
+    ASSERT_TRUE(openedLibrary->picture());
+    EXPECT_EQ(openedLibrary->picture()->targetData(), airplane);
+    EXPECT_EQ(openedLibrary->picture()->image().size(), QSize(8, 6));
+    const auto openedSound = referenceTitled(*openedLibrary, QStringLiteral("Chime"));
+    ASSERT_TRUE(openedSound);
+    EXPECT_EQ(openedSound->subtype(), IXReferenceNode::SubtypeSound);
+    EXPECT_EQ(QFileInfo(openedSound->targetValue().text()).fileName(), QStringLiteral("chime.wav"));
+    EXPECT_EQ(openedSound->targetData(), chime);
+    ASSERT_TRUE(openedFiles->picture());
+    EXPECT_EQ(openedFiles->picture()->targetData(), photo);
+    const auto openedNotes = referenceTitled(*openedFiles, QStringLiteral("notes"));
+    ASSERT_TRUE(openedNotes);
+    EXPECT_EQ(openedNotes->targetData(), QByteArray("notes"));
+    const auto openedWeb = referenceTitled(*openedFiles, QStringLiteral("Site"));
+    ASSERT_TRUE(openedWeb);
+    EXPECT_EQ(openedWeb->targetRef(), address);
+    ASSERT_TRUE(QDir().rename(sources + QStringLiteral("-away"), sources));
 }
 
 TEST_F(PackAndGoTest, RecordedBytesAreWrittenInsteadOfTheFile)

@@ -33,9 +33,14 @@
 #include "IXWINImportFixture.h"
 #include "TestSupport/QStringPrinter.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -67,6 +72,14 @@ std::optional<QByteArray> write(const std::shared_ptr<IXDocumentNode>& document,
     return bytes;
 }
 
+// A link's target as text: a web target resolves to a URL, whose text() is empty, so the
+// address itself is compared.
+QString targetText(const IXReferenceNode& reference)
+{
+    return reference.targetLocation() == IXReferenceNode::LocationWeb ? reference.targetRef()
+                                                                      : reference.targetValue().text();
+}
+
 // What must survive the trip, by title path: each branch with its comment, text notes, links
 // (kind and target) and connections (target title), and the floating comments.
 QStringList outline(IXDocumentNode& document)
@@ -92,9 +105,9 @@ QStringList outline(IXDocumentNode& document)
             if (auto* link = dynamic_cast<IXConnectionNode*>(reference.get()))
                 line += QStringLiteral(" to: ") + (link->targetNode() ? link->targetNode()->title() : QString());
             else if (reference->type() == IXReferenceNode::TypeLink && reference->targetLocation() != IXReferenceNode::LocationFile)
-                line += QStringLiteral(" at: ") + reference->targetValue().text();
+                line += QStringLiteral(" at: ") + targetText(*reference);
             if (const auto& related = reference->relatedLink())
-                line += QStringLiteral(" related %1: %2").arg(related->subtype()).arg(related->targetValue().text());
+                line += QStringLiteral(" related %1: %2").arg(related->subtype()).arg(targetText(*related));
             lines << line;
         }
         const auto& subs = branch->branches();
@@ -429,6 +442,135 @@ TEST(IXWINWriterTest, EdgeCasesOfBranchesLinksConnectionsAndFloatingObjects)
     EXPECT_TRUE(guidsOf(documentNode.firstChildElement("b_ExternalObjectsListBin"))
                     .contains(byTitle.value(QStringLiteral("Free")).attribute("guid")));
     EXPECT_EQ(tiedElement.firstChildElement("l_FrameWidth").attribute("int32"), QStringLiteral("2"));
+}
+
+// Every text the project file stores comes back with every character, in every kind of text:
+// the titles of branches, comments, notes, links, attached files, pictures, connections and
+// floating comments, web and mail addresses, the paths of file links and the names of attached
+// files (with their bytes). The round trip above once compared web targets through
+// targetValue().text(), empty for a web address on both sides, so an address written empty
+// passed.
+TEST(IXWINWriterTest, EveryTextItStoresKeepsEveryCharacter)
+{
+    IXStartupServices::install();
+    QString longText;
+    while (longText.size() < 2000) longText += QStringLiteral("Titel ä漢<&%\"' ");
+    longText.truncate(2000);
+    const QStringList cases = {QStringLiteral("plain ASCII"),
+                               QStringLiteral("Ελληνικά"),
+                               QStringLiteral("中文字符"),
+                               QStringLiteral("emoji 😀🎉"),
+                               QStringLiteral("&"),
+                               QStringLiteral("%"),
+                               QStringLiteral("100%"),
+                               QStringLiteral("%zz"),
+                               QStringLiteral("\"double\" 'single'"),
+                               QStringLiteral("<b>"),
+                               longText};
+    // An address no strict URL allows is no web target: the editor keeps such a one escaped.
+    const auto webAddress = [](const QString& text) {
+        const QString typed = QStringLiteral("https://example.org/") + text;
+        return QUrl(typed, QUrl::StrictMode).isValid() ? typed
+                                                       : QUrl(typed, QUrl::TolerantMode).toString(QUrl::FullyEncoded);
+    };
+    QImage pixels(4, 3, QImage::Format_RGB32);
+    pixels.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pixels.save(&buffer, "PNG");
+    QTemporaryDir folder;
+    auto document = std::make_shared<IXDocumentNode>();
+    const auto root = std::make_shared<IXBranchNode>();
+    root->setTitle(QStringLiteral("Root"));
+    document->addRootBranch(root);
+    for (const QString& address :
+         {QStringLiteral("https://example.org/plain"), QStringLiteral("https://example.org/διαδρομή?q=1&r=2#top")}) {
+        const auto web = root->addAttachmentWithType(IXReferenceNode::SubtypeWeb);
+        web->setTitle(QStringLiteral("Site"));
+        web->setTargetRef(address);
+    }
+    for (const QString& text : cases) {
+        const auto branch = std::make_shared<IXBranchNode>();
+        branch->setTitle(text);
+        root->insertBranch(branch, -1);
+        branch->addComment()->setTitle(text);
+        branch->addTextnote()->setTitle(text);
+        const auto web = branch->addAttachmentWithType(IXReferenceNode::SubtypeWeb);
+        web->setTitle(text);
+        web->setTargetRef(webAddress(text));
+        const auto mail = branch->addAttachmentWithType(IXReferenceNode::SubtypeMail);
+        mail->setTitle(text);
+        mail->setTargetRef(QStringLiteral("mailto:") + text + QStringLiteral("@example.org"));
+        const auto link = branch->addAttachmentWithType(IXReferenceNode::SubtypeFile);
+        link->setTitle(text);
+        link->setFilePath(QStringLiteral("/nowhere/") + text + QStringLiteral("/") + text + QStringLiteral(".txt"));
+        // A file's name has at most 255 bytes on Linux: the long text names no attached file.
+        if (text.toUtf8().size() < 200) {
+            const QString path = folder.filePath(QStringLiteral("sources/") + text + QStringLiteral(".txt"));
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) > 0) << path.toStdString();
+            file.close();
+            const auto attached = branch->addAttachmentWithType(IXReferenceNode::SubtypeText);
+            attached->setTitle(text);
+            attached->setFilePath(path);
+        }
+        const auto picture = branch->addPicture();
+        picture->addPictureData(png, QStringLiteral("picture.png"));
+        picture->setTitle(text);
+        branch->addConnection()->setTitle(text);
+        const auto floating = std::make_shared<IXCommentNode>();
+        floating->setTitle(text);
+        document->addComment(floating);
+        floating->setFloatingTargetNode(branch);
+    }
+    // Each branch's texts, by kind; attached files by their name and bytes.
+    const auto texts = [](IXDocumentNode& map) {
+        QList<QStringList> branches;
+        std::vector<IXBranchNode*> all {static_cast<IXBranchNode*>(map.rootBranches().value(0).get())};
+        for (const auto& sub : all.front()->branches()) all.push_back(sub.get());
+        for (IXBranchNode* branch : all) {
+            QStringList lines {QStringLiteral("branch: ") + branch->title()};
+            if (branch->comment()) lines << QStringLiteral("comment: ") + branch->comment()->title();
+            if (branch->picture()) lines << QStringLiteral("picture: ") + branch->picture()->title();
+            for (const auto& reference : branch->allReferences()) {
+                QString line = QStringLiteral("%1.%2 %3")
+                                   .arg(reference->type())
+                                   .arg(reference->subtype())
+                                   .arg(reference->title());
+                if (reference->type() == IXReferenceNode::TypeLink) {
+                    const QString target = targetText(*reference);
+                    line += QStringLiteral(" -> ")
+                        + (reference->subtype() == IXReferenceNode::SubtypeText
+                               ? QFileInfo(target).fileName() + QStringLiteral(" holding ")
+                                   + QString::fromUtf8(reference->targetData().value_or("nothing"))
+                               : target);
+                }
+                lines << line;
+            }
+            for (const auto& node : map.comments()) {
+                auto* comment = static_cast<IXCommentNode*>(node.get());
+                if (comment->floatingTargetNode().get() == branch)
+                    lines << QStringLiteral("floating comment: ") + comment->title();
+            }
+            branches << lines;
+        }
+        return branches;
+    };
+    const QList<QStringList> expected = texts(*document);
+    ASSERT_EQ(expected.size(), cases.size() + 1);
+    const std::optional<QByteArray> bytes = write(document, nullptr);
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("read"))));
+    const auto again = import(*bytes, folder.filePath(QStringLiteral("read/written.ixp")));
+    ASSERT_TRUE(again);
+    const QList<QStringList> read = texts(*again);
+    ASSERT_EQ(read.size(), expected.size());
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? std::string("root") : cases[i - 1].left(40).toStdString());
+        EXPECT_EQ(read[i], expected[i]);
+    }
 }
 
 // Dates before year 1 came without a date (the setters take a month or day only in years 1 to

@@ -3,7 +3,13 @@
 #include "DocumentModel/IXAdditionalFolders.h"
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
+#include "DocumentModel/IXDocumentReading.h"
+#include "DocumentModel/IXDocumentTypes.h"
+#include "DocumentModel/IXPictureNode.h"
+#include "DocumentModel/IXReferenceNode.h"
 #include "MapLayout/IXStartupServices.h"
+#include "Platform/System/PLResources.h"
+#include "WindowsProject/Import/IXWINDocumentImporter.h"
 
 #include "IXWINImportFixture.h"
 #include "IXZipToolWatch.h"
@@ -12,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -103,6 +110,71 @@ TEST(MapConvertToolTests, FailuresGiveTheirReasonAndNoOutput)
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               (QStringList {QStringLiteral("good.ixp"), QStringLiteral("x.ixp")}));
+}
+
+// A map with a picture and a sound from the shipped multimedia library becomes a project file
+// that holds their files whole, under their own names; an item the library lacks is named in a
+// warning of the export.
+TEST(MapConvertToolTests, AProjectFileHoldsTheLibraryFilesOfTheMap)
+{
+    ASSERT_TRUE(QFile::exists(toolPath())) << "build the MapConvert tool with the project";
+    const QString shipped = PLResources::directory() + QStringLiteral("/mmc");
+    QFile airplane(shipped + QStringLiteral("/Travel.ixmc/Contents/Resources/Pictures/airplane.png"));
+    QFile chime(shipped + QStringLiteral("/Sounds.ixmc/Contents/Resources/Sounds/chime.wav"));
+    ASSERT_TRUE(airplane.open(QIODevice::ReadOnly) && chime.open(QIODevice::ReadOnly)) << shipped.toStdString();
+    IXStartupServices::install();
+    auto document = std::make_shared<IXDocumentNode>();
+    const auto root = std::make_shared<IXBranchNode>();
+    root->setTitle(QStringLiteral("Trip"));
+    document->addRootBranch(root);
+    const auto picture = root->addPicture();
+    picture->setTargetRef(QStringLiteral("mmc:49427152-16D9-5E88-A01F-A55012A216FF"));
+    picture->setTitle(QStringLiteral("Airplane"));
+    const auto sound = root->addAttachmentWithType(IXReferenceNode::SubtypeSound);
+    sound->setTargetRef(QStringLiteral("mmc:268EBEB2-E0EE-54A8-A5A1-95B95E1B9E67"));
+    sound->setTitle(QStringLiteral("Chime"));
+    const auto gone = std::make_shared<IXBranchNode>();
+    gone->setTitle(QStringLiteral("Gone"));
+    root->insertBranch(gone, -1);
+    const auto lost = gone->addPicture();
+    lost->setTargetRef(QStringLiteral("mmc:00000000-0000-0000-0000-000000000000"));
+    lost->setTitle(QStringLiteral("Lost balloon"));
+    PLError error;
+    const std::optional<QByteArray> package = document->zipData(&error);
+    ASSERT_TRUE(package) << qPrintable(error.localizedDescription());
+
+    QTemporaryDir folder;
+    const QString in = folder.filePath(QStringLiteral("map.ixd"));
+    ASSERT_TRUE(write(in, *package));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("fresh"))));
+    const QString out = folder.filePath(QStringLiteral("fresh/map.ixp"));
+    QString errorText;
+    ASSERT_EQ(runTool({in, out}, &errorText), 0) << errorText.toStdString();
+    EXPECT_EQ(errorText.split(QLatin1Char('\n'))
+                  .filter(QStringLiteral("warning:"))
+                  .filter(QStringLiteral("Lost balloon"))
+                  .size(),
+              1)
+        << errorText.toStdString();
+
+    IXWINDocumentImporter::install();
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const auto opened
+        = IXDocumentReading::documentNodeFromData(written.readAll(), IXDocumentTypes::WindowsProject, out, &error);
+    ASSERT_TRUE(opened) << qPrintable(error.localizedDescription());
+    const auto& openedRoot = static_cast<IXBranchNode&>(*opened->rootBranches().first());
+    ASSERT_TRUE(openedRoot.picture());
+    EXPECT_EQ(openedRoot.picture()->targetData(), airplane.readAll());
+    const QByteArray sounds = chime.readAll();
+    bool found = false;
+    for (const auto& reference : openedRoot.allReferences()) {
+        if (reference->title() != QLatin1String("Chime")) continue;
+        found = true;
+        EXPECT_EQ(QFileInfo(reference->targetValue().text()).fileName(), QStringLiteral("chime.wav"));
+        EXPECT_EQ(reference->targetData(), sounds);
+    }
+    EXPECT_TRUE(found);
 }
 
 // A project of 1 GiB of zeros deflated into 1 MB, declaring all of it: refused as it expands,

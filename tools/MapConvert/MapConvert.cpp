@@ -7,8 +7,8 @@
 // (a root branch, from 1) and "--set Key=Value" over the document's stored option set (else
 // its defaults); a writer that has none refuses them. Pictures show the view the map was saved
 // in. "--help" lists the formats, their options and the templates. Warnings of the read and
-// progress go to stderr; a failure, or an interrupt (SIGINT, SIGTERM or SIGHUP while it
-// exports), exits with 1 and its text, writing nothing.
+// of the export, and progress, go to stderr; a failure, or an interrupt (SIGINT, SIGTERM or
+// SIGHUP while it exports), exits with 1 and its text, writing nothing.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentReading.h"
@@ -46,7 +46,9 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <signal.h>
@@ -68,15 +70,16 @@ QString errorText(const PLError& error)
     return text + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
 }
 
-// Every warning of the document and its branches, walked without recursion.
-void printWarnings(IXDocumentNode& document)
+// Every warning of the document and its branches not printed yet, walked without recursion.
+void printWarnings(IXDocumentNode& document, std::set<std::shared_ptr<IXWarning>>& printed)
 {
     std::vector<IXNode*> pending {&document};
     while (!pending.empty()) {
         IXNode* node = pending.back();
         pending.pop_back();
         for (const auto& warning : node->warnings())
-            std::fprintf(stderr, "MapConvert: warning: %s\n", qPrintable(warning->message()));
+            if (printed.insert(warning).second)
+                std::fprintf(stderr, "MapConvert: warning: %s\n", qPrintable(warning->message()));
         const auto& children = node->isDocument() ? static_cast<IXDocumentNode*>(node)->rootBranches()
                                                   : QList<std::shared_ptr<IXNode>>();
         for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(it->get());
@@ -375,7 +378,9 @@ int main(int argc, char** argv)
     // As the editor opens it: named after its file (what the exports call it).
     document->setWorkingPath(QFileInfo(options->in).absoluteFilePath());
     document->validateContent();
-    printWarnings(*document);
+    // Each warning printed once: those of the read now, those of the export after it.
+    std::set<std::shared_ptr<IXWarning>> printed;
+    printWarnings(*document, printed);
 
     std::optional<QByteArray> bytes;
     if (exporter) {
@@ -383,8 +388,9 @@ int main(int argc, char** argv)
         const int index = options->root.value_or(1) - 1;
         const auto root = index < roots.size() ? std::dynamic_pointer_cast<IXBranchNode>(roots[index]) : nullptr;
         if (!root) return fail(QStringLiteral("the map has no root branch %1").arg(index + 1));
-        if (!writeExport(*exporter, outSuffix, *document, root, *options, &problem))
-            return fail(options->out + QStringLiteral(": ") + problem);
+        const bool written = writeExport(*exporter, outSuffix, *document, root, *options, &problem);
+        printWarnings(*document, printed);
+        if (!written) return fail(options->out + QStringLiteral(": ") + problem);
         return 0;
     }
     // With the pictures of the map that a save from the editor stores.

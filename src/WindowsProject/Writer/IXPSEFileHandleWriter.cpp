@@ -2,10 +2,12 @@
 
 #include "DocumentModel/IXAdditionalFolders.h"
 #include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXMCStoredItem.h"
 #include "DocumentModel/IXPictureNode.h"
 #include "DocumentModel/IXReferenceNode.h"
 #include "DocumentModel/IXTargetValue.h"
+#include "DocumentModel/IXWarning.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLLog.h"
 #include "WindowsProject/Codec/IXPSEText.h"
@@ -61,15 +63,37 @@ QString IXPSEFileHandleWriter::uniquePicturePath(const QString& path)
     return candidate;
 }
 
+void IXPSEFileHandleWriter::warnOfMissingItem(IXReferenceNode& reference)
+{
+    const QString text = IXWarningMessage(QStringLiteral("WindowsProjectCatalogItemNotFound"))
+                             .arg(reference.title(), reference.targetRef());
+    const QString message = IXWarning::warningWithMessage(text, nullptr)->message();
+    // One warning for the item however often the map is exported.
+    if (!m_warned) {
+        m_warned.emplace();
+        const IXNode* holder
+            = reference.documentNode() ? static_cast<const IXNode*>(reference.documentNode()) : &reference;
+        for (const auto& warning : holder->warnings())
+            if (const std::shared_ptr<IXNode> owner = warning->owner())
+                m_warned->emplace(owner.get(), warning->message());
+    }
+    if (m_warned->emplace(&reference, message).second) reference.warning(text);
+}
+
 void IXPSEFileHandleWriter::fill(IXPSEElement handle, IXReferenceNode& reference)
 {
     const int location = reference.targetLocation();
+    // A catalog item's file travels under its own name, as any file does.
+    const std::shared_ptr<IXMCStoredItem> catalogItem
+        = location == IXReferenceNode::LocationCatalog ? reference.targetValue().catalogItem() : nullptr;
+    if (location == IXReferenceNode::LocationCatalog && !catalogItem) warnOfMissingItem(reference);
     QString name = location == IXReferenceNode::LocationFile
         ? reference.locateFileWithPath(reference.targetValue().text())
-        : reference.title()
-              .replace(QLatin1String("\r\n"), QLatin1String(" "))
-              .replace(QLatin1Char('\r'), QLatin1Char(' '))
-              .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        : catalogItem ? QFileInfo(catalogItem->filePath()).fileName()
+                      : reference.title()
+                            .replace(QLatin1String("\r\n"), QLatin1String(" "))
+                            .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                            .replace(QLatin1Char('\n'), QLatin1Char(' '));
     const IXPSEElement base = handle.firstChildElement("s_BaseDir");
     const QString baseDir
         = IXPSEText::unescaped(base ? base.attributeBytes("string").value_or(QByteArray()) : QByteArray())
@@ -88,16 +112,17 @@ void IXPSEFileHandleWriter::fill(IXPSEElement handle, IXReferenceNode& reference
         if (data.isEmpty()) PLAssertionFailed("no image data");
     } else if (location == IXReferenceNode::LocationFile && !m_folders) {
         data = reference.targetData().value_or(QByteArray());
+    } else if (catalogItem && !m_folders) {
+        const std::optional<QByteArray> read = reference.targetData();
+        if (!read) warnOfMissingItem(reference);
+        data = read.value_or(QByteArray());
     }
     if (m_folders) {
         QString relative;
         if (location == IXReferenceNode::LocationFile) {
             relative = IXAdditionalFolders::addFilePath(name, QByteArray(), QString(), m_folders);
-        } else if (location == IXReferenceNode::LocationCatalog) {
-            const IXTargetValue value = reference.targetValue();
-            if (value.catalogItem())
-                relative = IXAdditionalFolders::addFilePath(value.catalogItem()->filePath(), QByteArray(), QString(),
-                                                            m_folders);
+        } else if (catalogItem) {
+            relative = IXAdditionalFolders::addFilePath(catalogItem->filePath(), QByteArray(), QString(), m_folders);
         } else if (packagePicture && !data.isEmpty()) {
             // A package picture goes, as PNG, into a folder named after its branch.
             auto* branch = dynamic_cast<IXBranchNode*>(reference.parentNode());

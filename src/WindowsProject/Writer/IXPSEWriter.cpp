@@ -46,6 +46,14 @@ QByteArray number(double value)
     return QByteArray::number(IXPSEValueText::saturated(value));
 }
 
+// A web link's address as the map stores it: a web target resolves to a URL, not a text, and
+// its stored form keeps every character the user gave it.
+QString webAddress(const IXReferenceNode& reference)
+{
+    return reference.targetLocation() == IXReferenceNode::LocationWeb ? reference.targetRef()
+                                                                      : reference.targetValue().text();
+}
+
 class Writer {
 public:
     Writer(IXLayoutContext& context, IXDocumentNode& document, IXPSEElement working, QVariantMap* folders,
@@ -517,7 +525,7 @@ IXPSEElement::Tree Writer::referenceElement(IXReferenceNode& reference, IXBranch
     IXPSEElement element(tree.get());
     if (subtype == IXReferenceNode::SubtypeWeb)
         Edits::setProperty(Edits::child(element, "CUrlLink", "no url link for attachment"), "s_UrlPath",
-                           reference.targetValue().text().toUtf8());
+                           webAddress(reference).toUtf8());
     else if (subtype == IXReferenceNode::SubtypeMail)
         Edits::setProperty(Edits::child(element, "CMailLink", "no mail link for attachment"), "s_AddressPath",
                            reference.targetValue().text().toUtf8());

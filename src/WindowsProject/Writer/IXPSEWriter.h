@@ -18,7 +18,7 @@ class IXLayoutContext;
 // front from the model. Shows nothing: a failure comes back as the codec's error.
 //
 // Without folders information files are embedded in the project file (the file of a "file:"
-// reference, a package picture as PNG, nothing for catalog items). With it (pack-and-go) each
+// reference or of a catalog item, a package picture as PNG). With it (pack-and-go) each
 // file is registered in the folders information instead, package pictures with their PNG bytes
 // under a folder named after their branch, and the handle names the file inside those folders.
 // A picture attachment's related link travels as the attachment's link object.
