@@ -63,9 +63,11 @@ wait_for_window_gone() { wait_until window_hidden "$1"; }
 
 # The X server gives the keyboard to the window: asked again on each turn (without a window
 # manager nobody else hands it on), until the server reports it there. Keys typed before that
-# are lost on a busy machine.
+# are lost on a busy machine. (`wait_until window_focused WINDOW` only watches, for a test of
+# where the program itself puts the keyboard.)
+window_focused() { [ "$(xdotool getwindowfocus 2> /dev/null)" = "$1" ]; }
 window_has_focus() {
-  [ "$(xdotool getwindowfocus 2> /dev/null)" = "$1" ] && return 0
+  window_focused "$1" && return 0
   xdotool windowfocus "$1" 2> /dev/null || true
   return 1
 }
