@@ -5,6 +5,7 @@
 
 #include "IXWINImportFixture.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,7 +31,7 @@ int runTool(const QStringList& arguments, QString* errorText, const QString& lau
         process.start(toolPath(), arguments);
     else
         process.start(launcher, launcherArguments + QStringList {toolPath()} + arguments);
-    if (!process.waitForFinished(120000)) return -1;
+    if (!process.waitForFinished(TestPatience::Milliseconds)) return -1;
     *errorText = QString::fromUtf8(process.readAllStandardError());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
