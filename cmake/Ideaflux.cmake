@@ -268,8 +268,10 @@ function(ix_tests name)
   target_link_libraries(${name}Tests PRIVATE ${main} ${name} ${packages} ${extra_links} GTest::gtest GTest::gmock)
   ix_precompile(${name}Tests tests "${modules}" ${IX_PCH_TESTS})
   if(IX_SANITIZE)
-    # Through a runner that tells a crash of the leak checker's own tracer from a failure.
+    # Through a runner that tells a crash of the leak checker's own tracer from a failure, in
+    # the sanitizers' environment (the listing of the cases too, which runs the program).
     set_property(TARGET ${name}Tests PROPERTY CROSSCOMPILING_EMULATOR
+                 ${CMAKE_COMMAND} -E env ${IX_SANITIZER_ENVIRONMENT}
                  bash "${CMAKE_SOURCE_DIR}/tests/run-under-sanitizers.sh")
   endif()
   gtest_discover_tests(${name}Tests
@@ -280,6 +282,21 @@ function(ix_tests name)
     # A test that hangs fails on its own instead of holding the whole run until CI's end (the
     # slowest pass in 4 minutes under the sanitizers).
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1200)
+endfunction()
+
+# ix_sanitizer_test_environment()
+#   Gives every test of the calling folder the sanitizers' environment (IX_SANITIZER_ENVIRONMENT)
+#   once the folder has added them all; the cases of ix_tests get it through their runner.
+function(ix_sanitizer_test_environment)
+  if(IX_SANITIZE)
+    cmake_language(DEFER CALL ix_apply_sanitizer_test_environment)
+  endif()
+endfunction()
+function(ix_apply_sanitizer_test_environment)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${IX_SANITIZER_ENVIRONMENT})
+  endforeach()
 endfunction()
 
 # ix_executable(<target> <folder> [PRECOMPILED] [TEST_HELPERS] SOURCES <files>...

@@ -14,8 +14,12 @@ work="$build/fuzz/runs"
 rm -rf "$work"
 mkdir -p "$work"
 export IX_SOURCE_DIR="$root" QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:halt_on_error=1}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# The sanitizers' options of the build (those its tests run under), where the caller gives
+# none of its own.
+while IFS= read -r setting; do
+  name="${setting%%=*}"
+  [ -n "${!name:-}" ] || export "$setting"
+done <"$build/sanitizer-environment.txt"
 
 run_one() {
   local exe="$1" seeds="$2" name corpus

@@ -79,11 +79,8 @@ if wants sanitize || wants fuzz; then
   cmake --build "$sanitize_build" --parallel "$jobs"
   stage_time "clang sanitizer build" "$t"
 fi
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# Readable stacks in the reports.
-export ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-14/bin/llvm-symbolizer}"
+# The sanitizers' options (leak suppressions, any report fatal, readable stacks) come from the
+# build itself: CTest gives them to every test of build-sanitize/, and fuzz.sh reads them from it.
 if wants fuzz; then
   t=$SECONDS
   status=0

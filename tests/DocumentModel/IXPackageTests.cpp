@@ -5,10 +5,11 @@
 #include "IXPackageBytes.h"
 #include "IXPackageTestNodes.h"
 #include "Platform/Core/PLAssert.h"
-#include "Platform/XML/PLPropertyList.h"
 #include "Platform/System/PLResources.h"
+#include "Platform/XML/PLPropertyList.h"
 #include "Platform/XML/PLXMLSchemaValidator.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/TestPatience.h"
 #include "Utilities/UTZipArchive.h"
 
 #include <QDate>
@@ -569,7 +570,7 @@ TEST_F(IXPackage, WrittenPackagePassesUnzipAndTheSchema)
 
     QProcess test;
     test.start(unzip, {QStringLiteral("-t"), packagePath});
-    ASSERT_TRUE(test.waitForFinished(60000));
+    ASSERT_TRUE(test.waitForFinished(TestPatience::Milliseconds));
     EXPECT_EQ(test.exitCode(), 0) << test.readAllStandardOutput().toStdString();
 
     const QString contentsPath = folder.filePath(QStringLiteral("contents.xml"));
@@ -580,7 +581,7 @@ TEST_F(IXPackage, WrittenPackagePassesUnzipAndTheSchema)
     QProcess lint;
     lint.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
                          PLResources::pathFor(QStringLiteral("contents.xsd"), QStringLiteral("XMLSchema")), contentsPath});
-    ASSERT_TRUE(lint.waitForFinished(60000));
+    ASSERT_TRUE(lint.waitForFinished(TestPatience::Milliseconds));
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
 }
 

@@ -11,6 +11,7 @@
 #include "Platform/XML/PLXMLSchemaValidator.h"
 #include "TestSupport/ExpectAssertion.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/TestPatience.h"
 #include "Utilities/UTZipArchive.h"
 
 #include <QCoreApplication>
@@ -696,7 +697,7 @@ TEST(IXDefaultStyleSheets, ValidateAndHoldOnlyValuesTheMastersAccept)
         QProcess lint;
         lint.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
                              PLResources::pathFor(QStringLiteral("styles.xsd"), PLXMLSchemaValidator::SchemaFolder), path});
-        ASSERT_TRUE(lint.waitForFinished(60000));
+        ASSERT_TRUE(lint.waitForFinished(TestPatience::Milliseconds));
         EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
 
         PLError error;

@@ -383,7 +383,7 @@ TEST_F(MapViewTest, TabKeepsTheFocusOnTheMapAndDoesNothing)
 {
     show(QStringLiteral("mindmap"));
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, TestPatience::Milliseconds));
     view->setFocus();
     select("A");
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_Tab, Qt::NoModifier}, std::pair{Qt::Key_Backtab, Qt::ShiftModifier},
@@ -622,7 +622,8 @@ TEST_F(MapViewTest, AFreshViewFitsTheMapButNeverEnlargesIt)
     // that take their time under the sanitizers).
     QElapsedTimer waited;
     waited.start();
-    while ((!large->layoutContext() || scroller->scaleFactor() >= 1.0) && waited.elapsed() < 5000) QTest::qWait(10);
+    while ((!large->layoutContext() || scroller->scaleFactor() >= 1.0) && waited.elapsed() < TestPatience::Milliseconds)
+        QTest::qWait(10);
     ASSERT_NE(large->layoutContext(), nullptr);
     EXPECT_LT(scroller->scaleFactor(), 1.0);
     EXPECT_GE(scroller->scaleFactor(), 0.1);
@@ -829,3 +830,4 @@ TEST_F(MapViewTest, TheViewShowsTheMapOnItsPage)
 }
 
 #include "IXMapViewTests.moc"
+#include "TestSupport/TestPatience.h"

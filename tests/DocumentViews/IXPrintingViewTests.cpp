@@ -18,6 +18,7 @@
 #include "Platform/Core/PLUndoManager.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,7 +46,7 @@ QString run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+    EXPECT_TRUE(process.waitForFinished(TestPatience::Milliseconds)) << program.toStdString();
     EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }

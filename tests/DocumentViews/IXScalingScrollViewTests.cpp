@@ -8,6 +8,7 @@
 #include "Platform/System/PLLocalizedStrings.h"
 #include "TestSupport/IXSavedRenders.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,7 +32,7 @@ protected:
         view = new TestCanvasView;
         scrollView.setDocumentView(view);
         scrollView.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scrollView));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scrollView, TestPatience::Milliseconds));
     }
 
     QStringList popupTitles() const

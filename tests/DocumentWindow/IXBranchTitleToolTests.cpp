@@ -29,6 +29,7 @@
 #include "MapLayout/IXTextCell.h"
 #include "Platform/Core/PLUndoManager.h"
 #include "Platform/Text/PLSpellChecker.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QMainWindow>
 #include <QMenuBar>
@@ -57,7 +58,7 @@ protected:
         controller = dynamic_cast<IXWindowController*>(document->windowControllers().front());
         ASSERT_TRUE(controller);
         window = controller->documentWindow()->windowHandle();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, TestPatience::Milliseconds));
         spin(IXWindowController::DocumentOpenDelayMilliseconds + 50);
         main = branch(0);
         second = branch(1);
@@ -217,7 +218,7 @@ TEST_F(BranchTitleToolTest, TypedTextSurvivesEveryOtherWayTheEditorCloses)
              QWidget other;
              other.show();
              other.activateWindow();
-             EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&other, TestPatience::Milliseconds));
          }},
         {"another tool starting",
          [this] {
@@ -229,7 +230,7 @@ TEST_F(BranchTitleToolTest, TypedTextSurvivesEveryOtherWayTheEditorCloses)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         controller->documentWindow()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, TestPatience::Milliseconds));
         typeOver(second, QStringLiteral("Kept"));
         c.close();
         spin();

@@ -16,6 +16,7 @@
 #include "Platform/Text/PLAttributedString.h"
 #include "Platform/Text/PLRTFWriter.h"
 #include "Platform/Text/PLTextAttachment.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -77,7 +78,7 @@ protected:
     void activate(IXWindowController* window)
     {
         window->documentWindow()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window->documentWindow()->windowHandle()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window->documentWindow()->windowHandle(), TestPatience::Milliseconds));
         spin();
     }
 };

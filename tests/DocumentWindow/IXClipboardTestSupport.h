@@ -17,14 +17,15 @@
 #include "DocumentViews/IXWindowControllerLookup.h"
 #include "DocumentWindow/Application/IXAppController.h"
 #include "DocumentWindow/Application/IXApplication.h"
+#include "DocumentWindow/Application/IXShellServices.h"
 #include "DocumentWindow/Documents/IXDocument.h"
 #include "DocumentWindow/Documents/IXDocumentController.h"
-#include "DocumentWindow/Application/IXShellServices.h"
 #include "DocumentWindow/Window/IXWindowController.h"
 #include "IXShellTestSupport.h"
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapCellFactory.h"
+#include "TestSupport/TestPatience.h"
 #include "UtilityWidgets/UTBeep.h"
 
 #include <QTest>
@@ -63,7 +64,7 @@ public:
         node->enableUndo();
         controller->setDocumentLayout(0);
         QWindow* window = controller->documentWindow()->windowHandle();
-        ASSERT_TRUE(window && QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(window && QTest::qWaitForWindowActive(window, TestPatience::Milliseconds));
         spin(IXWindowController::DocumentOpenDelayMilliseconds + 50);
         controller->layoutContext()->performLayoutIfNeeded();
     }

@@ -11,6 +11,7 @@
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapPreview.h"
 #include "TestSupport/IXSavedRenders.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -51,7 +52,7 @@ protected:
         file.close();
         QProcess process;
         process.start(program, {path});
-        EXPECT_TRUE(process.waitForFinished(20000)) << program.toStdString();
+        EXPECT_TRUE(process.waitForFinished(TestPatience::Milliseconds)) << program.toStdString();
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 

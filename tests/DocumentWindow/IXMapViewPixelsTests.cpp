@@ -23,11 +23,12 @@
 #include "DocumentWindow/Window/IXWindowController.h"
 #include "DocumentWindow/Window/IXWindowInspectors.h"
 #include "IXWindowShellTestSupport.h"
-#include "Inspectors/Panels/IXInspectorManager.h"
 #include "Inspectors/Inspectors/IXMindMapInspector.h"
+#include "Inspectors/Panels/IXInspectorManager.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapPicture.h"
 #include "TestSupport/IXSavedRenders.h"
+#include "TestSupport/TestPatience.h"
 #include "Utilities/UTDateTime.h"
 
 #include <QCheckBox>
@@ -39,6 +40,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -147,7 +149,7 @@ protected:
         const QSize screen = m_window->screen()->availableGeometry().size();
         m_window->resize(std::min(1000, screen.width()), std::min(720, screen.height()));
         m_window->show();
-        spin(20);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window, TestPatience::Milliseconds));
         // Nothing selected and no title being edited: the map alone.
         IXToolManager::sharedManager()->discardCurrentTool();
         m_controller->setSelection(IXSelection());

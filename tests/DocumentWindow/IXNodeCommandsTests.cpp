@@ -19,10 +19,10 @@
 #include "DocumentWindow/Application/IXActionBridge.h"
 #include "DocumentWindow/Application/IXAppController.h"
 #include "DocumentWindow/Application/IXApplication.h"
+#include "DocumentWindow/Application/IXShellServices.h"
+#include "DocumentWindow/Commands/IXNodeCommands.h"
 #include "DocumentWindow/Documents/IXDocument.h"
 #include "DocumentWindow/Documents/IXDocumentController.h"
-#include "DocumentWindow/Commands/IXNodeCommands.h"
-#include "DocumentWindow/Application/IXShellServices.h"
 #include "DocumentWindow/Window/IXWindowController.h"
 #include "IXShellTestSupport.h"
 #include "IXWindowTestHelpers.h"
@@ -33,6 +33,7 @@
 #include "MapLayout/IXLayoutView.h"
 #include "MapLayout/IXMapCellFactory.h"
 #include "Platform/Core/PLUndoManager.h"
+#include "TestSupport/TestPatience.h"
 #include "UtilityWidgets/UTBeep.h"
 
 #include <QAction>
@@ -89,7 +90,7 @@ protected:
         node->enableUndo();
         controller->setDocumentLayout(0);
         QWindow* window = controller->documentWindow()->windowHandle();
-        ASSERT_TRUE(window && QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(window && QTest::qWaitForWindowActive(window, TestPatience::Milliseconds));
         spin(IXWindowController::DocumentOpenDelayMilliseconds + 50);
         controller->layoutContext()->performLayoutIfNeeded();
     }

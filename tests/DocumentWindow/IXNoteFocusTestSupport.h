@@ -8,8 +8,9 @@
 #include "DocumentWindow/Dialogs/IXPreferences.h"
 #include "DocumentWindow/Window/IXWindowInspectors.h"
 #include "IXWindowShellTestSupport.h"
-#include "Inspectors/Panels/IXInspectorManager.h"
 #include "Inspectors/Inspectors/IXMindMapInspector.h"
+#include "Inspectors/Panels/IXInspectorManager.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -30,15 +31,19 @@ protected:
         window->resize(1500, 950);
         window->show();
         window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window->windowHandle()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window->windowHandle(), TestPatience::Milliseconds));
         IXInspectorController::windowDidBecomeMain(window);
         branch = std::dynamic_pointer_cast<IXBranchNode>(document->documentNode()->rootBranches().first());
         document->documentNode()->setUserName(QStringLiteral("Ada"));
         controller->setSelection(IXSelection::selectionWithNode(branch));
-        spin(100);
-        auto* inspector = dynamic_cast<IXMindMapInspector*>(
-            controller->inspectors()->manager()->inspectorForName(QStringLiteral("IXMindMapInspector")));
-        EXPECT_TRUE(inspector && inspector->authorField()->text() == QLatin1String("Ada"));
+        IXMindMapInspector* inspector = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                inspector = dynamic_cast<IXMindMapInspector*>(
+                    controller->inspectors()->manager()->inspectorForName(QStringLiteral("IXMindMapInspector")));
+                return inspector && inspector->authorField()->text() == QLatin1String("Ada");
+            },
+            TestPatience::Milliseconds));
         return inspector;
     }
 

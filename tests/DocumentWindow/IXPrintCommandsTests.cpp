@@ -20,6 +20,7 @@
 #include "MapLayout/IXMapCellFactory.h"
 #include "MapLayout/IXPrintLayoutViewing.h"
 #include "TestSupport/IXSavedRenders.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QAction>
 #include <QFile>
@@ -46,7 +47,7 @@ protected:
     {
         QProcess process;
         process.start(QStringLiteral("pdfinfo"), {path});
-        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_TRUE(process.waitForFinished(TestPatience::Milliseconds));
         const QString text = QString::fromUtf8(process.readAllStandardOutput());
         return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text).captured(1).toInt();
     }
@@ -55,7 +56,7 @@ protected:
     {
         QProcess process;
         process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_TRUE(process.waitForFinished(TestPatience::Milliseconds));
         return QString::fromUtf8(process.readAllStandardOutput()).simplified();
     }
 

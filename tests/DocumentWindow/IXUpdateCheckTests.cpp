@@ -3,10 +3,11 @@
 // network module, and a check deleted while it waits.
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentWindow/Application/IXAppController.h"
-#include "DocumentWindow/Dialogs/IXPreferences.h"
 #include "DocumentWindow/Application/IXUpdateCheck.h"
+#include "DocumentWindow/Dialogs/IXPreferences.h"
 #include "IXShellTestSupport.h"
 #include "Platform/System/PLLocalizedStrings.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -79,7 +80,8 @@ protected:
     {
         ShellTest::SetUp();
         check.setEndpoint(server.url());
-        check.setTransferTimeout(2000);
+        // Answers come from this process's own server: only the test of no answer waits less.
+        check.setTransferTimeout(TestPatience::Milliseconds);
         for (const char* scheme : {"http", "https", "javascript", "file"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &browser, "open");
     }
@@ -94,7 +96,7 @@ protected:
     {
         QSignalSpy finished(&check, &IXUpdateCheck::checkFinished);
         check.checkAvailaibleUpdate(requested);
-        if (finished.isEmpty()) EXPECT_TRUE(finished.wait(5000));
+        if (finished.isEmpty()) EXPECT_TRUE(finished.wait(TestPatience::Milliseconds));
     }
 
     QStringList alertTitles() const
@@ -245,7 +247,7 @@ TEST_F(UpdateCheckTest, TwoQuickCallsMakeOneRequest)
     check.checkAvailaibleUpdate(true);
     EXPECT_TRUE(check.isChecking());
     dialogs.alertAnswers = {0, 0};
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(TestPatience::Milliseconds));
     spin(100);
     EXPECT_EQ(finished.size(), 1);
     EXPECT_EQ(server.requests.size(), 1);
@@ -269,7 +271,7 @@ TEST_F(UpdateCheckTest, TheDelegateChecksSilentlyAtStartUpAndLoudlyFromTheMenu)
     EXPECT_TRUE(server.requests.isEmpty());
     IXPreferences::setValue(IXPreferences::CheckForUpdateOnStartKey, 1);
     delegate.applicationDidFinishLaunching();
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(TestPatience::Milliseconds));
     EXPECT_EQ(server.requests.size(), 1);
     EXPECT_TRUE(dialogs.alerts.isEmpty());
 
@@ -278,7 +280,7 @@ TEST_F(UpdateCheckTest, TheDelegateChecksSilentlyAtStartUpAndLoudlyFromTheMenu)
     EXPECT_TRUE(delegate.validateMenuItem(&item));
     dialogs.alertAnswers = {0};
     delegate.checkAvailaibleUpdate(&item);
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(TestPatience::Milliseconds));
     EXPECT_EQ(alertTitles(), QStringList {text("UpdatesNotAvailableTitle")});
     shared.setEndpoint(QUrl());
 }

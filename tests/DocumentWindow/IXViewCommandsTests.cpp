@@ -18,8 +18,8 @@
 #include "DocumentWindow/Application/IXActionBridge.h"
 #include "DocumentWindow/Application/IXAppController.h"
 #include "DocumentWindow/Application/IXApplication.h"
-#include "DocumentWindow/Documents/IXDocumentStyles.h"
 #include "DocumentWindow/Commands/IXViewCommands.h"
+#include "DocumentWindow/Documents/IXDocumentStyles.h"
 #include "DocumentWindow/Window/IXWindowBrainStorm.h"
 #include "DocumentWindow/Window/IXWindowNoteEditor.h"
 #include "IXWindowShellTestSupport.h"
@@ -27,6 +27,7 @@
 #include "MapLayout/IXBranchGroupCell.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "Platform/Core/PLUndoManager.h"
+#include "TestSupport/TestPatience.h"
 #include "Utilities/UTZipArchive.h"
 
 #include <QAction>
@@ -79,7 +80,7 @@ protected:
         node->enableUndo();
         controller->setDocumentLayout(0);
         QWindow* window = controller->documentWindow()->windowHandle();
-        ASSERT_TRUE(window && QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(window && QTest::qWaitForWindowActive(window, TestPatience::Milliseconds));
         controller->layoutContext()->performLayoutIfNeeded();
     }
     void TearDown() override

@@ -21,23 +21,24 @@
 #include "DocumentWindow/Application/IXActionBridge.h"
 #include "DocumentWindow/Application/IXAppController.h"
 #include "DocumentWindow/Application/IXApplication.h"
+#include "DocumentWindow/Application/IXRecoveryStore.h"
+#include "DocumentWindow/Dialogs/IXPreferences.h"
 #include "DocumentWindow/Documents/IXDocument.h"
 #include "DocumentWindow/Documents/IXDocumentController.h"
-#include "DocumentWindow/Dialogs/IXPreferences.h"
-#include "DocumentWindow/Application/IXRecoveryStore.h"
 #include "DocumentWindow/Templates/IXTemplateController.h"
 #include "DocumentWindow/Window/IXWindowBrainStorm.h"
 #include "DocumentWindow/Window/IXWindowController.h"
 #include "IXWindowShellTestSupport.h"
 #include "Inspectors/Inspectors/IXDocumentWarningsInspector.h"
-#include "Inspectors/Panels/IXInspectorManager.h"
 #include "Inspectors/Notes/IXTextNoteInspector.h"
+#include "Inspectors/Panels/IXInspectorManager.h"
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapCellFactory.h"
 #include "Platform/Core/PLNotificationCenter.h"
 #include "Platform/Core/PLUndoManager.h"
 #include "TestSupport/IXSavedRenders.h"
+#include "TestSupport/TestPatience.h"
 #include "Utilities/UTZipArchive.h"
 
 #include <QAbstractItemModelTester>
@@ -615,7 +616,7 @@ TEST_F(WindowControllerTest, MenuItemsFollowTheirRulesWhateverHadTheFocus)
     IXWindowController* controller = controllerOf(document);
     QWindow* window = controller->documentWindow()->windowHandle();
     ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, TestPatience::Milliseconds));
     const auto node = document->documentNode();
     const auto root = std::dynamic_pointer_cast<IXBranchNode>(node->rootBranches().first());
     node->disableUndo();

@@ -161,7 +161,8 @@ TEST_F(WindowInspectorsTest, FloatingInspectorsFollowTheActiveWindow)
     IXInspectorManager& manager = IXInspectorManager::shared();
     for (IXWindowController* controller : {first, second}) {
         controller->showWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->documentWindow()->windowHandle()));
+        ASSERT_TRUE(
+            QTest::qWaitForWindowActive(controller->documentWindow()->windowHandle(), TestPatience::Milliseconds));
         spin(10);
         IXInspectorController* inspector = manager.inspectorForName(QStringLiteral("IXBranchInspector"));
         ASSERT_TRUE(inspector);
@@ -356,3 +357,4 @@ TEST_F(WindowInspectorsTest, AFontPickedInThePanelFromTheBranchInspectorChangesT
 
 #include "IXWindowInspectorsTests.moc"
 #include "TestSupport/IXSavedRenders.h"
+#include "TestSupport/TestPatience.h"

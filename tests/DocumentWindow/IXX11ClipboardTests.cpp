@@ -5,9 +5,9 @@
 #include "IXClipboardTestSupport.h"
 
 #include "DocumentViews/IXCommandNames.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -34,9 +34,8 @@ protected:
             process.write(input);
             process.closeWriteChannel();
         }
-        QElapsedTimer timer;
-        timer.start();
-        while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000) spin(20);
+        EXPECT_TRUE(QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; },
+                                    TestPatience::Milliseconds));
         return process.readAllStandardOutput();
     }
 };
@@ -52,11 +51,9 @@ TEST_F(X11ClipboardTest, CopiedBranchesReachOtherProgramsAsIndentedTextAndTheirT
     // xclip keeps serving its text in the background after it returns.
     xclip({QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
           QByteArray("Pasted\n\tFrom\n\t\tElsewhere\n"));
-    QElapsedTimer timer;
-    timer.start();
-    while (QGuiApplication::clipboard()->text() != QLatin1String("Pasted\n\tFrom\n\t\tElsewhere\n")
-           && timer.elapsed() < 5000)
-        spin(20);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return QGuiApplication::clipboard()->text() == QLatin1String("Pasted\n\tFrom\n\t\tElsewhere\n"); },
+        TestPatience::Milliseconds));
     select(QStringLiteral("Second"));
     ASSERT_TRUE(IXApplication::instance()->sendAction(IXCommands::Paste.toByteArray(), nullptr, nullptr));
     spin();

@@ -8,6 +8,7 @@
 #include "IXMapToolsTestSupport.h"
 #include "IXX11TestSupport.h"
 #include "Platform/Drawing/PLNamedImages.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QToolBar>
 #include <QToolButton>
@@ -25,17 +26,23 @@ protected:
         QWidget* window = controller->documentWindow();
         window->raise();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window->windowHandle()));
-        spin(200);
-        context()->performLayoutIfNeeded();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window->windowHandle(), TestPatience::Milliseconds));
         button = qobject_cast<QToolButton*>(controller->toolbar().toolBar()->widgetForAction(
             controller->toolbar().item(QStringLiteral("IXBranchCnct"))));
         ASSERT_TRUE(button);
+        ASSERT_TRUE(IXX11::waitFor([this] { return button->isVisible(); }));
+        IXX11::deliver();
+        context()->performLayoutIfNeeded();
     }
 
     static IXConnectionTool* tool()
     {
         return qobject_cast<IXConnectionTool*>(IXToolManager::sharedManager()->currentTool());
+    }
+    // Whether the tool has come (or gone) once the X server's events have arrived.
+    static bool toolRuns(bool runs)
+    {
+        return IXX11::waitFor([runs] { return (tool() != nullptr) == runs; });
     }
     void clickOn(const QString& title)
     {
@@ -58,17 +65,16 @@ TEST_F(X11ConnectionTest, TwoClicksConnectTheFirstBranchToTheSecond)
 {
     // The selected branch has no say in where the connection starts.
     context()->setSelection(IXSelection::selectionWithNode(branch(QStringLiteral("Second"))));
-    spin(50);
+    IXX11::deliver();
     EXPECT_FALSE(button->isChecked()) << "before";
     const QImage unpressed = button->grab().toImage();
 
     IXX11::click(button);
-    ASSERT_TRUE(tool());
+    ASSERT_TRUE(toolRuns(true));
     EXPECT_TRUE(button->isChecked()) << "while choosing the start";
 
     clickOn(QStringLiteral("Sub"));
-    ASSERT_TRUE(tool());
-    EXPECT_EQ(tool()->startBranch(), branch(QStringLiteral("Sub")));
+    ASSERT_TRUE(IXX11::waitFor([this] { return tool() && tool()->startBranch() == branch(QStringLiteral("Sub")); }));
     EXPECT_EQ(highlighted(), QStringList({QStringLiteral("Sub")}));
     EXPECT_TRUE(pointerShows(IXConnectionTool::TargetCursorName)) << "the pointer asks for the target";
     EXPECT_TRUE(button->isChecked()) << "while choosing the target";
@@ -78,7 +84,7 @@ TEST_F(X11ConnectionTest, TwoClicksConnectTheFirstBranchToTheSecond)
     EXPECT_EQ(highlighted(), QStringList({QStringLiteral("Sub")}));
 
     clickOn(QStringLiteral("Second"));
-    spin(100);
+    EXPECT_TRUE(toolRuns(false));
     EXPECT_EQ(IXToolManager::sharedManager()->currentTool(), nullptr);
     EXPECT_FALSE(button->isChecked()) << "after the connection";
     EXPECT_EQ(button->grab().toImage(), unpressed) << "the button looks as it did before";
@@ -103,12 +109,12 @@ TEST_F(X11ConnectionTest, EscapeOrTheButtonEndsTheToolAndReleasesTheButton)
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
         IXX11::click(button);
-        ASSERT_TRUE(tool());
+        ASSERT_TRUE(toolRuns(true));
         ASSERT_TRUE(button->isChecked());
         clickOn(QStringLiteral("Sub"));
-        ASSERT_TRUE(tool());
+        ASSERT_TRUE(IXX11::waitFor([this] { return tool() && tool()->startBranch(); }));
         way.end();
-        spin(100);
+        EXPECT_TRUE(toolRuns(false));
         EXPECT_EQ(IXToolManager::sharedManager()->currentTool(), nullptr);
         EXPECT_FALSE(button->isChecked());
         EXPECT_TRUE(context()->highlights().isEmpty());

@@ -5,8 +5,8 @@
 #include "DocumentViews/IXScalingScrollView.h"
 #include "IXMapToolsTestSupport.h"
 #include "IXX11TestSupport.h"
+#include "TestSupport/TestPatience.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -29,7 +29,7 @@ TEST_F(X11LayoutSwitchTest, TheLayoutKeysOpenEachLayoutOnTheMap)
     QWidget* window = controller->documentWindow();
     window->raise();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window->windowHandle()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->windowHandle(), TestPatience::Milliseconds));
     const QString id = QString::number(window->winId());
 
     const struct {
@@ -38,34 +38,37 @@ TEST_F(X11LayoutSwitchTest, TheLayoutKeysOpenEachLayoutOnTheMap)
     } switches[] = {{"ctrl+3", 2}, {"ctrl+1", 0}};  // the window opened on the top-down layout
     for (const auto& step : switches) {
         SCOPED_TRACE(step.keys);
-        IXX11::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id}, 0);
-        IXX11::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QString::fromLatin1(step.keys)}, 0);
-        QElapsedTimer timer;
-        timer.start();
-        while (controller->documentLayout() != step.layout && timer.elapsed() < 5000) spin(20);
-        ASSERT_EQ(controller->documentLayout(), step.layout);
-        spin(500);
-        view = qobject_cast<IXMapView*>(controller->documentView());
-        ASSERT_TRUE(view);
-        context()->performLayoutIfNeeded();
+        IXX11::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+        IXX11::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QString::fromLatin1(step.keys)});
+        ASSERT_TRUE(IXX11::waitFor([&] { return controller->documentLayout() == step.layout; }));
 
-        // The root lies inside the visible area.
-        IXScalingScrollView* scroller = IXScalingScrollView::scalingScrollView(view);
+        // The root lies inside the visible area, and the X server shows it drawn: its title's
+        // ink in the window's pixels (once the new layout's view has opened and painted).
+        IXScalingScrollView* scroller = nullptr;
+        QRect visible;
+        QRect placed;
+        int ink = 0;
+        const auto shown = [&] {
+            view = qobject_cast<IXMapView*>(controller->documentView());
+            scroller = view ? IXScalingScrollView::scalingScrollView(view) : nullptr;
+            if (!scroller) return false;
+            context()->performLayoutIfNeeded();
+            visible = visibleInWindow();
+            placed = boxInWindow(branch(QStringLiteral("Main")).get());
+            const QImage pixels = window->screen()->grabWindow(window->winId()).toImage();
+            const qreal ratio = pixels.devicePixelRatio();
+            const QRect area = QRect((QPointF(placed.topLeft()) * ratio).toPoint(), placed.size() * ratio)
+                                   .intersected(pixels.rect());
+            ink = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (qGray(pixels.pixel(x, y)) < 160) ++ink;
+            return visible.contains(placed) && ink >= 5;
+        };
+        IXX11::waitFor(shown);
         ASSERT_TRUE(scroller);
-        const QRect visible = visibleInWindow();
-        const QRect placed = boxInWindow(branch(QStringLiteral("Main")).get());
         EXPECT_TRUE(visible.contains(placed)) << "visible " << QDebug::toString(visible).toStdString() << ", branch "
                                               << QDebug::toString(placed).toStdString();
-
-        // And the X server shows it drawn: its title's ink in the window's pixels.
-        const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
-        const qreal ratio = shown.devicePixelRatio();
-        const QRect pixels
-            = QRect((QPointF(placed.topLeft()) * ratio).toPoint(), placed.size() * ratio).intersected(shown.rect());
-        int ink = 0;
-        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-            for (int x = pixels.left(); x <= pixels.right(); ++x)
-                if (qGray(shown.pixel(x, y)) < 160) ++ink;
         EXPECT_GE(ink, 5);
 
         // Zoomed to fit the view as the X server sized it: fitting again changes nothing.

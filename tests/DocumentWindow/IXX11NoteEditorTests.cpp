@@ -79,6 +79,8 @@ protected:
             QMenu* menu = title->menu();
             if (!menu || title->text().remove(QLatin1Char('&')) != QLatin1String("Map")) continue;
             clickAt(bar->mapToGlobal(bar->actionGeometry(title).center()));
+            // Its items are brought up to date as it shows.
+            if (!IXX11::waitFor([menu] { return menu->isVisible(); })) return nullptr;
             for (QAction* item : menu->actions())
                 if (IXActionItem::actionOf(item) == command.toByteArray() && !item->data().isValid()) return item;
         }
@@ -93,7 +95,8 @@ protected:
         auto* menu = qobject_cast<QMenu*>(item->parent());
         ASSERT_TRUE(menu && menu->isVisible());
         clickAt(menu->mapToGlobal(menu->actionGeometry(item).center()));
-        spin(IXTextNoteInspector::FadeMilliseconds + 100);
+        ASSERT_TRUE(IXX11::waitFor([menu] { return !menu->isVisible(); }));
+        ASSERT_TRUE(panelAtRest());
     }
     // Whether the Map menu shows the command's item enabled; the menu is closed again.
     bool mapMenuEnables(IXCommand command)
@@ -102,6 +105,8 @@ protected:
         EXPECT_TRUE(item);
         const bool enabled = item && item->isEnabled();
         key(QStringLiteral("Escape"));
+        auto* menu = item ? qobject_cast<QMenu*>(item->parent()) : nullptr;
+        EXPECT_TRUE(!menu || IXX11::waitFor([menu] { return !menu->isVisible(); })) << "Escape left the menu open";
         return enabled;
     }
     // The fixture's roots stand on one spot: the tests click the first root's sub-branch and
@@ -110,6 +115,22 @@ protected:
     std::shared_ptr<IXBranchNode> second() const
     {
         return std::dynamic_pointer_cast<IXBranchNode>(document->documentNode()->rootBranches().last());
+    }
+    // Whether the note panel is shown (or hidden) and no longer fading, once the X server's
+    // events have arrived: clicks meant for the map would land on a panel fading out.
+    bool panelFaded(bool in) const
+    {
+        return IXX11::waitFor([this, in] {
+            QWidget* panel = controller->noteEditor().editor()->window();
+            if (!in) return !panel->isVisible();
+            return panel->isVisible() && !panel->graphicsEffect() && panel->windowOpacity() == 1.0;
+        });
+    }
+    bool panelAtRest() const { return panelFaded(controller->noteEditor().editor()->isVisible()); }
+    // Whether the keyboard is on the widget, once the X server's events have arrived.
+    static bool focusOn(const QWidget* widget)
+    {
+        return IXX11::waitFor([widget] { return QApplication::focusWidget() == widget; });
     }
     QWidget* toolbarButton(IXCommand command) const
     {
@@ -126,17 +147,17 @@ TEST_F(X11NoteEditorTest, TheCloseButtonGivesTheKeysBackToTheMap)
     ASSERT_TRUE(mapInspector);
 
     IXCommandRegistry::send(controller, IXCommands::EditTextNote, nullptr);
-    spin(IXTextNoteInspector::FadeMilliseconds + 200);
+    ASSERT_TRUE(panelFaded(true));
     IXTextNoteInspector* editor = controller->noteEditor().editor();
     ASSERT_TRUE(editor->isVisible());
     IXX11::click(editor->textView());
-    ASSERT_EQ(QApplication::focusWidget(), editor->textView());
+    ASSERT_TRUE(focusOn(editor->textView()));
     IXX11::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Note")});
 
     IXX11::click(editor->closeButton());
-    spin(IXTextNoteInspector::FadeMilliseconds + 200);
+    ASSERT_TRUE(panelFaded(false));
     ASSERT_FALSE(editor->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), controller->documentView());
+    EXPECT_TRUE(focusOn(controller->documentView()));
     EXPECT_FALSE(mapInspector->authorField()->hasSelectedText());
     IXX11::key(QStringLiteral("z"));
     EXPECT_EQ(document->documentNode()->userName(), QStringLiteral("Ada"));
@@ -152,24 +173,24 @@ TEST_F(X11NoteEditorTest, ThePanelLeavesTheKeysWhereTheyWereAndEditTextNoteTakes
     note->setText(PLAttributedString(QStringLiteral("Tent")));
     note->setTitle(QStringLiteral("Camping"));
     clickBranch(shown.get());
-    ASSERT_EQ(QApplication::focusWidget(), controller->documentView());
+    ASSERT_TRUE(focusOn(controller->documentView()));
 
     // The toolbar's Text Note shows the panel and leaves the keys with the map.
     QWidget* textNote = toolbarButton(IXCommands::ToggleTextEditor);
     ASSERT_TRUE(textNote);
     click(textNote);
-    spin(IXTextNoteInspector::FadeMilliseconds + 100);
+    ASSERT_TRUE(panelFaded(true));
     IXTextNoteInspector* editor = controller->noteEditor().editor();
     ASSERT_TRUE(editor->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), controller->documentView());
     click(textNote);
-    spin(IXTextNoteInspector::FadeMilliseconds + 100);
+    ASSERT_TRUE(panelFaded(false));
     ASSERT_FALSE(editor->isVisible());
 
     // Map > Edit Text Note opens the note with the keys in it.
     chooseFromMapMenu(IXCommands::EditTextNote);
     ASSERT_TRUE(editor->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), editor->textView());
+    EXPECT_TRUE(focusOn(editor->textView()));
     type(QStringLiteral("Pack "));
     editor->save();
     EXPECT_EQ(note->textString(), QStringLiteral("Pack Tent"));
@@ -185,13 +206,13 @@ TEST_F(X11NoteEditorTest, AClickOnTheMapGivesTheKeysToTheMapWhileThePanelIsOpen)
     clickBranch(sub().get());
     chooseFromMapMenu(IXCommands::EditTextNote);
     IXTextNoteInspector* editor = controller->noteEditor().editor();
-    ASSERT_EQ(QApplication::focusWidget(), editor->textView());
+    ASSERT_TRUE(focusOn(editor->textView()));
 
     clickBranch(second.get());
-    spin(100);
+    EXPECT_TRUE(IXX11::waitFor([&] { return controller->selectedBranch() == second; }));
     ASSERT_TRUE(editor->isVisible());
     EXPECT_EQ(controller->selectedBranch(), second);
-    EXPECT_EQ(QApplication::focusWidget(), controller->documentView());
+    EXPECT_TRUE(focusOn(controller->documentView()));
     key(QStringLiteral("F2"));
     type(QStringLiteral("Tickets"));
     key(QStringLiteral("Return"));
@@ -222,18 +243,17 @@ TEST_F(X11NoteEditorTest, EditTextNoteFollowsTheSelectedBranchsNotesWhoeverHasTh
     ASSERT_TRUE(second->textnotes().isEmpty());
     IXTextNoteInspector* editor = controller->noteEditor().editor();
     click(toolbarButton(IXCommands::ToggleTextEditor));
-    spin(IXTextNoteInspector::FadeMilliseconds + 100);
+    ASSERT_TRUE(panelFaded(true));
     ASSERT_TRUE(editor->isVisible());
 
     for (const auto& [shown, hasNote] : {std::pair {sub(), true}, std::pair {second, false}}) {
         SCOPED_TRACE(shown->title().toStdString());
         clickBranch(shown.get());
-        spin(100);
-        ASSERT_EQ(controller->selectedBranch(), shown);
-        ASSERT_EQ(QApplication::focusWidget(), controller->documentView());
+        ASSERT_TRUE(IXX11::waitFor([&] { return controller->selectedBranch() == shown; }));
+        ASSERT_TRUE(focusOn(controller->documentView()));
         EXPECT_EQ(mapMenuEnables(IXCommands::EditTextNote), hasNote) << "with the keys in the map";
         click(editor->textView());
-        ASSERT_EQ(QApplication::focusWidget(), editor->textView());
+        ASSERT_TRUE(focusOn(editor->textView()));
         EXPECT_EQ(mapMenuEnables(IXCommands::EditTextNote), hasNote) << "with the keys in the note";
     }
 }
@@ -265,7 +285,7 @@ TEST_F(X11NoteEditorTest, ANewFloatingCommentStandsClearOfItsBranchAndTypingRepl
     // Left untouched, the placeholder is replaced by what is typed on the selected comment;
     // a comment's own text is typed on.
     controller->setSelection(IXSelection::selectionWithNode(anchor));
-    spin(100);
+    IXX11::deliver();
     const auto untouched = added();
     ASSERT_TRUE(untouched);
     key(QStringLiteral("Escape"));

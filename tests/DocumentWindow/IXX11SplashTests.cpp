@@ -5,6 +5,8 @@
 // "X11.SplashKeys", which tries the same in a start of the real program when its timing allows.
 #include "IXMapToolsTestSupport.h"
 #include "IXX11TestSupport.h"
+#include "Platform/Core/PLRunLoop.h"
+#include "TestSupport/TestPatience.h"
 
 namespace {
 
@@ -23,12 +25,12 @@ TEST_F(X11SplashTest, KeysTypedAfterAClickOnTheSplashReachTheMap)
     application.showSplash();
     open();
     QWidget* window = controller->documentWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window->windowHandle()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->windowHandle(), TestPatience::Milliseconds));
     QWidget* splash = application.splashWindow();
     ASSERT_TRUE(splash && splash->isVisible());
     // On top, as a window manager keeps it.
     splash->raise();
-    spin(100);
+    IXX11::deliver();
     context()->setSelection(IXSelection::selectionWithNode(branch(QStringLiteral("Second"))));
 
     IXX11::click(splash);
@@ -36,13 +38,14 @@ TEST_F(X11SplashTest, KeysTypedAfterAClickOnTheSplashReachTheMap)
     IXX11::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Early")});
     application.hideSplash();
     // The fade, and the first document's turn after it (which opens nothing beside this map).
-    spin(std::max(IXAppController::SplashFadeMilliseconds, IXAppController::FirstDocumentDelayMilliseconds) + 300);
-    ASSERT_FALSE(application.splashWindow());
+    ASSERT_TRUE(IXX11::waitFor([&application] {
+        return !application.splashWindow() && !PLRunLoop::isPending(&application, "openNewDocument");
+    }));
     IXX11::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Late")});
     IXX11::key(QStringLiteral("Return"));
-    spin(100);
 
-    EXPECT_TRUE(branch(QStringLiteral("EarlyLate"))) << "the keys went elsewhere";
+    EXPECT_TRUE(IXX11::waitFor([this] { return branch(QStringLiteral("EarlyLate")) != nullptr; }))
+        << "the keys went elsewhere";
     EXPECT_EQ(QApplication::activeWindow(), window);
 }
 

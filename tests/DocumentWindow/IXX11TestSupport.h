@@ -4,14 +4,15 @@
 // through tests/X11/run-on-display.sh): keys and clicks take the path a person's take.
 // Offscreen these tests skip themselves.
 
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include "TestSupport/TestPatience.h"
+
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QTimer>
+#include <QTest>
 #include <QWidget>
 
 #include <optional>
@@ -27,23 +28,28 @@ inline QString missing()
     return {};
 }
 
-inline void wait(int milliseconds)
+// Runs the event loop until the state holds (true) or the tests' patience runs out (false).
+template <typename State> bool waitFor(State state)
 {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
+    return QTest::qWaitFor(state, TestPatience::Milliseconds);
 }
 
-// Runs xdotool while this program's event loop keeps answering the X server, then lets what it
-// sent arrive for a while.
-inline void xdotool(const QStringList& arguments, int settleMilliseconds = 200)
+// Hands on what the X server sent so far: after a round trip to it, every event it sent before
+// its answer has arrived, and the events are delivered to the widgets.
+inline void deliver()
+{
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
+}
+
+// Runs xdotool to its end while this program's event loop keeps answering the X server, then
+// delivers the events it caused.
+inline void xdotool(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    QElapsedTimer timer;
-    timer.start();
-    while (process.state() != QProcess::NotRunning && timer.elapsed() < 10000) wait(20);
-    if (settleMilliseconds > 0) wait(settleMilliseconds);
+    waitFor([&process] { return process.state() == QProcess::NotRunning; });
+    deliver();
 }
 
 // Moves the pointer to the point of the widget (its middle by default) and clicks there.

@@ -12,6 +12,7 @@
 #include "HTMLExport/IXHTMLTemplateFolders.h"
 #include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXStartupServices.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -117,8 +118,10 @@ protected:
         EXPECT_FALSE(pane->userTemplatesDialog());
     }
 
-    // Turns of the event loop until the condition holds (at most the milliseconds).
-    template <typename Condition> static bool waitFor(Condition condition, int milliseconds = 5000)
+    // Turns of the event loop until the condition holds (at most the milliseconds, by default the
+    // tests' patience).
+    template <typename Condition>
+    static bool waitFor(Condition condition, int milliseconds = TestPatience::Milliseconds)
     {
         QElapsedTimer timer;
         timer.start();

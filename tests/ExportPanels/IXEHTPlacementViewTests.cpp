@@ -4,6 +4,7 @@
 #include "DocumentModel/IXCommentNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QMenu>
 #include <QTest>
@@ -57,7 +58,7 @@ TEST(IXEHTPlacementView, MenusDropsAndWidthHandlesEditThePlacement)
     EXPECT_FALSE(view.menuForPosition(QPointF(10, 10)));  // no branch
     view.setBranchNode(scene.branch);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, TestPatience::Milliseconds));
     ASSERT_EQ(view.placement().index(), scene.ids);
 
     // The menu hides a cell and aligns it.

@@ -118,7 +118,8 @@ protected:
     {
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), QStringLiteral("-q"), path});
-        return unzip.waitForFinished(60000) && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
+        return unzip.waitForFinished(TestPatience::Milliseconds) && unzip.exitStatus() == QProcess::NormalExit
+            && unzip.exitCode() == 0;
     }
 
     // Presses Cancel in the progress panel once it has been asked to repaint the given number
@@ -1065,3 +1066,4 @@ TEST_F(ExportPanelTest, CommandEExportsAnHTMLSiteWithTheTemplateChosenInItsPane)
 }
 
 #include "IXExportPanelTests.moc"
+#include "TestSupport/TestPatience.h"

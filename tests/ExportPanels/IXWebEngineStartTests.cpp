@@ -8,6 +8,7 @@
 #include "ExportPanels/IXHTMLPreviewStarting.h"
 #include "ExportPanels/IXHTMLPreviewView.h"
 #include "ExportPanels/IXWebEngineStart.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QFile>
 #include <QLabel>
@@ -151,7 +152,7 @@ TEST_F(WebEngineStart, AnEngineThatNeedsNoGraphicsProcessorIsToldToDrawWithoutOn
             answer = started;
             *failure = reason;
         });
-        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }, 20000));
+        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }));
         return answer.value_or(false);
     };
     QString failure;

@@ -14,6 +14,7 @@
 #include "DocumentWindow/Templates/IXTemplateStorage.h"
 #include "MapLayout/IXExporters.h"
 #include "Platform/Core/PLUndoManager.h"
+#include "TestSupport/TestPatience.h"
 #include "WindowsProject/Import/IXWINDocumentImporter.h"
 #include "WindowsProject/PackAndGo/IXWindowsProjectExporters.h"
 
@@ -70,7 +71,7 @@ protected:
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, arguments);
-        if (!process.waitForFinished(60000)) return -1;
+        if (!process.waitForFinished(TestPatience::Milliseconds)) return -1;
         if (output) *output = process.readAll();
         return process.exitCode();
     }

@@ -6,6 +6,7 @@
 #include "HTMLExport/IXHTMLTemplateLibrary.h"
 #include "TestSupport/IXSavedRenders.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -81,9 +82,9 @@ open('index.htm', function(doc) {
 QString run(QProcess& process, const QString& program, const QStringList& arguments)
 {
     process.start(program, arguments);
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(TestPatience::Milliseconds)) {
         process.kill();
-        process.waitForFinished();
+        process.waitForFinished(TestPatience::Milliseconds);
     }
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -131,11 +132,11 @@ TEST(IXHTMLExportInBrowser, TreeButtonsCookieAndSiteMapAreasWork)
     server.setProcessChannelMode(QProcess::MergedChannels);
     server.start(QStringLiteral("python3"),
                  {QStringLiteral("-u"), QStringLiteral("-c"), QString::fromLatin1(kServer), site});
-    ASSERT_TRUE(server.waitForStarted());
+    ASSERT_TRUE(server.waitForStarted(TestPatience::Milliseconds));
     QString greeting;
     static const QRegularExpression portPattern(QStringLiteral("port (\\d+)"));
-    // A loaded two-core machine can be slow to start Python: wait up to a minute.
-    const QDeadlineTimer patience(60000);
+    // A loaded two-core machine can be slow to start Python.
+    const QDeadlineTimer patience(TestPatience::Milliseconds);
     while (!portPattern.match(greeting).hasMatch() && !patience.hasExpired() && server.state() == QProcess::Running) {
         server.waitForReadyRead(200);
         greeting += QString::fromUtf8(server.readAll());
@@ -150,7 +151,7 @@ TEST(IXHTMLExportInBrowser, TreeButtonsCookieAndSiteMapAreasWork)
                                 << QStringLiteral("--virtual-time-budget=20000") << QStringLiteral("--dump-dom")
                                 << QStringLiteral("http://127.0.0.1:%1/harness.htm").arg(port));
     server.terminate();
-    server.waitForFinished();
+    server.waitForFinished(TestPatience::Milliseconds);
     static const QRegularExpression resultPattern(QStringLiteral("RESULT (.*) END"));
     const QStringList found = resultPattern.match(dom).captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ASSERT_FALSE(found.isEmpty()) << dom.left(2000).toStdString() << browser.readAllStandardError().left(2000).toStdString();
@@ -206,7 +207,7 @@ TEST(IXHTMLExportInBrowser, EveryShippedHomePageLinksToEveryMainBranch)
     }
     for (Visit& visit : visits) {
         SCOPED_TRACE(visit.name.toStdString());
-        if (!visit.browser->waitForFinished(120000)) visit.browser->kill();
+        if (!visit.browser->waitForFinished(TestPatience::Milliseconds)) visit.browser->kill();
         visit.browser->waitForFinished();
         const QString dom = QString::fromUtf8(visit.browser->readAllStandardOutput());
         ASSERT_TRUE(dom.contains(QLatin1String("</html>"), Qt::CaseInsensitive))

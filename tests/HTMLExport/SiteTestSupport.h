@@ -14,6 +14,7 @@
 #include "DocumentModel/IXReferenceNode.h"
 #include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXStartupServices.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -138,7 +139,7 @@ inline QStringList addresses(const QString& page)
     xmllint.start(QStringLiteral("xmllint"),
                   {QStringLiteral("--html"), QStringLiteral("--nowarning"), QStringLiteral("--xpath"),
                    QStringLiteral("//@href | //@src | //@SRC | //@HREF"), page});
-    xmllint.waitForFinished(60000);
+    xmllint.waitForFinished(TestPatience::Milliseconds);
     const QString out = QString::fromUtf8(xmllint.readAllStandardOutput());
     QStringList values;
     static const QRegularExpression attribute(QStringLiteral("(?:href|src)=\"([^\"]*)\""),
@@ -181,7 +182,7 @@ inline int tidyExitCode(const QString& page)
 {
     QProcess tidy;
     tidy.start(QStringLiteral("tidy"), {QStringLiteral("-e"), QStringLiteral("-q"), page});
-    tidy.waitForFinished(60000);
+    tidy.waitForFinished(TestPatience::Milliseconds);
     return tidy.exitStatus() == QProcess::NormalExit ? tidy.exitCode() : 99;
 }
 

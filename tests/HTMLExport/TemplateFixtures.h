@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HTMLExport/IXPageDefinitionGenerator.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +53,7 @@ inline QString xmllintComplaints(const QByteArray& xml, const QString& folder)
     file.close();
     QProcess xmllint;
     xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    if (!xmllint.waitForFinished()) return QStringLiteral("xmllint did not run");
+    if (!xmllint.waitForFinished(TestPatience::Milliseconds)) return QStringLiteral("xmllint did not run");
     return xmllint.exitCode() == 0 ? QString()
                                    : QString::fromLocal8Bit(xmllint.readAllStandardError()) + QLatin1Char(' ');
 }

@@ -5,6 +5,7 @@
 #include "IXInspectorTestSupport.h"
 #include "Inspectors/Panels/IXSlaveFrameView.h"
 #include "Inspectors/Panels/IXSlavePanel.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -123,7 +124,7 @@ TEST_F(SlavePanelTest, HiddenWithTheFocusItGivesItHomeAndNeverToAFieldBeside)
     home->show();
     field->show();
     m_host.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_host.windowHandle()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_host.windowHandle(), TestPatience::Milliseconds));
     for (QWidget* expected : {static_cast<QWidget*>(nullptr), home}) {
         m_panel.setFocusHome(expected);
         m_panel.show();

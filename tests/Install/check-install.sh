@@ -72,7 +72,8 @@ done
 
 # The installed program (not the build tree's) opens the map and shows its window.
 export QT_QPA_PLATFORM=offscreen IX_SCREENSHOT=$work/shot.png IX_SCREENSHOT_DELAY=200
-shown=$(timeout 60 "$prefix/bin/ideaflux" "$work/generated.ixd" 2> "$work/stderr.log") \
+# Minutes at most: a sanitizer build on a busy machine starts slowly.
+shown=$(timeout 300 "$prefix/bin/ideaflux" "$work/generated.ixd" 2> "$work/stderr.log") \
   || { cat "$work/stderr.log" >&2; fail "the installed program did not start and quit"; }
 [ -s "$work/shot.png" ] || fail "no picture of the window"
 [ "$shown" = "$work/generated.ixd" ] || fail "the window shows '$shown', not the map"

@@ -3,6 +3,7 @@
 #include "MapLayout/IXIconsCell.h"
 #include "MapLayout/IXPictureCell.h"
 #include "MapLayout/IXQuickViewControlling.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -93,7 +94,7 @@ void waitFor(const std::function<bool()>& done)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 2000) {
+    while (!done() && timer.elapsed() < TestPatience::Milliseconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }

@@ -10,6 +10,7 @@
 #include "MapLayout/IXTextMeasuringBatch.h"
 #include "MapLayout/IXTitlePremeasuring.h"
 #include "Platform/Text/PLTextLayout.h"
+#include "TestSupport/TestPatience.h"
 
 #include <gtest/gtest.h>
 
@@ -238,7 +239,7 @@ TEST(IXTextMeasuringBatchTests, WorkersMeasureWhileQtsGlobalPoolIsBusy)
     ASSERT_EQ(batch.workersStarted(), 2);
     // The published chunks are measured by the workers alone, before finish().
     const std::uint64_t published = texts.size() / IXTextMeasuringBatch::ChunkSize * IXTextMeasuringBatch::ChunkSize;
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(TestPatience::Milliseconds);
     while (IXTextMeasuringBatchProbe::measuredCount() < before + published && !deadline.hasExpired())
         QThread::msleep(1);
     EXPECT_EQ(IXTextMeasuringBatchProbe::measuredCount(), before + published);

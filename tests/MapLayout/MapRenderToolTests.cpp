@@ -2,6 +2,7 @@
 #include "DocumentModel/IXIconsFolderStorage.h"
 #include "IXMapBranchGroupTestSupport.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +26,7 @@ int runTool(const QStringList& arguments, QString* errorText = nullptr)
 {
     QProcess process;
     process.start(toolPath(), arguments);
-    if (!process.waitForFinished(60000)) return -1;
+    if (!process.waitForFinished(TestPatience::Milliseconds)) return -1;
     if (errorText) *errorText = QString::fromUtf8(process.readAllStandardError());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }

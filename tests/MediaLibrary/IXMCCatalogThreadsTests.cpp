@@ -7,6 +7,7 @@
 #include "MediaCatalog/IXMCImage.h"
 #include "MediaLibrary/IXMCSearcher.h"
 #include "MediaLibrary/IXMCThumbnailLoader.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -221,7 +222,8 @@ TEST(CatalogThumbnailQueue, HoldsAnItemOnceLastInFirstOutAndEmptiesOnRequest)
     EXPECT_EQ(loader.waiting(), 3);
     QElapsedTimer clock;
     clock.start();
-    while (made.size() < 4 && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (made.size() < 4 && clock.elapsed() < TestPatience::Milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(made, (QStringList {"SLOW", "B", "C", "A"})) << "the repeat moved A, then B to the front";
     loader.queue({QStringLiteral("SLOW"), slow, QString()});
     while (loader.waiting() > 0) QThread::msleep(1);

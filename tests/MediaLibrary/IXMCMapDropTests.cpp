@@ -12,6 +12,7 @@
 #include "MediaLibrary/IXMCPictureGalleryView.h"
 #include "Platform/Drawing/PLImage.h"
 #include "TestSupport/IXSavedRenders.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -100,7 +101,7 @@ TEST_F(CatalogMapDropTest, AShippedPictureDroppedOnABranchSavesAsItsIdLandsInRec
     const QString out = filePath(QStringLiteral("heart.png"));
     render.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/MapRender")),
                  {filePath(QStringLiteral("map.ixd")), QStringLiteral("mindmap"), QStringLiteral("1"), out});
-    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_TRUE(render.waitForFinished(TestPatience::Milliseconds));
     ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
     const QImage rendered = PLImage::decodedFile(out);
     ASSERT_FALSE(rendered.isNull());

@@ -8,6 +8,7 @@
 #include "DocumentWindow/Application/IXMainMenu.h"
 #include "IXMCMediaWindowTestSupport.h"
 #include "MediaLibrary/IXMCMediaBrowser.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QMenuBar>
 #include <QTest>
@@ -46,7 +47,7 @@ TEST_F(MediaCommandsTest, TheCommandsShowHideAndResetTheInstalledWindow)
     ASSERT_TRUE(IXActionBridge::validate(reset));
     browser->trigger();
     QWidget* window = media.controller().window();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, TestPatience::Milliseconds));
     browser->trigger();
     EXPECT_FALSE(window->isVisible()) << "a second time hides it";
 

@@ -6,6 +6,7 @@
 #include "IXMCMediaWindowTestSupport.h"
 #include "MediaCatalog/IXMCSystemFolder.h"
 #include "MediaLibrary/IXMCConnectFolderOptions.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QLineEdit>
 #include <QScreen>
@@ -409,7 +410,7 @@ TEST_F(MediaWindowTest, TheWindowsKeysCopyRenameSearchClearAndClose)
 {
     QWidget* window = controller->window();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, TestPatience::Milliseconds));
 
     choose(item("ANIMALS"));
     selectInGrid("Dog");

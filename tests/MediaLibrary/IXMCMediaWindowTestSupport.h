@@ -17,6 +17,7 @@
 #include "MediaLibrary/IXMCOutlineModel.h"
 #include "MediaLibrary/IXMCOutlineView.h"
 #include "MediaLibrary/IXMCPictureGalleryView.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,7 +77,7 @@ protected:
         controller = std::make_unique<IXMCMediaController>(*store);
         controller->window()->resize(700, 480);
         controller->showWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window(), TestPatience::Milliseconds));
     }
     void TearDown() override
     {
@@ -169,8 +170,9 @@ protected:
         return data;
     }
 
-    // Lets queued results arrive until the condition holds (at most the time).
-    template <typename Condition> static bool waitFor(Condition done, int milliseconds = 5000)
+    // Lets queued results arrive until the condition holds (at most the time, by default the
+    // tests' patience).
+    template <typename Condition> static bool waitFor(Condition done, int milliseconds = TestPatience::Milliseconds)
     {
         QElapsedTimer clock;
         clock.start();

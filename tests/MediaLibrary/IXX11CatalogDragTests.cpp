@@ -9,8 +9,8 @@
 #include "MediaLibrary/IXMCGallerySource.h"
 #include "MediaLibrary/IXMCMediaController.h"
 #include "MediaLibrary/IXMCPictureGalleryView.h"
+#include "TestSupport/TestPatience.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -50,8 +50,8 @@ TEST_F(X11CatalogDragTest, ALibraryPictureDraggedOntoABranchBecomesItsPicture)
     window->setGeometry(800, 40, 700, 600);
     catalog.showWindow();
     catalog.selectCategory(heart->parent().get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    spin(300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, TestPatience::Milliseconds));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(map, TestPatience::Milliseconds));
     controller->layoutContext()->performLayoutIfNeeded();
     const int index = catalog.gallery().indexOfItem(heart.get());
     ASSERT_GE(index, 0);
@@ -61,7 +61,7 @@ TEST_F(X11CatalogDragTest, ALibraryPictureDraggedOntoABranchBecomesItsPicture)
     // or the point lies beyond the map's viewport (over the catalog window).
     const QPointF two = centreOf(QStringLiteral("Two"));
     mapView()->scrollRectToVisible(mapView()->rectFromQt(QRectF(two - QPointF(40, 20), QSizeF(80, 40))));
-    spin(100);
+    spin();
     const QPoint to = mapView()->mapToGlobal(centreOf(QStringLiteral("Two")).toPoint());
     const QWidget* viewport = mapView()->parentWidget();
     ASSERT_TRUE(QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size()).contains(to)) << "Two is out of sight";
@@ -77,10 +77,11 @@ TEST_F(X11CatalogDragTest, ALibraryPictureDraggedOntoABranchBecomesItsPicture)
     gesture << QStringLiteral("sleep") << QStringLiteral("0.5") << QStringLiteral("mouseup") << QStringLiteral("1");
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), gesture);
-    QElapsedTimer timer;
-    timer.start();
-    while (xdotool.state() != QProcess::NotRunning && timer.elapsed() < 20000) spin(20);
-    spin(300);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&xdotool] { return xdotool.state() == QProcess::NotRunning; }, TestPatience::Milliseconds));
+    // The drop is handled when the release arrives.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return branch(QStringLiteral("Two"))->picture() != nullptr; },
+                                TestPatience::Milliseconds));
 
     const auto picture = branch(QStringLiteral("Two"))->picture();
     ASSERT_TRUE(picture) << "the drop made no picture";

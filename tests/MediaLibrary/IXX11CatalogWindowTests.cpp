@@ -4,13 +4,14 @@
 // Recent and Favorites, which take the item out of that list only. Offscreen the tests are
 // skipped; CTest runs them under a virtual X server as "X11.CatalogWindow"
 // (tests/X11/run-on-display.sh).
+#include "DocumentWindow/IXX11TestSupport.h"
 #include "IXMCMediaWindowTestSupport.h"
 #include "MediaCatalog/IXMCLink.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QDrag>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace {
@@ -52,24 +53,12 @@ protected:
         QWidget* window = controller->window();
         window->move(40, 40);
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, TestPatience::Milliseconds));
         controller->outlineView()->expand(controller->outlineModel().indexForItem(item("CLIPART").get()));
-        settle();
+        IXX11::deliver();
     }
 
-    static void settle(int milliseconds = 200)
-    {
-        waitFor([] { return false; }, milliseconds);
-    }
-
-    // Runs xdotool while this program's event loop keeps answering the X server.
-    static void xdotool(const QStringList& arguments)
-    {
-        QProcess process;
-        process.start(QStringLiteral("xdotool"), arguments);
-        waitFor([&] { return process.state() == QProcess::NotRunning; }, 20000);
-        settle(300);
-    }
+    static void xdotool(const QStringList& arguments) { IXX11::xdotool(arguments); }
     static QStringList at(QPoint point) { return {QString::number(point.x()), QString::number(point.y())}; }
     static void click(QPoint point, int button = 1)
     {
@@ -113,7 +102,7 @@ protected:
     // The context menu the last right click opened, or null.
     static QMenu* openMenu()
     {
-        waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 2000);
+        waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; });
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
     static void chooseEntry(QMenu* menu, const QString& title)
@@ -176,14 +165,14 @@ TEST_F(X11CatalogWindowTest, ARightClickOnAPictureInRecentOrFavoritesRemovesItFr
     for (const Case& c : cases) {
         const QString label = c.list->name();
         click(inOutline(*c.list));
-        ASSERT_EQ(controller->firstActiveCategory().get(), c.list) << qPrintable(label);
+        ASSERT_TRUE(waitFor([&] { return controller->firstActiveCategory().get() == c.list; })) << qPrintable(label);
         click(inGrid(*leaf), 3);
         QMenu* menu = openMenu();
         EXPECT_EQ(entriesOf(menu), QLatin1String(c.menu)) << qPrintable(label);
         if (!menu) continue;
         chooseEntry(menu, QLatin1String(c.entry));
         closeMenu();
-        EXPECT_FALSE(c.list->contains(*leaf)) << qPrintable(label);
+        EXPECT_TRUE(waitFor([&] { return !c.list->contains(*leaf); })) << qPrintable(label);
         EXPECT_TRUE(c.otherList->contains(*leaf)) << qPrintable(label);
         EXPECT_TRUE(shown().isEmpty()) << qPrintable(label);
         expectUsersPictureKept(qPrintable(label));
@@ -217,6 +206,7 @@ TEST_F(X11CatalogWindowTest, ARightClickOnAShippedCategoryOffersPasteAndAddFile)
         if (!menu) continue;
         chooseEntry(menu, QLatin1String(c.entry));
         closeMenu();
+        waitFor([&] { return shown() == c.after; });
         EXPECT_EQ(shown(), c.after) << c.entry;
     }
     const auto fern = controller->gallery().itemAtIndex(3);
@@ -225,7 +215,8 @@ TEST_F(X11CatalogWindowTest, ARightClickOnAShippedCategoryOffersPasteAndAddFile)
     EXPECT_EQ(store->itemsForParent(item("PLANTS").get()), (QList {item("FERN"), item("MOSS")})) << "Fern stays";
     // The smart folders have no menu.
     click(inOutline(*store->recentFolder()), 3);
-    EXPECT_FALSE(openMenu());
+    // A menu shows as the click is handled.
+    EXPECT_FALSE(QApplication::activePopupWidget());
     closeMenu();
 }
 
@@ -236,13 +227,15 @@ TEST_F(X11CatalogWindowTest, APictureOrAFileDroppedOnAShippedCategoryIsLinkedThe
     FileDragSource files(file);
     files.move(760, 40);
     files.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&files));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&files, TestPatience::Milliseconds));
 
     choose(item("ANIMALS"));
-    settle();
+    IXX11::deliver();
     drag(inGrid(*item("COW")), inOutline(*item("PLANTS")));
     drag(files.mapToGlobal(files.rect().center()), inOutline(*item("PLANTS")));
 
+    // Each drop is handled as its release arrives.
+    waitFor([this] { return store->itemsForParent(item("PLANTS").get()).size() == 4; });
     choose(item("PLANTS"));
     EXPECT_EQ(shown(), (QStringList {"Fern", "Moss", "Cow", "shell.png"}));
     const auto cow = controller->gallery().itemAtIndex(2);
@@ -274,7 +267,7 @@ TEST_F(X11CatalogWindowTest, DeleteAndCutInRecentOrFavoritesTakeThePictureOutOfT
         click(inOutline(*c.list));
         click(inGrid(*leaf));
         key(c.keys);
-        EXPECT_FALSE(c.list->contains(*leaf)) << qPrintable(label);
+        EXPECT_TRUE(waitFor([&] { return !c.list->contains(*leaf); })) << qPrintable(label);
         EXPECT_TRUE(c.otherList->contains(*leaf)) << qPrintable(label);
         expectUsersPictureKept(qPrintable(label));
         if (QLatin1String(c.keys) == QLatin1String("ctrl+x"))
@@ -288,7 +281,7 @@ TEST_F(X11CatalogWindowTest, DeleteAndCutInRecentOrFavoritesTakeThePictureOutOfT
     click(inOutline(*mine));
     click(inGrid(*leaf));
     key("Delete");
-    EXPECT_FALSE(store->itemForIdNoLoad(leaf->uniqueId()));
+    EXPECT_TRUE(waitFor([this] { return !store->itemForIdNoLoad(leaf->uniqueId()); }));
     EXPECT_FALSE(store->recentFolder()->contains(*leaf));
     EXPECT_TRUE(store->itemForIdNoLoad(mine->uniqueId())) << "the picture went, not its category";
 }

@@ -8,6 +8,7 @@
 
 #include "Platform/XML/PLXMLDocument.h"
 #include "Platform/XML/PLXMLXPath.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,14 +31,14 @@ struct ProcessResult {
     QByteArray err;
 };
 
-inline ProcessResult run(const QString& program, const QStringList& arguments, int timeout = 120'000)
+inline ProcessResult run(const QString& program, const QStringList& arguments, int timeout = TestPatience::Milliseconds)
 {
     QProcess process;
     process.start(program, arguments);
     ProcessResult result;
     if (!process.waitForFinished(timeout)) {
         process.kill();
-        process.waitForFinished();
+        process.waitForFinished(TestPatience::Milliseconds);
         return result;
     }
     result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -163,7 +164,7 @@ inline QString convert(const QString& file, const QString& format, const QString
     const ProcessResult result = run(QStringLiteral("soffice"),
                                      {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
                                       QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), folder, file},
-                                     300'000);
+                                     TestPatience::Milliseconds);
     const QString base = QFileInfo(file).completeBaseName();
     const QString extension = format.section(QLatin1Char(':'), 0, 0);
     const QString out = folder + QLatin1Char('/') + base + QLatin1Char('.') + extension;

@@ -2,6 +2,7 @@
 #include "Platform/Text/PLParagraphStyle.h"
 #include "Platform/Text/PLTextAttachment.h"
 #include "RichTextTestSupport.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -132,8 +133,8 @@ TEST(PLHTMLWriterTest, FixtureNoteReadsBackAndPassesTidy)
     file.close();
     QProcess tidy;
     tidy.start(QStringLiteral("tidy"), {QStringLiteral("-e"), QStringLiteral("-q"), file.fileName()});
-    ASSERT_TRUE(tidy.waitForStarted()) << "tidy is not installed (scripts/install-deps.sh)";
-    ASSERT_TRUE(tidy.waitForFinished());
+    ASSERT_TRUE(tidy.waitForStarted(TestPatience::Milliseconds)) << "tidy is not installed (scripts/install-deps.sh)";
+    ASSERT_TRUE(tidy.waitForFinished(TestPatience::Milliseconds));
     EXPECT_LT(tidy.exitCode(), 2) << tidy.readAllStandardError().toStdString();
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/Text/PLRichTextFormat.h"
 
 #include "RichTextTestSupport.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QDir>
 #include <QProcess>
@@ -192,7 +193,7 @@ TEST(PLTextTableBlock, WrittenTablesOpenInLibreOffice)
                                        QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text"),
                                        QStringLiteral("--outdir"), folder.path()}
                               + files);
-    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_TRUE(process.waitForFinished(TestPatience::Milliseconds));
     for (qsizetype i = 0; i < files.size(); ++i) {
         QFile txt(QString(files[i]).replace(QLatin1String(".rtf"), QLatin1String(".txt")));
         ASSERT_TRUE(txt.open(QIODevice::ReadOnly)) << txt.fileName().toStdString();

@@ -1,6 +1,7 @@
 #include "Platform/System/PLResources.h"
 #include "Platform/XML/PLXMLDocument.h"
 #include "Platform/XML/PLXMLSchemaValidator.h"
+#include "TestSupport/TestPatience.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ int xmllint(const QString& schema, const QString& file)
     QProcess process;
     process.start(program, {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
                             PLResources::pathFor(schema, PLXMLSchemaValidator::SchemaFolder), file});
-    if (!process.waitForFinished(60000)) return -2;
+    if (!process.waitForFinished(TestPatience::Milliseconds)) return -2;
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
 }
 

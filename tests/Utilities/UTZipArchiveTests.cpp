@@ -1,5 +1,6 @@
 #include "Platform/Core/PLLog.h"
 #include "TestSupport/FullDevice.h"
+#include "TestSupport/TestPatience.h"
 #include "Utilities/UTZipArchive.h"
 #include "Utilities/UTZipEntryScanner.h"
 
@@ -50,7 +51,7 @@ ProcessResult run(const QString& program, const QStringList& arguments, const QS
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start();
-    if (!process.waitForFinished(60000)) return {};
+    if (!process.waitForFinished(TestPatience::Milliseconds)) return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAll()};
 }
 
@@ -60,10 +61,10 @@ QByteArray zipThroughPipe(const QString& directory, const QStringList& arguments
     QProcess process;
     process.setWorkingDirectory(directory);
     process.start(QStringLiteral("/usr/bin/zip"), arguments);
-    if (!process.waitForStarted()) return QByteArray();
+    if (!process.waitForStarted(TestPatience::Milliseconds)) return QByteArray();
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) return QByteArray();
+    if (!process.waitForFinished(TestPatience::Milliseconds)) return QByteArray();
     return process.readAllStandardOutput();
 }
 

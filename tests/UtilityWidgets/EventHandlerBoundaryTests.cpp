@@ -1,6 +1,7 @@
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "TestSupport/PLExpectBoundaryCatch.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -33,7 +34,7 @@ void paintThroughTheEventLoop(AssertingWidget& widget)
 {
     widget.resize(40, 40);
     widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, TestPatience::Milliseconds));
     widget.update();
     const QDeadlineTimer deadline(30000);
     while (widget.paints == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -69,7 +70,7 @@ TEST(EventHandlerBoundary, AnAssertionInAPaintEventFailsTheTestMainUnlessExpecte
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=%1").arg(QLatin1String(FailingTest))});
-    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_TRUE(child.waitForFinished(TestPatience::Milliseconds));
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 1) << output.toStdString();

@@ -1,3 +1,4 @@
+#include "TestSupport/TestPatience.h"
 #include "UtilityWidgets/UTControlsFrameBox.h"
 
 #include <QCheckBox>
@@ -23,7 +24,7 @@ TEST(UTControlsFrameBox, DisabledBoxReachesControlsAtEveryDepth)
     layout->addWidget(nested);
     box.resize(200, 120);
     box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, TestPatience::Milliseconds));
     QSignalSpy clicks(button, &QPushButton::clicked);
 
     EXPECT_TRUE(box.isEnabled());

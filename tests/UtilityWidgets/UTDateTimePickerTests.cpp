@@ -2,6 +2,7 @@
 
 #include "TestSupport/ExpectAssertion.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/TestPatience.h"
 #include "UTWidgetTestSupport.h"
 #include "Utilities/UTDateLocale.h"
 #include "UtilityWidgets/UTDateTimeCell.h"
@@ -69,7 +70,7 @@ protected:
         view.resize(420, 160);
         view.move(200, 200);
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, TestPatience::Milliseconds));
         // The shared picker's sliders keep their places between edits; start from the left.
         for (QWidget* widget : QApplication::allWidgets())
             if (auto* slider = qobject_cast<QSlider*>(widget); slider && slider->objectName().endsWith(QStringLiteral("Slider")))
@@ -383,7 +384,7 @@ TEST_F(UTDateTimePickerTest, CellDelegateHearsWhenTheViewDoesNot)
     DatesView listener;
     cell->setPickerDelegate(&listener);
     plain.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain, TestPatience::Milliseconds));
     const QModelIndex index = model.index(2, 1);
     model.setData(index, UTDateTimeCell::variantFromDate(stored("W3")), Qt::EditRole);
     plain.edit(index);
@@ -405,7 +406,7 @@ TEST_F(UTDateTimePickerTest, SelectedFieldShowsThePickerOnceTyped)
     field->setGeometry(10, 10, 160, 22);
     panel.resize(200, 60);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, TestPatience::Milliseconds));
     field->setFocus();
     UTDateTimeCell fieldCell;
     fieldCell.dateFormatter().setFormatType(Style::Weekly);

@@ -1,5 +1,6 @@
 #include "UtilityWidgets/UTFlexibleSlider.h"
 
+#include "TestSupport/TestPatience.h"
 #include "UTWidgetTestSupport.h"
 
 #include <QElapsedTimer>
@@ -121,7 +122,7 @@ TEST(UTFlexibleSlider, DragCrossesThePlainRange)
     slider.setMaxValue(50);
     slider.resize(300, slider.sizeHint().height());
     slider.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider, TestPatience::Milliseconds));
     QSignalSpy actions(&slider, &UTFlexibleSlider::actionTriggered);
     const int y = slider.height() / 2;
     QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(1, y));
@@ -144,7 +145,7 @@ TEST(UTFlexibleSlider, HeldDragKeepsRunningAcrossTheRealRange)
 {
     auto slider = flexibleSlider(0, 1'000'000, 500'000);
     slider->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(slider.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(slider.get(), TestPatience::Milliseconds));
     const int y = slider->height() / 2;
     const int centre = slider->width() / 2;
     QSignalSpy actions(slider.get(), &UTFlexibleSlider::actionTriggered);
@@ -188,7 +189,7 @@ TEST(UTFlexibleSlider, RangeWithoutWidthStaysPut)
 {
     auto slider = flexibleSlider(7, 7, 7);
     slider->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(slider.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(slider.get(), TestPatience::Milliseconds));
     const int y = slider->height() / 2;
     QTest::mousePress(slider.get(), Qt::LeftButton, {}, QPoint(10, y));
     QTest::mouseMove(slider.get(), QPoint(slider->width() + 30, y));

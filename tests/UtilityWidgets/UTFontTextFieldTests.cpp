@@ -2,6 +2,7 @@
 
 #include "Platform/Drawing/PLColor.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/TestPatience.h"
 #include "Utilities/UTConversions.h"
 #include "UtilityWidgets/UTColorToStringTransformer.h"
 #include "UtilityWidgets/UTFontAttributesToStringTransformer.h"
@@ -15,7 +16,7 @@ TEST(UTFontTextField, FontPickedInTheDialogBecomesTheValue)
 {
     UTFontTextField field;
     field.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field, TestPatience::Milliseconds));
     QSignalSpy changes(&field, &UTFontTextField::valueChanged);
     field.startFontEditing();
     QFontDialog* dialog = field.fontDialog();

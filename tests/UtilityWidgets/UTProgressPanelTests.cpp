@@ -1,5 +1,6 @@
 #include "UtilityWidgets/UTProgressPanel.h"
 
+#include "TestSupport/TestPatience.h"
 #include "UTWidgetTestSupport.h"
 
 #include <QLabel>
@@ -19,7 +20,7 @@ TEST(UTProgressPanel, CancelStopsTheWork)
     panel.progressIndicator()->setValue(3);
     QSignalSpy cancelled(&panel, &UTProgressPanel::cancelled);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, TestPatience::Milliseconds));
     saveScreenshot(&panel, QStringLiteral("progress-panel"));
     EXPECT_FALSE(panel.isCancelled());
 

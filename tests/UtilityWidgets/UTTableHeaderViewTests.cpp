@@ -1,3 +1,4 @@
+#include "TestSupport/TestPatience.h"
 #include "UtilityWidgets/UTTableHeaderView.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@ TEST(UTTableHeaderView, RightClickShowsTheColumnsMenu)
     view.setColumnWidth(1, 80);
     view.resize(400, 200);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, TestPatience::Milliseconds));
     QMenu first;
     first.addAction(QStringLiteral("Sort"));
     QMenu second;

@@ -25,9 +25,11 @@
 #include "IXWINImportFixture.h"
 #include "IXZipToolWatch.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -77,7 +79,7 @@ int run(const QString& program, const QStringList& arguments, QByteArray* output
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(60000)) return -1;
+    if (!process.waitForFinished(TestPatience::Milliseconds)) return -1;
     if (output) *output = process.readAll();
     return process.exitCode();
 }
@@ -569,10 +571,22 @@ TEST_F(PackAndGoTest, AZipToolThatEndsWhileTheProgressHandlesEventsIsNotWaitedFo
     QTemporaryDir tools;
     const QString slowZip = tools.filePath(QStringLiteral("zip"));
     const QString zipped = tools.filePath(QStringLiteral("zipped"));
+    const QString started = tools.filePath(QStringLiteral("started"));
     // Slow to start, so that the first wait for it times out and the progress is asked; it says
-    // when it has zipped.
-    ASSERT_TRUE(writeFile(slowZip, "#!/bin/sh\nsleep 0.2\nzip \"$@\"\nstatus=$?\ntouch '" + zipped.toUtf8()
-                                       + "'\nexit $status\n"));
+    // who it is and when it has zipped.
+    ASSERT_TRUE(writeFile(slowZip,
+                          "#!/bin/sh\necho $$ > '" + started.toUtf8() + "'\nsleep 0.2\nzip \"$@\"\nstatus=$?\ntouch '"
+                              + zipped.toUtf8() + "'\nexit $status\n"));
+    // Whether the tool has zipped and ended (its process a zombie that the converter has not
+    // yet reaped, or gone).
+    const auto toolEnded = [&] {
+        if (!QFile::exists(zipped)) return false;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(readFile(started).trimmed())));
+        if (!stat.open(QIODevice::ReadOnly)) return true;
+        const QByteArray line = stat.readAll();
+        const qsizetype name = line.lastIndexOf(')');
+        return name >= 0 && line.mid(name + 2, 1) == "Z";
+    };
     QFile::setPermissions(slowZip, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     IXPackAndGoConverter::setZipProgram(slowZip);
     int compressReports = 0;
@@ -582,8 +596,8 @@ TEST_F(PackAndGoTest, AZipToolThatEndsWhileTheProgressHandlesEventsIsNotWaitedFo
         // The step's own report comes before the tool starts; the next while it works.
         if (++compressReports == 2) {
             // The tool's end is taken by the events, as the window's progress panel takes it.
-            for (int waited = 0; !QFile::exists(zipped) && waited < 200; ++waited) QThread::msleep(50);
-            QThread::msleep(200);
+            const QDeadlineTimer patience(TestPatience::Milliseconds);
+            while (!toolEnded() && !patience.hasExpired()) QThread::msleep(20);
             QCoreApplication::processEvents();
         }
         return compressReports < 200;

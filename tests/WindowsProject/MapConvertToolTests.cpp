@@ -14,6 +14,7 @@
 #include "IXWINImportFixture.h"
 #include "IXZipToolWatch.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,7 +44,7 @@ int runTool(const QStringList& arguments, QString* errorText, const QString& lau
         process.start(toolPath(), arguments);
     else
         process.start(launcher, launcherArguments + QStringList {toolPath()} + arguments);
-    if (!process.waitForFinished(120000)) return -1;
+    if (!process.waitForFinished(TestPatience::Milliseconds)) return -1;
     *errorText = QString::fromUtf8(process.readAllStandardError());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
