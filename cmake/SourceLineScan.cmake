@@ -1,9 +1,9 @@
 # The scan that the checks of one way of doing a thing share: every line of the FOLDERS below
 # SOURCE_DIR (src/ when none are named) that matches PATTERN, outside the ALLOWED files and
-# comment lines, is reported as "<file>: <WHAT>: <line>"; any such line fails the check with
-# "<count> <SUMMARY>".
+# comment lines and lines that match IGNORED (when given), is reported as "<file>: <WHAT>: <line>";
+# any such line fails the check with "<count> <SUMMARY>".
 function(ix_scan_source_lines)
-  cmake_parse_arguments(PARSE_ARGV 0 scan "" "PATTERN;WHAT;SUMMARY" "ALLOWED;FOLDERS")
+  cmake_parse_arguments(PARSE_ARGV 0 scan "" "PATTERN;IGNORED;WHAT;SUMMARY" "ALLOWED;FOLDERS")
   if(NOT scan_FOLDERS)
     set(scan_FOLDERS src)
   endif()
@@ -20,7 +20,7 @@ function(ix_scan_source_lines)
     file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "${scan_PATTERN}")
     foreach(line IN LISTS lines)
       string(STRIP "${line}" line)
-      if(line MATCHES "^//")
+      if(line MATCHES "^//" OR (scan_IGNORED AND line MATCHES "${scan_IGNORED}"))
         continue()
       endif()
       message("${source}: ${scan_WHAT}: ${line}")

@@ -31,6 +31,8 @@
 #include "Office/IXWordDocumentImporter.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Core/PLExceptionBoundary.h"
+#include "Platform/Drawing/PLImage.h"
+#include "Platform/System/PLOutput.h"
 #include "Platform/Text/PLSpellChecker.h"
 #include "Utilities/UTStartupTrace.h"
 #include "UtilityWidgets/UTInfoTag.h"
@@ -101,7 +103,9 @@ void scheduleScreenshot(IXApplication& application)
         QTimer::singleShot(delay, &application, PLExceptionBoundary::guard([path, &application] {
             IXDocument* front = IXDocumentController::shared().documents().value(0);
             QWidget* shown = front ? front->window() : nullptr;
-            const bool saved = shown && shown->grab().save(path, "PNG");
+            const QByteArray picture
+                = shown ? PLImage::fromQImage(shown->grab().toImage()).PNGRepresentation() : QByteArray();
+            const bool saved = !picture.isEmpty() && PLOutput::write(path, picture);
             if (!saved) std::fprintf(stderr, "ideaflux: the screenshot could not be saved to %s\n", qPrintable(path));
             // Which document the picture shows: its file, or an empty line for an untitled one.
             if (saved) std::printf("%s\n", qPrintable(front->fileName()));

@@ -10,11 +10,11 @@
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Drawing/PLGraphicsContext.h"
+#include "Platform/System/PLOutput.h"
 #include "Utilities/UTBroadcaster.h"
 #include "Utilities/UTErrors.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPagedPaintDevice>
@@ -398,25 +398,24 @@ bool IXPrintingView::printPages(QPagedPaintDevice& device, PLError* error)
 
 bool IXPrintingView::writePDF(const QString& path, PLError* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        PLSetError(error, UTErrors::errorWithFailureReason(file.errorString()));
+    // Made beside the file and swapped in whole: a failure leaves the old file as it was.
+    PLOutput output(path, PLOutput::Kind::File);
+    if (!output.isValid()) {
+        PLSetError(error, output.error());
         return false;
     }
     bool written = false;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(output.device());
         writer.setCreator(QStringLiteral("Ideaflux"));
         writer.setResolution(72);
         written = printPages(writer, error);
     }
-    file.close();
-    if (written && file.error() != QFileDevice::NoError) {
-        PLSetError(error, UTErrors::errorWithFailureReason(file.errorString()));
-        written = false;
+    if (!written) {
+        output.discard();
+        return false;
     }
-    if (!written) file.remove();
-    return written;
+    return output.commit(error);
 }
 
 // --- Notices ---

@@ -96,7 +96,8 @@ public:
     // Prints every page on the device (a printer or a PDF writer), one sheet each, with this
     // view's paper and orientation. False with the error when the device refuses.
     bool printPages(QPagedPaintDevice& device, PLError* error);
-    // Writes every page as a PDF file (no dialog).
+    // Writes every page as a PDF file (no dialog), made beside it and put in its place only
+    // when whole: a failure leaves the old file as it was.
     bool writePDF(const QString& path, PLError* error);
 
     // --- Notices ---

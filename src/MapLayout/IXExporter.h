@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentModel/IXOptionKey.h"
 #include "MapLayout/IXExportOutput.h"
 #include "Platform/Core/PLError.h"
 #include "Utilities/UTProgressReport.h"
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IXBranchNode;
 class IXDocumentNode;
@@ -53,6 +55,9 @@ public:
         std::function<void(QVariantMap&)> fill;
         // The set as the export reads it (a value outside its range read as the export does).
         std::function<QVariantMap(const QVariantMap&)> read;
+        // Every typed key of the set (what a value of each takes), in the set's order; none
+        // for a set without typed keys.
+        std::function<const std::vector<IXAnyOptionKey>&()> keys;
     };
 
     int panelType = NoPanelType;

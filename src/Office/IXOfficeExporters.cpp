@@ -91,6 +91,7 @@ void IXOfficeExporters::install()
     word.offeredInTimeline = false;
     word.optionSet.name = QStringLiteral("export.word");
     word.optionSet.defaults = &IXWordExportOptions::wordExportOptions;
+    word.optionSet.keys = &IXWordExportOptions::keys;
     word.write = &writeWord;
     IXExporters::install(std::move(word));
 
@@ -102,6 +103,7 @@ void IXOfficeExporters::install()
     powerPoint.optionSet.name = QStringLiteral("export.powerpoint");
     powerPoint.optionSet.defaults = &powerPointDefaults;
     powerPoint.optionSet.fill = &IXPowerPointExportOptions::fillIfEmpty;
+    powerPoint.optionSet.keys = &IXPowerPointExportOptions::keys;
     powerPoint.write = &writePowerPoint;
     IXExporters::install(std::move(powerPoint));
 
@@ -122,6 +124,7 @@ void IXOfficeExporters::install()
     rtf.offeredInTimeline = false;
     rtf.optionSet.name = QStringLiteral("export.rtf");
     rtf.optionSet.defaults = &IXRTFExportOptions::defaultOptions;
+    rtf.optionSet.keys = &IXRTFExportOptions::keys;
     rtf.write = &writeRTF;
     IXExporters::install(std::move(rtf));
 
@@ -142,6 +145,7 @@ void IXOfficeExporters::install()
     picture.offeredInOutline = false;
     picture.optionSet.name = QStringLiteral("export.picture");
     picture.optionSet.defaults = &IXPictureExportOptionSet::pictureExportOptions;
+    picture.optionSet.keys = &IXPictureExportOptionSet::keys;
     // Read as the picture is drawn: a format outside the table is JPEG.
     picture.optionSet.read = [](const QVariantMap& set) {
         return IXPictureExportOptionSet::dictionary(IXPictureExportOptionSet::options(set));

@@ -24,10 +24,13 @@ public:
     static inline const Key<bool> IncludeCommentIndicator {QStringLiteral("PictureExport_IncludeCommentIndicator"),
                                                            false};
     // IXPictureExportOptions::Format.
-    static inline const Key<int> PictureFormat {QStringLiteral("PictureExport_PictureFormat"),
-                                                IXPictureExportOptions::JPEG};
+    static inline const Key<int> PictureFormat {.name = QStringLiteral("PictureExport_PictureFormat"),
+                                                .defaultValue = IXPictureExportOptions::JPEG,
+                                                .lowest = IXPictureExportOptions::TIFF,
+                                                .highest = IXPictureExportOptions::PDF};
     // The JPEG quality in percent.
-    static inline const Key<double> PictureQuality {QStringLiteral("PictureExport_PictureQuality"), 70.0};
+    static inline const Key<double> PictureQuality {
+        .name = QStringLiteral("PictureExport_PictureQuality"), .defaultValue = 70.0, .lowest = 0.0, .highest = 100.0};
 
     // Every key, in the order of the set.
     static const std::vector<IXAnyOptionKey>& keys();

@@ -29,7 +29,8 @@ public:
     static inline const Key<bool> ExportBranchConnectionsAsHyperlink {
         QStringLiteral("PowerPointExportOption_ExportBranchConnectionsAsHyperlink"), true};
     // The branch picture: 0 left out, 1 as the slide's first attachment, 2 in its picture area.
-    static inline const Key<int> ExportBranchPictures {QStringLiteral("PowerPointExport_ExportBranchPictures"), 2};
+    static inline const Key<int> ExportBranchPictures {
+        .name = QStringLiteral("PowerPointExport_ExportBranchPictures"), .defaultValue = 2, .lowest = 0, .highest = 2};
     static inline const Key<bool> IncludeTextFiles {QStringLiteral("PowerPointExportOption_IncludeTextFiles")};
     static inline const Key<bool> IncludeFlashFiles {QStringLiteral("PowerPointExportOption_IncludeFlashFiles")};
     static inline const Key<bool> IncludeSoundFiles {QStringLiteral("PowerPointExportOption_IncludeSoundFiles")};

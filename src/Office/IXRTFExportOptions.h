@@ -17,7 +17,8 @@ public:
 
     static inline const Key<bool> ExportMapView {QStringLiteral("RTFExport_ExportMapView"), true};
     // The deepest level that gets outline numbers.
-    static inline const Key<int> NumberingUntil {QStringLiteral("RTFExport_NumberingUntil"), 3};
+    static inline const Key<int> NumberingUntil {
+        .name = QStringLiteral("RTFExport_NumberingUntil"), .defaultValue = 3, .lowest = 0, .highest = 9};
     static inline const Key<bool> ExportTextNotes {QStringLiteral("RTFExport_ExportTextNotes"), true};
     static inline const Key<bool> ExportBranchPictures {QStringLiteral("RTFExport_ExportBranchPictures"), true};
     static inline const Key<bool> ExportBranchConnections {QStringLiteral("RTFExport_ExportBranchConnections")};
@@ -31,9 +32,11 @@ public:
     static inline const Key<bool> IncludeButtons {QStringLiteral("RTFExport_IncludeButtons")};
     static inline const Key<bool> IncludeHyperlinks {QStringLiteral("RTFExport_IncludeHyperlinks")};
     // Attached pictures: PictureMethod, anything else left out.
-    static inline const Key<int> PictureExportMethod {QStringLiteral("RTFExport_PictureExportMethod")};
+    static inline const Key<int> PictureExportMethod {
+        .name = QStringLiteral("RTFExport_PictureExportMethod"), .lowest = 0, .highest = 2};
     // The file written: Format.
-    static inline const Key<int> OutputFormat {QStringLiteral("RTFExport_OutputFormat")};
+    static inline const Key<int> OutputFormat {
+        .name = QStringLiteral("RTFExport_OutputFormat"), .lowest = 0, .highest = 1};
 
     enum Format { RTFD = 0, RTF = 1 };
     // Attached pictures: as a link paragraph, or the picture itself.

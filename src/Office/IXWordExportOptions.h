@@ -16,7 +16,8 @@ public:
     static inline const Key<bool> UseCustomTemplate {QStringLiteral("WordExport_UseCustomTemplate"), false};
     static inline const Key<bool> ExportTableOfContents {QStringLiteral("WordExport_ExportTableOfContents"), true};
     // The index of the numbering pop-up's entry: the deepest numbered level, 0 none.
-    static inline const Key<int> NumberingUntil {QStringLiteral("WordExport_NumberingUntil"), 3};
+    static inline const Key<int> NumberingUntil {
+        .name = QStringLiteral("WordExport_NumberingUntil"), .defaultValue = 3, .lowest = 0, .highest = 9};
     static inline const Key<bool> ExportMapView {QStringLiteral("WordExport_ExportMapView"), true};
     static inline const Key<bool> ExportTextNotes {QStringLiteral("WordExport_ExportTextNotes"), true};
     static inline const Key<bool> ExportBranchPictures {QStringLiteral("WordExport_ExportBranchPictures"), true};
@@ -38,7 +39,8 @@ public:
     static inline const Key<bool> ExportAttachedSoundAsHyperlink {
         QStringLiteral("WordExport_ExportAttachedSoundAsHyperlink"), true};
     // The tag of the pane's attached-picture button: 1 links, 2 the pictures themselves.
-    static inline const Key<int> ExportAttachedPictureType {QStringLiteral("WordExport_ExportAttachedPictureType"), 2};
+    static inline const Key<int> ExportAttachedPictureType {
+        .name = QStringLiteral("WordExport_ExportAttachedPictureType"), .defaultValue = 2, .lowest = 0, .highest = 2};
     static inline const Key<bool> DisplayNameOfObjects {QStringLiteral("WordExport_DisplayNameOfObjects"), false};
 
     // Every key, in the order of the set.

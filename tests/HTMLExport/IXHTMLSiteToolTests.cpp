@@ -143,3 +143,70 @@ TEST(IXHTMLSiteTool, MapConvertWritesASiteWithEachTemplateAndRefusesWhatItCannot
               .entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(hidden, QStringList());
 }
+
+// The template's options through --set, as the pane sets them: each taken in its kind and seen
+// in the site's files; a value it does not take, a read-only or unknown option refused (exit
+// 1, naming the option and what it takes, nothing written); --help lists what can be set.
+TEST(IXHTMLSiteTool, MapConvertSetsTheTemplateOptionsAndListsThem)
+{
+    ASSERT_TRUE(QFile::exists(mapConvert())) << "build MapConvert with the project";
+    QTemporaryDir temporary;
+    const QDir folder(temporary.path());
+    const Map map = makeMap(folder.filePath(QStringLiteral("files")));
+    const QString package = folder.filePath(QStringLiteral("map.ixd"));
+    {
+        QFile file(package);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(*map.document->zipData());
+    }
+    const auto site = [&package](const QString& out, const QString& setting) {
+        return run({package, out, QStringLiteral("--type"), QStringLiteral("html"), QStringLiteral("--set"), setting});
+    };
+    const QString out = folder.filePath(QStringLiteral("site"));
+    const ToolRun set
+        = run({package, out, QStringLiteral("--type"), QStringLiteral("html"), QStringLiteral("--set"),
+               QStringLiteral("HTMLTemplateOption_SiteMetadataKeywords=orchards & pears"), QStringLiteral("--set"),
+               QStringLiteral("HTMLTemplateOption_TopBarBackgroundColor=#12ab34")});
+    ASSERT_EQ(set.status, 0) << set.err.toStdString();
+    const QString index = readText(QDir(out).filePath(QStringLiteral("index.htm")));
+    EXPECT_TRUE(index.contains(QStringLiteral("name=\"keywords\" content=\"orchards &amp; pears")))
+        << index.toStdString();
+    QString written;
+    QDirIterator files(out, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) written += readText(files.next());
+    EXPECT_TRUE(written.contains(QStringLiteral("#12AB34"), Qt::CaseInsensitive));
+
+    const QString fresh = folder.filePath(QStringLiteral("fresh"));
+    const struct {
+        const char* setting;
+        const char* says;
+    } refusals[] = {
+        {"HTMLTemplateOption_IncludeHomeButton=perhaps", "HTMLTemplateOption_IncludeHomeButton takes YES or NO"},
+        {"HTMLTemplateOption_SideBarLevelListNumberOfLevels=many", "takes any whole number, not \u201cmany\u201d"},
+        {"HTMLTemplateOption_TopBarBackgroundColor=greenish",
+         "HTMLTemplateOption_TopBarBackgroundColor takes a colour"},
+        {"HTMLTemplateOption_TopBarTitleFont=Georgia", "HTMLTemplateOption_TopBarTitleFont takes a font"},
+        {"HTMLTemplateOption_ContentAreaBackgroundImagePath=/nonexistent/sky.png", "takes the path of a picture file"},
+        {"HTMLTemplateOption_ContentAreaButtonStylesIndex=999", "takes a whole number from 0 to"},
+        {"HTMLTemplateOption_ContentAreaButtonStylesCount=3",
+         "has no option HTMLTemplateOption_ContentAreaButtonStylesCount"},
+        {"PictureExport_PictureQuality=50", "has no option PictureExport_PictureQuality"},
+    };
+    for (const auto& refusal : refusals) {
+        const ToolRun result = site(fresh, QString::fromUtf8(refusal.setting));
+        EXPECT_EQ(result.status, 1) << refusal.setting;
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(refusal.says))) << result.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+
+    QProcess help;
+    help.start(mapConvert(), {QStringLiteral("--help")});
+    ASSERT_TRUE(help.waitForFinished(300000));
+    const QString listed = QString::fromUtf8(help.readAllStandardOutput());
+    EXPECT_TRUE(listed.contains(QStringLiteral("HTMLTemplateOption_TopBarBackgroundColor (a colour")))
+        << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("HTMLTemplateOption_SiteMetadataKeywords (a text)")));
+    EXPECT_TRUE(listed.contains(QStringLiteral("PictureExport_PictureQuality=70 (a number from 0 to 100)")));
+    EXPECT_TRUE(listed.contains(QStringLiteral("PowerPointExportOption_VideoExportMethod")));
+    EXPECT_FALSE(listed.contains(QStringLiteral("HTMLTemplateOption_ContentAreaButtonStylesCount")));
+}

@@ -5,18 +5,23 @@
 // into the folder OUT (absent or empty) with a shipped template ("--template N", a number from
 // 1 or a name; else the map's stored one, else the first). Options of the exports: "--root N"
 // (a root branch, from 1) and "--set Key=Value" over the document's stored option set (else
-// its defaults); a writer that has none refuses them. Pictures show the view the map was saved
-// in. "--help" lists the formats, their options and the templates. Warnings of the read and
-// of the export, and progress, go to stderr; a failure, or an interrupt (SIGINT, SIGTERM or
-// SIGHUP while it exports), exits with 1 and its text, writing nothing.
+// its defaults), or over the site template's own values ("HTMLTemplateOption_..."); a writer
+// that has none refuses them, and so is a value not of its key's type, outside its key's list
+// or naming another format than OUT's. Pictures show the view the map was saved in. "--help"
+// lists the formats, their options and the templates. Warnings of the read and of the export,
+// and progress, go to stderr; a failure, or an interrupt (SIGINT, SIGTERM or SIGHUP while it
+// exports), exits with 1 and its text, writing nothing.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentReading.h"
 #include "DocumentModel/IXDocumentTypes.h"
 #include "DocumentModel/IXOptionSet.h"
+#include "DocumentModel/IXOptionText.h"
 #include "DocumentModel/IXWarning.h"
 #include "HTMLExport/IXHTMLSiteWriter.h"
 #include "HTMLExport/IXHTMLTemplateLibrary.h"
+#include "HTMLExport/IXHTMLTemplateOptionText.h"
+#include "HTMLExport/IXHTMLTemplateOptions.h"
 #include "HTMLExport/IXSiteExport.h"
 #include "MapLayout/IXDocumentOnlyController.h"
 #include "MapLayout/IXExporters.h"
@@ -41,6 +46,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -54,6 +60,8 @@
 #include <signal.h>
 
 namespace {
+
+const std::vector<IXAnyOptionKey> NoKeys;
 
 int fail(const QString& message)
 {
@@ -130,6 +138,8 @@ struct Options {
     QString templateName;
     std::optional<int> root;
     QMap<QString, QString> settings;
+    // The settings' values in their keys' types (checked before the map is read).
+    QVariantMap values;
     bool help = false;
 };
 
@@ -159,15 +169,25 @@ QString helpText()
         if (extensions.contains(QLatin1String("jpg"))) extensions << QStringLiteral("jpeg");
         text += QStringLiteral("  %1: %2").arg(extensions.join(QStringLiteral(", ")), exporter->name);
         const QVariantMap defaults = exporter->optionSet.defaults ? exporter->optionSet.defaults() : QVariantMap();
-        text += defaults.isEmpty() ? QStringLiteral(" (no options)\n") : QStringLiteral(", options:\n");
-        for (auto option = defaults.constBegin(); option != defaults.constEnd(); ++option)
-            text += QStringLiteral("      %1=%2\n").arg(option.key(), option.value().toString());
+        const auto& keys = exporter->optionSet.keys ? exporter->optionSet.keys() : NoKeys;
+        text += keys.empty() ? QStringLiteral(" (no options)\n") : QStringLiteral(", options:\n");
+        // Each key with its default (none where the set leaves it out) and what it takes.
+        for (const IXAnyOptionKey& key : keys) {
+            const QString name = IXOptionSet::nameOf(key);
+            const QString value
+                = defaults.contains(name) ? QLatin1Char('=') + defaults.value(name).toString() : QString();
+            text += QStringLiteral("      %1%2 (%3)\n").arg(name, value, IXOptionText::takes(key));
+        }
     }
     text += QStringLiteral("  html: an HTML site in the folder OUT (absent or empty), --template N or NAME (the map's\n"
                            "      stored template by default, else the first):\n");
     const auto templates = IXHTMLTemplateLibrary::predefinedTemplates();
     for (qsizetype i = 0; i < templates.size(); ++i)
         text += QStringLiteral("      %1 %2 (%3)\n").arg(i + 1).arg(templates[i].name, templates[i].readableName);
+    text += QStringLiteral("      options, over the template's own values:\n");
+    for (const QString& key : IXHTMLTemplateOptions::keys())
+        if (const QString takes = IXHTMLTemplateOptionText::takes(key); !takes.isEmpty())
+            text += QStringLiteral("      %1 (%2)\n").arg(key, takes);
     return text;
 }
 
@@ -220,14 +240,65 @@ std::optional<Options> parse(const QStringList& arguments, QString* problem)
     return options;
 }
 
-// A value of --set in the type of the default it replaces (numbers and YES/NO flags).
-QVariant typedValue(const QVariant& model, const QString& text)
+QString refusal(const QString& key, const QString& takes, const QString& text)
 {
-    if (model.typeId() == QMetaType::Bool)
-        return text == QLatin1String("1") || text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
-            || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    if (model.typeId() == QMetaType::Int || model.typeId() == QMetaType::LongLong) return text.toInt();
-    return text;
+    return QStringLiteral("%1 takes %2, not \u201c%3\u201d").arg(key, takes, text);
+}
+
+// The --set values of an export in their keys' types; nothing, with the reason, for a key the
+// set has not, a value its key does not take, or one that writes another format than the
+// extension asked for (a PDF into a ".png").
+std::optional<QVariantMap> exportValues(const IXExporter& exporter, const QString& extension,
+                                        const QMap<QString, QString>& settings, QString* problem)
+{
+    const auto& keys = exporter.optionSet.keys ? exporter.optionSet.keys() : NoKeys;
+    QVariantMap values;
+    for (auto setting = settings.constBegin(); setting != settings.constEnd(); ++setting) {
+        const auto key = std::find_if(keys.begin(), keys.end(), [&](const IXAnyOptionKey& any) {
+            return IXOptionSet::nameOf(any) == setting.key();
+        });
+        if (key == keys.end()) {
+            *problem = QStringLiteral("the %1 export has no option %2").arg(exporter.name, setting.key());
+            return std::nullopt;
+        }
+        const std::optional<QVariant> value = IXOptionText::value(*key, setting.value());
+        if (!value) {
+            *problem = refusal(setting.key(), IXOptionText::takes(*key), setting.value());
+            return std::nullopt;
+        }
+        if (exporter.extensionForOptions && exporter.optionsForExtension) {
+            QVariantMap probe = exporter.optionsForExtension({}, extension);
+            probe.insert(setting.key(), *value);
+            const QString written = exporter.extensionForOptions(probe);
+            if (written != extension) {
+                *problem = QStringLiteral("%1=%2 writes \u201c.%3\u201d files, not \u201c.%4\u201d")
+                               .arg(setting.key(), setting.value(), written, extension);
+                return std::nullopt;
+            }
+        }
+        values.insert(setting.key(), *value);
+    }
+    return values;
+}
+
+// The --set values of the site: the template's options in the form they are set in.
+std::optional<QVariantMap> templateValues(const QMap<QString, QString>& settings, QString* problem)
+{
+    QVariantMap values;
+    for (auto setting = settings.constBegin(); setting != settings.constEnd(); ++setting) {
+        const QString takes = IXHTMLTemplateOptionText::takes(setting.key());
+        if (takes.isEmpty()) {
+            *problem = QStringLiteral("the site export has no option %1").arg(setting.key());
+            return std::nullopt;
+        }
+        const std::optional<QVariant> value = IXHTMLTemplateOptionText::value(setting.key(), setting.value());
+        if (!value) {
+            *problem = refusal(setting.key(), takes, setting.value());
+            return std::nullopt;
+        }
+        values.insert(setting.key(), *value);
+    }
+    return values;
 }
 
 // The exporter that writes a folder (the site) for --type NAME.
@@ -244,7 +315,6 @@ const IXExporter* folderExporter(const QString& type)
 bool writeExport(const IXExporter& exporter, const QString& extension, IXDocumentNode& document,
                  const std::shared_ptr<IXBranchNode>& root, const Options& arguments, QString* problem)
 {
-    const QMap<QString, QString>& settings = arguments.settings;
     const QString& out = arguments.out;
     QVariantMap options = exporter.runOptions(document);
     if (!arguments.templateName.isEmpty()) {
@@ -260,13 +330,14 @@ bool writeExport(const IXExporter& exporter, const QString& extension, IXDocumen
     // Where the option set chooses among the exporter's extensions (RTF or RTFD, the picture
     // formats), the options that give the one asked for.
     if (exporter.optionsForExtension) options = exporter.optionsForExtension(options, extension);
-    const QVariantMap defaults = exporter.optionSet.defaults ? exporter.optionSet.defaults() : QVariantMap();
-    for (auto setting = settings.constBegin(); setting != settings.constEnd(); ++setting) {
-        if (!defaults.contains(setting.key())) {
-            *problem = QStringLiteral("the %1 export has no option %2").arg(exporter.name, setting.key());
-            return false;
-        }
-        options.insert(setting.key(), typedValue(defaults.value(setting.key()), setting.value()));
+    if (exporter.writesFolder) {
+        // The site's template replays the document's customisation.
+        QVariantMap& customized = document.packageParts().optionsForName(IXSiteExport::CustomizeOptionSet);
+        for (auto value = arguments.values.constBegin(); value != arguments.values.constEnd(); ++value)
+            customized.insert(value.key(), value.value());
+    } else {
+        for (auto value = arguments.values.constBegin(); value != arguments.values.constEnd(); ++value)
+            options.insert(value.key(), value.value());
     }
     // The map as its window showed it when it was saved.
     const IXMapPreview preview(std::static_pointer_cast<IXDocumentNode>(document.shared_from_this()),
@@ -357,7 +428,6 @@ int main(int argc, char** argv)
         return fail(errorText(templateError));
     if (site && !IXHTMLSiteWriter::isAbsentOrEmptyFolder(options->out))
         return fail(options->out + QStringLiteral(": not an empty folder"));
-    if (site && !options->settings.isEmpty()) return fail(QStringLiteral("the site export takes no --set options"));
     // The format: --type, else OUT's extension (the other spellings of two picture types too).
     QString outSuffix = options->type.isEmpty() ? QFileInfo(options->out).suffix().toLower() : options->type;
     if (outSuffix == QLatin1String("tif")) outSuffix = QStringLiteral("tiff");
@@ -368,6 +438,12 @@ int main(int argc, char** argv)
     // The native package is written whole: it has no export options.
     if (outSuffix == QLatin1String("ixd") && (options->root || !options->settings.isEmpty()))
         return fail(QStringLiteral("the \u201c.ixd\u201d writer takes no --root or --set options"));
+    // Every value is checked before the map is read.
+    std::optional<QVariantMap> values = QVariantMap();
+    if (exporter)
+        values = site ? templateValues(options->settings, &problem)
+                      : exportValues(*exporter, outSuffix, options->settings, &problem);
+    if (!values) return fail(problem);
 
     QFile file(options->in);
     if (!file.open(QIODevice::ReadOnly)) return fail(options->in + QStringLiteral(": ") + file.errorString());
@@ -388,7 +464,9 @@ int main(int argc, char** argv)
         const int index = options->root.value_or(1) - 1;
         const auto root = index < roots.size() ? std::dynamic_pointer_cast<IXBranchNode>(roots[index]) : nullptr;
         if (!root) return fail(QStringLiteral("the map has no root branch %1").arg(index + 1));
-        const bool written = writeExport(*exporter, outSuffix, *document, root, *options, &problem);
+        Options arguments = *options;
+        arguments.values = *values;
+        const bool written = writeExport(*exporter, outSuffix, *document, root, arguments, &problem);
         printWarnings(*document, printed);
         if (!written) return fail(options->out + QStringLiteral(": ") + problem);
         return 0;

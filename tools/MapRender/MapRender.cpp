@@ -11,6 +11,8 @@
 #include "MapLayout/IXStartupServices.h"
 #include "MediaCatalog/IXMCStorage.h"
 #include "Platform/Core/PLError.h"
+#include "Platform/Drawing/PLImage.h"
+#include "Platform/System/PLOutput.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -80,6 +82,9 @@ int main(int argc, char** argv)
                         .arg(std::ceil(areaHeight * drawScale)));
     }
     context.invalidate();
-    if (!image.save(arguments[4], "PNG")) return fail(arguments[4] + QStringLiteral(": the picture cannot be written"));
+    // Put in place whole, as every file is.
+    const QByteArray picture = PLImage::fromQImage(image).PNGRepresentation();
+    if (picture.isEmpty() || !PLOutput::write(arguments[4], picture))
+        return fail(arguments[4] + QStringLiteral(": the picture cannot be written"));
     return 0;
 }

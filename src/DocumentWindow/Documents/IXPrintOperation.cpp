@@ -50,5 +50,9 @@ bool IXPrintOperation::print(const QVariantMap& settings, bool showPrintPanel, P
     if (!(paper.pageSize() == view->basePageLayout().pageSize())
         || paper.margins() != view->basePageLayout().margins(QPageLayout::Point))
         view->setBasePageLayout(paper);
+    // A file (asked for, or chosen in the panel) is written as every file is, made beside it
+    // and put in place whole, which the printer's own file output does not do.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return view->writePDF(printer.outputFileName(), error);
     return view->printPages(printer, error);
 }
