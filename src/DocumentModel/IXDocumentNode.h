@@ -75,6 +75,9 @@ public:
     // The author, or the current user's full name when none is set.
     QString userName() const;
     void setUserName(const QString& userName);
+    // Forgets the stored author, so that the current user's full name stands in for it (a map
+    // made from a template is the user's, not the template maker's); no undo, no notification.
+    void forgetUserName() { m_userName.reset(); }
     // The stored date; else the working file's modification date (stored from then on); else
     // the current date.
     QDateTime modificationDate();

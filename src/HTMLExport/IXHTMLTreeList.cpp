@@ -29,7 +29,10 @@ QString IXHTMLTreeList::getStyleBlocksAsString()
               .arg(IXHTMLHelper::cssFontFamily(listFont.family));
     if (listFont.italic) css += QStringLiteral("  FONT-STYLE: italic;\n");
     css += fontUnderline() ? QStringLiteral("  TEXT-DECORATION: underline;\n") : QStringLiteral("  TEXT-DECORATION: none;\n");
-    css += QStringLiteral("  COLOR: %1;\n  POSITION: absolute;\n  LEFT: 40px;\n  TOP: 2px;\n  WHITE-SPACE: nowrap;\n}\n")
+    // One line each: a title longer than the bar is wide ends in an ellipsis at the bar's
+    // edge (its whole text is the link's tool tip) instead of being cut mid-letter.
+    css += QStringLiteral("  COLOR: %1;\n  POSITION: absolute;\n  LEFT: 40px;\n  RIGHT: 0px;\n  TOP: 2px;\n"
+                          "  WHITE-SPACE: nowrap;\n  OVERFLOW: hidden;\n  TEXT-OVERFLOW: ellipsis;\n}\n")
                .arg(IXHTMLHelper::getHTMLRepresentationForColor(textColor()));
     css += QStringLiteral("\nA.foldertext_%1:VISITED {\n  COLOR: %2;\n}\n").arg(S, IXHTMLHelper::getHTMLRepresentationForColor(textColor()));
     css += QStringLiteral("\nA.foldertext_%1:HOVER {\n  COLOR: %2;\n}\n").arg(S, IXHTMLHelper::getHTMLRepresentationForColor(hoveredTextColor()));
@@ -136,10 +139,12 @@ IXHTMLTreeList::EntryMarkup IXHTMLTreeList::entryMarkup(const IXStringTree& entr
     const QString& linkId = entry.linkId();
     const auto found = m_entryMarkup.constFind(linkId);
     if (found != m_entryMarkup.cend() && found->string == entry.string()) return *found;
-    QString text = IXHTMLHelper::escaped(entry.string());
+    const QString escaped = IXHTMLHelper::escaped(entry.string());
+    QString text = escaped;
     text.replace(QLatin1Char(' '), QLatin1String("&nbsp;"));
     EntryMarkup markup {entry.string(), IXHTMLHelper::safeIdentifier(linkId),
-                        IXHTMLHelper::escaped(htmlExport.pageAddress(linkId)) % QLatin1String("\">") % text};
+                        IXHTMLHelper::escaped(htmlExport.pageAddress(linkId)) % QLatin1String("\" title=\"") % escaped
+                            % QLatin1String("\">") % text};
     // A "…" entry links to a branch listed elsewhere under its title, which is the one kept.
     if (found == m_entryMarkup.cend() || entry.string() != IXHTMLNavigation::Ellipsis) m_entryMarkup.insert(linkId, markup);
     return markup;

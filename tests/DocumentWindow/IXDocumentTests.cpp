@@ -550,7 +550,8 @@ TEST_F(IXDocumentTest, SavingAsTemplateStartsInTheTemplatesFolderOnce)
     EXPECT_EQ(IXPreferences::value(IXPreferences::LastDocumentFolderKey).toString(), QFileInfo(filePath(QStringLiteral("Plain.ixd"))).absolutePath());
 }
 
-TEST_F(IXDocumentTest, TemplateDataOfAnotherTypeOrDamagedIsRefusedAndShownAtOnce)
+// The caller, which knows what the data was, tells the user.
+TEST_F(IXDocumentTest, TemplateDataOfAnotherTypeOrDamagedIsRefused)
 {
     PLError error;
     EXPECT_FALSE(
@@ -561,13 +562,10 @@ TEST_F(IXDocumentTest, TemplateDataOfAnotherTypeOrDamagedIsRefusedAndShownAtOnce
         IXDocument::fromData(readFile(fixturePath(QStringLiteral("tree.ixd"))), IXDocumentTypes::Word2007, &error));
     EXPECT_EQ(error.failureReason(),
               "This version of Ideaflux cannot import files of the type “MS Word 2007 Document”.");
-    ASSERT_EQ(dialogs.presentedErrors.size(), 1);
-    dialogs.presentedErrors.clear();
     EXPECT_FALSE(IXDocument::fromData(QByteArray("damaged"), IXDocumentTypes::Native, &error));
-    ASSERT_EQ(dialogs.presentedErrors.size(), 1);
-    EXPECT_EQ(dialogs.presentedErrors[0], error);
+    EXPECT_EQ(error.failureReason(), "failed to load document file");
     spin(150);
-    EXPECT_EQ(dialogs.presentedErrors.size(), 1) << "and not again later";
+    EXPECT_TRUE(dialogs.presentedErrors.isEmpty());
     std::unique_ptr<IXDocument> document = IXDocument::fromData(readFile(fixturePath(QStringLiteral("tree.ixd"))), IXDocumentTypes::Native, &error);
     ASSERT_TRUE(document);
     EXPECT_TRUE(document->fileName().isEmpty());

@@ -8,6 +8,7 @@
 #include "DocumentWindow/Documents/IXDocumentController.h"
 #include "DocumentWindow/Templates/IXGridImageView.h"
 #include "DocumentWindow/Dialogs/IXPreferences.h"
+#include "DocumentWindow/Dialogs/IXWidgetDialogs.h"
 #include "DocumentWindow/Templates/IXTemplateController.h"
 #include "DocumentWindow/Templates/IXTemplateFolder.h"
 #include "DocumentWindow/Templates/IXTemplateItem.h"
@@ -27,7 +28,20 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
+
+// The name a new map should carry: the account's full name (the comment field's first part),
+// else its login name.
+QString accountFullName()
+{
+    const passwd* entry = getpwuid(getuid());
+    if (!entry) return qEnvironmentVariable("USER");
+    const QString fullName = QString::fromLocal8Bit(entry->pw_gecos ? entry->pw_gecos : "").section(',', 0, 0).trimmed();
+    return fullName.isEmpty() ? QString::fromLocal8Bit(entry->pw_name) : fullName;
+}
 
 QStringList rootTitles(const IXDocument* document)
 {
@@ -313,7 +327,12 @@ TEST_F(TemplatesTest, ChoosingATemplateOpensAnUntitledDocumentAndReplacesTheUnto
     chooser.showChoosePanel();
     chooser.categoryTable()->setCurrentRow(5);
     chooser.buttonAction(IXTemplateController::ChooseTag);
-    EXPECT_EQ(dialogs.presentedErrors.size(), 1);
+    ASSERT_EQ(dialogs.presentedErrors.size(), 1);
+    // The user's sentence, then why, and the reader's own words last.
+    const QString shown = IXWidgetDialogs::errorText(dialogs.presentedErrors[0]);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("The template “Meeting.ixd” could not be opened.\n\nThe file is ")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\nfailed to load document file"))) << shown.toStdString();
     EXPECT_EQ(documents.documents().size(), 3);
     EXPECT_TRUE(window->isVisible());
     chooser.buttonAction(IXTemplateController::CancelTag);
@@ -364,6 +383,35 @@ TEST_F(TemplatesTest, ADocumentFromATemplateIsModifiedWhenItIsMade)
     IXDocumentNode::setClock(nullptr);
 }
 
+// A new map is the user's: neither a shipped template nor one saved by somebody else gives it
+// an author, and its first save names the user. (Also run as an ordinary user when the suite
+// runs as root.)
+TEST_F(TemplatesTest, ADocumentFromATemplateIsTheCurrentUsers)
+{
+    auto made = IXDocumentNode::fromZipData(mapWithRoot(QStringLiteral("Theirs")), nullptr);
+    ASSERT_TRUE(made);
+    made->setUserName(QStringLiteral("Template Maker"));
+    write(userFolder + QStringLiteral("/Theirs.ixd"), made->zipData().value_or(QByteArray()));
+    IXTemplateStorage storage(QStringLiteral(IX_SOURCE_DIR "/resources"));
+    storage.load();
+    IXTemplateController chooser(storage);
+    FakeDialogs dialogs;
+    const QString expected = accountFullName();
+    ASSERT_FALSE(expected.isEmpty());
+    for (const QString& path : {QStringLiteral(IX_SOURCE_DIR "/resources/Default.pack/Mind Map.ixd"),
+                                QStringLiteral(IX_SOURCE_DIR "/resources/Templates.pack/Meeting Notes.ixd"),
+                                userFolder + QStringLiteral("/Theirs.ixd")}) {
+        SCOPED_TRACE(path.toStdString());
+        IXDocument* document = chooser.openNewDocumentWithTemplate(path);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->documentNode()->userName(), expected);
+        const auto saved = IXDocumentNode::fromZipData(document->documentNode()->zipData().value_or(QByteArray()), nullptr);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->userName(), expected);
+    }
+    EXPECT_TRUE(dialogs.alerts.isEmpty());
+}
+
 TEST_F(TemplatesTest, NewDocumentFollowsTheChooserSetting)
 {
     IXTemplateController& chooser = IXTemplateController::sharedController();
@@ -400,6 +448,8 @@ TEST_F(TemplatesTest, TheShippedPacksOpenAndShowInTheChooser)
         ASSERT_TRUE(node) << error.localizedDescription().toStdString();
         EXPECT_EQ(node->rootBranches().size(), 1);
         EXPECT_TRUE(node->warnings().isEmpty());
+        // No shipped map names whoever built it.
+        EXPECT_EQ(node->userName(), QString());
         EXPECT_NE(item->previewImage(), fallback);
         EXPECT_EQ(item->previewImage().devicePixelRatio(), 2);
     }

@@ -74,7 +74,7 @@ TEST(IXWidgetDialogsTest, ErrorShowsTheReasonAndTheLowerLayersText)
         {IXShellErrors::error(reason, QStringLiteral("No space left on device")),
          QStringLiteral("No space left on device")},
         {IXShellErrors::error(reason, reader),
-         QStringLiteral("failed to open Word zip arhcive\nZip entry 'word/settings.xml' is cut short.")},
+         QStringLiteral("Zip entry 'word/settings.xml' is cut short.\nfailed to open Word zip arhcive")},
     };
     for (const auto& c : cases) {
         QString shown;

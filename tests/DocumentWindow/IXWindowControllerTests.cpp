@@ -430,7 +430,7 @@ TEST_F(WindowControllerTest, WarningsAreReportedOnceAfterOpeningAndDamagedPackag
     if (sinceOpening.elapsed() < IXWindowController::DocumentOpenDelayMilliseconds) EXPECT_TRUE(dialogs.alerts.isEmpty());
     spin(IXWindowController::DocumentOpenDelayMilliseconds + 50);
     ASSERT_EQ(dialogs.alerts.size(), 1);
-    EXPECT_EQ(dialogs.alerts[0].title, QStringLiteral("Some warnings occured. Would you like to review them now?"));
+    EXPECT_EQ(dialogs.alerts[0].title, QStringLiteral("Some warnings occurred. Would you like to review them now?"));
     EXPECT_EQ(dialogs.alerts[0].buttons, QStringList({QStringLiteral("Review"), QStringLiteral("Don't Review")}));
     spin(IXWindowController::DocumentOpenDelayMilliseconds * 2);
     EXPECT_EQ(dialogs.alerts.size(), 1);

@@ -89,7 +89,7 @@ TEST_F(WindowsProjectShellTest, AProjectOpensUntitledAndItsSavedPackageReopensTh
     IXDocument* document = open(copyProject(QStringLiteral("Trip.ixp")));
     ASSERT_TRUE(document);
     ASSERT_FALSE(dialogs.alerts.isEmpty());
-    EXPECT_EQ(dialogs.alerts[0].title, QStringLiteral("Some warnings occured. Would you like to review them now?"));
+    EXPECT_EQ(dialogs.alerts[0].title, QStringLiteral("Some warnings occurred. Would you like to review them now?"));
     EXPECT_FALSE(document->windowControllers().empty());
     EXPECT_TRUE(document->fileName().isEmpty());
     EXPECT_EQ(document->displayName(), QStringLiteral("Trip"));

@@ -9,6 +9,8 @@
 #include "TestSupport/TestPatience.h"
 
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -231,5 +233,89 @@ TEST(IXHTMLExportInBrowser, EveryShippedHomePageLinksToEveryMainBranch)
                         + QDir(IXSavedRenders::folder()).filePath(QStringLiteral("site-home-%1.png").arg(visit.name))
                                        << visit.home());
         }
+    }
+}
+
+// A main branch's title longer than the side tree is wide stays on one line that ends in an
+// ellipsis within the bar, with the whole title as the link's tool tip: measured in the page as
+// Chromium lays it out. A copy of the home page reports each tree link's box against the box
+// that clips it.
+TEST(IXHTMLExportInBrowser, LongTreeTitlesEndInAnEllipsisWithinTheBar)
+{
+    const QString chromium = chromiumOrEmpty();
+    if (chromium.isEmpty()) GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it)";
+    QTemporaryDir temporary;
+    const QString longTitle = QStringLiteral("Soil preparation before the first frost, with compost and mulch");
+    Map map;
+    map.root = branch(QStringLiteral("Garden"), nullptr);
+    map.document->addRootBranch(map.root);
+    for (const QString& title : {longTitle, QStringLiteral("Seeds")}) branch(QStringLiteral("Notes"), branch(title, map.root));
+    PLError error;
+    const auto records = IXHTMLTemplateLibrary::predefinedTemplates(&error);
+    const auto dusk = std::find_if(records.cbegin(), records.cend(),
+                                   [](const auto& record) { return record.name.startsWith(QLatin1String("Dusk")); });
+    ASSERT_NE(dusk, records.cend());
+    auto loaded = IXHTMLTemplateLibrary::load(*dusk, &error);
+    ASSERT_TRUE(loaded) << error.failureReason().toStdString();
+    LoadedTemplate pageTemplate {std::move(loaded->pom), loaded->generator};
+    const QString site = exportSite(map, pageTemplate, temporary.path(), false, &error);
+    ASSERT_FALSE(site.isEmpty()) << error.failureReason().toStdString();
+
+    QFile home(QDir(site).filePath(QStringLiteral("index.htm")));
+    ASSERT_TRUE(home.open(QIODevice::ReadOnly));
+    QByteArray page = home.readAll();
+    static const char* const kProbe = R"(<pre id="probe">running</pre><script>
+window.addEventListener('load', function() {
+  var found = [];
+  document.querySelectorAll('a[class^=foldertext_]').forEach(function(link) {
+    var clip = link.parentElement;
+    while (clip && getComputedStyle(clip).overflowX == 'visible') clip = clip.parentElement;
+    var box = link.getBoundingClientRect(), edge = clip ? clip.getBoundingClientRect().right : window.innerWidth;
+    var style = getComputedStyle(link);
+    found.push(JSON.stringify({title: link.title, text: link.textContent.replace(/\u00a0/g, ' '),
+      within: box.right <= edge + 0.5, cut: link.scrollWidth > link.clientWidth,
+      ellipsis: style.textOverflow == 'ellipsis', lines: Math.round(box.height / parseFloat(style.lineHeight || box.height))}));
+  });
+  document.getElementById('probe').textContent = 'RESULT' + found.join('\n') + 'END';
+});
+</script>)";
+    page.replace("</body>", QByteArray(kProbe) + "</body>");
+    page.replace("</BODY>", QByteArray(kProbe) + "</BODY>");
+    QFile probe(QDir(site).filePath(QStringLiteral("probe.htm")));
+    ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
+    probe.write(page);
+    probe.close();
+
+    QProcess browser;
+    const QString address = QUrl::fromLocalFile(probe.fileName()).toString();
+    const QString dom = run(browser, chromium,
+                            headless(temporary.path()) << QStringLiteral("--window-size=1024,768")
+                                                       << QStringLiteral("--dump-dom") << address);
+    static const QRegularExpression resultPattern(QStringLiteral("RESULT(.*)END"),
+                                                  QRegularExpression::DotMatchesEverythingOption);
+    const QStringList rows = resultPattern.match(dom).captured(1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(rows.isEmpty()) << dom.left(3000).toStdString();
+    bool sawLong = false;
+    for (const QString& row : rows) {
+        SCOPED_TRACE(row.toStdString());
+        const QJsonObject entry = QJsonDocument::fromJson(row.toUtf8()).object();
+        EXPECT_EQ(entry.value(QLatin1String("title")).toString(), entry.value(QLatin1String("text")).toString());
+        EXPECT_TRUE(entry.value(QLatin1String("within")).toBool());
+        EXPECT_TRUE(entry.value(QLatin1String("ellipsis")).toBool());
+        EXPECT_LE(entry.value(QLatin1String("lines")).toInt(), 1);
+        if (entry.value(QLatin1String("title")).toString() == longTitle) {
+            sawLong = true;
+            EXPECT_TRUE(entry.value(QLatin1String("cut")).toBool()) << "the long title is cut by its own box";
+        }
+    }
+    EXPECT_TRUE(sawLong);
+    if (IXSavedRenders::enabled()) {
+        QDir().mkpath(IXSavedRenders::folder());
+        QProcess shooter;
+        run(shooter, chromium,
+            headless(temporary.path()) << QStringLiteral("--hide-scrollbars") << QStringLiteral("--window-size=900,700")
+                                       << QStringLiteral("--screenshot=")
+                    + QDir(IXSavedRenders::folder()).filePath(QStringLiteral("site-long-tree-title.png"))
+                                       << QUrl::fromLocalFile(home.fileName()).toString());
     }
 }

@@ -158,6 +158,8 @@ QVariantMap buildTemplate(const QString& sourcePath, const QDir& pack)
 
     auto document = std::make_shared<IXDocumentNode>();
     document->disableUndo();
+    // A shipped template names no author: a save would name whoever ran the build.
+    document->setUserName(QStringLiteral(""));
     for (const PLXMLElement& element : root.childElements("branch")) {
         auto branch = std::make_shared<IXBranchNode>();
         document->addRootBranch(branch);

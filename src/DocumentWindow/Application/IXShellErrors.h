@@ -9,7 +9,7 @@
 class IXShellErrors {
 public:
     static PLError error(const QString& reason, const QString& underlying = QString());
-    // The same, keeping the whole lower error underneath: its description and, on the next
-    // line, the text beneath it.
+    // The same, keeping the whole lower error underneath: the text beneath it (the reader's
+    // sentence for the user) and, on the next line, its description (the lower layer's words).
     static PLError error(const QString& reason, const PLError& underlying);
 };

@@ -121,13 +121,7 @@ std::unique_ptr<IXDocument> IXDocument::fromData(const QByteArray& data, const Q
     }
     std::unique_ptr<IXDocument> document(new IXDocument);
     document->m_fileType = typeName;
-    PLError failure;
-    // Shown at once instead of a moment later.
-    if (!document->readFromData(data, typeName, &failure)) {
-        IXDialogs::shared().presentError(failure, nullptr);
-        PLSetError(error, failure);
-        return nullptr;
-    }
+    if (!document->readFromData(data, typeName, error)) return nullptr;
     return document;
 }
 

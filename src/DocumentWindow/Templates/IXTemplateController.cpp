@@ -89,23 +89,27 @@ QString IXTemplateController::templateUsersFolder()
 
 IXDocument* IXTemplateController::openNewDocumentWithTemplate(const QString& path)
 {
+    const QString failure = PLLocalizedStrings::string(QStringLiteral("The template “%1” could not be opened."))
+                                .arg(QFileInfo(path).fileName());
     QFile file(path);
-    PLError error;
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaximumTemplateSize) {
-        error
-            = IXShellErrors::error(PLLocalizedStrings::string(QStringLiteral("The template “%1” could not be opened."))
-                                       .arg(QFileInfo(path).fileName()),
-                                   file.errorString());
-        IXDialogs::shared().presentError(error, nullptr);
+        IXDialogs::shared().presentError(IXShellErrors::error(failure, file.errorString()), nullptr);
         return nullptr;
     }
     // Templates of the Windows edition (".ixp") are imported like any project file.
     const auto type = IXDocumentTypes::typeForPath(path);
+    PLError error;
     std::unique_ptr<IXDocument> document
         = IXDocument::fromData(file.readAll(), type ? type->name : IXDocumentTypes::Native, &error);
-    if (!document) return nullptr;
-    // The template's date is not the new map's: it is new until saved.
+    if (!document) {
+        // The user's sentence first, the reader's words beneath it.
+        IXDialogs::shared().presentError(IXShellErrors::error(failure, error), nullptr);
+        return nullptr;
+    }
+    // The template's date and author are not the new map's: it is new until saved, and the
+    // user's own.
     document->documentNode()->setModificationDate({});
+    document->documentNode()->forgetUserName();
     IXDocument* opened = IXDocumentController::shared().addDocument(std::move(document), true);
     closeUntouchedDefaultDocuments(opened);
     return opened;
