@@ -12,6 +12,8 @@ constexpr double EmuPerPoint = 12700;
 // shipped masters, else a text box's.
 constexpr double BodySize = 24;
 constexpr double TextBoxSize = 18;
+// The space the shipped masters put before each body paragraph, in points.
+constexpr double BodyParagraphSpace = 6;
 // The free rectangles a text is measured in exactly, best estimated first.
 constexpr int MeasuredCandidates = 3;
 
@@ -70,11 +72,13 @@ std::optional<PLRect> IXPowerPointNoteRoom::takenRect(const PLXMLElement& shape,
         || properties.firstChildElement("a:blipFill");
     if (picture || filled || type == QLatin1String("title") || type == QLatin1String("ctrTitle")) return rect;
     const PLXMLElement body = shape.firstChildElement("p:txBody");
-    const PLAttributedString text
-        = shapeText(body, placeholder && type != QLatin1String("title") ? BodySize : TextBoxSize);
+    const bool isBody = bool(placeholder);
+    const PLAttributedString text = shapeText(body, isBody ? BodySize : TextBoxSize);
     if (text.string().trimmed().isEmpty()) return std::nullopt;
     const double width = IXPowerPointTextFit::innerWidth(rect.width());
-    double height = (IXPowerPointTextFit::textHeight(text, width) / IXPowerPointTextFit::Allowance) * EmuPerPoint
+    const double spacing = isBody ? BodyParagraphSpace * (text.string().count(QLatin1Char('\n')) + 1) : 0;
+    double height
+        = ((IXPowerPointTextFit::textHeight(text, width) + spacing) / IXPowerPointTextFit::Allowance) * EmuPerPoint
         + (rect.height() - IXPowerPointTextFit::innerHeight(rect.height()) * EmuPerPoint);
     // A text that shrinks to fit stays within its frame; another runs on below it.
     if (body.firstChildElement("a:bodyPr").firstChildElement("a:normAutofit"))
@@ -146,7 +150,12 @@ std::optional<IXPowerPointNoteRoom::Placement> IXPowerPointNoteRoom::bestPlaceme
         const double scale = IXPowerPointTextFit::fittingScale(text, rect.width(), rect.height());
         if (best && scale <= bestScale) continue;
         bestScale = scale;
-        best = Placement {rect, std::nullopt};
+        // Whole EMU within the free rectangle.
+        const double left = std::ceil(rect.minX());
+        const double top = std::ceil(rect.minY());
+        best = Placement {PLRect(float(left), float(top), float(std::floor(rect.maxX()) - left),
+                                 float(std::floor(rect.maxY()) - top)),
+                          std::nullopt};
         if (scale < 1) best->fontScale = std::max(1000, int(std::floor(scale * 100)) * 1000);
     }
     return best;

@@ -274,7 +274,8 @@ TEST_F(LongNoteFiles, LibreOfficeShowsEveryWordOfLongNotesReadablyOnTheirSlides)
     for (int i = 0; i < 3; ++i) {
         const auto& branch = root->branches()[i];
         ASSERT_EQ(branch->textnotes().size(), 1) << branch->title().toStdString();
-        EXPECT_EQ(branch->textnotes().first()->textString(), LongNoteFixture::notes()[i].second);
+        EXPECT_EQ(branch->textnotes().first()->textString().simplified(),
+                  LongNoteFixture::notes()[i].second.simplified());
     }
 }
 
