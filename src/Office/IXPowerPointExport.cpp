@@ -14,10 +14,12 @@
 #include "Office/IXOfficeExportTemplates.h"
 #include "Office/IXOfficeResources.h"
 #include "Office/IXPowerPointExportOptions.h"
+#include "Office/IXPowerPointNoteRoom.h"
 #include "Office/IXPowerPointPackage.h"
 #include "Office/IXPowerPointPartQueue.h"
 #include "Office/IXPowerPointShapes.h"
 #include "Office/IXPowerPointSlideParts.h"
+#include "Office/IXPowerPointTextFit.h"
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
 #include "Office/UTOfficeUtility.h"
@@ -42,6 +44,10 @@ using Keys = IXPowerPointExportOptions;
 const QString ErrorDomain = QStringLiteral("IXPowerPointExport");
 const QString ContentFolder = QStringLiteral("ppt");
 constexpr float FooterDpi = 96;
+// The smallest box a long note moves into (1 cm).
+constexpr double MinimumNoteBox = 360000;
+// A long note looks for room among at most this many shapes (the search grows with their cube).
+constexpr qsizetype MaximumShapesAroundNotes = 64;
 
 PLError exportError(const QString& reason)
 {
@@ -318,7 +324,7 @@ public:
         , m_floating(floating)
         , m_slideFiles(slideFiles)
         , m_parts(parts)
-        , m_slideHeight(run.slideSize().height)
+        , m_slideSize(run.slideSize())
     {
     }
 
@@ -371,8 +377,18 @@ private:
             .arg(tagNumber(floatingFrameWidth(&node)));
     }
 
+    // A text note's shape in its footer box, with its text.
+    struct FooterNote {
+        PLXMLElement shape;
+        PLAttributedString text;
+        PLRect box;
+    };
     QList<PLXMLElement> footerItems(PLXMLNodeFactory& nodes, UTOfficePackagePart& slide, IXBranchNode& branch,
-                                    bool pictureArea, double footerY);
+                                    bool pictureArea, double footerY, QList<FooterNote>& notes);
+    // Notes whose text would run off the slide below their footer boxes, moved where the
+    // slide's other shapes leave the most room, and shrunk only as far as they must be.
+    void fitLongNotes(const PLXMLElement& tree, const IXPowerPointPackage::LayoutAreas& areas,
+                      const QList<FooterNote>& notes) const;
     // The box of links below the body; when a slide has both links and connections, each box
     // takes one half of the width (side by side, so that neither hides the other).
     enum class Half { Whole, Left, Right };
@@ -399,11 +415,11 @@ private:
     // The slides' and notes slides' bytes are made here.
     IXPowerPointPartQueue& m_parts;
     // EMU.
-    double m_slideHeight;
+    PLSize m_slideSize;
 };
 
-QList<PLXMLElement> SlideWriter::footerItems(PLXMLNodeFactory& nodes, UTOfficePackagePart& slide,
-                                             IXBranchNode& branch, bool pictureArea, double footerY)
+QList<PLXMLElement> SlideWriter::footerItems(PLXMLNodeFactory& nodes, UTOfficePackagePart& slide, IXBranchNode& branch,
+                                             bool pictureArea, double footerY, QList<FooterNote>& notes)
 {
     QList<PLXMLElement> items;
     int column = 0;
@@ -430,9 +446,8 @@ QList<PLXMLElement> SlideWriter::footerItems(PLXMLNodeFactory& nodes, UTOfficePa
             const PLAttributedString text = note->text();
             PLXMLElement shape = IXPowerPointShapes::textShape(nodes, text, false, QStringLiteral("Branch notes"),
                                                                QStringLiteral("body"), nextIndex(), true, &slide);
-            // Past the export's own rules, silent on long notes: one that would run off the slide shrinks.
-            const PLRect box = IXPowerPointShapes::footerShapeRect(column, row, footerY, FooterDpi);
-            if (shape) IXPowerPointShapes::shrinkToFit(shape, text, box, m_slideHeight - box.minY());
+            if (shape)
+                notes.append({shape, text, IXPowerPointShapes::footerShapeRect(column, row, footerY, FooterDpi)});
             place(shape);
         }
     }
@@ -482,6 +497,43 @@ void SlideWriter::connections(PLXMLNodeFactory& nodes, UTOfficePackagePart& slid
         if (paragraph) PLXMLNode(body).appendChild(paragraph);
     }
     if (body.firstChildElement("a:p")) PLXMLNode(tree).appendChild(box);
+}
+
+void SlideWriter::fitLongNotes(const PLXMLElement& tree, const IXPowerPointPackage::LayoutAreas& areas,
+                               const QList<FooterNote>& notes) const
+{
+    // Past the export's own rules, silent on long notes: in its footer box a long note ran off
+    // the slide, or shrank there past reading. Each with the scale it would shrink to there.
+    QList<std::pair<const FooterNote*, int>> moved;
+    for (const FooterNote& note : notes)
+        if (const std::optional<int> inPlace = IXPowerPointTextFit::fontScale(
+                note.text, note.box.width(), note.box.height(), m_slideSize.height - note.box.minY()))
+            moved.append({&note, *inPlace});
+    if (moved.isEmpty()) return;
+    QList<PLRect> taken;
+    for (PLXMLElement shape = tree.firstChildElement(); shape; shape = shape.nextSiblingElement()) {
+        if (std::any_of(moved.cbegin(), moved.cend(), [&](const auto& note) { return note.first->shape == shape; }))
+            continue;
+        if (const std::optional<PLRect> rect = IXPowerPointNoteRoom::takenRect(shape, areas)) taken.append(*rect);
+    }
+    // The slide within the layouts' side margins.
+    const double margin = areas.title ? std::clamp<double>(areas.title->minX(), 0, m_slideSize.width / 8) : 0;
+    const PLRect slideArea(float(margin), 0, float(m_slideSize.width - 2 * margin), m_slideSize.height);
+    for (const auto& [note, inPlace] : std::as_const(moved)) {
+        // A slide crowded with shapes has no room worth the search.
+        const std::optional<IXPowerPointNoteRoom::Placement> placement = taken.size() > MaximumShapesAroundNotes
+            ? std::nullopt
+            : IXPowerPointNoteRoom::bestPlacement(
+                note->text, IXPowerPointNoteRoom::freeRectangles(slideArea, taken, MinimumNoteBox));
+        if (!placement || placement->fontScale.value_or(100'000) <= inPlace) {
+            IXPowerPointShapes::setFontScale(note->shape, inPlace);
+            taken.append(note->box);
+            continue;
+        }
+        IXPowerPointShapes::setShapeRect(note->shape, placement->box);
+        if (placement->fontScale) IXPowerPointShapes::setFontScale(note->shape, *placement->fontScale);
+        taken.append(placement->box);
+    }
 }
 
 bool SlideWriter::notes(UTOfficePackagePart& slide, const QString& text)
@@ -544,11 +596,12 @@ bool SlideWriter::writeSlide(PLXMLDocument taken, IXBranchNode* branch, UTOffice
     PLXMLNodeFactory& nodes = factory.emplace(document);
     PLXMLElement tree = document.rootElement().firstChildElement("p:cSld").firstChildElement("p:spTree");
     PLXMLElement footer = tree.firstChildElement("slideFooterPlaceholder");
+    QList<FooterNote> footerNotes;
 
     if (branch) {
         // g-h. Footer items where the style sheet left their place.
         const QList<PLXMLElement> items
-            = footerItems(nodes, *slide, *branch, pictureArea, areas.footer ? areas.footer->minY() : 0);
+            = footerItems(nodes, *slide, *branch, pictureArea, areas.footer ? areas.footer->minY() : 0, footerNotes);
         for (const PLXMLElement& item : items) {
             if (footer)
                 PLXMLNode(footer).insertBefore(item);
@@ -629,6 +682,8 @@ bool SlideWriter::writeSlide(PLXMLDocument taken, IXBranchNode* branch, UTOffice
                                                   QStringLiteral("_IX_Attachment"), pictures));
         }
     }
+    // Long notes take what room the other shapes leave.
+    fitLongNotes(tree, areas, footerNotes);
     // k. The slide's bytes, once, written on a worker thread.
     factory.reset();
     bool queued = m_parts.add(*slide, [written = std::move(written)] {

@@ -225,6 +225,7 @@ IXPowerPointPackage::LayoutAreas IXPowerPointPackage::layoutAreas(UTOfficePackag
         const PLRect rect = IXPowerPointShapes::shapeRect(shape);
         if (nonVisual.firstChildElement("p:cNvPr").attribute("name") == QLatin1String("Footer")) areas.footer = rect;
         if (placeholder.attribute("type") == QLatin1String("pic")) areas.picture = rect;
+        if (placeholder.attribute("type") == QLatin1String("title")) areas.title = rect;
         if (placeholder.attribute("type") == QLatin1String("body") && placeholder.attribute("idx") == QLatin1String("1"))
             areas.body = rect;
     }

@@ -21,7 +21,7 @@ class UTOfficePackageRelationship;
 // every relationship and id list, keeping the presentation's and the masters' XML live and the
 // largest slide id counted, so that adding a slide costs the same however many there are. The
 // XML of the presentation and the masters is stored into their parts once, by finish().
-// Layout geometry (the "Footer" shape, the "pic" and body placeholders) is read once per
+// Layout geometry (the "Footer" shape, the title, "pic" and body placeholders) is read once per
 // layout. The package is the caller's and outlives the run.
 class IXPowerPointPackage {
 public:
@@ -30,6 +30,7 @@ public:
         std::optional<PLRect> footer;
         std::optional<PLRect> picture;
         std::optional<PLRect> body;
+        std::optional<PLRect> title;
     };
 
     explicit IXPowerPointPackage(UTOfficePackage& package);

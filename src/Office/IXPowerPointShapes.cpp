@@ -2,7 +2,6 @@
 
 #include "Office/IXIEOffice.h"
 #include "Office/IXPowerPointText.h"
-#include "Office/IXPowerPointTextFit.h"
 #include "Office/IXWordElements.h"
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackagePart.h"
@@ -115,14 +114,13 @@ void IXPowerPointShapes::setShapeRect(PLXMLElement shape, const PLRect& rect)
     extent.setAttribute("cy", emu(rect.size.height, true));
 }
 
-void IXPowerPointShapes::shrinkToFit(PLXMLElement shape, const PLAttributedString& text, const PLRect& box,
-                                     double roomBelowTop)
+void IXPowerPointShapes::setFontScale(PLXMLElement shape, int fontScale)
 {
     PLXMLElement body = shape.firstChildElement("p:txBody").firstChildElement("a:bodyPr");
     if (!body) return;
-    const std::optional<int> scale
-        = IXPowerPointTextFit::fontScale(text, box.size.width, box.size.height, roomBelowTop);
-    if (scale) body.addChildElement("a:normAutofit").setAttribute("fontScale", QString::number(*scale));
+    PLXMLElement fit = body.firstChildElement("a:normAutofit");
+    if (!fit) fit = body.addChildElement("a:normAutofit");
+    fit.setAttribute("fontScale", QString::number(fontScale));
 }
 
 PLRect IXPowerPointShapes::footerShapeRect(int column, int row, double footerY, float dpi)

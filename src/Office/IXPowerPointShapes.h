@@ -31,13 +31,13 @@ public:
     // Writes the rectangle as whole EMU, making "a:xfrm", "a:off", "a:ext" where missing; a
     // shape without "p:spPr" is left as it is.
     static void setShapeRect(PLXMLElement shape, const PLRect& rect);
-    // Gives a text shape in the box (EMU) "a:normAutofit" with the font scale at which its text
-    // fits when the text would run past the slide's bottom, roomBelowTop EMU below the box's
-    // top (IXPowerPointTextFit); leaves the shape as it is otherwise.
-    static void shrinkToFit(PLXMLElement shape, const PLAttributedString& text, const PLRect& box, double roomBelowTop);
+    // Gives a text shape "a:normAutofit" with the font scale (thousandths of a percent), at
+    // which its text fits its box (IXPowerPointTextFit).
+    static void setFontScale(PLXMLElement shape, int fontScale);
     // The footer item at a column and row: 7.06 cm wide items, rows 0.71 cm apart from
     // footerY (EMU), 1.8 cm high, at the dpi. The shipped layouts' "Footer" spans two rows (six
-    // items) on the slide; a text in a row below keeps its place and shrinks to stay on it.
+    // items) on the slide; a note too long for the room below its box moves where the slide
+    // has room (IXPowerPointNoteRoom), or else keeps its place and shrinks to stay on it.
     static PLRect footerShapeRect(int column, int row, double footerY, float dpi);
     // A picture of pixelSize fitted into the area at its top-left corner, proportions kept
     // (the area itself when either is empty).

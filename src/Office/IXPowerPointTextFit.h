@@ -18,6 +18,15 @@ public:
     // the slide gets the text fitted into the part on the slide.
     static std::optional<int> fontScale(const PLAttributedString& text, double boxWidth, double boxHeight,
                                         double roomBelowTop);
+    // The largest scale (0.01 to 1) at which the text, laid out anew at that size, fits a box of
+    // the size in EMU; 1 when it fits at full size.
+    static double fittingScale(const PLAttributedString& text, double boxWidth, double boxHeight);
     // The height in points of the text laid out at the width in points.
     static double textHeight(const PLAttributedString& text, double width);
+    // The inner size in points of a box of the size in EMU (the body's default insets taken off).
+    static double innerWidth(double boxWidth);
+    static double innerHeight(double boxHeight);
+    // The room readers' line breaking needs beyond ours: a fitted text is measured to this
+    // part of its box.
+    static constexpr double Allowance = 0.92;
 };

@@ -5,6 +5,7 @@
 #include "DocumentModel/IXDocumentImporters.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentTypes.h"
+#include "Office/IXWordBinaryHeader.h"
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/Text/PLRTFReader.h"
 #include "Platform/Text/PLTextDocumentConversion.h"
@@ -161,6 +162,14 @@ QString privateConfigurationFolder(const QDir& folder)
     return folder.filePath(QStringLiteral("data"));
 }
 
+// The reason for a file of a Word version before Word 97, which the reader cannot read.
+QString olderVersion(const QString& version)
+{
+    return QStringLiteral("The file is a %1 document, made by an older version of Word that cannot be read. Save it "
+                          "again in a later Word format (Word 97 or newer) and open that.")
+        .arg(version);
+}
+
 bool isCompoundFile(const QByteArray& data)
 {
     static const QByteArray signature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
@@ -223,6 +232,12 @@ std::unique_ptr<IXWordBinaryDocumentImporter> IXWordBinaryDocumentImporter::impo
             text = textOfHTML(data, QString());
         else if (const std::optional<QString> plain = textOfWordXML(data))
             text = PLAttributedString(*plain);
+        if (!text && IXWordBinaryHeader::isWord2OrEarlier(data)) {
+            PLSetError(error,
+                       failure(olderVersion(
+                           IXWordBinaryHeader::olderVersionName(IXWordBinaryHeader::fileFormat(data).value_or(0)))));
+            return nullptr;
+        }
         if (!text) {
             PLSetError(error, failure(QStringLiteral("The file is not a Word document (no compound file signature).")));
             return nullptr;
@@ -275,20 +290,33 @@ std::unique_ptr<IXWordBinaryDocumentImporter> IXWordBinaryDocumentImporter::impo
     }
     QFile html(folder.filePath(QStringLiteral("document.html")));
     const bool crashed = process.exitStatus() != QProcess::NormalExit;
+    // A file of a version before Word 97 that the tool fails on, or reads as no text, is named
+    // by its version.
+    const QString older = IXWordBinaryHeader::olderVersionName(
+        IXWordBinaryHeader::fileFormat(data).value_or(IXWordBinaryHeader::Word97Format));
     if (crashed || process.exitCode() != 0 || !html.open(QIODevice::ReadOnly) || html.size() > ToolOutputLimit) {
         const QString ending = crashed ? QStringLiteral("it stopped abnormally")
                                        : QStringLiteral("exit code %1").arg(process.exitCode());
         const QString words = toolWords(QDir(folder.path()));
         const QString first = words.section(QLatin1Char('\n'), 0, 0);
-        PLSetError(error,
-                   failure(QStringLiteral("The program \u201c%1\u201d could not read it as a Word document (%2%3).")
-                               .arg(toolName(), ending, first.isEmpty() ? QString() : QStringLiteral(": ") + first),
-                           QStringLiteral("%1 (%2)%3")
-                               .arg(toolName(), ending, words.isEmpty() ? QString() : QStringLiteral(":\n") + words)));
+        const QString underlying
+            = QStringLiteral("%1 (%2)%3")
+                  .arg(toolName(), ending, words.isEmpty() ? QString() : QStringLiteral(":\n") + words);
+        PLSetError(
+            error,
+            failure(older.isEmpty()
+                        ? QStringLiteral("The program \u201c%1\u201d could not read it as a Word document (%2%3).")
+                              .arg(toolName(), ending, first.isEmpty() ? QString() : QStringLiteral(": ") + first)
+                        : olderVersion(older),
+                    underlying));
         return nullptr;
     }
     std::unique_ptr<IXWordBinaryDocumentImporter> importer(new IXWordBinaryDocumentImporter);
     importer->m_text = textOfHTML(html.readAll(), folder.path());
+    if (!older.isEmpty() && importer->m_text.string().trimmed().isEmpty()) {
+        PLSetError(error, failure(olderVersion(older)));
+        return nullptr;
+    }
     return importer;
 }
 

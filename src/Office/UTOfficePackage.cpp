@@ -5,6 +5,7 @@
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLWorkers.h"
 #include "Utilities/UTProgressReport.h"
+#include "Utilities/UTZipEntryScanner.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +34,19 @@ PLError notAPackage()
 {
     return PLError(QStringLiteral("Ideaflux"), 1,
                    {{PLError::FailureReasonKey, QStringLiteral("the file holds no zip entries")}});
+}
+
+// Parts of a package cut short are missing: read as it is, it would seem to hold no document,
+// or less than it does. Bytes that are no zip archive at all are told apart by the archive.
+bool cutShort(const QByteArray& data, PLError* error)
+{
+    if (!data.startsWith("PK\x03\x04") || UTZipEntryScanner::hasEndRecord(data)) return false;
+    PLSetError(error,
+               PLError(QStringLiteral("Ideaflux"), 1,
+                       {{PLError::FailureReasonKey,
+                         QStringLiteral("The file is damaged or incomplete: it ends before the end of its zip "
+                                        "archive, so parts of it are missing.")}}));
+    return true;
 }
 
 // The relationships text of each part, deflated, made on the threads there are when there are
@@ -162,6 +176,7 @@ std::unique_ptr<UTOfficePackage> UTOfficePackage::fromArchive(std::optional<UTZi
         PLSetError(error, notAPackage());
         return nullptr;
     }
+
     std::unique_ptr<UTOfficePackage> package(new UTOfficePackage(std::move(*archive)));
     package->loadPackageRelationships();
     if (listing == Listing::Aside) {
@@ -184,11 +199,13 @@ std::unique_ptr<UTOfficePackage> UTOfficePackage::fromArchive(std::optional<UTZi
 
 std::unique_ptr<UTOfficePackage> UTOfficePackage::fromData(const QByteArray& data, PLError* error)
 {
+    if (cutShort(data, error)) return nullptr;
     return fromArchive(UTZipArchive::fromData(data, error), error);
 }
 
 std::unique_ptr<UTOfficePackage> UTOfficePackage::fromDataListingPartsAside(const QByteArray& data, PLError* error)
 {
+    if (cutShort(data, error)) return nullptr;
     return fromArchive(UTZipArchive::fromData(data, error), error, Listing::Aside);
 }
 

@@ -190,7 +190,9 @@ bool UTZipEntryScanner::scan(const QByteArray& zipData, const std::function<void
     return true;
 }
 
-size_t UTZipEntryScanner::countedEntries(const QByteArray& zipData)
+namespace {
+// Where the end record of the central directory begins, or -1.
+qint64 endRecord(const QByteArray& zipData)
 {
     const char* bytes = zipData.constData();
     const qint64 n = zipData.size();
@@ -198,7 +200,21 @@ size_t UTZipEntryScanner::countedEntries(const QByteArray& zipData)
     const qint64 lowest = std::max<qint64>(0, n - F::EndOfCentralDirectorySize - 0xFFFF);
     qint64 end = n - F::EndOfCentralDirectorySize;
     while (end >= lowest && std::memcmp(bytes + end, F::EndOfCentralDirectorySignature, 4) != 0) --end;
-    if (end < lowest) return 0;
+    return end < lowest ? -1 : end;
+}
+}  // namespace
+
+bool UTZipEntryScanner::hasEndRecord(const QByteArray& zipData)
+{
+    return endRecord(zipData) >= 0;
+}
+
+size_t UTZipEntryScanner::countedEntries(const QByteArray& zipData)
+{
+    const char* bytes = zipData.constData();
+    const qint64 n = zipData.size();
+    const qint64 end = endRecord(zipData);
+    if (end < 0) return 0;
     uint64_t count = F::readU16(bytes + end + 10);
     // A full classic count is in the Zip64 end record, which its locator (right before) finds.
     const qint64 locator = end - F::Zip64EndOfCentralDirectoryLocatorSize;

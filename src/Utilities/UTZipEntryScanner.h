@@ -19,4 +19,7 @@ public:
     // can hold (an entry in both the entries and the directory); 0 without end records. For
     // sizing a list: the scan is what tells the entries.
     static size_t countedEntries(const QByteArray& zipData);
+    // Whether the bytes end as an archive does, with the end record of its central directory:
+    // an archive cut short lacks it (and its last entries).
+    static bool hasEndRecord(const QByteArray& zipData);
 };

@@ -1,6 +1,7 @@
 // The PowerPoint export through the MapConvert tool, checked with the programs that read
 // .pptx files: unzip, xmllint and LibreOffice (PDF pages and their text, and a re-save).
 #include "FormattedNoteFixtureMap.h"
+#include "LongNoteFixtureMap.h"
 #include "OfficeFileTestSupport.h"
 #include "PowerPointFixtureMap.h"
 
@@ -211,6 +212,70 @@ TEST_F(FormattedNoteFiles, LibreOfficeShowsEveryWordOfTheNotesWithinTheirSlides)
     if (IXSavedRenders::enabled()) {
         QFile::copy(pdf, QDir(IXSavedRenders::folder()).filePath(QStringLiteral("notes-pptx.pdf")));
         QFile::copy(mapPath(), QDir(IXSavedRenders::folder()).filePath(QStringLiteral("notes.ixd")));
+    }
+}
+
+using LongNoteFiles = LongNoteFixture::Files;
+
+// Notes of 500 and 2,000 characters, too long for their footer boxes: LibreOffice shows every
+// word of each on its slide's page at 9 points or more (a word's box is about 1.1 times its
+// size high), no page is added, and the presentation reads back as the map it came from.
+TEST_F(LongNoteFiles, LibreOfficeShowsEveryWordOfLongNotesReadablyOnTheirSlides)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        << "install libreoffice-impress-nogui";
+    const QString pptx
+        = converted(QStringLiteral("long"), "pptx", {QStringLiteral("PowerPointExport_ExportMapView=NO")});
+    const QMap<QString, QByteArray> entries = checkedPackage(pptx, "long notes");
+    QStringList titles;
+    for (const QString& slide : slideOrder(entries)) titles << slideTitle(entries.value(slide));
+    ASSERT_EQ(titles, LongNoteFixture::slideTitles());
+
+    const QString pdf = convert(pptx, QStringLiteral("pdf"), m_folder.path());
+    const QList<PageWords> pages = pageWords(pdf);
+    ASSERT_EQ(pages.size(), titles.size());
+    for (const auto& [title, note] : LongNoteFixture::notes()) {
+        const PageWords& page = pages[titles.indexOf(title)];
+        const QRectF sheet(QPointF(0, 0), page.size);
+        QMap<QString, QRectF> shown;
+        for (const PageWord& word : page.words) shown.insert(word.text, word.box);
+        const QStringList words = note.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        for (const QString& word : words) {
+            ASSERT_TRUE(shown.contains(word)) << title.toStdString() << " lacks " << word.toStdString();
+            EXPECT_TRUE(sheet.contains(shown.value(word))) << title.toStdString() << ": " << word.toStdString();
+            EXPECT_GE(shown.value(word).height(), 9.5) << title.toStdString() << ": " << word.toStdString();
+        }
+        // Over nothing else of the slide: the title and the bullets stay clear of the note.
+        for (const PageWord& other : page.words) {
+            if (words.contains(other.text)) continue;
+            for (const QString& word : words)
+                EXPECT_FALSE(shown.value(word).intersects(other.box))
+                    << title.toStdString() << ": " << word.toStdString() << " over " << other.text.toStdString();
+        }
+    }
+    if (IXSavedRenders::enabled()) {
+        QFile::copy(pdf, QDir(IXSavedRenders::folder()).filePath(QStringLiteral("long-notes-pptx.pdf")));
+        QFile::copy(mapPath(), QDir(IXSavedRenders::folder()).filePath(QStringLiteral("long-notes.ixd")));
+    }
+
+    // Read back: the same branches, each with its note.
+    QFile file(pptx);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    PLError error;
+    const auto importer = IXPPTDocumentImporter::fromData(file.readAll(), &error);
+    ASSERT_TRUE(importer) << error.failureReason().toStdString();
+    importer->setDocumentsFolder(m_folder.filePath(QStringLiteral("Documents")));
+    const auto document = importer->getMacDocumentNode(&error);
+    ASSERT_TRUE(document) << error.failureReason().toStdString();
+    const auto root = std::dynamic_pointer_cast<IXBranchNode>(document->rootBranches().first());
+    ASSERT_TRUE(root);
+    EXPECT_EQ(simplifiedOutline(*root).toStdString(),
+              "Long notes(Five hundred, Two thousand(Sub one, Sub two, Sub three), Short)");
+    for (int i = 0; i < 3; ++i) {
+        const auto& branch = root->branches()[i];
+        ASSERT_EQ(branch->textnotes().size(), 1) << branch->title().toStdString();
+        EXPECT_EQ(branch->textnotes().first()->textString().simplified(),
+                  LongNoteFixture::notes()[i].second.simplified());
     }
 }
 

@@ -158,8 +158,23 @@ TEST(IXPowerPointExport, FloatingCommentsFillTheFooterGridAndTakeThePlaceholderS
                      .firstChildElement("slideFooterPlaceholder"));
 }
 
+// The smallest size in points any run of a note shape shows at: its size (18 points when it
+// names none) times the shape's font scale.
+double shownSize(const PLXMLElement& shape)
+{
+    const PLXMLElement body = shape.firstChildElement("p:txBody");
+    const QString scale = body.firstChildElement("a:bodyPr").firstChildElement("a:normAutofit").attribute("fontScale");
+    double smallest = 1e9;
+    for (const PLXMLNode& run : PLXMLXPath::nodes(body, "a:p/a:r").value_or(QList<PLXMLNode>())) {
+        const QString size = run.toElement().firstChildElement("a:rPr").attribute("sz");
+        smallest = std::min(smallest, (size.isEmpty() ? 1800 : size.toDouble()) / 100);
+    }
+    return smallest * (scale.isEmpty() ? 100000 : scale.toDouble()) / 100000;
+}
+
 // Six notes fill the footer grid's two rows: on every shipped template and layout each box
-// lies on the slide, and only the note too long for the room below it shrinks.
+// lies on the slide; the note too long for the room below it moves where the slide has room
+// and stays readable, the others keep their places.
 TEST(IXPowerPointExport, FooterRowsLieOnTheSlideAndNotesThatWouldRunOffShrink)
 {
     using O = IXPowerPointExportOptions;
@@ -183,22 +198,72 @@ TEST(IXPowerPointExport, FooterRowsLieOnTheSlideAndNotesThatWouldRunOffShrink)
                                                  "//p:sp[p:nvSpPr/p:cNvPr/@name = 'Branch notes']")
                                    .value_or(QList<PLXMLNode>());
             ASSERT_EQ(notes.size(), 6);
-            QStringList scales;
+            QList<PLRect> boxes;
             for (const PLXMLNode& node : notes) {
                 const PLRect box = IXPowerPointShapes::shapeRect(node.toElement());
+                boxes << box;
                 EXPECT_GE(box.minX(), 0);
                 EXPECT_LE(box.maxX(), slideSize.width);
                 EXPECT_LE(box.maxY(), slideSize.height) << templateFile.toStdString() << " " << picture;
-                scales << node.toElement()
-                              .firstChildElement("p:txBody")
-                              .firstChildElement("a:bodyPr")
-                              .firstChildElement("a:normAutofit")
-                              .attribute("fontScale");
+                EXPECT_EQ(shownSize(node.toElement()), 18) << templateFile.toStdString() << " " << picture;
             }
-            for (int i = 0; i < 6; ++i) EXPECT_EQ(scales[i].isEmpty(), i != 4) << i << " " << scales[i].toStdString();
-            EXPECT_GT(scales[4].toInt(), 10000);
-            EXPECT_LT(scales[4].toInt(), 60000);
+            for (int i = 0; i < 6; ++i) {
+                if (i == 4) continue;
+                EXPECT_NEAR(boxes[i].minX(), (i % 3) * 2541600, 1) << i;
+                EXPECT_NEAR(boxes[i].minY() - boxes[0].minY(), (i / 3) * 255600, 2) << i;
+                EXPECT_FALSE(boxes[4].intersects(boxes[i])) << i;
+            }
         }
+    }
+}
+
+// A note of 500 characters on a leaf and one of 2,000 on a branch whose bullets fill the top of
+// its slide: each moves off its footer box to where the slide has room, clear of the title,
+// the bullets and the other footer items, at 9 points or more; a short note keeps its box.
+TEST(IXPowerPointExport, LongNotesTakeTheSlidesFreeRoomAtAReadableSize)
+{
+    using O = IXPowerPointExportOptions;
+    QString words;
+    for (int i = 0; words.size() < 2000; ++i) words += QStringLiteral("word%1 ").arg(i) + (i % 30 == 29 ? "\n" : "");
+    const struct {
+        int length;
+        bool bullets;
+    } cases[] = {{500, false}, {2000, true}, {2000, false}, {500, true}};
+    for (const auto& c : cases) {
+        Map map;
+        if (c.bullets)
+            for (const char* title : {"First", "Second", "Third"}) branch(QLatin1String(title), map.root);
+        map.root->addTextnote()->setText(PLAttributedString(words.left(c.length)));
+        map.root->addTextnote()->setText(PLAttributedString(QStringLiteral("Short note")));
+        WordFixture::attach(map.root, IXReferenceNode::SubtypeWeb, QStringLiteral("https://example.org"),
+                            QStringLiteral("Button"))
+            ->setHtmlShowAsButton(true);
+        auto package = exported(*map.document, map.root, options({{O::ExportMapView.name, false}}));
+        ASSERT_TRUE(package);
+        const PLSize slideSize = IXPowerPointPackage(*package).slideSize();
+        UTOfficePackagePart* slide = slidesOf(*package).first();
+        const PLXMLElement root = slide->XMLPartDocument()->rootElement();
+        const auto notes
+            = PLXMLXPath::nodes(root, "//p:sp[p:nvSpPr/p:cNvPr/@name = 'Branch notes']").value_or(QList<PLXMLNode>());
+        ASSERT_EQ(notes.size(), 2);
+        const std::string variant = std::to_string(c.length) + (c.bullets ? " with bullets" : "");
+        const PLRect footerBox = IXPowerPointShapes::shapeRect(notes[1].toElement());
+        const auto buttons = PLXMLXPath::nodes(root, "//p:sp[starts-with(p:nvSpPr/p:cNvPr/@name, '_IX_Button')]")
+                                 .value_or(QList<PLXMLNode>());
+        ASSERT_EQ(buttons.size(), 1);
+        const PLRect button = IXPowerPointShapes::shapeRect(buttons[0].toElement());
+        const PLRect box = IXPowerPointShapes::shapeRect(notes[0].toElement());
+        EXPECT_GE(shownSize(notes[0].toElement()), 9) << variant;
+        EXPECT_GE(box.minX(), 0) << variant;
+        EXPECT_LE(box.maxX(), slideSize.width) << variant;
+        EXPECT_LE(box.maxY(), slideSize.height) << variant;
+        // Below the title (its layout area ends at 1,143,000) and, with bullets, below them.
+        EXPECT_GE(box.minY(), c.bullets ? 1188720 + 3 * 24 * 12700 : 1143000) << variant;
+        EXPECT_FALSE(box.intersects(footerBox)) << variant;
+        EXPECT_FALSE(box.intersects(button)) << variant;
+        // The short note is in the second footer column, as ever.
+        EXPECT_NEAR(footerBox.minX(), 2541600, 1) << variant;
+        EXPECT_EQ(shownSize(notes[1].toElement()), 18) << variant;
     }
 }
 

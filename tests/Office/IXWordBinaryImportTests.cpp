@@ -4,6 +4,7 @@
 #include "WordImportTestSupport.h"
 
 #include "Office/IXWordBinaryDocumentImporter.h"
+#include "Office/IXWordBinaryHeader.h"
 #include "Platform/Text/PLTextAttachment.h"
 #include "WordFixtureMap.h"
 
@@ -11,7 +12,9 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -191,6 +194,116 @@ TEST(IXWordBinaryDocumentImporter, HostileBytesAndAMissingToolGiveAReason)
     EXPECT_TRUE(without.error.failureReason().startsWith(start));
     EXPECT_TRUE(without.error.failureReason().contains(QStringLiteral("\u201cwv\u201d")))
         << without.error.failureReason().toStdString();
+}
+
+// The start of a Word file's File Information Block: its signature and format number.
+QByteArray fileInformation(quint16 signature, quint16 format, qsizetype size)
+{
+    QByteArray block(size, '\0');
+    qToLittleEndian(signature, block.data());
+    qToLittleEndian(format, block.data() + 2);
+    return block;
+}
+
+// A compound file (512-byte sectors) holding one stream "WordDocument": of at least 4,096
+// bytes in sectors of its own, or a smaller one in the mini stream of the root entry.
+QByteArray compoundFile(const QByteArray& stream)
+{
+    constexpr quint32 Free = 0xFFFFFFFF, End = 0xFFFFFFFE, FatSector = 0xFFFFFFFD;
+    const bool mini = stream.size() < 4096;
+    // Sectors: 0 the table, 1 the directory, 2 the mini table when mini, then the data.
+    const quint32 first = mini ? 3 : 2;
+    QByteArray data = stream;
+    data.resize((stream.size() + 511) / 512 * 512, '\0');
+    const quint32 count = quint32(data.size() / 512);
+    QList<quint32> fat {FatSector, End};
+    if (mini) fat << End;
+    for (quint32 i = 0; i < count; ++i) fat << (i + 1 < count ? first + i + 1 : End);
+    while (fat.size() < 128) fat << Free;
+    QByteArray file(512, '\0');
+    char* h = file.data();
+    std::memcpy(h, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    qToLittleEndian<quint16>(0x3E, h + 0x18);
+    qToLittleEndian<quint16>(3, h + 0x1A);
+    qToLittleEndian<quint16>(0xFFFE, h + 0x1C);
+    qToLittleEndian<quint16>(9, h + 0x1E);
+    qToLittleEndian<quint16>(6, h + 0x20);
+    qToLittleEndian<quint32>(1, h + 0x2C);
+    qToLittleEndian<quint32>(1, h + 0x30);
+    qToLittleEndian<quint32>(4096, h + 0x38);
+    qToLittleEndian<quint32>(mini ? 2 : End, h + 0x3C);
+    qToLittleEndian<quint32>(mini ? 1 : 0, h + 0x40);
+    qToLittleEndian<quint32>(End, h + 0x44);
+    for (int i = 0; i < 109; ++i) qToLittleEndian<quint32>(i == 0 ? 0 : Free, h + 0x4C + 4 * i);
+    for (const quint32 entry : fat) {
+        char bytes[4];
+        qToLittleEndian(entry, bytes);
+        file.append(bytes, 4);
+    }
+    const auto entry = [](const QString& name, int type, quint32 start, quint32 size, quint32 child) {
+        QByteArray record(128, '\0');
+        for (qsizetype i = 0; i < name.size(); ++i) qToLittleEndian<quint16>(name[i].unicode(), record.data() + 2 * i);
+        qToLittleEndian<quint16>(quint16(2 * name.size() + 2), record.data() + 0x40);
+        record[0x42] = char(type);
+        record[0x43] = 1;
+        qToLittleEndian<quint32>(0xFFFFFFFF, record.data() + 0x44);
+        qToLittleEndian<quint32>(0xFFFFFFFF, record.data() + 0x48);
+        qToLittleEndian<quint32>(child, record.data() + 0x4C);
+        qToLittleEndian<quint32>(start, record.data() + 0x74);
+        qToLittleEndian<quint32>(size, record.data() + 0x78);
+        return record;
+    };
+    QByteArray directory = entry(QStringLiteral("Root Entry"), 5, mini ? first : End, mini ? count * 512 : 0, 1)
+        + entry(QStringLiteral("WordDocument"), 2, mini ? 0 : first, quint32(stream.size()), 0xFFFFFFFF);
+    directory.resize(512, '\0');
+    file += directory;
+    if (mini) {
+        // The mini stream's sectors of 64 bytes, chained one after another.
+        QByteArray table(512, '\xFF');
+        const quint32 miniCount = quint32((stream.size() + 63) / 64);
+        for (quint32 i = 0; i < miniCount; ++i)
+            qToLittleEndian<quint32>(i + 1 < miniCount ? i + 1 : End, table.data() + 4 * i);
+        file += table;
+    }
+    return file + data;
+}
+
+// Word 2.0, 6.0 and 95 files are named as the older versions they are, with the reader's
+// text kept before the reason; a Word 97 file the tool refuses keeps the tool's reason.
+TEST(IXWordBinaryDocumentImporter, FilesOfWordVersionsBefore97AreNamedSo)
+{
+    const QString start = QStringLiteral("failed to open Word binary file. ");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int format;
+        // The version the reason names; none for Word 97, which the tool reads or not.
+        const char* version;
+    };
+    const Case cases[] = {
+        {"Word 2.0", fileInformation(0xA5DB, 0x002D, 1024), 0x002D, "Word 2.0"},
+        {"Word 6.0", compoundFile(fileInformation(0xA5DC, 0x0065, 4096)), 0x0065, "Word 6.0"},
+        {"Word 6.0, small", compoundFile(fileInformation(0xA5DC, 0x0065, 700)), 0x0065, "Word 6.0"},
+        {"Word 95", compoundFile(fileInformation(0xA5DC, 0x0068, 4096)), 0x0068, "Word 95"},
+        {"Word 97", compoundFile(fileInformation(0xA5EC, 0x00C1, 4096)), 0x00C1, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IXWordBinaryHeader::fileFormat(c.bytes), std::optional<int>(c.format)) << c.name;
+        // The compound files go through the tool.
+        if (c.bytes.startsWith("\xD0\xCF") && !haveTool()) continue;
+        const Imported imported = importDoc(c.bytes);
+        EXPECT_FALSE(imported.document) << c.name;
+        const QString reason = imported.error.failureReason();
+        EXPECT_TRUE(reason.startsWith(start)) << c.name << ": " << reason.toStdString();
+        EXPECT_FALSE(reason.contains(QLatin1String("not a Word document"))) << c.name << ": " << reason.toStdString();
+        EXPECT_EQ(reason.contains(QLatin1String("older version of Word")), c.version != nullptr)
+            << c.name << ": " << reason.toStdString();
+        if (c.version)
+            EXPECT_TRUE(reason.contains(QLatin1String(c.version) + QLatin1String(" document"))) << reason.toStdString();
+    }
+    // Bytes that merely begin like a compound file name no version.
+    EXPECT_FALSE(IXWordBinaryHeader::fileFormat(compoundFile(fileInformation(0xA5EC, 0x00C1, 4096)).left(600)));
+    EXPECT_FALSE(IXWordBinaryHeader::fileFormat(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)));
 }
 
 TEST(IXWordBinaryDocumentImporter, TheHTMLKeepsTabsDropsTheLeadingBreakAndLoadsPicturesFromItsFolderOnly)
