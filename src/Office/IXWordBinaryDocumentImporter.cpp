@@ -30,7 +30,8 @@
 #include <sys/resource.h>
 
 namespace {
-const QString ReasonStart = QStringLiteral("failed to open Word binary file. ");
+// The reader's own words; what the user can act on is the text beneath them.
+const QString Reason = QStringLiteral("failed to open Word binary file");
 // Stands for a tab while the HTML is read (a private-use character no document holds).
 const QChar TabStandIn(0xE009);
 
@@ -40,12 +41,12 @@ QString& toolName()
     return name;
 }
 
-PLError failure(const QString& reason, const QString& underlying = QString())
+PLError failure(const QString& sentence, const QString& underlying = QString())
 {
-    PLError error = UTErrors::errorWithFailureReason(ReasonStart + reason);
-    if (underlying.isEmpty()) return error;
+    PLError error = UTErrors::errorWithFailureReason(Reason);
     QVariantMap info = error.userInfo();
-    info.insert(PLError::UnderlyingErrorKey, underlying);
+    info.insert(PLError::UnderlyingErrorKey,
+                underlying.isEmpty() ? sentence : sentence + QLatin1Char('\n') + underlying);
     return PLError(error.domain(), error.code(), info);
 }
 

@@ -27,8 +27,8 @@ public:
     static constexpr qint64 ToolOutputLimit = qint64(256) << 20;
     static constexpr qint64 MaximumFileSize = qint64(256) << 20;
 
-    // Null with "failed to open Word binary file. " and the reason for bytes the tool cannot
-    // read (or when it is not installed); the tool's exit and words are the underlying error.
+    // Null with "failed to open Word binary file" for bytes the tool cannot read (or when it is
+    // not installed); beneath it the sentence for the user, then the tool's exit and words.
     static std::unique_ptr<IXWordBinaryDocumentImporter> importerWithWordBinaryDocumentData(const QByteArray& data,
                                                                                              PLError* error);
     // Installs the importer for "MS Word Document" (the editor and the tools).

@@ -164,9 +164,15 @@ TEST(IXWordBinaryDocumentImporter, HTMLIsReadInTheCharacterSetItDeclares)
     EXPECT_EQ(IXWordBinaryDocumentImporter::textOfHTML(utf8, QString()).string(), QStringLiteral("Привет"));
 }
 
+// The reader's own words as the reason; the sentence for the user, then the tool's words, beneath.
+QString said(const PLError& error)
+{
+    return error.userInfo().value(PLError::UnderlyingErrorKey).toString();
+}
+
 TEST(IXWordBinaryDocumentImporter, HostileBytesAndAMissingToolGiveAReason)
 {
-    const QString start = QStringLiteral("failed to open Word binary file. ");
+    const QString start = QStringLiteral("failed to open Word binary file");
     QByteArray random(4096, 0);
     for (qsizetype i = 0; i < random.size(); ++i) random[i] = char((i * 7919 + 13) % 251);
     QByteArray truncated = fixture("first-line.doc").left(1200);
@@ -174,26 +180,25 @@ TEST(IXWordBinaryDocumentImporter, HostileBytesAndAMissingToolGiveAReason)
     for (const QByteArray& bytes : {random, renamed, QByteArray()}) {
         const Imported imported = importDoc(bytes);
         EXPECT_FALSE(imported.document);
-        EXPECT_TRUE(imported.error.failureReason().startsWith(start)) << imported.error.failureReason().toStdString();
-        EXPECT_TRUE(imported.error.failureReason().contains(QLatin1String("signature")));
+        EXPECT_EQ(imported.error.failureReason(), start);
+        EXPECT_TRUE(said(imported.error).contains(QLatin1String("signature")));
     }
     if (haveTool()) {
         // The tool's exit and words stay underneath.
         const Imported imported = importDoc(truncated);
         EXPECT_FALSE(imported.document);
-        EXPECT_TRUE(imported.error.failureReason().startsWith(start)) << imported.error.failureReason().toStdString();
-        EXPECT_TRUE(imported.error.failureReason().contains(QStringLiteral("\u201cwvHtml\u201d")))
-            << imported.error.failureReason().toStdString();
-        const QString underlying = imported.error.userInfo().value(PLError::UnderlyingErrorKey).toString();
-        EXPECT_TRUE(underlying.startsWith(QLatin1String("wvHtml ("))) << underlying.toStdString();
+        EXPECT_EQ(imported.error.failureReason(), start);
+        const QString underlying = said(imported.error);
+        EXPECT_TRUE(underlying.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("\u201cwvHtml\u201d")))
+            << underlying.toStdString();
+        EXPECT_TRUE(underlying.section(QLatin1Char('\n'), 1).startsWith(QLatin1String("wvHtml ("))) << underlying.toStdString();
     }
     IXWordBinaryDocumentImporter::setToolName(QStringLiteral("no-such-reader-of-word-files"));
     const Imported without = importDoc(fixture("one-line.doc"));
     IXWordBinaryDocumentImporter::setToolName(QStringLiteral("wvHtml"));
     EXPECT_FALSE(without.document);
-    EXPECT_TRUE(without.error.failureReason().startsWith(start));
-    EXPECT_TRUE(without.error.failureReason().contains(QStringLiteral("\u201cwv\u201d")))
-        << without.error.failureReason().toStdString();
+    EXPECT_EQ(without.error.failureReason(), start);
+    EXPECT_TRUE(said(without.error).contains(QStringLiteral("\u201cwv\u201d"))) << said(without.error).toStdString();
 }
 
 // The start of a Word file's File Information Block: its signature and format number.
@@ -269,10 +274,10 @@ QByteArray compoundFile(const QByteArray& stream)
 }
 
 // Word 2.0, 6.0 and 95 files are named as the older versions they are, with the reader's
-// text kept before the reason; a Word 97 file the tool refuses keeps the tool's reason.
+// text as the reason and the sentence beneath it; a Word 97 file the tool refuses keeps the tool's reason.
 TEST(IXWordBinaryDocumentImporter, FilesOfWordVersionsBefore97AreNamedSo)
 {
-    const QString start = QStringLiteral("failed to open Word binary file. ");
+    const QString start = QStringLiteral("failed to open Word binary file");
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -293,8 +298,8 @@ TEST(IXWordBinaryDocumentImporter, FilesOfWordVersionsBefore97AreNamedSo)
         if (c.bytes.startsWith("\xD0\xCF") && !haveTool()) continue;
         const Imported imported = importDoc(c.bytes);
         EXPECT_FALSE(imported.document) << c.name;
-        const QString reason = imported.error.failureReason();
-        EXPECT_TRUE(reason.startsWith(start)) << c.name << ": " << reason.toStdString();
+        EXPECT_EQ(imported.error.failureReason(), start) << c.name;
+        const QString reason = said(imported.error);
         EXPECT_FALSE(reason.contains(QLatin1String("not a Word document"))) << c.name << ": " << reason.toStdString();
         EXPECT_EQ(reason.contains(QLatin1String("older version of Word")), c.version != nullptr)
             << c.name << ": " << reason.toStdString();
