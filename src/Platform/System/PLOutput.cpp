@@ -123,7 +123,6 @@ QString PLOutput::folderPrefix(const QString& path)
 
 PLOutput::PLOutput(const QString& path, Kind kind)
     : m_path(QFileInfo(path).absoluteFilePath())
-    , m_kind(kind)
 {
     if (kind == Kind::File) {
         // The save file makes its file with the usual mode, or the mode of the file it replaces.

@@ -69,7 +69,6 @@ public:
 
 private:
     QString m_path;
-    Kind m_kind;
     std::unique_ptr<QSaveFile> m_file;
     QString m_workPath;
     PLError m_error;
