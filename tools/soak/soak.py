@@ -308,15 +308,22 @@ class Session:
     # -- dialogs -----------------------------------------------------------------------------
 
     def type_path(self, panel, path):
-        """Types a path into a file panel's name field and takes it (a second Return when the
-        first went to the name's completion list)."""
-        self.keys(panel, "ctrl+a")
+        """Types a path into a file panel's name field (Alt+N, "File name:") and takes it (a
+        second Return when the first went to the name's completion list); true when the panel
+        took it."""
+        self.keys(panel, "alt+n", "ctrl+a")
         self.type_text(panel, path)
         self.keys(panel, "Return")
         self.sync()
         front = self.front_modal()
         if front and front.id == panel.id:
             self.keys(panel, "Return")
+            self.sync()
+            front = self.front_modal()
+            if front and front.id == panel.id:
+                self.log("the panel %r did not take the path" % panel)
+                return False
+        return True
 
     def answer(self, modal):
         """Answers a modal window the way a user might, chosen at random."""
@@ -420,7 +427,8 @@ class Session:
         panel = self.new_modal(None)
         if not panel:
             return
-        self.type_path(panel, path)
+        if not self.type_path(panel, path):
+            return self.settle()
         # A map already open comes to the front; anything else makes a window or an alert.
         name = os.path.splitext(os.path.basename(path))[0]
         native = path.endswith(".ixd") and (path in self.opened_paths
