@@ -22,6 +22,7 @@ it alone.
 Runs on the display in $DISPLAY without a window manager (scripts/soak.sh starts one).
 """
 import argparse
+import faulthandler
 import os
 import random
 import select
@@ -868,6 +869,8 @@ class Driver:
 
 
 def main():
+    # kill -USR1 shows where the driver itself waits.
+    faulthandler.register(signal.SIGUSR1)
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", required=True, help="the build folder (its src/ideaflux is run)")
     parser.add_argument("--source", required=True, help="the source folder (fixtures)")
