@@ -55,15 +55,13 @@ class Failure(Exception):
 
 
 class Window:
-    def __init__(self, wid, title, kind, geometry):
+    def __init__(self, wid, title, kind, geometry, transient=None):
         self.id = wid
+        self.transient = transient  # the window it belongs to
         self.title = title
         self.kind = kind  # main, modal, tool, dialog or menu (any pop-up)
         self.x, self.y, self.width, self.height = geometry
 
-    def is_progress(self):
-        # A progress panel is a small window; a file panel of the same title is not.
-        return self.kind == "modal" and self.title in PROGRESS_TITLES and self.height < 250
 
     def __repr__(self):
         return "%s 0x%x '%s'" % (self.kind, self.id, self.title)
@@ -128,7 +126,8 @@ class Screen:
                 kind = "dialog"
             else:
                 kind = "main"
-            found.append(Window(window.id, title, kind, (geometry.x, geometry.y, geometry.width, geometry.height)))
+            found.append(Window(window.id, title, kind, (geometry.x, geometry.y, geometry.width, geometry.height),
+                                transient[0] if transient else None))
         return found
 
     def send_ping(self, wid):
@@ -225,6 +224,13 @@ class Session:
 
     def mains(self):
         return [w for w in self.windows() if w.kind == "main"]
+
+    def is_progress(self, modal):
+        """A progress panel: small and of a main window. A file panel of the same title is
+        large; its question whether to replace a file is small but belongs to the panel."""
+        if modal.kind != "modal" or modal.title not in PROGRESS_TITLES or modal.height >= 250:
+            return False
+        return modal.transient not in [w.id for w in self.windows() if w.kind == "modal"]
 
     def front_modal(self):
         modals = [w for w in self.windows() if w.kind == "modal"]
@@ -340,7 +346,7 @@ class Session:
             else:
                 # Save is the default; Don't Save is next in the box's order.
                 self.keys(modal, "Tab", "space")
-        elif modal.is_progress():
+        elif self.is_progress(modal):
             # Cancelled or waited for.
             if rng.random() < 0.5:
                 self.keys(modal, "Escape")
@@ -383,7 +389,7 @@ class Session:
                 self.keys(modal, "Escape" if same % 2 else "Return")
                 continue
             self.log("answers %r" % modal)
-            if modal.is_progress() and same > 0:
+            if self.is_progress(modal) and same > 0:
                 # Still running: wait until it ends. An export ends in a question or an alert
                 # (a Pack and Go in silence or an alert), shown once the file is written.
                 self.wait_until("%r ends" % modal, lambda: self.front_modal() is None or self.front_modal().id != modal.id)
@@ -477,7 +483,7 @@ class Session:
         self.type_path(panel, self.driver.output_path("export%d.%s" % (self.next_saved(), extension)))
         if cancel == "progress":
             progress = self.new_modal(panel)
-            if progress and progress.is_progress():
+            if progress and self.is_progress(progress):
                 # Midway: after a few of its reports have been handled.
                 for _ in range(self.rng.randrange(4)):
                     self.sync()
@@ -503,7 +509,7 @@ class Session:
         self.type_path(panel, self.driver.output_path("pack%d.zip" % self.next_saved()))
         if cancel:
             progress = self.new_modal(panel)
-            if progress and progress.is_progress():
+            if progress and self.is_progress(progress):
                 self.keys(progress, "Escape")
         self.settle()
 
@@ -592,7 +598,7 @@ class Session:
         self.keys(window, key)
         self.sync()
         panel = self.front_modal()
-        if panel and not panel.is_progress():
+        if panel and not self.is_progress(panel):
             if "save the changes" not in panel.title and "?" not in panel.title:
                 self.type_path(panel, self.driver.output_path("saved%d.ixd" % self.next_saved()))
         self.settle()
