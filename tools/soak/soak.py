@@ -392,7 +392,7 @@ class Session:
             if self.is_progress(modal) and same > 0:
                 # Still running: wait until it ends. An export ends in a question or an alert
                 # (a Pack and Go in silence or an alert), shown once the file is written.
-                self.wait_until("%r ends" % modal, lambda: self.front_modal() is None or self.front_modal().id != modal.id)
+                self.wait_until("%r ends" % modal, lambda: getattr(self.front_modal(), "id", None) != modal.id)
                 if modal.title != "Pack and Go":
                     self.wait_until("the end of the export of %r" % modal, lambda: self.front_modal())
                 continue
