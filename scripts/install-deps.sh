@@ -13,7 +13,7 @@ packages=(
   zip unzip file poppler-utils tidy chromium
   libreoffice-writer-nogui libreoffice-impress-nogui ffmpegthumbnailer wv
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
-  xvfb xauth xdotool xclip x11-utils x11-apps
+  xvfb xauth xdotool xclip x11-utils x11-apps python3-xlib
   libjemalloc-dev libmimalloc-dev
   clang libclang-rt-14-dev llvm-14 lld clang-format
 )
