@@ -10,8 +10,12 @@
 #include "ExportPanels/IXHTMLPreviewView.h"
 #include "ExportPanels/IXWebEngineStart.h"
 #include "Office/WordFixtureMap.h"
+#include "TestSupport/IXSavedRenders.h"
 #include "TestSupport/QStringPrinter.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +25,9 @@
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -120,14 +127,11 @@ protected:
     // The script's answer, the event loop turning meanwhile.
     static QVariant evaluate(QWebEnginePage* page, const QString& script)
     {
-        QVariant answer;
-        bool answered = false;
-        page->runJavaScript(script, [&](const QVariant& value) {
-            answer = value;
-            answered = true;
-        });
-        waitFor([&] { return answered; }, 60000);
-        return answer;
+        // Kept by the callback too: an answer after the wait gave up finds it.
+        const auto answer = std::make_shared<std::optional<QVariant>>();
+        page->runJavaScript(script, [answer](const QVariant& value) { *answer = value; });
+        waitFor([&] { return answer->has_value(); }, 60000);
+        return answer->value_or(QVariant());
     }
     // A click where the page's element (a selector) is, as a user's.
     static bool clickElement(QWebEngineView* web, const QString& selector)
@@ -247,6 +251,7 @@ TEST_F(X11HTMLPreviewStaysLocal, NothingOfThePageReachesTheNetworkOrFilesOutside
                 || pane->loadedCount() != loaded;
         },
         120000);
+    IXSavedRenders::save(pane->previewView().picture(), QStringLiteral("html-preview-after-clicks.png"));
     EXPECT_EQ(server.finish(), QStringList()) << "what reached the server";
     EXPECT_EQ(refused, 3) << "the frame, the link and the new window refused";
     EXPECT_EQ(pane->loadedCount(), loaded) << "no other page loaded";
