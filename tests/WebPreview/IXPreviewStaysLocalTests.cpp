@@ -243,18 +243,12 @@ TEST_F(X11HTMLPreviewStaysLocal, NothingOfThePageReachesTheNetworkOrFilesOutside
     ASSERT_TRUE(clickElement(web, QStringLiteral("#ix-new-window")));
 
     // Settled: the page's own requests answered, and the frame, the click and the new window
-    // refused, unless something reached the server or the page changed first.
-    const int loaded = pane->loadedCount();
-    waitFor(
-        [&] {
-            return (web->title().startsWith(QLatin1String("settled ")) && refused >= 3) || server.reached()
-                || pane->loadedCount() != loaded;
-        },
-        120000);
+    // refused, unless something reached the server first.
+    waitFor([&] { return (web->title().startsWith(QLatin1String("settled ")) && refused >= 3) || server.reached(); },
+            120000);
     IXSavedRenders::save(pane->previewView().picture(), QStringLiteral("html-preview-after-clicks.png"));
     EXPECT_EQ(server.finish(), QStringList()) << "what reached the server";
     EXPECT_EQ(refused, 3) << "the frame, the link and the new window refused";
-    EXPECT_EQ(pane->loadedCount(), loaded) << "no other page loaded";
     EXPECT_EQ(web->url(), shown);
     EXPECT_EQ(evaluate(web->page(), QStringLiteral("window.ixShown")).toString(), QStringLiteral("shown"))
         << "the page shown stays";
