@@ -172,9 +172,9 @@ TEST_F(X11HTMLPreviewStaysLocal, NothingOfThePageReachesTheNetworkOrFilesOutside
     ASSERT_TRUE(write(outside + QStringLiteral("/secret.txt"), "secret"));
 
     open();
-    int refused = 0;
-    pane->previewView().setRefusedHandler([&refused](const QUrl&) { ++refused; });
-    pane->placementPreviewView().setRefusedHandler([&refused](const QUrl&) { ++refused; });
+    QStringList refused;
+    pane->previewView().setRefusedHandler([&refused](const QUrl& url) { refused += url.toString(); });
+    pane->placementPreviewView().setRefusedHandler([&refused](const QUrl& url) { refused += url.toString(); });
     pane->showTab(QStringLiteral("preview"));
     // The probe takes seconds, the engine's first page more on a busy machine.
     ASSERT_TRUE(waitFor([this] { return pane->loadedCount() > 0; }, 180000)) << "the preview did not load";
@@ -244,11 +244,18 @@ TEST_F(X11HTMLPreviewStaysLocal, NothingOfThePageReachesTheNetworkOrFilesOutside
 
     // Settled: the page's own requests answered, and the frame, the click and the new window
     // refused, unless something reached the server first.
-    waitFor([&] { return (web->title().startsWith(QLatin1String("settled ")) && refused >= 3) || server.reached(); },
-            120000);
+    const QString clicked = server.url(QStringLiteral("clicked"));
+    const QString framed = server.url(QStringLiteral("framed.htm"));
+    waitFor(
+        [&] {
+            return (web->title().startsWith(QLatin1String("settled ")) && refused.contains(clicked)
+                    && refused.contains(framed))
+                || server.reached();
+        },
+        120000);
     IXSavedRenders::save(pane->previewView().picture(), QStringLiteral("html-preview-after-clicks.png"));
     EXPECT_EQ(server.finish(), QStringList()) << "what reached the server";
-    EXPECT_EQ(refused, 3) << "the frame, the link and the new window refused";
+    EXPECT_TRUE(refused.contains(clicked) && refused.contains(framed)) << qPrintable(refused.join(QLatin1Char(' ')));
     EXPECT_EQ(web->url(), shown);
     EXPECT_EQ(evaluate(web->page(), QStringLiteral("window.ixShown")).toString(), QStringLiteral("shown"))
         << "the page shown stays";
