@@ -56,6 +56,7 @@ void IXHTMLPreviewStarting::setView(std::unique_ptr<IXHTMLPreviewView> view)
     if (!view || m_view) return;
     m_view = std::move(view);
     m_view->setLoadedHandler([this](bool ok) { loaded(ok); });
+    m_view->setRefusedHandler([this](const QUrl& url) { refused(url); });
     m_stack->addWidget(m_view->widget());
     m_stack->setCurrentWidget(m_view->widget());
     m_stack->removeWidget(m_message);

@@ -11,9 +11,10 @@ class QWidget;
 
 // What the HTML pane needs of a view that shows the preview page it wrote: load a file's
 // page (scripts and style sheets included), show an error in its place, tell when a page has
-// loaded, and give a picture of what it shows. The web engine's view is installed by the
-// application (installFactory); without one the pane shows a picture-less notice. The view's
-// widget belongs to the parent given to the factory.
+// loaded and when it refused to leave the site shown, and give a picture of what it shows.
+// The web engine's view is installed by the application (installFactory); without one the
+// pane shows a picture-less notice. The view's widget belongs to the parent given to the
+// factory.
 class IXHTMLPreviewView {
 public:
     using Factory = std::function<std::unique_ptr<IXHTMLPreviewView>(QWidget* parent)>;
@@ -26,6 +27,9 @@ public:
     virtual void showError(const QString& text) = 0;
     // Told after each page has loaded, with whether it loaded.
     void setLoadedHandler(std::function<void(bool)> handler) { m_loaded = std::move(handler); }
+    // Told of each page or window the view refused to open, being outside the site it shows
+    // (the address, empty for a window).
+    void setRefusedHandler(std::function<void(const QUrl&)> handler) { m_refused = std::move(handler); }
     // The view's picture at its size in pixels; null when it shows nothing.
     virtual QImage picture() const = 0;
 
@@ -40,7 +44,12 @@ protected:
     {
         if (m_loaded) m_loaded(ok);
     }
+    void refused(const QUrl& url)
+    {
+        if (m_refused) m_refused(url);
+    }
 
 private:
     std::function<void(bool)> m_loaded;
+    std::function<void(const QUrl&)> m_refused;
 };

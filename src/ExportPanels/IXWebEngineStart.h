@@ -39,9 +39,9 @@ public:
     // The probe has not answered yet.
     bool isRunning() const { return bool(m_process); }
 
-    // As root the engine runs without its sandbox: the preview loads only the local files of
-    // the site the program wrote, never the network (the preview's profile refuses remote
-    // addresses). Environment the user set is kept.
+    // As root the engine runs without its sandbox: the preview loads only the files of the
+    // site the program wrote, never the network nor another file (the preview's profile and
+    // page refuse every other address). Environment the user set is kept.
     static void prepareEnvironment(bool asRoot);
     // The probe process: an application, the module from its usual folders, one page.
     // Returns the process's exit status.

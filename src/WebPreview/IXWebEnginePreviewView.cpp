@@ -1,7 +1,11 @@
 #include "WebPreview/IXWebEnginePreviewView.h"
 
 #include "Platform/Core/PLExceptionBoundary.h"
+#include "WebPreview/IXPreviewPage.h"
+#include "WebPreview/IXPreviewRequestInterceptor.h"
+#include "WebPreview/IXPreviewSites.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QWebEngineProfile>
@@ -10,11 +14,13 @@
 
 namespace {
 
-// One profile for every preview: nothing kept on disk, local pages may use their own files.
+// One profile for every preview: nothing kept on disk, local pages may use their own files,
+// and no request leaves for anything but the files of the sites shown (IXPreviewSites).
 QWebEngineProfile* previewProfile()
 {
     static QWebEngineProfile* profile = [] {
         auto* made = new QWebEngineProfile;
+        made->setUrlRequestInterceptor(new IXPreviewRequestInterceptor(made));
         made->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         made->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         made->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
@@ -29,9 +35,11 @@ QWebEngineProfile* previewProfile()
 
 IXWebEnginePreviewView::IXWebEnginePreviewView(QWidget* parent)
     : m_stack(new QStackedWidget(parent))
-    , m_view(new QWebEngineView(previewProfile(), m_stack))
+    , m_view(new QWebEngineView(m_stack))
     , m_error(new QLabel(m_stack))
 {
+    m_page = new IXPreviewPage(previewProfile(), m_view, [this](const QUrl& url) { refused(url); });
+    m_view->setPage(m_page);
     m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(m_view);
@@ -39,7 +47,11 @@ IXWebEnginePreviewView::IXWebEnginePreviewView(QWidget* parent)
     PLExceptionBoundary::connect(m_view, &QWebEngineView::loadFinished, m_stack, [this](bool ok) { loaded(ok); });
 }
 
-IXWebEnginePreviewView::~IXWebEnginePreviewView() = default;
+IXWebEnginePreviewView::~IXWebEnginePreviewView()
+{
+    if (m_page) m_page->forgetRefused();
+    IXPreviewSites::shared().release(m_site);
+}
 
 void IXWebEnginePreviewView::install()
 {
@@ -55,6 +67,11 @@ void IXWebEnginePreviewView::loadPage(const QUrl& url)
 {
     m_stack->setCurrentWidget(m_view);
     m_view->stop();
+    // The page may use the files of its folder, its site, and nothing else.
+    const QString site
+        = url.isLocalFile() ? IXPreviewSites::shared().hold(QFileInfo(url.toLocalFile()).absolutePath()) : QString();
+    IXPreviewSites::shared().release(m_site);
+    m_site = site;
     m_view->load(url);
 }
 

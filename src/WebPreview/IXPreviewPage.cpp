@@ -1,0 +1,32 @@
+#include "WebPreview/IXPreviewPage.h"
+
+#include "Platform/Core/PLExceptionBoundary.h"
+#include "WebPreview/IXPreviewSites.h"
+
+#include <utility>
+
+IXPreviewPage::IXPreviewPage(QWebEngineProfile* profile, QObject* parent, std::function<void(const QUrl&)> refused)
+    : QWebEnginePage(profile, parent)
+    , m_refused(std::move(refused))
+{
+}
+
+bool IXPreviewPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
+try {
+    if (IXPreviewSites::shared().allows(url)) return true;
+    if (m_refused) m_refused(url);
+    return false;
+} catch (...) {
+    PLExceptionBoundary::caught();
+    return false;
+}
+
+QWebEnginePage* IXPreviewPage::createWindow(WebWindowType)
+try {
+    // The address is not known here: the window is what is refused.
+    if (m_refused) m_refused({});
+    return nullptr;
+} catch (...) {
+    PLExceptionBoundary::caught();
+    return nullptr;
+}
