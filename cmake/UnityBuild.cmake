@@ -86,6 +86,7 @@ set(IX_UNITY_SKIP
   tests/MapLayout/IXTextCellTests.cpp
   tests/MapLayout/IXTimelineRulerTests.cpp
   tests/MediaCatalog/IXMCStorageTests.cpp
+  tests/Office/IXOfficeCutShortImportTests.cpp
   tests/Office/IXPowerPointPackageTests.cpp
   tests/Office/IXPowerPointTextTests.cpp
   tests/Office/IXWordBinaryImportTests.cpp
