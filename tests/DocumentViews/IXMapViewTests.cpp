@@ -20,6 +20,7 @@
 #include "Platform/System/PLMouseTracking.h"
 #include "TestSupport/IXSavedRenders.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QAction>
 #include <QDir>
@@ -830,4 +831,3 @@ TEST_F(MapViewTest, TheViewShowsTheMapOnItsPage)
 }
 
 #include "IXMapViewTests.moc"
-#include "TestSupport/TestPatience.h"

@@ -24,6 +24,7 @@
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXMapCellFactory.h"
 #include "TestSupport/IXSavedRenders.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QApplication>
 #include <QDir>
@@ -357,4 +358,3 @@ TEST_F(WindowInspectorsTest, AFontPickedInThePanelFromTheBranchInspectorChangesT
 
 #include "IXWindowInspectorsTests.moc"
 #include "TestSupport/IXSavedRenders.h"
-#include "TestSupport/TestPatience.h"

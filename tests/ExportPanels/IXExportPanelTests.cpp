@@ -34,6 +34,7 @@
 #include "Office/IXWordExportOptions.h"
 #include "UtilityWidgets/UTProgressPanel.h"
 #include "WindowsProject/PackAndGo/IXWindowsProjectExporters.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -1066,4 +1067,3 @@ TEST_F(ExportPanelTest, CommandEExportsAnHTMLSiteWithTheTemplateChosenInItsPane)
 }
 
 #include "IXExportPanelTests.moc"
-#include "TestSupport/TestPatience.h"
