@@ -346,8 +346,9 @@ TEST_F(IXDocumentTest, DamagedPackagesFailWithTheReadersError)
         const QString readerWords = readerError.userInfo().value(PLError::UnderlyingErrorKey).toString();
         EXPECT_FALSE(readerError.failureReason().isEmpty());
         EXPECT_FALSE(readerWords.isEmpty());
+        // The sentence for the user first, the reader's own words after it.
         EXPECT_EQ(error.userInfo().value(PLError::UnderlyingErrorKey).toString(),
-                  readerError.failureReason() + QStringLiteral("\n") + readerWords);
+                  readerWords + QStringLiteral("\n") + readerError.failureReason());
         EXPECT_TRUE(controller.documents().isEmpty());
         spin(150);
         ASSERT_EQ(dialogs.presentedErrors.size(), 1) << "shown once, a moment later";
@@ -563,7 +564,7 @@ TEST_F(IXDocumentTest, TemplateDataOfAnotherTypeOrDamagedIsRefused)
     EXPECT_EQ(error.failureReason(),
               "This version of Ideaflux cannot import files of the type “MS Word 2007 Document”.");
     EXPECT_FALSE(IXDocument::fromData(QByteArray("damaged"), IXDocumentTypes::Native, &error));
-    EXPECT_EQ(error.failureReason(), "failed to load document file");
+    EXPECT_EQ(error.failureReason(), "failed to load contents.xml");
     spin(150);
     EXPECT_TRUE(dialogs.presentedErrors.isEmpty());
     std::unique_ptr<IXDocument> document = IXDocument::fromData(readFile(fixturePath(QStringLiteral("tree.ixd"))), IXDocumentTypes::Native, &error);

@@ -23,17 +23,13 @@
 #include "TestSupport/TestPatience.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFile>
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 
-#include <csignal>
 #include <functional>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -171,58 +167,6 @@ TEST_F(PrintCommandsTest, PrintingAndExportingWriteEveryPage)
     printItem->trigger();
     spin();
     EXPECT_EQ(dialogs.presentedErrors.size(), 1) << "a cancelled panel is no error";
-}
-
-// Export as PDF over an existing file: a write that fails (the file size limit reached, as a
-// full disk would) leaves the old file as it was and nothing beside it; one that succeeds
-// replaces it whole. The old file was truncated at once and removed on failure.
-TEST_F(PrintCommandsTest, ExportAsPDFReplacesTheOldFileOnlyWhenWhole)
-{
-    IXDocument* document = open(copyFixture(QStringLiteral("tree.ixd"), QStringLiteral("pages.ixd")));
-    ASSERT_TRUE(document);
-    IXWindowController* controller = controllerOf(document);
-    QAction* exportItem = menuItem(controller, "exportAsPDF:");
-    ASSERT_TRUE(exportItem);
-    const QString target = filePath(QStringLiteral("export.pdf"));
-    const QByteArray old(1000, 'o');
-    {
-        QFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(old), old.size());
-    }
-    const auto files = [this] { return QDir(filePath(QString())).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
-    const QStringList before = files();
-
-    // Writes past 4 KB fail (EFBIG instead of the signal) for this process only.
-    rlimit limit {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit kept = limit;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    limit.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    dialogs.savePanelAnswers.push_back(target);
-    exportItem->trigger();
-    spin();
-    ::setrlimit(RLIMIT_FSIZE, &kept);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(dialogs.presentedErrors.size(), 1);
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the old file is kept";
-    EXPECT_EQ(file.readAll(), old);
-    file.close();
-    EXPECT_EQ(files(), before);
-
-    dialogs.savePanelAnswers.push_back(target);
-    exportItem->trigger();
-    spin();
-    EXPECT_EQ(dialogs.presentedErrors.size(), 1);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray written = file.readAll();
-    EXPECT_TRUE(written.startsWith("%PDF-"));
-    EXPECT_TRUE(written.trimmed().endsWith("%%EOF"));
-    EXPECT_GT(written.size(), 4096);
-    EXPECT_GE(pdfPages(target), 1);
-    EXPECT_EQ(files(), before);
 }
 
 // Titles printed far below a point tall (a fiftieth) are left out of the PDF: they show

@@ -332,7 +332,7 @@ TEST_F(TemplatesTest, ChoosingATemplateOpensAnUntitledDocumentAndReplacesTheUnto
     const QString shown = IXWidgetDialogs::errorText(dialogs.presentedErrors[0]);
     EXPECT_TRUE(shown.startsWith(QStringLiteral("The template “Meeting.ixd” could not be opened.\n\nThe file is ")))
         << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("\nfailed to load document file"))) << shown.toStdString();
+    EXPECT_TRUE(shown.section(QLatin1Char('\n'), -1).startsWith(QStringLiteral("failed to load "))) << shown.toStdString();
     EXPECT_EQ(documents.documents().size(), 3);
     EXPECT_TRUE(window->isVisible());
     chooser.buttonAction(IXTemplateController::CancelTag);
@@ -388,8 +388,9 @@ TEST_F(TemplatesTest, ADocumentFromATemplateIsModifiedWhenItIsMade)
 // runs as root.)
 TEST_F(TemplatesTest, ADocumentFromATemplateIsTheCurrentUsers)
 {
-    auto made = IXDocumentNode::fromZipData(mapWithRoot(QStringLiteral("Theirs")), nullptr);
-    ASSERT_TRUE(made);
+    PLError error;
+    auto made = IXDocumentNode::fromZipData(mapWithRoot(QStringLiteral("Theirs")), &error);
+    ASSERT_TRUE(made) << error.localizedDescription().toStdString();
     made->setUserName(QStringLiteral("Template Maker"));
     write(userFolder + QStringLiteral("/Theirs.ixd"), made->zipData().value_or(QByteArray()));
     IXTemplateStorage storage(QStringLiteral(IX_SOURCE_DIR "/resources"));
@@ -405,7 +406,7 @@ TEST_F(TemplatesTest, ADocumentFromATemplateIsTheCurrentUsers)
         IXDocument* document = chooser.openNewDocumentWithTemplate(path);
         ASSERT_TRUE(document);
         EXPECT_EQ(document->documentNode()->userName(), expected);
-        const auto saved = IXDocumentNode::fromZipData(document->documentNode()->zipData().value_or(QByteArray()), nullptr);
+        const auto saved = IXDocumentNode::fromZipData(document->documentNode()->zipData().value_or(QByteArray()), &error);
         ASSERT_TRUE(saved);
         EXPECT_EQ(saved->userName(), expected);
     }

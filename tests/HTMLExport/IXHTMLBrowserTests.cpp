@@ -276,7 +276,8 @@ window.addEventListener('load', function() {
       within: box.right <= edge + 0.5, cut: link.scrollWidth > link.clientWidth,
       ellipsis: style.textOverflow == 'ellipsis', lines: Math.round(box.height / parseFloat(style.lineHeight || box.height))}));
   });
-  document.getElementById('probe').textContent = 'RESULT' + found.join('\n') + 'END';
+  // The markers are put together here, so that the script's own text does not match them.
+  document.getElementById('probe').textContent = '@@' + 'rows' + found.join('\n') + '@@' + 'end';
 });
 </script>)";
     page.replace("</body>", QByteArray(kProbe) + "</body>");
@@ -291,9 +292,9 @@ window.addEventListener('load', function() {
     const QString dom = run(browser, chromium,
                             headless(temporary.path()) << QStringLiteral("--window-size=1024,768")
                                                        << QStringLiteral("--dump-dom") << address);
-    static const QRegularExpression resultPattern(QStringLiteral("RESULT(.*)END"),
-                                                  QRegularExpression::DotMatchesEverythingOption);
-    const QStringList rows = resultPattern.match(dom).captured(1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    static const QRegularExpression rowsPattern(QStringLiteral("@@rows(.*?)@@end"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+    const QStringList rows = rowsPattern.match(dom).captured(1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(rows.isEmpty()) << dom.left(3000).toStdString();
     bool sawLong = false;
     for (const QString& row : rows) {
