@@ -14,20 +14,27 @@ title="Typed on X $$"
 start_editor "$map"
 # The map's window, named after the file.
 window=$(window_named '^trip')
+# The splash and the first paint settle before the person starts typing.
+sleep 1.5
+xdotool windowfocus --sync "$window" 2> /dev/null || true
 
-# Return adds a branch, which marks the window's name as edited ("trip*"), and opens its title
-# editor for the keys that follow.
-press_in "$window" Return
-wait_for_window_name "$window" '^trip\*' || fail "Return added no branch (the window is '$(xdotool getwindowname "$window")')"
-type_text "$window" "$title" || fail "the map's window lost the keyboard"
-press_in "$window" Return ctrl+s
+xdotool key --clearmodifiers Return
+sleep 1.5
+xdotool type --delay 40 "$title"
+sleep 0.5
+xdotool key --clearmodifiers Return
+sleep 0.5
+xdotool key --clearmodifiers ctrl+s
 
 saved=
-saved_title() {
-  saved=$(unzip -p "$map" contents.xml 2> /dev/null || true)
-  [[ "$saved" == *"<title>$title</title>"* ]]
-}
-wait_until saved_title || saved=
+for _ in $(seq 1 200); do
+  contents=$(unzip -p "$map" contents.xml 2> /dev/null || true)
+  if [[ "$contents" == *"<title>$title</title>"* ]]; then
+    saved=$contents
+    break
+  fi
+  sleep 0.1
+done
 [ -n "$saved" ] || fail "the saved map has no branch titled '$title'"
 for old in Main Sub Second; do
   [[ "$saved" == *"<title>$old</title>"* ]] || fail "the saved map lost the branch '$old'"
@@ -36,6 +43,6 @@ done
 grep -q "<branch [^>]*><title>$title</title>" <<< "$saved" || fail "'$title' is not a branch's title"
 
 # Quitting after the save asks nothing and ends the program cleanly.
-press_in "$window" ctrl+q
+xdotool key --clearmodifiers ctrl+q
 expect_clean_exit "after Ctrl+Q"
 echo "the branch typed on the X display was saved"

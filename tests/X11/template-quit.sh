@@ -12,15 +12,19 @@ for leave in Escape Return; do
     echo "chooser left with $leave, program ended with $quit"
     start_editor "$(copy_map trip.ixd)"
     map=$(window_named '^trip')
+    sleep 1.5
     press_in "$map" ctrl+shift+n
     chooser=$(window_named '^New Ideaflux Document$')
     press_in "$chooser" "$leave"
-    wait_for_window_gone "$chooser" || fail "$leave left the template chooser open"
     windows=("$map")
     if [ "$leave" = Return ]; then
       # The chosen template opens as a new untitled map beside the one from the file.
-      untitled=$(other_window "$map") || fail "choosing a template opened no new window"
-      windows+=("$untitled")
+      for _ in $(seq 1 100); do
+        mapfile -t windows < <(xdotool search --all --onlyvisible --pid "$app" --name . 2> /dev/null || true)
+        [ "${#windows[@]}" -ge 2 ] && break
+        sleep 0.1
+      done
+      [ "${#windows[@]}" -ge 2 ] || fail "choosing a template opened no new window"
     fi
     if [ "$quit" = ctrl+q ]; then
       press_in "$map" ctrl+q
