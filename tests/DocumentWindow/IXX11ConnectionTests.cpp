@@ -112,7 +112,7 @@ TEST_F(X11ConnectionTest, EscapeOrTheButtonEndsTheToolAndReleasesTheButton)
         ASSERT_TRUE(toolRuns(true));
         ASSERT_TRUE(button->isChecked());
         clickOn(QStringLiteral("Sub"));
-        ASSERT_TRUE(IXX11::waitFor([this] { return tool() && tool()->startBranch(); }));
+        ASSERT_TRUE(IXX11::waitFor([] { return tool() && tool()->startBranch(); }));
         way.end();
         EXPECT_TRUE(toolRuns(false));
         EXPECT_EQ(IXToolManager::sharedManager()->currentTool(), nullptr);

@@ -249,7 +249,9 @@ TEST_F(X11NoteEditorTest, EditTextNoteFollowsTheSelectedBranchsNotesWhoeverHasTh
     for (const auto& [shown, hasNote] : {std::pair {sub(), true}, std::pair {second, false}}) {
         SCOPED_TRACE(shown->title().toStdString());
         clickBranch(shown.get());
-        ASSERT_TRUE(IXX11::waitFor([&] { return controller->selectedBranch() == shown; }));
+        // clang 14 lets no lambda capture a structured binding.
+        const auto branch = shown;
+        ASSERT_TRUE(IXX11::waitFor([&] { return controller->selectedBranch() == branch; }));
         ASSERT_TRUE(focusOn(controller->documentView()));
         EXPECT_EQ(mapMenuEnables(IXCommands::EditTextNote), hasNote) << "with the keys in the map";
         click(editor->textView());
