@@ -4,6 +4,8 @@
 // and a wait for the tool's own temporary file ("zi" and six characters) to appear anywhere
 // under a folder.
 
+#include "TestSupport/TestPatience.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDirIterator>
@@ -27,7 +29,7 @@ struct IXZipToolWatch {
     // The tool's temporary file under the folder, once there is one; empty when none came
     // while the work went on.
     static QString waitForTemporaryFile(const QString& folder, const std::function<bool()>& working = {},
-                                        int limitMilliseconds = 120000)
+                                        int limitMilliseconds = TestPatience::Milliseconds)
     {
         static const QRegularExpression name(QStringLiteral("^zi[A-Za-z0-9]{6}$"));
         const QDeadlineTimer deadline(limitMilliseconds);
