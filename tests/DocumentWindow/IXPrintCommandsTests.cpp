@@ -19,10 +19,12 @@
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXMapCellFactory.h"
 #include "MapLayout/IXPrintLayoutViewing.h"
+#include "TestSupport/FileSizeLimitScope.h"
 #include "TestSupport/IXSavedRenders.h"
 #include "TestSupport/TestPatience.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
 #include <QProcess>
@@ -167,6 +169,54 @@ TEST_F(PrintCommandsTest, PrintingAndExportingWriteEveryPage)
     printItem->trigger();
     spin();
     EXPECT_EQ(dialogs.presentedErrors.size(), 1) << "a cancelled panel is no error";
+}
+
+// Export as PDF over an existing file: a write that fails (the file size limit reached, as a
+// full disk would) leaves the old file as it was and nothing beside it; one that succeeds
+// replaces it whole. The old file was truncated at once and removed on failure, and a write
+// the disk took only in part was kept as the whole file.
+TEST_F(PrintCommandsTest, ExportAsPDFReplacesTheOldFileOnlyWhenWhole)
+{
+    IXDocument* document = open(copyFixture(QStringLiteral("tree.ixd"), QStringLiteral("pages.ixd")));
+    ASSERT_TRUE(document);
+    IXWindowController* controller = controllerOf(document);
+    QAction* exportItem = menuItem(controller, "exportAsPDF:");
+    ASSERT_TRUE(exportItem);
+    const QString target = filePath(QStringLiteral("export.pdf"));
+    const QByteArray old(1000, 'o');
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(old), old.size());
+    }
+    const auto files = [this] { return QDir(filePath(QString())).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    const QStringList before = files();
+
+    dialogs.savePanelAnswers.push_back(target);
+    {
+        FileSizeLimitScope limit(4096);
+        ASSERT_TRUE(limit.isValid());
+        exportItem->trigger();
+        spin();
+    }
+    EXPECT_EQ(dialogs.presentedErrors.size(), 1);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the old file is kept";
+    EXPECT_EQ(file.readAll(), old);
+    file.close();
+    EXPECT_EQ(files(), before);
+
+    dialogs.savePanelAnswers.push_back(target);
+    exportItem->trigger();
+    spin();
+    EXPECT_EQ(dialogs.presentedErrors.size(), 1);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_TRUE(written.startsWith("%PDF-"));
+    EXPECT_TRUE(written.trimmed().endsWith("%%EOF"));
+    EXPECT_GT(written.size(), 4096);
+    EXPECT_GE(pdfPages(target), 1);
+    EXPECT_EQ(files(), before);
 }
 
 // Titles printed far below a point tall (a fiftieth) are left out of the PDF: they show

@@ -1,5 +1,6 @@
 #include "Platform/System/PLOutput.h"
 
+#include "TestSupport/FileSizeLimitScope.h"
 #include "TestSupport/UmaskScope.h"
 
 #include <QDir>
@@ -133,6 +134,28 @@ TEST_F(PLOutputTest, AFailedOrCancelledFileLeavesTheOldOne)
     EXPECT_EQ(read(target), "old");
     EXPECT_EQ(read(at(QStringLiteral("folder/inside"))), "inside");
     EXPECT_EQ(entries(), (QStringList {QStringLiteral("folder"), QStringLiteral("map.ixd")}));
+}
+
+// A write the disk takes only in part (a full disk, here the file size limit) fails the whole
+// output, also for a writer that ignores the count it gets back: the old file stays, nothing
+// is left beside it. The part taken was committed as the whole file.
+TEST_F(PLOutputTest, AWriteTakenInPartFailsTheOutput)
+{
+    const QString target = at(QStringLiteral("export.pdf"));
+    put(target, "old");
+    PLError error;
+    bool committed = false;
+    {
+        FileSizeLimitScope limit(4096);
+        ASSERT_TRUE(limit.isValid());
+        PLOutput output(target, PLOutput::Kind::File);
+        output.device()->write(QByteArray(64 * 1024, 'x'));
+        committed = output.commit(&error);
+    }
+    EXPECT_FALSE(committed);
+    EXPECT_FALSE(PLOutput::systemText(error).isEmpty());
+    EXPECT_EQ(read(target), "old");
+    EXPECT_EQ(entries(), QStringList {QStringLiteral("export.pdf")});
 }
 
 // An output whose folder is missing cannot start; commit then fails with the same error.

@@ -50,6 +50,31 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
+// A save file whose writes are whole or fail. The system may take part of a write (a full
+// disk, a file size limit) and refuse the rest only on the next one; a writer that ignores a
+// short count (the PDF writer does) would otherwise commit a cut file as a whole one.
+class WholeWriteSaveFile final : public QSaveFile {
+public:
+    using QSaveFile::QSaveFile;
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        qint64 done = 0;
+        while (done < length) {
+            const qint64 taken = QSaveFile::writeData(data + done, length - done);
+            if (taken < 0) return -1;
+            if (taken == 0) {
+                // Refused without an error: the file must still not be committed.
+                cancelWriting();
+                return -1;
+            }
+            done += taken;
+        }
+        return done;
+    }
+};
+
 // Whether anything, a dangling link included, is at the path.
 bool occupied(const QString& path)
 {
@@ -126,7 +151,7 @@ PLOutput::PLOutput(const QString& path, Kind kind)
 {
     if (kind == Kind::File) {
         // The save file makes its file with the usual mode, or the mode of the file it replaces.
-        m_file = std::make_unique<QSaveFile>(m_path);
+        m_file = std::make_unique<WholeWriteSaveFile>(m_path);
         if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             m_error = outputError(notWritten(m_path), m_file->errorString());
             m_file.reset();
