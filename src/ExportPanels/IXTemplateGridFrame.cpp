@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+constexpr int HintedWidth = 460;
+}  // namespace
+
 IXTemplateGridFrame::IXTemplateGridFrame(IXGridImageViewDataSource* source, QWidget* parent)
     : QScrollArea(parent)
     , m_grid(new IXGridImageView)
@@ -45,12 +49,30 @@ void IXTemplateGridFrame::reloadData()
     }
     cell.setTitle(shown);
     m_grid->setThumbSize(QSizeF(Width, slot));
-    // One row of thumbnails shows whole.
-    setMinimumHeight(int(slot + 2 * m_grid->margin()) + 2 * frameWidth());
+    fitRows();
     m_grid->reloadData();
+}
+
+void IXTemplateGridFrame::fitRows()
+{
+    // Three rows hold the shipped templates in the narrowest pane; a long list of the user's
+    // own scrolls rather than growing the window past the screen.
+    constexpr int MostRowsShown = 3;
+    // Until shown, the frame has no width of its own yet: the one it asks for stands in.
+    const int width = isVisible() ? viewport()->width() : HintedWidth - 2 * frameWidth();
+    const int columns = m_grid->columnsForWidth(width);
+    const int rows = std::clamp((m_grid->numberOfItems() + columns - 1) / columns, 1, MostRowsShown);
+    const int height = int(m_grid->heightForRows(rows)) + 2 * frameWidth();
+    if (height != minimumHeight()) setMinimumHeight(height);
+}
+
+void IXTemplateGridFrame::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    fitRows();
 }
 
 QSize IXTemplateGridFrame::sizeHint() const
 {
-    return {460, minimumHeight()};
+    return {HintedWidth, minimumHeight()};
 }

@@ -948,6 +948,30 @@ TEST(SiteFolderRemoval, ASiteIsRemovedWithReportsAndItsLinksAreNotFollowed)
     EXPECT_EQ(entries(outside), QStringList {QStringLiteral("kept.txt")});
 }
 
+// The sheet opens with every shipped template of the HTML pane whole in its grid, names
+// included, without scrolling: the fifth name's second line was cut at the grid's edge.
+TEST_F(ExportPanelTest, TheHTMLPaneShowsEveryShippedTemplateWhole)
+{
+    IXExportPanel* panel = pressCommandE();
+    ASSERT_TRUE(panel);
+    panel->typeButton(IXExportTypes::HTML)->click();
+    spin(10);
+    ASSERT_EQ(panel->selectedType(), IXExportTypes::HTML);
+    IXHTMLExportViewController* pane = IXExportPanelController::forController(*controller).htmlPane();
+    ASSERT_TRUE(pane);
+    IXGridImageView* grid = pane->grid();
+    QWidget* viewport = grid->parentWidget();
+    writeRenders(panel, QStringLiteral("exportpanel-html-templates"));
+    QStringList titles;
+    for (int index = 0; index < grid->numberOfItems(); ++index) {
+        titles += grid->titleForIndex(index);
+        const QRect slot = grid->rectAtItemIndex(index).toAlignedRect().translated(grid->mapTo(viewport, QPoint()));
+        EXPECT_TRUE(viewport->rect().contains(slot)) << titles.last().toStdString();
+    }
+    EXPECT_TRUE(titles.contains(QStringLiteral("Dusk: a tree list and links on top")))
+        << titles.join(u'|').toStdString();
+}
+
 TEST_F(ExportPanelTest, CommandEExportsAnHTMLSiteWithTheTemplateChosenInItsPane)
 {
     // A user template that does not load, beside the ones the user saves.

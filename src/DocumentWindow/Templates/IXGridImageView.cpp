@@ -178,10 +178,10 @@ void IXGridImageView::construct()
     const double width = visible.width();
     const double m = m_margin, s = m_spaces, tw = m_thumbSize.width(), th = m_thumbSize.height();
     const double usable = width - 2 * m;
-    const int columns = std::max(1, int(std::floor((usable + s) / std::max(1.0, s + tw))));
+    const int columns = columnsForWidth(width);
     const int count = numberOfItems();
     const int rows = count / columns + (count % columns ? 1 : 0);
-    const double height = std::max(double(visible.height()), std::ceil(rows * th + (rows - 1) * s + 2 * m));
+    const double height = std::max(double(visible.height()), heightForRows(rows));
     resize(int(width), int(std::min(height, double(QWIDGETSIZE_MAX))));
     double gap = s;
     if (m_stretch) gap = std::floor((usable - columns * tw) / std::max(1, columns - 1));
@@ -195,6 +195,17 @@ void IXGridImageView::construct()
     }
     m_wasConstructed = true;
     m_reconstruction = false;
+}
+
+int IXGridImageView::columnsForWidth(double width) const
+{
+    const double usable = width - 2 * m_margin;
+    return std::max(1, int(std::floor((usable + m_spaces) / std::max(1.0, m_spaces + m_thumbSize.width()))));
+}
+
+double IXGridImageView::heightForRows(int rows) const
+{
+    return std::ceil(rows * m_thumbSize.height() + (rows - 1) * m_spaces + 2 * m_margin);
 }
 
 QRectF IXGridImageView::rectAtItemIndex(int index) const

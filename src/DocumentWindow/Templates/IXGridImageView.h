@@ -68,6 +68,10 @@ public:
     void setAllowsEmptySelection(bool allows);
     bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
     void setAllowsMultipleSelection(bool allows);
+    // How many slots a row holds in the given width, and the height rows of them take with
+    // the margins.
+    int columnsForWidth(double width) const;
+    double heightForRows(int rows) const;
 
     // --- Items (0 or nothing without a data source) ---
     int numberOfItems() const;
