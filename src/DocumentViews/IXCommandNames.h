@@ -140,6 +140,8 @@ inline constexpr IXCommand ChangeFont {"changeFont:"};
 inline constexpr IXCommand Superscript {"superscript:"};
 inline constexpr IXCommand Subscript {"subscript:"};
 inline constexpr IXCommand Underline {"underline:"};
+// Tag 2 bold, 1 italic
+inline constexpr IXCommand FontTrait {"fontTrait:"};
 // The outline's date columns
 inline constexpr IXCommand EditStartDate {"editStartDate:"};
 inline constexpr IXCommand EditEndDate {"editEndDate:"};

@@ -8,6 +8,7 @@
 #include "TestSupport/QStringPrinter.h"
 
 #include <QAction>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyleOptionMenuItem>
@@ -45,6 +46,10 @@ TEST(MainMenuTest, ItemsShowTheKeysThatRunThem)
         {"Save", "Ctrl+S", true},
         {"Save As...", "Ctrl+Shift+S", true},
         {"Zoom In", "Ctrl++", true},
+        {"New Text Note", "Ctrl+T", true},
+        {"Bold", "Ctrl+B", true},
+        {"Italic", "Ctrl+I", true},
+        {"Underline", "Ctrl+U", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -57,6 +62,19 @@ TEST(MainMenuTest, ItemsShowTheKeysThatRunThem)
     EXPECT_TRUE(menuItemTitled(bar.actions(), QStringLiteral("Zoom In"))
                     ->shortcuts()
                     .contains(QKeySequence(Qt::CTRL | Qt::Key_Equal)));
+
+    // No key runs two items.
+    QMap<QKeySequence, QString> taken;
+    QList<QAction*> items = bar.actions();
+    while (!items.isEmpty()) {
+        QAction* item = items.takeFirst();
+        if (item->menu()) items += item->menu()->actions();
+        for (const QKeySequence& key : item->shortcuts()) {
+            EXPECT_FALSE(taken.contains(key)) << key.toString().toStdString() << ": " << taken.value(key).toStdString()
+                                              << " and " << item->text().toStdString();
+            taken.insert(key, item->text());
+        }
+    }
 }
 
 // The previews are read as the menu opens (not with every window): by then each shipped style

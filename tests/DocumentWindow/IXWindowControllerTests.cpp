@@ -28,8 +28,10 @@
 #include "DocumentWindow/Templates/IXTemplateController.h"
 #include "DocumentWindow/Window/IXWindowBrainStorm.h"
 #include "DocumentWindow/Window/IXWindowController.h"
+#include "DocumentWindow/Window/IXWindowNoteEditor.h"
 #include "IXWindowShellTestSupport.h"
 #include "Inspectors/Inspectors/IXDocumentWarningsInspector.h"
+#include "Inspectors/Notes/IXNoteTextView.h"
 #include "Inspectors/Notes/IXTextNoteInspector.h"
 #include "Inspectors/Panels/IXInspectorManager.h"
 #include "MapLayout/IXLayoutCellFactory.h"
@@ -58,6 +60,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <optional>
 #include <random>
 
 namespace {
@@ -696,6 +699,7 @@ TEST_F(WindowControllerTest, MenuItemsFollowTheirRulesWhateverHadTheFocus)
         {"detachPicture:", false},
         {"detachFloatingNode:", false},
         {"toggleCollapser:", false},
+        // Edit Text Note: the branch has none (New Text Note has its own rule below).
         {"editTextNote:", false},
         {"toggleTextEditor:", true},
         {"toggleOverview:", true},
@@ -705,14 +709,29 @@ TEST_F(WindowControllerTest, MenuItemsFollowTheirRulesWhateverHadTheFocus)
     };
     // Enabled on a sub-branch, not on the root.
     const QList<QByteArray> onSubbranch {"addPrebranch:", "detachBranch:"};
+    // The note text's Bold, Italic and Underline: only while the note has the keys and a
+    // selection, so that their keys leave the map and a title being typed alone.
+    const QList<QByteArray> onSelectedNoteText {"fontTrait:", "underline:"};
+    const auto noteTextSelected = [] {
+        const auto* text = qobject_cast<const IXNoteTextView*>(QApplication::focusWidget());
+        return text && text->textCursor().hasSelection();
+    };
+    const auto ruleOf = [&](QAction* item) -> std::optional<bool> {
+        const QByteArray action = IXActionItem::actionOf(item);
+        if (onSubbranch.contains(action)) return controller->selectedBranch() != root;
+        if (onSelectedNoteText.contains(action)) return noteTextSelected();
+        // New Text Note (tag 1) adds a note, also to a branch without one.
+        if (action == "editTextNote:" && item->data().toInt() == 1) return controller->selectedBranch() != nullptr;
+        if (rules.contains(action)) return rules.value(action);
+        return std::nullopt;
+    };
     const auto expectRules = [&](const char* situation) {
         for (QAction* item : items) {
             const QByteArray action = IXActionItem::actionOf(item);
             if (action.isEmpty()) continue;
-            ASSERT_TRUE(rules.contains(action) || onSubbranch.contains(action)) << action.constData();
-            const bool enabled
-                = onSubbranch.contains(action) ? controller->selectedBranch() != root : rules.value(action);
-            EXPECT_EQ(IXActionBridge::validate(item), enabled) << action.constData() << " " << situation;
+            const std::optional<bool> enabled = ruleOf(item);
+            ASSERT_TRUE(enabled) << action.constData();
+            EXPECT_EQ(IXActionBridge::validate(item), *enabled) << action.constData() << " " << situation;
         }
     };
     // Shortcuts work whatever state their items were left in.
@@ -743,6 +762,24 @@ TEST_F(WindowControllerTest, MenuItemsFollowTheirRulesWhateverHadTheFocus)
     if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
     expectRules("with nothing focused");
     expectShortcutsZoom("with nothing focused");
+
+    // New Text Note puts the keys into the new note; the note text's items follow its selection.
+    QAction* newNote = nullptr;
+    for (QAction* item : items)
+        if (IXActionItem::actionOf(item) == "editTextNote:" && item->data().toInt() == 1) newNote = item;
+    ASSERT_TRUE(newNote);
+    ASSERT_TRUE(IXActionBridge::validate(newNote));
+    newNote->trigger();
+    IXNoteTextView* text = controller->noteEditor().editor()->textView();
+    ASSERT_TRUE(QTest::qWaitFor([text] { return QApplication::focusWidget() == text; }, TestPatience::Milliseconds));
+    QTest::keyClicks(text, QStringLiteral("Tent"));
+    for (const bool selected : {false, true}) {
+        if (selected) text->selectAll();
+        for (QAction* item : items)
+            if (onSelectedNoteText.contains(IXActionItem::actionOf(item)))
+                EXPECT_EQ(IXActionBridge::validate(item), selected)
+                    << IXActionItem::actionOf(item).constData() << (selected ? " with" : " without") << " a selection";
+    }
     IXApplication::instance()->setDelegate(nullptr);
 }
 

@@ -4,7 +4,9 @@
 // showing the panel leaves them where they were while Map > Edit Text Note puts them into the
 // note; a click on the map while the panel is open gives them to the map (F2 and typing edit
 // the title); Edit Text Note follows the selected branch's notes whoever has the keys; a new
-// floating comment stands clear of its branch and what is typed replaces its placeholder.
+// floating comment stands clear of its branch and what is typed replaces its placeholder;
+// Ctrl+T (Map > New Text Note) gives a branch without notes its first note with the keys in
+// it; Ctrl+B, Ctrl+I and Ctrl+U (the Format menu) format the note's selected text only.
 // Offscreen the tests are skipped; CTest runs them under a virtual X server as
 // "X11.NoteEditorFocus" (tests/X11/run-on-display.sh).
 #include "DocumentModel/IXCommentNode.h"
@@ -21,8 +23,10 @@
 #include "MapLayout/IXLayoutContext.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -47,7 +51,12 @@ protected:
     {
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
     }
-    static void key(const QString& name) { IXX11::key(name); }
+    // Keys one after the other, named as xdotool names them and separated by spaces.
+    static void key(const QString& names)
+    {
+        xdotool(QStringList {QStringLiteral("key"), QStringLiteral("--clearmodifiers")}
+                + names.split(QLatin1Char(' ')));
+    }
 
     IXMapView* map() const { return qobject_cast<IXMapView*>(controller->documentView()); }
     // Where the node's cell is on the map, in canvas coordinates.
@@ -70,21 +79,36 @@ protected:
         const QRectF shown = map()->rectToQt(context->coordinates().convertRectFromCell(cell->bounds(), cell));
         clickAt(map()->mapToGlobal(shown.center().toPoint()));
     }
-    // The Map menu's item of the command (the one without a tag), shown by clicking the menu.
-    QAction* openMapMenuAt(IXCommand command)
+    // The menu's item of the command and tag (-1: the one without a tag), shown by clicking the
+    // menu; null when the menu has none (the menu is left open).
+    QAction* openMenuAt(QLatin1String menuTitle, const QByteArray& action, int tag = -1)
     {
         auto* bar = controller->window()->findChild<QMenuBar*>();
         if (!bar) return nullptr;
         for (QAction* title : bar->actions()) {
             QMenu* menu = title->menu();
-            if (!menu || title->text().remove(QLatin1Char('&')) != QLatin1String("Map")) continue;
+            if (!menu || title->text().remove(QLatin1Char('&')) != menuTitle) continue;
             clickAt(bar->mapToGlobal(bar->actionGeometry(title).center()));
             // Its items are brought up to date as it shows.
             if (!IXX11::waitFor([menu] { return menu->isVisible(); })) return nullptr;
             for (QAction* item : menu->actions())
-                if (IXActionItem::actionOf(item) == command.toByteArray() && !item->data().isValid()) return item;
+                if (IXActionItem::actionOf(item) == action
+                    && (item->data().isValid() ? item->data().toInt() == tag : tag < 0))
+                    return item;
         }
         return nullptr;
+    }
+    QAction* openMapMenuAt(IXCommand command) { return openMenuAt(QLatin1String("Map"), command.toByteArray()); }
+    // Closes the open menu with Escape, and the menu bar's keyboard mode it leaves with another,
+    // so that the keys are back where they were; false when the menu stayed open.
+    static bool closeMenuOf(QAction* item)
+    {
+        key(QStringLiteral("Escape"));
+        auto* menu = item ? qobject_cast<QMenu*>(item->parent()) : nullptr;
+        if (menu && !IXX11::waitFor([menu] { return !menu->isVisible(); })) return false;
+        if (!qobject_cast<QMenuBar*>(QApplication::focusWidget())) return true;
+        key(QStringLiteral("Escape"));
+        return IXX11::waitFor([] { return !qobject_cast<QMenuBar*>(QApplication::focusWidget()); });
     }
     // Chooses the Map menu's item of the command with the mouse.
     void chooseFromMapMenu(IXCommand command)
@@ -104,9 +128,7 @@ protected:
         QAction* item = openMapMenuAt(command);
         EXPECT_TRUE(item);
         const bool enabled = item && item->isEnabled();
-        key(QStringLiteral("Escape"));
-        auto* menu = item ? qobject_cast<QMenu*>(item->parent()) : nullptr;
-        EXPECT_TRUE(!menu || IXX11::waitFor([menu] { return !menu->isVisible(); })) << "Escape left the menu open";
+        EXPECT_TRUE(closeMenuOf(item)) << "Escape left the menu open";
         return enabled;
     }
     // The fixture's roots stand on one spot: the tests click the first root's sub-branch and
@@ -298,6 +320,122 @@ TEST_F(X11NoteEditorTest, ANewFloatingCommentStandsClearOfItsBranchAndTypingRepl
     type(QStringLiteral("!"));
     key(QStringLiteral("Return"));
     EXPECT_EQ(untouched->title(), QStringLiteral("Tickets!"));
+}
+
+TEST_F(X11NoteEditorTest, CtrlTGivesABranchWithoutNotesItsFirstNoteWithTheKeysInIt)
+{
+    ASSERT_TRUE(openMapWithAuthor(QStringLiteral("x11-new-note.ixd")));
+    const auto shown = sub();
+    ASSERT_TRUE(shown->textnotes().isEmpty());
+    clickBranch(shown.get());
+    ASSERT_TRUE(focusOn(controller->documentView()));
+
+    // The Map menu has the branch context menu's New Text Note, enabled, with its key.
+    QAction* item = openMenuAt(QLatin1String("Map"), IXCommands::EditTextNote.toByteArray(), 1);
+    ASSERT_TRUE(item) << "no New Text Note in the Map menu";
+    EXPECT_EQ(item->text(), QStringLiteral("New Text Note"));
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    EXPECT_TRUE(item->isEnabled());
+    ASSERT_TRUE(closeMenuOf(item));
+    ASSERT_TRUE(focusOn(controller->documentView()));
+
+    key(QStringLiteral("ctrl+t"));
+    ASSERT_TRUE(panelFaded(true));
+    IXTextNoteInspector* editor = controller->noteEditor().editor();
+    ASSERT_TRUE(focusOn(editor->textView())) << "Ctrl+T left the keys out of the new note";
+    type(QStringLiteral("Tent"));
+    editor->save();
+    EXPECT_EQ(shown->title(), QStringLiteral("Sub"));
+    ASSERT_EQ(shown->textnotes().size(), 1);
+    EXPECT_EQ(shown->textnotes().first()->textString(), QStringLiteral("Tent"));
+
+    // Pressed in the note, it adds the branch's next note, as the context menu's item does.
+    key(QStringLiteral("ctrl+t"));
+    ASSERT_TRUE(IXX11::waitFor([&] { return shown->textnotes().size() == 2; }));
+    ASSERT_TRUE(focusOn(editor->textView()));
+    type(QStringLiteral("Pegs"));
+    editor->save();
+    EXPECT_EQ(shown->textnotes().first()->textString(), QStringLiteral("Tent"));
+    EXPECT_EQ(shown->textnotes().last()->textString(), QStringLiteral("Pegs"));
+}
+
+TEST_F(X11NoteEditorTest, CtrlBIAndUFormatTheSelectedNoteTextAndLeaveTheMapAndTitlesAlone)
+{
+    ASSERT_TRUE(openMapWithAuthor(QStringLiteral("x11-format.ixd")));
+    const auto shown = sub();
+    const auto note = shown->addTextnote();
+    note->setText(PLAttributedString(QStringLiteral("Tent pegs")));
+    clickBranch(shown.get());
+    ASSERT_TRUE(focusOn(controller->documentView()));
+
+    // On the map and in a title being typed the keys do nothing.
+    key(QStringLiteral("ctrl+b ctrl+i ctrl+u"));
+    key(QStringLiteral("F2"));
+    type(QStringLiteral("Visa"));
+    key(QStringLiteral("ctrl+b ctrl+i ctrl+u"));
+    type(QStringLiteral("!"));
+    key(QStringLiteral("Return"));
+    EXPECT_EQ(shown->title(), QStringLiteral("Visa!"));
+    EXPECT_TRUE(focusOn(controller->documentView()));
+
+    chooseFromMapMenu(IXCommands::EditTextNote);
+    IXNoteTextView* text = controller->noteEditor().editor()->textView();
+    ASSERT_TRUE(focusOn(text));
+    key(QStringLiteral("ctrl+Home shift+Right shift+Right shift+Right shift+Right"));
+    ASSERT_TRUE(IXX11::waitFor([text] { return text->textCursor().selectedText() == QLatin1String("Tent"); }));
+
+    // The Format menu lists them with their keys, enabled for the selected note text.
+    const struct {
+        const char* action;
+        int tag;
+        const char* title;
+        const char* keys;
+    } formats[] = {
+        {"fontTrait:", 2, "Bold", "Ctrl+B"},
+        {"fontTrait:", 1, "Italic", "Ctrl+I"},
+        {"underline:", -1, "Underline", "Ctrl+U"},
+    };
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.title);
+        QAction* item = openMenuAt(QLatin1String("Format"), QByteArray(format.action), format.tag);
+        ASSERT_TRUE(item) << "not in the Format menu";
+        EXPECT_EQ(item->text(), QString::fromLatin1(format.title));
+        EXPECT_EQ(item->shortcut(), QKeySequence(QString::fromLatin1(format.keys)));
+        EXPECT_TRUE(item->isEnabled());
+        ASSERT_TRUE(closeMenuOf(item));
+    }
+    ASSERT_TRUE(focusOn(text));
+    ASSERT_EQ(text->textCursor().selectedText(), QStringLiteral("Tent"));
+
+    const auto selected = [text] {
+        QTextCursor cursor = text->textCursor();
+        cursor.setPosition(cursor.selectionStart() + 1);
+        return cursor.charFormat();
+    };
+    key(QStringLiteral("ctrl+b"));
+    ASSERT_TRUE(IXX11::waitFor([&] { return selected().fontWeight() >= QFont::DemiBold; })) << "Ctrl+B";
+    key(QStringLiteral("ctrl+i"));
+    ASSERT_TRUE(IXX11::waitFor([&] { return selected().fontItalic(); })) << "Ctrl+I";
+    key(QStringLiteral("ctrl+u"));
+    ASSERT_TRUE(IXX11::waitFor([&] { return selected().fontUnderline(); })) << "Ctrl+U";
+    // Pressed again, as the buttons: the trait goes, the others stay.
+    key(QStringLiteral("ctrl+b"));
+    ASSERT_TRUE(IXX11::waitFor([&] { return selected().fontWeight() < QFont::DemiBold; }));
+    EXPECT_TRUE(selected().fontItalic());
+    EXPECT_TRUE(selected().fontUnderline());
+
+    // Without a selection they change nothing: what is typed after them is plain.
+    key(QStringLiteral("End ctrl+b ctrl+i ctrl+u"));
+    type(QStringLiteral("!"));
+    ASSERT_TRUE(IXX11::waitFor([text] { return text->toPlainText() == QLatin1String("Tent pegs!"); }));
+    QTextCursor end = text->textCursor();
+    end.movePosition(QTextCursor::End);
+    EXPECT_LT(end.charFormat().fontWeight(), QFont::DemiBold);
+    EXPECT_FALSE(end.charFormat().fontItalic());
+    EXPECT_FALSE(end.charFormat().fontUnderline());
+    controller->noteEditor().editor()->save();
+    EXPECT_EQ(note->textString(), QStringLiteral("Tent pegs!"));
+    EXPECT_EQ(shown->title(), QStringLiteral("Visa!"));
 }
 
 }  // namespace

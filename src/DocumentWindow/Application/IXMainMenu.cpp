@@ -79,6 +79,8 @@ void fillMapMenu(QMenu* map)
     map->addSeparator();
     addMapKeyItem(map, "Edit Title", IXCommands::EditTitle, QKeySequence(Qt::Key_F2));
     addItem(map, "Edit Text Note", IXCommands::EditTextNote);
+    // As the branch's context menu: a new note with the keys in it, for a branch without one too.
+    addItem(map, "New Text Note", IXCommands::EditTextNote, QKeySequence(Qt::CTRL | Qt::Key_T), 1);
     addItem(map, "Add Comment", IXCommands::AddComment);
     addItem(map, "Add Floating Comment", IXCommands::AddFloatingComment);
     addItem(map, "Add Picture...", IXCommands::AddPicture, {}, 1);
@@ -150,6 +152,11 @@ void fillMapStyleMenu(QMenu* styles)
 
 void fillFormatMenu(QMenu* format)
 {
+    // The note text's own, as its toolbar's buttons (fontTrait: tag 2 bold, 1 italic).
+    addItem(format, "Bold", IXCommands::FontTrait, QKeySequence::Bold, 2);
+    addItem(format, "Italic", IXCommands::FontTrait, QKeySequence::Italic, 1);
+    addItem(format, "Underline", IXCommands::Underline, QKeySequence::Underline);
+    format->addSeparator();
     fillRootShapeMenu(addSubmenu(format, "Root Shape"));
     fillMapStyleMenu(addSubmenu(format, "Map Style"));
     format->addSeparator();

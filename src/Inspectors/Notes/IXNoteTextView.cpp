@@ -9,6 +9,7 @@
 #include "Platform/Text/PLTextDocumentConversion.h"
 #include "UtilityWidgets/UTBeep.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QFontDialog>
@@ -70,8 +71,12 @@ IXNoteTextView::IXNoteTextView(QWidget* parent)
     IXCommandRegistry::addAll(this, this,
                               {{IXCommands::Superscript, &IXNoteTextView::superscript},
                                {IXCommands::Subscript, &IXNoteTextView::subscript},
-                               {IXCommands::Underline, &IXNoteTextView::underline},
                                {IXCommands::ChangeFont, &IXNoteTextView::changeFont}});
+    // The Format menu's Bold, Italic and Underline (and their keys) act on selected text only.
+    IXCommandRegistry::addAll(
+        this, this,
+        {{IXCommands::FontTrait, &IXNoteTextView::fontTrait}, {IXCommands::Underline, &IXNoteTextView::underline}},
+        [this](QAction*) { return !isReadOnly() && textCursor().hasSelection(); });
     PLExceptionBoundary::connect(this, &QTextEdit::textChanged, this, [this] { userChangedText(); });
     PLExceptionBoundary::connect(this, &QTextEdit::selectionChanged, this,
                                  [this] { emit selectionAttributesChanged(); });
@@ -278,6 +283,15 @@ try {
     QTextCharFormat format;
     format.setFontUnderline(!textCursor().charFormat().fontUnderline());
     mergeFormat(format);
+} catch (...) {
+    PLExceptionBoundary::caught();
+}
+
+void IXNoteTextView::fontTrait(QObject* sender)
+try {
+    const auto* item = qobject_cast<const QAction*>(sender);
+    const int trait = item ? item->data().toInt() : 0;
+    if (trait == BoldTrait || trait == ItalicTrait) toggleFontTrait(trait == BoldTrait);
 } catch (...) {
     PLExceptionBoundary::caught();
 }

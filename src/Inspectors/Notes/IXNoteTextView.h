@@ -61,10 +61,13 @@ public:
     std::optional<int> selectedSuperscript() const;
     void changeSuperscript(int delta);
     // Toggles: raised text goes back toward the base line, other text is raised (lowered).
-    // (These four are the view's commands, IXCommandRegistry.)
+    // (These and fontTrait are the view's commands, IXCommandRegistry.)
     void superscript(QObject* sender);
     void subscript(QObject* sender);
     void underline(QObject* sender);
+    // The sender's tag names the trait toggled over the selection (toggleFontTrait).
+    enum FontTraitTag { ItalicTrait = 1, BoldTrait = 2 };
+    void fontTrait(QObject* sender);
     // The font panel's font, for the selection or the typing format.
     void changeFont(QObject* sender);
     void applyFont(const QFont& font);
