@@ -264,14 +264,14 @@ class Session:
         for _ in range(2):
             deadline = time.monotonic() + self.driver.limit
             tokens = set()
-            turn = 0
+            pinged = []
             while True:
                 self.check()
                 windows = [w for w in self.windows() if w.kind != "menu"]
                 if not windows:
                     return
-                tokens.add(self.screen.send_ping(windows[-1 - turn % len(windows)].id))
-                turn += 1
+                pinged.append(windows[-1 - len(pinged) % len(windows)])
+                tokens.add(self.screen.send_ping(pinged[-1].id))
                 retry = time.monotonic() + 2
                 answered = False
                 while time.monotonic() < retry:
@@ -281,6 +281,8 @@ class Session:
                     self.check()
                     self.screen.wait_for_events(0.25)
                 if answered:
+                    if len(pinged) > 1:
+                        self.log("answered after %d pings (%s)" % (len(pinged), ", ".join(repr(w) for w in pinged)))
                     break
                 if time.monotonic() > deadline:
                     self.fail("hang: the program answered no ping for %d s" % self.driver.limit)
