@@ -433,6 +433,11 @@ class Session:
         panel = self.new_modal(None)
         if not panel:
             return
+        if panel.title != "Open":
+            # A question of an earlier step came first (a document's warnings come after its
+            # first frame): it is answered, and the step ends.
+            self.log("the shortcut gave %r" % panel)
+            return self.settle()
         if not self.type_path(panel, path):
             return self.settle()
         # A map already open comes to the front; anything else makes a window or an alert.
