@@ -71,7 +71,7 @@ struct SyncScope {
 QModelIndexList rowsOf(const QItemSelection& selection)
 {
     QModelIndexList rows;
-    QSet<QPersistentModelIndex> seen;
+    QSet<QModelIndex> seen;
     for (const QItemSelectionRange& range : selection) {
         for (int row = range.top(); row <= range.bottom(); ++row) {
             const QModelIndex index = range.model()->index(row, 0, range.parent());
