@@ -2,13 +2,14 @@
 // each), offscreen at 1920 x 1080: showing it (attaching and painting the first frame), an edit
 // made in the model reaching the rows (a retitle, an added and a removed branch, a style change
 // of one branch), scrolling by 40 pixels and painting, and showing all levels and collapsing
-// to level 1 through the layout context. Edits should reach the outline within 2 ms, a frame
-// within 16 ms, the rest within 0.5 s.
+// to level 1 through the layout context, and a large selection taken and removed. Edits should reach the outline within
+// 2 ms, a frame within 16 ms, the rest within 0.5 s.
 #include "BenchSupport.h"
 
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXFakeServices.h"
+#include "DocumentModel/IXSelection.h"
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentModel/IXStyleValue.h"
 #include "DocumentViews/IXOutlineMapView.h"
@@ -170,11 +171,42 @@ void BM_OutlineShowAllThenLevelOne(benchmark::State& state)
 
 }  // namespace
 
+// A large selection of rows taken and removed (a select-all paste deleted): selecting n new
+// branches through the layout context, then removing them one by one as Delete does. Twice
+// the branches should take about twice the time.
+void BM_OutlineSelectAndRemoveMany(benchmark::State& state)
+{
+    LargeOutline& outline = attachedOutline();
+    const auto parent = outline.main(250);
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        IXSelection::NodeList added;
+        for (int i = 0; i < count; ++i) {
+            auto branch = std::make_shared<IXBranchNode>();
+            branch->setTitle(QStringLiteral("Pasted %1").arg(i));
+            parent->insertBranch(branch, -1);
+            added.append(branch);
+        }
+        state.ResumeTiming();
+        outline.view->layoutContext()->setSelection(IXSelection::selectionWithArray(added));
+        for (const auto& node : added) parent->removeBranch(std::static_pointer_cast<IXBranchNode>(node));
+    }
+    state.SetComplexityN(count);
+}
+
 BENCHMARK(BM_OutlineFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OutlineRetitle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OutlineAddAndRemove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OutlineStyleChangeOfOneBranch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OutlineScrollFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutlineSelectAndRemoveMany)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Complexity();
 BENCHMARK(BM_OutlineShowAllThenLevelOne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)

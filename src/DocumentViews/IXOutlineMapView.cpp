@@ -41,10 +41,12 @@
 #include <QMetaMethod>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,6 +64,44 @@ struct SyncScope {
     ~SyncScope() { --count; }
     int& count;
 };
+
+// The selected rows (column 0) in the order of the selection's ranges, each once. Qt's own
+// selectedRows() asks every range of the selection for every row, which for the thousands of
+// ranges of a large selection made one read take minutes.
+QModelIndexList rowsOf(const QItemSelection& selection)
+{
+    QModelIndexList rows;
+    QSet<QModelIndex> seen;
+    for (const QItemSelectionRange& range : selection) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const QModelIndex index = range.model()->index(row, 0, range.parent());
+            if (index.isValid() && !seen.contains(index)) {
+                seen.insert(index);
+                rows.append(index);
+            }
+        }
+    }
+    return rows;
+}
+
+// The rows as a selection of whole rows, runs of neighbouring rows as one range: a range each
+// made every later change of the selection compare ranges pair by pair.
+QItemSelection wholeRows(QModelIndexList rows, int columns)
+{
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) {
+        return a.parent() != b.parent() ? a.parent() < b.parent() : a.row() < b.row();
+    });
+    QItemSelection selection;
+    for (qsizetype first = 0; first < rows.size();) {
+        qsizetype last = first;
+        while (last + 1 < rows.size() && rows[last + 1].parent() == rows[first].parent()
+               && rows[last + 1].row() == rows[last].row() + 1)
+            ++last;
+        selection.append(QItemSelectionRange(rows[first], rows[last].siblingAtColumn(columns - 1)));
+        first = last + 1;
+    }
+    return selection;
+}
 
 // The sibling list a branch lives in: its parent's sub-branches or the document's roots.
 struct Siblings {
@@ -367,24 +407,22 @@ void IXOutlineMapView::postUpdateCollapse()
 void IXOutlineMapView::updateSelection()
 {
     if (!m_context || m_model->isChangingRows()) return;
-    QItemSelection wanted;
+    QModelIndexList target;
     QModelIndex last;
     for (const auto& node : m_context->selection().nodes()) {
         const QModelIndex index = m_model->indexForBranch(node.get(), 0);
         if (!index.isValid()) continue;
-        wanted.select(index, index.siblingAtColumn(IXOutlineModel::ColumnCount - 1));
+        target.append(index);
         last = index;
     }
     QItemSelectionModel* selection = selectionModel();
-    QModelIndexList current = selection->selectedRows(0);
-    QModelIndexList target = wanted.indexes();
-    target.erase(std::remove_if(target.begin(), target.end(), [](const QModelIndex& i) { return i.column() != 0; }),
-                 target.end());
+    QModelIndexList current = rowsOf(selection->selection());
     std::sort(current.begin(), current.end());
     std::sort(target.begin(), target.end());
+    target.erase(std::unique(target.begin(), target.end()), target.end());
     if (current == target) return;
     SyncScope scope(m_syncing);
-    selection->select(wanted, QItemSelectionModel::ClearAndSelect);
+    selection->select(wholeRows(target, IXOutlineModel::ColumnCount), QItemSelectionModel::ClearAndSelect);
     if (last.isValid()) {
         selection->setCurrentIndex(last.siblingAtColumn(IXOutlineModel::Title), QItemSelectionModel::NoUpdate);
         scrollTo(last);
@@ -395,17 +433,25 @@ void IXOutlineMapView::selectionChanged(const QItemSelection& selected, const QI
 try {
     QTreeView::selectionChanged(selected, deselected);
     if (m_syncing || !m_context || !m_controller || m_model->isChangingRows()) return;
-    QModelIndexList rows = selectionModel()->selectedRows(0);
+    QModelIndexList rows = rowsOf(selectionModel()->selection());
     if (rows.isEmpty()) {
         m_controller->setSelection(IXSelection());
         return;
     }
-    // In the order the rows are shown.
-    std::sort(rows.begin(), rows.end(),
-              [this](const QModelIndex& a, const QModelIndex& b) { return visualRect(a).top() < visualRect(b).top(); });
-    IXSelection::NodeList nodes;
+    // In the order the rows are shown: by their paths of row numbers from the top (asking the
+    // tree for each row's place on screen walks its rows, once per row).
+    std::vector<std::pair<std::vector<int>, QModelIndex>> ordered;
+    ordered.reserve(std::size_t(rows.size()));
     for (const QModelIndex& index : rows) {
-        if (IXBranchNode* branch = m_model->branchForIndex(index)) nodes.append(branch->shared_from_this());
+        std::vector<int> path;
+        for (QModelIndex at = index; at.isValid(); at = at.parent()) path.push_back(at.row());
+        std::reverse(path.begin(), path.end());
+        ordered.emplace_back(std::move(path), index);
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    IXSelection::NodeList nodes;
+    for (const auto& entry : ordered) {
+        if (IXBranchNode* branch = m_model->branchForIndex(entry.second)) nodes.append(branch->shared_from_this());
     }
     m_controller->setSelection(IXSelection::selectionWithArray(nodes));
 } catch (...) {
@@ -515,7 +561,7 @@ void IXOutlineMapView::decIdentationForRow(const QModelIndex& index)
 
 void IXOutlineMapView::moveSelectedBranch(bool up)
 {
-    const QModelIndex current = selectionModel()->selectedRows(0).value(0);
+    const QModelIndex current = rowsOf(selectionModel()->selection()).value(0);
     IXBranchNode* node = m_model->branchForIndex(current);
     if (!node || !m_controller) return;
     const auto branch = std::static_pointer_cast<IXBranchNode>(node->shared_from_this());
@@ -536,7 +582,7 @@ void IXOutlineMapView::sendToController(IXCommand command)
 
 void IXOutlineMapView::startTitleEditing(QKeyEvent* event)
 {
-    const QModelIndex row = selectionModel()->selectedRows(0).value(0);
+    const QModelIndex row = rowsOf(selectionModel()->selection()).value(0);
     if (!row.isValid()) return;
     const QModelIndex title = row.siblingAtColumn(IXOutlineModel::Title);
     if (!(m_model->flags(title) & Qt::ItemIsEditable)) return;
@@ -555,7 +601,7 @@ try {
     const PLKeyboard::KeyCode code = PLKeyboard::keyCode(event->key());
     const std::uint32_t modifiers = PLKeyboard::modifierFlags(event->modifiers());
     const bool option = (modifiers & PLMouseEvent::Option) != 0;
-    const QModelIndex selected = selectionModel() ? selectionModel()->selectedRows(0).value(0) : QModelIndex();
+    const QModelIndex selected = selectionModel() ? rowsOf(selectionModel()->selection()).value(0) : QModelIndex();
     if (code == PLKeyboard::Escape) {
         clearSelection();
         return;
@@ -704,7 +750,7 @@ void IXOutlineMapView::discardEditing()
 
 void IXOutlineMapView::editStartDate(QObject*)
 try {
-    const QModelIndex row = selectionModel()->selectedRows(0).value(0);
+    const QModelIndex row = rowsOf(selectionModel()->selection()).value(0);
     if (row.isValid()) edit(row.siblingAtColumn(IXOutlineModel::Start), QAbstractItemView::EditKeyPressed, nullptr);
 } catch (...) {
     PLExceptionBoundary::caught();
@@ -712,7 +758,7 @@ try {
 
 void IXOutlineMapView::editEndDate(QObject*)
 try {
-    const QModelIndex row = selectionModel()->selectedRows(0).value(0);
+    const QModelIndex row = rowsOf(selectionModel()->selection()).value(0);
     if (row.isValid()) edit(row.siblingAtColumn(IXOutlineModel::End), QAbstractItemView::EditKeyPressed, nullptr);
 } catch (...) {
     PLExceptionBoundary::caught();

@@ -221,16 +221,39 @@ int IXOutlineModel::iconsWidthFor(const QList<QImage>& icons)
     return width;
 }
 
+std::vector<IXBranchNode*> IXOutlineModel::currentChildPointers(const Row& row) const
+{
+    std::vector<IXBranchNode*> children;
+    if (&row != &m_root) {
+        const IXBranchNode::BranchList& branches = row.branch->branches();
+        children.reserve(size_t(branches.size()));
+        for (const auto& branch : branches) children.push_back(branch.get());
+        return children;
+    }
+    if (m_filter) {
+        children.push_back(m_filter.get());
+    } else if (m_document) {
+        const IXDocumentNode::NodeList& roots = m_document->rootBranches();
+        children.reserve(size_t(roots.size()));
+        for (const auto& node : roots) {
+            if (auto* branch = dynamic_cast<IXBranchNode*>(node.get())) children.push_back(branch);
+        }
+    }
+    return children;
+}
+
 void IXOutlineModel::syncChildren(Row& row)
 {
-    const std::vector<std::shared_ptr<IXBranchNode>> now = currentChildren(row);
+    // By address: shared pointers copied for every change made removing many siblings one by
+    // one cost two reference counts per sibling per branch removed.
+    const std::vector<IXBranchNode*> now = currentChildPointers(row);
     std::vector<std::unique_ptr<Row>>& old = row.children;
     const size_t oldSize = old.size(), newSize = now.size();
     size_t prefix = 0;
-    while (prefix < oldSize && prefix < newSize && old[prefix]->branch == now[prefix]) ++prefix;
+    while (prefix < oldSize && prefix < newSize && old[prefix]->branch.get() == now[prefix]) ++prefix;
     size_t suffix = 0;
     while (suffix < oldSize - prefix && suffix < newSize - prefix
-           && old[oldSize - 1 - suffix]->branch == now[newSize - 1 - suffix])
+           && old[oldSize - 1 - suffix]->branch.get() == now[newSize - 1 - suffix])
         ++suffix;
     const size_t oldMiddle = oldSize - prefix - suffix, newMiddle = newSize - prefix - suffix;
     if (oldMiddle == 0 && newMiddle == 0) return;
@@ -244,9 +267,9 @@ void IXOutlineModel::syncChildren(Row& row)
     // One branch moved within the same list: a rotation of the middle by one place.
     if (oldMiddle == newMiddle && oldMiddle > 1) {
         const size_t first = prefix, last = prefix + oldMiddle - 1;
-        bool down = old[first]->branch == now[last], up = old[last]->branch == now[first];
-        for (size_t i = 0; down && i + 1 < oldMiddle; ++i) down = old[first + 1 + i]->branch == now[first + i];
-        for (size_t i = 0; up && i + 1 < oldMiddle; ++i) up = old[first + i]->branch == now[first + 1 + i];
+        bool down = old[first]->branch.get() == now[last], up = old[last]->branch.get() == now[first];
+        for (size_t i = 0; down && i + 1 < oldMiddle; ++i) down = old[first + 1 + i]->branch.get() == now[first + i];
+        for (size_t i = 0; up && i + 1 < oldMiddle; ++i) up = old[first + i]->branch.get() == now[first + 1 + i];
         if (down || up) {
             if (down) {
                 beginMoveRows(parent, int(first), int(first), parent, int(last + 1));
@@ -283,7 +306,7 @@ void IXOutlineModel::syncChildren(Row& row)
         std::vector<std::unique_ptr<Row>> added;
         for (size_t i = prefix; i < prefix + newMiddle; ++i) {
             auto child = std::make_unique<Row>();
-            child->branch = now[i];
+            child->branch = std::static_pointer_cast<IXBranchNode>(now[i]->shared_from_this());
             child->parent = &row;
             child->flags = flagsForBranch(*child->branch);
             child->iconsWidth = (child->flags & HasIcons) ? iconsWidthFor(iconsForBranch(*child->branch)) : 0;

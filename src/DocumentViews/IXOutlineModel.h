@@ -142,6 +142,7 @@ private:
     void fill(Row& row);
     // The branches the mirror of a row should hold now.
     std::vector<std::shared_ptr<IXBranchNode>> currentChildren(const Row& row) const;
+    std::vector<IXBranchNode*> currentChildPointers(const Row& row) const;
     // Brings a row's children in step with its branch by row signals.
     void syncChildren(Row& row);
     void refreshRow(Row& row);

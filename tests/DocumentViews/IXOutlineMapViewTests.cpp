@@ -603,4 +603,39 @@ TEST_F(OutlineTest, PictureOfTheOutline)
     EXPECT_FALSE(view->outlineModel()->data(deepRow, Qt::FontRole).value<QFont>().bold());
 }
 
+TEST_F(OutlineTest, ALargeSelectionIsHeldAsRunsOfRowsAndGoesWithItsBranches)
+{
+    // Every later change of the selection compares its ranges pair by pair, and reading the
+    // selected rows asks every range for every row: a range per row made selecting, pasting
+    // or deleting thousands of branches take minutes. Neighbouring rows make one range, for
+    // n branches as for 2n.
+    const auto rangesFor = [this](int count) {
+        IXSelection::NodeList added;
+        for (int i = 0; i < count; ++i) {
+            auto branch = makeBranch(QStringLiteral("P%1").arg(i), {makeBranch(QStringLiteral("P%1a").arg(i))});
+            document->insertRootBranch(branch, -1);
+            added.append(branch);
+        }
+        // In the map's order of selecting, not the rows' order.
+        std::reverse(added.begin(), added.end());
+        controller.setSelection(IXSelection::selectionWithArray(added));
+        EXPECT_EQ(view->selectionModel()->selectedRows(0).size(), count);
+        const auto ranges = view->selectionModel()->selection().size();
+        for (const auto& branch : added) document->removeRootBranch(branch);
+        endTurn();
+        EXPECT_TRUE(view->selectionModel()->selection().isEmpty());
+        EXPECT_EQ(outlineTree(), documentTree());
+        return ranges;
+    };
+    EXPECT_EQ(rangesFor(20), 1);
+    EXPECT_EQ(rangesFor(40), 1);
+
+    // Rows selected by the user reach the map in the order they are shown.
+    view->selectAll();
+    IXSelection::NodeList expected;
+    for (const char* title : {"A", "A1", "A2", "A2a", "A3", "B", "C", "C1"})
+        expected.append(find(QString::fromLatin1(title)));
+    EXPECT_TRUE(view->layoutContext()->selection() == IXSelection::selectionWithArray(expected));
+}
+
 #include "IXOutlineMapViewTests.moc"

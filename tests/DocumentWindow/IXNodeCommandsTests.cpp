@@ -3,6 +3,7 @@
 // state, one undo step per command that also brings the selection back, and the placement of
 // new roots, detached branches and floating nodes.
 #include "DocumentModel/IXBranchNode.h"
+#include "DocumentModel/IXBranchTestSupport.h"
 #include "DocumentModel/IXCommentNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXFloatingReferenceNode.h"
@@ -254,6 +255,35 @@ TEST_F(NodeCommandsTest, ReturnKeysAddBranchesDeleteRemovesAndEachIsOneUndoStepW
         ASSERT_EQ(outline(), Initial);
     }
     EXPECT_EQ(beeps, 0);
+}
+
+// Deleting many siblings at once (a select-all paste deleted) changes their parent's list once,
+// not once per branch: one at a time, each removal copied the list for undo and every view
+// compared it again, minutes for thousands of branches. One undo brings them back in order.
+TEST_F(NodeCommandsTest, DeletingManySiblingsChangesTheirParentOnceAndUndoBringsThemBack)
+{
+    BranchRecorder recorder;
+    node->addToObservers(&recorder);
+    for (int count : {10, 20}) {
+        SCOPED_TRACE(count);
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            names << QStringLiteral("P%1").arg(i);
+            branch(QStringLiteral("Sub"))->insertBranch(branchTitled(names.last()), 1);
+        }
+        spin();
+        const QString full = outline();
+        select(names.join(QLatin1Char(',')));
+        recorder.take();
+        key(Qt::Key_Delete);
+        EXPECT_EQ(recorder.take().count(QStringLiteral("Sub branches")), 1);
+        EXPECT_EQ(outline(), Initial);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(outline(), full);
+        for (const QString& name : names) branch(QStringLiteral("Sub"))->removeBranch(branch(name));
+        spin();
+    }
+    node->removeFromObservers(&recorder);
 }
 
 // Each command on a selection: whether it beeps (changing nothing) and what the map and the

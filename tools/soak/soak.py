@@ -139,15 +139,15 @@ class Screen:
         self.display.flush()
         return self.token
 
-    def drain(self, token=None):
-        """Reads the events queued; true when the ping of the token came back among them."""
+    def drain(self, tokens=()):
+        """Reads the events queued; true when the ping of one of the tokens came back among them."""
         answered = False
         while self.display.pending_events():
             event = self.display.next_event()
             self.pass_through(event)
-            if token is not None and event.type == X.ClientMessage and event.client_type == self.atom("WM_PROTOCOLS"):
+            if tokens and event.type == X.ClientMessage and event.client_type == self.atom("WM_PROTOCOLS"):
                 data = event.data[1]
-                if data[0] == self.atom("_NET_WM_PING") and data[1] == token:
+                if data[0] == self.atom("_NET_WM_PING") and data[1] in tokens:
                     answered = True
         return answered
 
@@ -254,38 +254,37 @@ class Session:
 
     def sync(self):
         """Waits until the program has handled everything sent before: two pings answered
-        (the first one may come back before the key events queued with it have run)."""
+        (the first one may come back before the key events queued with it have run).
+
+        A ping to a window the program lets go before it reads the ping is never answered
+        (the toolkit answers for the windows it still has), even when the window was still on
+        the screen a moment before: so when no answer comes within two seconds, the program's
+        windows are pinged again in turn, from the top, and an answer to any ping of the round
+        counts. A program that is really busy answers none of them until the limit."""
         for _ in range(2):
             deadline = time.monotonic() + self.driver.limit
+            tokens = set()
+            pinged = []
             while True:
                 self.check()
                 windows = [w for w in self.windows() if w.kind != "menu"]
                 if not windows:
                     return
-                token = self.screen.send_ping(windows[-1].id)
-                # A window that goes before answering is pinged again through another.
+                pinged.append(windows[-1 - len(pinged) % len(windows)])
+                tokens.add(self.screen.send_ping(pinged[-1].id))
                 retry = time.monotonic() + 2
                 answered = False
                 while time.monotonic() < retry:
-                    if self.screen.drain(token):
+                    if self.screen.drain(tokens):
                         answered = True
                         break
                     self.check()
                     self.screen.wait_for_events(0.25)
                 if answered:
+                    if len(pinged) > 1:
+                        self.log("answered after %d pings (%s)" % (len(pinged), ", ".join(repr(w) for w in pinged)))
                     break
                 if time.monotonic() > deadline:
-                    self.fail("hang: the program answered no ping for %d s" % self.driver.limit)
-                if any(w.id == windows[-1].id for w in self.windows()):
-                    # The window is still there: the event loop is busy; keep waiting.
-                    while time.monotonic() < deadline:
-                        if self.screen.drain(token):
-                            answered = True
-                            break
-                        self.check()
-                        self.screen.wait_for_events(0.25)
-                    if answered:
-                        break
                     self.fail("hang: the program answered no ping for %d s" % self.driver.limit)
 
     # -- input -------------------------------------------------------------------------------
@@ -434,6 +433,11 @@ class Session:
         panel = self.new_modal(None)
         if not panel:
             return
+        if panel.title != "Open":
+            # A question of an earlier step came first (a document's warnings come after its
+            # first frame): it is answered, and the step ends.
+            self.log("the shortcut gave %r" % panel)
+            return self.settle()
         if not self.type_path(panel, path):
             return self.settle()
         # A map already open comes to the front; anything else makes a window or an alert.

@@ -35,6 +35,8 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -79,6 +81,31 @@ void removeBranchFromParent(IXDocumentNode& document, const std::shared_ptr<IXBr
         document.removeRootBranch(branch);
     else if (IXBranchNode* parentBranch = branch->parentBranch())
         parentBranch->removeBranch(branch);
+}
+
+// Several branches of one parent leave in one change of its list: one at a time, each removal
+// kept a copy of the whole list for undo and every view compared the list again, which for
+// thousands of pasted branches took minutes.
+void removeBranchesFromParent(IXDocumentNode& document, IXNode& parent,
+                              const std::vector<std::shared_ptr<IXBranchNode>>& branches)
+{
+    if (branches.size() == 1) {
+        removeBranchFromParent(document, branches.front());
+        return;
+    }
+    QSet<const IXNode*> leaving;
+    for (const auto& branch : branches) leaving.insert(branch.get());
+    if (parent.isDocument()) {
+        IXDocumentNode::NodeList remaining;
+        for (const auto& root : document.rootBranches())
+            if (!leaving.contains(root.get())) remaining.append(root);
+        document.setBranches(remaining);
+    } else if (auto* parentBranch = dynamic_cast<IXBranchNode*>(&parent)) {
+        IXBranchNode::BranchList remaining;
+        for (const auto& child : parentBranch->branches())
+            if (!leaving.contains(child.get())) remaining.append(child);
+        parentBranch->setBranches(remaining);
+    }
 }
 
 void nameAfterFile(IXReferenceNode& reference, const QString& path)
@@ -295,8 +322,19 @@ void IXNodeCommands::removeBranchesOf(const IXSelection& selection)
     const std::shared_ptr<IXNode> parent = selected->parentNode()->shared_from_this();
     // Descendants of a removed branch go with it: removing them too would take them out of a
     // detached branch, and undo would put them back twice.
-    for (const std::shared_ptr<IXBranchNode>& branch : selection.allTopBranches())
-        removeBranchFromParent(*node, branch);
+    std::vector<std::pair<IXNode*, std::vector<std::shared_ptr<IXBranchNode>>>> byParent;
+    QHash<IXNode*, std::size_t> groupOf;
+    for (const std::shared_ptr<IXBranchNode>& branch : selection.allTopBranches()) {
+        IXNode* from = branch->parentNode();
+        if (!from) continue;
+        auto slot = groupOf.find(from);
+        if (slot == groupOf.end()) {
+            slot = groupOf.insert(from, byParent.size());
+            byParent.emplace_back(from, std::vector<std::shared_ptr<IXBranchNode>>());
+        }
+        byParent[slot.value()].second.push_back(branch);
+    }
+    for (const auto& group : byParent) removeBranchesFromParent(*node, *group.first, group.second);
     select(parent);
 }
 
