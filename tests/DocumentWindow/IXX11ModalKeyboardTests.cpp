@@ -61,7 +61,7 @@ TEST_F(X11ModalKeyboardTest, ReturnAndEnterEndATitleAndAltReturnBreaksItsLineWit
     const struct {
         const char* end;
         const char* title;
-        const char* broken;  // typed after Alt+Return, when not null
+        const char* broken;  // its line broken off with Alt+Return, when not null
     } cases[] = {
         {"Return", "Flights", nullptr},
         {"KP_Enter", "Hotels", nullptr},
@@ -82,14 +82,18 @@ TEST_F(X11ModalKeyboardTest, ReturnAndEnterEndATitleAndAltReturnBreaksItsLineWit
         ASSERT_TRUE(IXX11::waitFor([&] { return (editor = titleEditor()); }));
 
         QString expected = QString::fromUtf8(c.title);
-        type(expected);
-        ASSERT_TRUE(IXX11::waitFor([&] { return editor && editor->toPlainText() == expected; }));
+        const QString broken = c.broken ? QString::fromUtf8(c.broken) : QString();
+        type(expected + broken);
+        ASSERT_TRUE(IXX11::waitFor([&] { return editor && editor->toPlainText() == expected + broken; }));
         if (c.broken) {
+            // The line broken before the typed word.
+            for (qsizetype i = 0; i < broken.size(); ++i) IXX11::key(QStringLiteral("Left"));
             IXX11::key(QStringLiteral("alt+Return"));
-            ASSERT_TRUE(IXX11::waitFor([&] { return editor && editor->toPlainText() == expected + QLatin1Char('\n'); }));
-            expected += QLatin1Char('\n') + QString::fromUtf8(c.broken);
-            type(QString::fromUtf8(c.broken));
-            ASSERT_TRUE(IXX11::waitFor([&] { return editor && editor->toPlainText() == expected; }));
+            expected += QLatin1Char('\n') + broken;
+            ASSERT_TRUE(IXX11::waitFor([&] { return editor && editor->toPlainText() == expected; }))
+                << (editor ? editor->toPlainText().toStdString() : "no editor");
+            EXPECT_TRUE(IXToolManager::sharedManager()->currentTool()) << "Alt+Return ended the title";
+            continue;
         }
         // Either the title ends, or (the fault) the key went into it.
         IXX11::key(QString::fromUtf8(c.end));
