@@ -212,7 +212,7 @@ void IXBranchTitleTool::discardTool()
         m_frameView = nullptr;
         view->disconnect(this);
         // The map takes the keys again, unless the focus already went elsewhere.
-        if (map && view->textView()->hasFocus()) map->setFocus(Qt::OtherFocusReason);
+        if (map && takesKeys(view->textView())) map->setFocus(Qt::OtherFocusReason);
         view->hide();
         if (view->parentWidget()) view->parentWidget()->update(view->geometry());
         view->deleteLater();
@@ -255,7 +255,7 @@ bool IXBranchTitleTool::onSendEvent(QWindow* window, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         // Only the keys that reach the editor's text.
-        if (!m_frameView->textView()->hasFocus()) return false;
+        if (!takesKeys(m_frameView->textView(), window)) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
         case Qt::Key_Escape:

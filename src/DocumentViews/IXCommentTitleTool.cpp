@@ -179,7 +179,7 @@ void IXCommentTitleTool::discardTool()
         showTextOnMap(true);
         m_frameView = nullptr;
         view->disconnect(this);
-        if (map && view->textView()->hasFocus()) map->setFocus(Qt::OtherFocusReason);
+        if (map && takesKeys(view->textView())) map->setFocus(Qt::OtherFocusReason);
         view->hide();
         if (view->parentWidget()) view->parentWidget()->update(view->geometry());
         view->deleteLater();
@@ -204,7 +204,7 @@ bool IXCommentTitleTool::onSendEvent(QWindow* window, QEvent* event)
     if (!m_frameView) return false;
     switch (event->type()) {
     case QEvent::KeyPress: {
-        if (!m_frameView->textView()->hasFocus()) return false;
+        if (!takesKeys(m_frameView->textView(), window)) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
         case Qt::Key_Escape:

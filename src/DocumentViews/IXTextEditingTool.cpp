@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QWindow>
 
 IXTextEditingTool::IXTextEditingTool(IXToolManager* manager)
     : IXTool(manager)
@@ -32,6 +33,13 @@ IXTextEditingTool::IXTextEditingTool(IXToolManager* manager)
 IXMapView* IXTextEditingTool::mapView() const
 {
     return context() ? dynamic_cast<IXMapView*>(context()->view()) : nullptr;
+}
+
+bool IXTextEditingTool::takesKeys(const QWidget* text, const QWindow* window)
+{
+    if (!text || !text->isVisible()) return false;
+    const QWidget* top = text->window();
+    return top->focusWidget() == text && (!window || top->windowHandle() == window);
 }
 
 bool IXTextEditingTool::eventFilter(QObject* watched, QEvent* event)

@@ -8,6 +8,7 @@
 class IXMapView;
 class IXSpellingHighlighter;
 class QAction;
+class QWindow;
 
 // What the tools that type a title in a floating editor over the map share: the editor's
 // spelling marks, the window's Edit commands acting on the text while the editor is open (the
@@ -27,6 +28,10 @@ protected:
     // (watched by the tool), the editor is placed again on the next turn.
     bool eventFilter(QObject* watched, QEvent* event) override;
     IXMapView* mapView() const;
+    // Whether the key presses of the window (any window when null) go to the text: it is its
+    // window's focus widget. Not whether the window holds the keyboard: on an X server without
+    // a window manager a window that lost it still gets the keys typed over it.
+    static bool takesKeys(const QWidget* text, const QWindow* window = nullptr);
     // Gives the editor's text its spelling marks; closeSpelling ends them with the editor.
     void setUpSpelling(IXSpellingHighlighter* spelling) { m_spelling.open(spelling, context()); }
     void closeSpelling() { m_spelling.close(); }

@@ -87,6 +87,7 @@ bool IXApplication::notify(QObject* receiver, QEvent* event)
         }
         if (event->type() == QEvent::ShortcutOverride)
             IXActionBridge::validateShortcuts(activeWindow(), static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::Hide && receiver->isWidgetType()) windowHidden(static_cast<QWidget*>(receiver));
         return QApplication::notify(receiver, event);
     } catch (...) {
         // The last resort, for a handler that lacks a boundary of its own: by now the
@@ -233,6 +234,21 @@ QWidget* IXApplication::keyWindow() const
 QWidget* IXApplication::mainWindow() const
 {
     return m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.data() : nullptr;
+}
+
+void IXApplication::windowHidden(QWidget* window)
+{
+    // The key window as last activated: Qt may already count none active by now.
+    if (!window->isWindow() || window != m_keyWindow) return;
+    const auto shown = [window](QWidget* candidate) {
+        return candidate && candidate != window && candidate->isVisible() ? candidate : nullptr;
+    };
+    // A box still open takes the keyboard (a panel's alert closed over its sheet), else the
+    // window the box belonged to, else the main window.
+    QWidget* heir = shown(activeModalWidget());
+    if (!heir && window->parentWidget()) heir = shown(window->parentWidget()->window());
+    if (!heir) heir = shown(mainWindow());
+    if (heir) heir->activateWindow();
 }
 
 void IXApplication::windowActivated()

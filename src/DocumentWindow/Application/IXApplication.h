@@ -83,6 +83,10 @@ private:
     // Offers a window-level event to the current tool; true when the tool takes it.
     bool offerToCurrentTool(QObject* receiver, QEvent* event);
     void windowActivated();
+    // Without a window manager nobody gives the keyboard back when the window that held it (a
+    // box) is hidden: a box still open, the window the box belonged to or the main window is
+    // asked for it. Which widget of that window takes the keys stays as that window left it.
+    void windowHidden(QWidget* window);
     // Lets the window place a pointer move that the tool took, without its widgets seeing it.
     void trackPointer(QObject* window, QEvent* move);
 
