@@ -149,6 +149,21 @@ TEST_F(IXDocumentTest, UndoingBackToTheSavedStateIsClean)
     EXPECT_EQ(announced, QList<bool>({true, false, true, false, true}));
 }
 
+TEST_F(IXDocumentTest, SavingBeforeTheChangesStepClosesLeavesItClean)
+{
+    // Return ends a title's edit and Ctrl+S follows in the same turn of a busy event loop.
+    IXDocument* document = openFixture();
+    ASSERT_TRUE(document);
+    firstRoot(*document)->setTitle(QStringLiteral("Saved at once"));
+    ASSERT_TRUE(document->saveDocument());
+    spin();
+    EXPECT_FALSE(document->isDocumentEdited()) << "the file holds the change";
+    document->undoManager()->undo();
+    EXPECT_TRUE(document->isDocumentEdited());
+    document->undoManager()->redo();
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
 TEST_F(IXDocumentTest, EditedStateCountsUndoStepsNotRegistrations)
 {
     IXDocument* document = openFixture();

@@ -485,12 +485,13 @@ int IXDocument::currentSerial() const
 
 bool IXDocument::isDocumentEdited() const
 {
-    return m_pendingChange || currentSerial() != m_savedSerial;
+    return (m_pendingChange && !m_savedOpenStep) || currentSerial() != m_savedSerial;
 }
 
 void IXDocument::markEdited()
 {
     m_savedSerial = -1;
+    m_savedOpenStep = false;
     announceEdited();
 }
 
@@ -498,6 +499,7 @@ void IXDocument::markClean()
 {
     m_savedSerial = currentSerial();
     m_autosavedSerial = m_savedSerial;
+    m_savedOpenStep = m_pendingChange;
     announceEdited();
 }
 
@@ -548,6 +550,10 @@ void IXDocument::changeDone()
 {
     m_undoSerials.push_back(++m_nextSerial);
     m_redoSerials.clear();
+    if (m_savedOpenStep) {
+        m_savedSerial = m_autosavedSerial = m_nextSerial;
+        m_savedOpenStep = false;
+    }
     announceEdited();
 }
 

@@ -196,6 +196,9 @@ private:
     int m_autosavedSerial = 0;
     // A change was recorded into a step that is still open.
     bool m_pendingChange = false;
+    // The file holds the change of the step still open: once it closes, that step is the
+    // saved state (a save straight after a title's edit ends, before the turn is over).
+    bool m_savedOpenStep = false;
     bool m_groupClosing = false;
     bool m_lastEdited = false;
     bool m_autosaveNoticeShown = false;
