@@ -14,28 +14,19 @@ title="Typed on X $$"
 start_editor "$map"
 # The map's window, named after the file.
 window=$(window_named '^trip')
-# The splash and the first paint settle before the person starts typing.
-sleep 1.5
-xdotool windowfocus --sync "$window" 2> /dev/null || true
 
-xdotool key --clearmodifiers Return
-sleep 1.5
-xdotool type --delay 40 "$title"
-sleep 0.5
-xdotool key --clearmodifiers Return
-sleep 0.5
-xdotool key --clearmodifiers ctrl+s
+# Return adds a branch, which marks the window's name as edited ("trip*"), and the keys that
+# follow edit its title.
+press_in "$window" Return
+wait_until window_name_matches "$window" '^trip\*$' || fail "Return added no branch (the window is '$(xdotool getwindowname "$window")')"
+type_in "$window" "$title"
+press_in "$window" Return
+press_in "$window" ctrl+s
 
-saved=
-for _ in $(seq 1 200); do
-  contents=$(unzip -p "$map" contents.xml 2> /dev/null || true)
-  if [[ "$contents" == *"<title>$title</title>"* ]]; then
-    saved=$contents
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$saved" ] || fail "the saved map has no branch titled '$title'"
+wait_until file_holds "$map" "<title>$title</title>" || fail "the saved map has no branch titled '$title'"
+# The file holds every change: the window no longer says there are unsaved ones.
+wait_until window_name_matches "$window" '^trip$' || fail "after the save the window is '$(xdotool getwindowname "$window")'"
+saved=$(unzip -p "$map" contents.xml)
 for old in Main Sub Second; do
   [[ "$saved" == *"<title>$old</title>"* ]] || fail "the saved map lost the branch '$old'"
 done
@@ -43,6 +34,6 @@ done
 grep -q "<branch [^>]*><title>$title</title>" <<< "$saved" || fail "'$title' is not a branch's title"
 
 # Quitting after the save asks nothing and ends the program cleanly.
-xdotool key --clearmodifiers ctrl+q
+press_in "$window" ctrl+q
 expect_clean_exit "after Ctrl+Q"
 echo "the branch typed on the X display was saved"

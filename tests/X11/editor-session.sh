@@ -7,6 +7,7 @@ build=$1
 source=$2
 [ -n "${DISPLAY:-}" ] || { echo "no X display"; exit 77; }
 command -v xdotool > /dev/null || { echo "needs xdotool"; exit 77; }
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 work=$(mktemp -d)
 app=
 trap '[ -n "$app" ] && kill "$app" 2> /dev/null; rm -rf "$work"' EXIT
@@ -35,55 +36,70 @@ start_editor() {
   app=$!
 }
 
-# Waits up to 30 s for a visible window of the program whose name matches; prints its id.
+# The program is running, or has ended.
+running() { kill -0 "$app" 2> /dev/null; }
+ended() { ! running; }
+
+# The start is over: every window shown is one of the program's own, the splash (which has
+# neither its id nor a name) has closed.
+started() {
+  local root
+  root=$(($(xwininfo -root | awk '/Window id/{print $4}')))
+  local own=(-e "$root")
+  for window in $(xdotool search --all --onlyvisible --pid "$app" --name '' 2> /dev/null || true); do own+=(-e "$window"); done
+  ! xdotool search --onlyvisible --name '' 2> /dev/null | grep -qvxF "${own[@]}"
+}
+
+# A visible window of the program whose name matches; prints its id. Fails when the program
+# ends first.
+shown_named() {
+  found=$(xdotool search --all --onlyvisible --pid "$app" --name "$1" 2> /dev/null | head -n 1 || true)
+  [ -n "$found" ] || { running || fail "the program ended before showing a window named '$1'"; false; }
+}
 window_named() {
-  local window=
-  for _ in $(seq 1 300); do
-    window=$(xdotool search --all --onlyvisible --pid "$app" --name "$1" 2> /dev/null | head -n 1 || true)
-    [ -n "$window" ] && { echo "$window"; return 0; }
-    kill -0 "$app" 2> /dev/null || fail "the program ended before showing a window named '$1'"
-    sleep 0.1
-  done
-  fail "no window named '$1' within 30 s"
+  found=
+  wait_until shown_named "$1" || fail "no window named '$1' within $wait_seconds s"
+  echo "$found"
 }
 
 # A visible window of the program other than the one or two given (the newest when there are
-# more); waits up to 10 s, fails (status 1) without one.
+# more); fails (status 1) without one.
+shown_besides() {
+  found=$(xdotool search --all --onlyvisible --pid "$app" --name . 2> /dev/null | grep -vxF -e "$1" -e "${2:-$1}" \
+    | tail -n 1 || true)
+  [ -n "$found" ] || { running || fail "the program ended before showing another window"; false; }
+}
 other_window() {
-  local window=
-  for _ in $(seq 1 100); do
-    window=$(xdotool search --all --onlyvisible --pid "$app" --name . 2> /dev/null | grep -vxF -e "$1" -e "${2:-$1}" \
-      | tail -n 1 || true)
-    [ -n "$window" ] && { echo "$window"; return 0; }
-    sleep 0.1
-  done
-  return 1
+  found=
+  wait_until shown_besides "$@" || return 1
+  echo "$found"
 }
 
 # Types the path into the save panel's name field and saves.
 save_in_panel() {
-  xdotool windowfocus --sync "$1" 2> /dev/null || true
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 20 "$2"
+  press_in "$1" ctrl+a
+  type_in "$1" "$2"
   press_in "$1" Return
 }
 
-# Gives the window the keyboard (no window manager does it here) and presses the keys.
+# Gives the window the keyboard (no window manager does it here) and, once it has it, presses
+# the keys.
 press_in() {
   local window=$1
   shift
-  xdotool windowfocus --sync "$window" 2> /dev/null || true
+  wait_until given_keyboard "$window" || fail "the window '$(xdotool getwindowname "$window" 2> /dev/null)' never held the keyboard for $*"
   xdotool key --clearmodifiers "$@"
-  sleep 0.7
 }
 
-# Waits up to 20 s for the program to end; fails unless it ended with status 0.
+# Types the text once the window holds the keyboard.
+type_in() {
+  wait_until given_keyboard "$1" || fail "the window '$(xdotool getwindowname "$1" 2> /dev/null)' never held the keyboard to type '$2'"
+  xdotool type --delay 20 "$2"
+}
+
+# Waits for the program to end; fails unless it ended with status 0.
 expect_clean_exit() {
-  for _ in $(seq 1 200); do
-    kill -0 "$app" 2> /dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app" 2> /dev/null && fail "the program did not end $1"
+  wait_until ended || fail "the program did not end $1 (within $wait_seconds s)"
   local status=0
   wait "$app" || status=$?
   app=

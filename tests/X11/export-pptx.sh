@@ -20,7 +20,6 @@ export PATH=$work/bin:$PATH
 
 start_editor "$(copy_map tree.ixd)"
 map=$(window_named '^tree')
-sleep 1
 
 press_in "$map" ctrl+e
 sheet=$(other_window "$map") || fail "Ctrl+E showed no export sheet"
@@ -31,17 +30,10 @@ deck=$work/deck.pptx
 save_in_panel "$panel" "$deck"
 
 # The export runs, then asks whether to open the result: Yes is the default answer.
-for _ in $(seq 1 300); do
-  [ -s "$deck" ] && break
-  sleep 0.1
-done
-[ -s "$deck" ] || fail "no PowerPoint file was written at $deck"
+wait_until test -s "$deck" || fail "no PowerPoint file was written at $deck"
 question=$(window_named 'completed successfully')
 press_in "$question" Return
-for _ in $(seq 1 100); do
-  [ -s "$opened" ] && break
-  sleep 0.1
-done
+wait_until test -s "$opened" || fail "Yes opened nothing"
 unzip -tq "$deck" > /dev/null || fail "$deck is not a sound package"
 # Qt hands xdg-open the file's URL.
 asked=$(cat "$opened" 2> /dev/null || true)

@@ -12,39 +12,42 @@ command -v xprop > /dev/null || { echo "needs xprop"; exit 77; }
 
 start_editor "$(copy_map trip.ixd)"
 map=$(window_named '^trip')
-sleep 1.5
 
 # Whole, not through head: a pipe closed early fails xprop with SIGPIPE under pipefail.
 icon=$(xprop -id "$map" _NET_WM_ICON 2> /dev/null || true)
 icon=${icon:0:200}
 [[ "$icon" == "_NET_WM_ICON(CARDINAL) = "* ]] || fail "the window has no icon: $icon"
 
-# The window's pixels, as a checksum.
+# The window's pixels, as a checksum; "settled" once two pictures in a row agree (its paints
+# are done), "changed" once it differs from the settled one.
 picture() { xwd -silent -id "$map" | md5sum; }
-xdotool windowfocus --sync "$map" 2> /dev/null || true
-before=$(picture)
-sleep 0.5
-[ "$(picture)" = "$before" ] || fail "the window keeps changing on its own"
+before=
+settled() {
+  local now
+  now=$(picture)
+  [ "$now" = "$before" ] && return 0
+  before=$now
+  return 1
+}
+changed() { [ "$(picture)" != "$before" ]; }
+wait_until settled || fail "the window keeps changing on its own"
 press_in "$map" ctrl+equal
-sleep 0.5
-[ "$(picture)" != "$before" ] || fail "Ctrl+= did not zoom in"
+wait_until changed || fail "Ctrl+= did not zoom in"
 
 copy=$work/copy.ixd
 press_in "$map" ctrl+shift+s
 panel=$(other_window "$map") || fail "Ctrl+Shift+S showed no save panel"
 save_in_panel "$panel" "$copy"
-for _ in $(seq 1 100); do
-  [ -s "$copy" ] && break
-  sleep 0.1
-done
-[[ "$(unzip -p "$copy" contents.xml 2> /dev/null)" == *"<title>Main</title>"* ]] \
-  || fail "Save As did not write the map to $copy"
+wait_until file_holds "$copy" "<title>Main</title>" || fail "Save As did not write the map to $copy"
 
 # The print layout and back, then quit: no debugging lines on the way.
 map=$(window_named '^copy')
+wait_until settled || fail "the window keeps changing on its own"
 press_in "$map" ctrl+6
-sleep 1
+wait_until changed || fail "Ctrl+6 did not show the print layout"
+wait_until settled || fail "the print layout keeps changing on its own"
 press_in "$map" ctrl+1
+wait_until changed || fail "Ctrl+1 did not go back to the map"
 press_in "$map" ctrl+q
 expect_clean_exit "after Ctrl+Q"
 [ ! -s "$work/app.err" ] || fail "the program wrote on standard error: $(cat "$work/app.err")"

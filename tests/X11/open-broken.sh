@@ -17,14 +17,18 @@ head -c "$((at + 40))" "$work/tree.pptx" > "$work/cut.pptx"
 
 start_editor "$work/cut.pptx"
 alert=$(window_named 'could not be opened')
-sleep 0.5
 # By class: the splash has no name of its own (WM_NAME) to be found by.
 shown=$(xdotool search --all --onlyvisible --pid "$app" --class . 2> /dev/null || true)
 [ "$shown" = "$alert" ] || fail "besides the alert the program shows: $(for w in $shown; do
   [ "$w" = "$alert" ] || printf "'%s' " "$(xdotool getwindowname "$w")"; done)"
 
 press_in "$alert" ctrl+c
-text=$(xclip -o -selection clipboard 2> /dev/null || true)
+text=
+copied() {
+  text=$(xclip -o -selection clipboard 2> /dev/null || true)
+  [ -n "$text" ]
+}
+wait_until copied || fail "Ctrl+C copied nothing from the alert"
 expected_title='The document “cut.pptx” could not be opened.'
 [ "$(head -n 1 <<< "$text")" = "$expected_title" ] || fail "the alert says '$text'"
 reason=$(grep -F 'The file is damaged or incomplete' <<< "$text" || true)
@@ -32,9 +36,11 @@ reason=$(grep -F 'The file is damaged or incomplete' <<< "$text" || true)
 [ -n "$(tr -d ' ' <<< "${reason#*cannot be read:}")" ] || fail "the reason stops at its colon: '$reason'"
 
 press_in "$alert" Return
+wait_until window_gone "$alert" || fail "OK left the alert open"
 welcome=$(window_named '^Welcome to ')
 map=$(other_window "$welcome") || fail "no map window after the alert"
 press_in "$welcome" Escape
+wait_until window_gone "$welcome" || fail "Escape left the welcome panel open"
 press_in "$map" ctrl+q
 expect_clean_exit "after the map that followed the alert"
 echo "the alert gave the reason, and the start went on with a map"

@@ -18,15 +18,15 @@ start_editor "$map"
 root=$(($(xwininfo -root | awk '/Window id/{print $4}')))
 window=
 splash=
-for _ in $(seq 1 600); do
+end=$((SECONDS + wait_seconds))
+while [ "$SECONDS" -lt "$end" ]; do
   visible=$(xdotool search --onlyvisible --name '' 2> /dev/null || true)
   window=$(xdotool search --all --onlyvisible --pid "$app" --name '^trip$' 2> /dev/null | head -n 1 || true)
   # The splash carries neither a process id nor a name that xdotool finds: on this private
   # display it is the visible window that is neither the root nor the map's.
   splash=$(grep -vxF -e "$root" -e "${window:-$root}" <<< "$visible" | head -n 1 || true)
   [ -n "$window" ] && break
-  kill -0 "$app" 2> /dev/null || fail "the program ended before showing its window"
-  sleep 0.02
+  running || fail "the program ended before showing its window"
 done
 [ -n "$window" ] || fail "no map window within the time"
 if [ -z "$splash" ]; then
@@ -38,30 +38,29 @@ eval "$(xdotool getwindowgeometry --shell "$splash" | sed 's/^/splash_/')"
 xdotool mousemove "$((splash_X + splash_WIDTH - 10))" "$((splash_Y + splash_HEIGHT / 2))" click 1
 eval "$(xdotool getwindowgeometry --shell "$window" | sed 's/^/map_/')"
 [ "$((splash_X + splash_WIDTH - 10))" -ge "$((map_X + map_WIDTH))" ] || fail "the click went to the map's window"
-sleep 0.3
+# Nobody hands the keyboard on here: the program keeps it on the map, or the keys are lost.
+keyboard_on_map() {
+  wait_until has_keyboard "$window" \
+    || fail "the keyboard is not on the map's window $1 but on '$(xdotool getwindowfocus getwindowname 2> /dev/null)'"
+}
+keyboard_on_map "after the click on the splash"
 xdotool key Return
-sleep 0.5
+# The new branch marks the map as edited ("trip*"); the keys that follow edit its title.
+wait_until window_name_matches "$window" '^trip\*$' || fail "Return reached no map"
+keyboard_on_map "before the first keys"
 xdotool type --delay 40 "Early"
-xdotool search --onlyvisible --name '' 2> /dev/null | grep -qxF "$splash" \
-  || echo "note: the splash closed while the first keys were typed"
+window_shown "$splash" || echo "note: the splash closed while the first keys were typed"
 
-for _ in $(seq 1 100); do
-  xdotool search --onlyvisible --name '' 2> /dev/null | grep -qxF "$splash" || break
-  sleep 0.1
-done
-sleep 0.5
+wait_until window_gone "$splash" || fail "the splash stays up"
+keyboard_on_map "after the splash closed"
 xdotool type --delay 40 "Late"
 xdotool key Return
-sleep 0.5
 xdotool key ctrl+s
 
-for _ in $(seq 1 100); do
-  unzip -p "$map" contents.xml 2> /dev/null | grep -q "<title>EarlyLate</title>" && break
-  sleep 0.1
-done
-unzip -p "$map" contents.xml 2> /dev/null | grep -q "<title>EarlyLate</title>" \
+wait_until file_holds "$map" "<title>EarlyLate</title>" \
   || fail "the keys typed around the splash did not all reach the map (saved titles:" \
     "$(unzip -p "$map" contents.xml 2> /dev/null | grep -o '<title>[^<]*</title>' | tr '\n' ' '))"
+wait_until window_name_matches "$window" '^trip$' || fail "after the save the window is '$(xdotool getwindowname "$window")'"
 xdotool key ctrl+q
 expect_clean_exit "after Ctrl+Q"
 echo "the keys typed during and after the splash reached the map"
