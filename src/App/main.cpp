@@ -207,12 +207,13 @@ int main(int argc, char** argv)
     delegate.applicationDidFinishLaunching();
     scheduleScreenshot(application);
 
-    // Closing the last document window ends the program (once the start-up is over).
+    // Closing the last document window ends the program, also while the splash is still up: the
+    // list empties only when a window closes, so a start that has shown no document yet (its
+    // file did not open) still gets its first map.
     PLExceptionBoundary::connect(&IXDocumentController::shared(), &IXDocumentController::documentsChanged, &application,
-                     [&delegate] {
-                         if (IXDocumentController::shared().documents().isEmpty() && !delegate.splashWindow())
-                             QCoreApplication::quit();
-                     });
+                                 [] {
+                                     if (IXDocumentController::shared().documents().isEmpty()) QCoreApplication::quit();
+                                 });
 
     const int status = application.exec();
     delegate.applicationWillTerminate();
