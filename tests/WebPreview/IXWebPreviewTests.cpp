@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -44,8 +46,30 @@ protected:
     bool showPreview(int loadedBefore)
     {
         pane->showTab(QStringLiteral("preview"));
-        return waitFor([this, loadedBefore] { return pane->loadedCount() > loadedBefore; }, 30000);
+        return waitFor([this, loadedBefore] { return pane->loadedCount() > loadedBefore; });
     }
+    // Waits for the view to show a picture other than the one given, the same in two grabs in a
+    // row (drawn whole), for which the test holds: a page is loaded before its first frame is
+    // drawn, and the view shows the page before until then. The last picture is kept in shown.
+    bool waitForPicture(QImage before, const std::function<bool(const QImage&)>& test)
+    {
+        QImage last;
+        return waitFor([&] {
+            shown = pane->previewView().picture();
+            const bool settled = !shown.isNull() && shown == last;
+            last = shown;
+            return settled && shown != before && painted(shown) && test(shown);
+        });
+    }
+    // Drawn: more than the one colour of an empty view.
+    static bool painted(const QImage& picture)
+    {
+        for (int y = 0; y < picture.height(); y += 4)
+            for (int x = 0; x < picture.width(); x += 4)
+                if (picture.pixel(x, y) != picture.pixel(0, 0)) return true;
+        return false;
+    }
+    QImage shown;
     // The share of the picture's pixels within a little of the colour.
     static double shareOf(const QImage& picture, const QColor& color)
     {
@@ -85,12 +109,10 @@ TEST_F(X11HTMLPreview, EachTemplatesPageShowsAndAChosenColourShowsInIt)
         pane->showTab(QStringLiteral("options"));
         clickItem(i);
         ASSERT_EQ(chosen(), kShipped[i]);
+        const QImage previous = shown;
         ASSERT_TRUE(showPreview(pane->loadedCount())) << "the page did not load";
         EXPECT_TRUE(pane->previewError().isEmpty()) << pane->previewError().toStdString();
-        // Painted: give the view its frames.
-        QTest::qWait(500);
-        const QImage shown = pane->previewView().picture();
-        ASSERT_FALSE(shown.isNull());
+        ASSERT_TRUE(waitForPicture(previous, [](const QImage&) { return true; })) << "the page was never drawn";
         IXSavedRenders::save(shown, QStringLiteral("html-preview-%1.png").arg(kShipped[i]));
         keepChromiumScreenshot(folders().previewFolder() + QStringLiteral("/index.htm"), shown.size(),
                                QStringLiteral("html-preview-%1-chromium.png").arg(kShipped[i]));
@@ -100,11 +122,11 @@ TEST_F(X11HTMLPreview, EachTemplatesPageShowsAndAChosenColourShowsInIt)
         const int loaded = pane->loadedCount();
         pane->optionControls().chooseColor(QStringLiteral("HTMLTemplateOption_ContentAreaBackgroundColor"),
                                            PLColor::fromQColor(magenta));
-        ASSERT_TRUE(waitFor([this, loaded] { return pane->loadedCount() > loaded; }, 30000));
-        QTest::qWait(500);
-        const QImage recoloured = pane->previewView().picture();
-        EXPECT_GT(shareOf(recoloured, magenta), before + 0.1) << "the content area turned magenta";
-        IXSavedRenders::save(recoloured, QStringLiteral("html-preview-%1-magenta.png").arg(kShipped[i]));
+        ASSERT_TRUE(waitFor([this, loaded] { return pane->loadedCount() > loaded; }));
+        EXPECT_TRUE(waitForPicture(shown, [&](const QImage& picture) {
+            return shareOf(picture, magenta) > before + 0.1;
+        })) << "the content area did not turn magenta";
+        IXSavedRenders::save(shown, QStringLiteral("html-preview-%1-magenta.png").arg(kShipped[i]));
     }
 }
 
@@ -114,7 +136,8 @@ TEST_F(X11HTMLPreview, ASavedUserTemplatesThumbnailIsAPictureOfThePreview)
     pane->optionControls().chooseColor(QStringLiteral("HTMLTemplateOption_ContentAreaBackgroundColor"),
                                        PLColor::rgb(0, 0.7f, 0));
     ASSERT_TRUE(showPreview(0));
-    QTest::qWait(500);
+    ASSERT_TRUE(waitForPicture({}, [](const QImage& picture) { return shareOf(picture, QColor(0, 179, 0)) > 0.05; }))
+        << "the preview never showed the green page";
     saveAs(QStringLiteral("Green"));
     const QImage thumbnail(folders().templatesFolder() + QStringLiteral("/Green_tn.jpg"));
     ASSERT_FALSE(thumbnail.isNull());

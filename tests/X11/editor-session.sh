@@ -40,16 +40,6 @@ start_editor() {
 running() { kill -0 "$app" 2> /dev/null; }
 ended() { ! running; }
 
-# The start is over: every window shown is one of the program's own, the splash (which has
-# neither its id nor a name) has closed.
-started() {
-  local root
-  root=$(($(xwininfo -root | awk '/Window id/{print $4}')))
-  local own=(-e "$root")
-  for window in $(xdotool search --all --onlyvisible --pid "$app" --name '' 2> /dev/null || true); do own+=(-e "$window"); done
-  ! xdotool search --onlyvisible --name '' 2> /dev/null | grep -qvxF "${own[@]}"
-}
-
 # A visible window of the program whose name matches; prints its id. Fails when the program
 # ends first.
 shown_named() {

@@ -36,18 +36,15 @@ PLIST
 "${as_root[@]}" "$build/src/ideaflux" "$map" > "$work/app.out" 2> "$work/app.err" &
 app=$!
 window=$(window_named '^harbor')
-sleep 1
 press_in "$window" ctrl+e
 sheet=$(other_window "$window") || fail "Ctrl+E showed no export sheet"
 press_in "$sheet" alt+h
 
-# How many pixels of the program's newest window (the sheet) have the colour (six hex digits).
+# How many pixels of the sheet have the colour (six hex digits).
 # The dump's pixels are three or four bytes (the word at byte 44 gives the bits), blue first,
 # after a header whose size its first word gives and a 12-byte entry per colour map cell (the
 # word at byte 76).
 pixels_of() {
-  local sheet
-  sheet=$(other_window "$window") || { echo 0; return; }
   xwd -silent -id "$sheet" > "$work/sheet.xwd" 2> /dev/null || { echo 0; return; }
   local header cells bits
   word() { echo $((16#$(od -An -tx1 -j"$1" -N4 "$work/sheet.xwd" | tr -d ' \n'))); }
@@ -60,18 +57,26 @@ pixels_of() {
 # The top bar of the "Harbor" template's pages.
 bar=1f3a5f
 shown=0
-for _ in $(seq 1 60); do
-  kill -0 "$app" 2> /dev/null || fail "the program ended after the HTML type was chosen"
+# The sheet is looked for each time: the preview's view, drawn by the graphics library, has
+# the window made anew.
+page_shown() {
+  sheet=$(other_window "$window") || return 1
   shown=$(pixels_of "$bar")
-  [ "$shown" -gt 2000 ] && break
-  sleep 1
-done
+  [ "$shown" -gt 2000 ]
+}
+if ! wait_until page_shown; then
+  running || fail "the program ended after the HTML type was chosen"
+  fail "the preview does not show the page ($shown pixels of its bar)"
+fi
 if [ -n "${IX_SAVE_RENDERS:-}" ]; then
   mkdir -p "$IX_SAVE_RENDERS"
   cp "$work/sheet.xwd" "$IX_SAVE_RENDERS/html-preview-as-root.xwd"
 fi
-[ "$shown" -gt 2000 ] || fail "the preview does not show the page ($shown pixels of its bar)"
-sleep 2
-kill -0 "$app" 2> /dev/null || fail "the program ended while showing the preview"
 grep -q "without --no-sandbox" "$work/app.err" && fail "the engine refused to run as root"
+
+# The program still answers with the preview up: the sheet closes, and Ctrl+Q ends it cleanly.
+press_in "$sheet" Escape
+wait_until window_gone "$sheet" || fail "Escape left the export sheet open (or the program ended with the preview up)"
+press_in "$window" ctrl+q
+expect_clean_exit "after the preview"
 echo "as root the HTML type shows its preview ($shown pixels of the page's bar) and the program lives"

@@ -14,50 +14,20 @@ source "$(dirname "$0")/editor-session.sh" "$@"
 
 failures=()
 
-# Waits (the suite's patience: polls the state, up to 5 minutes) for the window to hold the X
-# keyboard; status 1 if it never did.
-keyboard_on() {
-  for _ in $(seq 1 3000); do
-    [ "$(xdotool getwindowfocus 2> /dev/null || true)" = "$1" ] && return 0
-    kill -0 "$app" 2> /dev/null || fail "the program ended"
-    sleep 0.1
-  done
-  return 1
-}
-
 # Keys to whatever holds the X keyboard.
 press() { xdotool key --clearmodifiers "$@"; }
 
-# Gives a box the keyboard as a click into it would (asked again until the server has done it:
-# a box just shown may not be mapped yet).
-click_into() {
-  for _ in $(seq 1 3000); do
-    [ "$(xdotool getwindowfocus 2> /dev/null || true)" = "$1" ] && return 0
-    xdotool windowfocus "$1" 2> /dev/null || true
-    sleep 0.1
-  done
-  fail "the box $1 did not take the keyboard"
-}
+# Gives a box the keyboard as a click into it would.
+click_into() { wait_until given_keyboard "$1" || fail "the box $1 did not take the keyboard"; }
 
-# A visible window of the program besides the map's and the given ones; waits for it with the
-# suite's patience, status 1 without one.
-new_window() {
-  local window=
-  for _ in $(seq 1 3000); do
-    window=$(xdotool search --all --onlyvisible --pid "$app" --name . 2> /dev/null | grep -vxF -e "$map" -e "${1:-$map}" \
-      | tail -n 1 || true)
-    [ -n "$window" ] && { echo "$window"; return 0; }
-    kill -0 "$app" 2> /dev/null || fail "the program ended"
-    sleep 0.1
-  done
-  return 1
-}
+# A visible window of the program besides the map's and the given one; status 1 without one.
+new_window() { other_window "$map" "${1:-$map}"; }
 
 # After the box named, the map's window holds the keyboard and Ctrl+E shows the export window
 # (kept in sheet). When not, the failure is kept, the map's window is clicked into and Ctrl+E asked
 # again, so that the next box is still checked.
 map_keys_work_after() {
-  if keyboard_on "$map"; then
+  if wait_until has_keyboard "$map"; then
     press ctrl+e
     sheet=$(new_window) && return 0
     failures+=("after $1 Ctrl+E showed no export window")
@@ -82,7 +52,7 @@ mapfile=$(copy_map trip.ixd)
 touch -d '2000-01-01' "$mapfile"
 start_editor "$mapfile"
 map=$(window_named '^trip')
-keyboard_on "$map" || fail "the map's window did not take the keyboard at the start"
+wait_until has_keyboard "$map" || fail "the map's window did not take the keyboard at the start"
 xdotool mousemove 1599 1199
 
 echo "the template window, left by Cancel"
@@ -124,16 +94,14 @@ press Return
 map_keys_work_after "OK in an alert"
 click_into "$sheet"
 press Escape
-keyboard_on "$map" || fail "Cancel in the export window left the keyboard off the map's window"
+wait_until has_keyboard "$map" || fail "Cancel in the export window left the keyboard off the map's window"
 
 # The export remembered its type in the map: saved with Ctrl+S, the map lets Ctrl+Q end the
 # program without a question.
 saved=$(stat -c %Y.%s "$mapfile")
+rewritten() { [ "$(stat -c %Y.%s "$mapfile")" != "$saved" ]; }
 press ctrl+s
-for _ in $(seq 1 3000); do
-  [ "$(stat -c %Y.%s "$mapfile")" != "$saved" ] && break
-  sleep 0.1
-done
+wait_until rewritten || fail "Ctrl+S did not save the map"
 press ctrl+q
 expect_clean_exit "after Ctrl+Q"
 [ "${#failures[@]}" -eq 0 ] || fail "$(printf '%s; ' "${failures[@]}")"

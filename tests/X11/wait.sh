@@ -8,10 +8,16 @@
 #   wait_until file_holds "$map" "<title>Typed</title>" || fail "the map was not saved"
 wait_seconds=300
 
-# Runs the command until it succeeds, a few times a second; status 1 once the limit has passed.
+# Runs the command until it succeeds, a few times a second; status 1 once the limit has passed,
+# or at once when the program the script watches (its process id in app) has ended: nothing
+# changes after that.
 wait_until() {
   local end=$((SECONDS + wait_seconds))
   until "$@"; do
+    if [ -n "${app:-}" ] && ! kill -0 "$app" 2> /dev/null; then
+      "$@"
+      return
+    fi
     [ "$SECONDS" -lt "$end" ] || return 1
     sleep 0.1
   done
