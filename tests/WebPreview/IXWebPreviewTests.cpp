@@ -49,16 +49,17 @@ protected:
         return waitFor([this, loadedBefore] { return pane->loadedCount() > loadedBefore; });
     }
     // Waits for the view to show a picture other than the one given, the same in two grabs in a
-    // row (drawn whole), for which the test holds: a page is loaded before its first frame is
-    // drawn, and the view shows the page before until then. The last picture is kept in shown.
-    bool waitForPicture(QImage before, const std::function<bool(const QImage&)>& test)
+    // row (drawn whole), for which the test holds, if one is given: a page is loaded before its
+    // first frame is drawn, and the view shows the page before until then. The last picture is
+    // kept in shown.
+    bool waitForPicture(QImage before, const std::function<bool(const QImage&)>& test = {})
     {
         QImage last;
         return waitFor([&] {
             shown = pane->previewView().picture();
             const bool settled = !shown.isNull() && shown == last;
             last = shown;
-            return settled && shown != before && painted(shown) && test(shown);
+            return settled && shown != before && painted(shown) && (!test || test(shown));
         });
     }
     // Drawn: more than the one colour of an empty view.
@@ -112,7 +113,7 @@ TEST_F(X11HTMLPreview, EachTemplatesPageShowsAndAChosenColourShowsInIt)
         const QImage previous = shown;
         ASSERT_TRUE(showPreview(pane->loadedCount())) << "the page did not load";
         EXPECT_TRUE(pane->previewError().isEmpty()) << pane->previewError().toStdString();
-        ASSERT_TRUE(waitForPicture(previous, [](const QImage&) { return true; })) << "the page was never drawn";
+        ASSERT_TRUE(waitForPicture(previous)) << "the page was never drawn";
         IXSavedRenders::save(shown, QStringLiteral("html-preview-%1.png").arg(kShipped[i]));
         keepChromiumScreenshot(folders().previewFolder() + QStringLiteral("/index.htm"), shown.size(),
                                QStringLiteral("html-preview-%1-chromium.png").arg(kShipped[i]));

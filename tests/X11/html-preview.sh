@@ -40,10 +40,9 @@ press_in "$window" ctrl+e
 sheet=$(other_window "$window") || fail "Ctrl+E showed no export sheet"
 press_in "$sheet" alt+h
 
-# How many pixels of the sheet have the colour (six hex digits).
-# The dump's pixels are three or four bytes (the word at byte 44 gives the bits), blue first,
-# after a header whose size its first word gives and a 12-byte entry per colour map cell (the
-# word at byte 76).
+# How many pixels of the sheet have the colour (six hex digits). The dump's pixels are three or
+# four bytes (the word at byte 44 gives the bits), blue first, after a header whose size its
+# first word gives and a 12-byte entry per colour map cell (the word at byte 76).
 pixels_of() {
   xwd -silent -id "$sheet" > "$work/sheet.xwd" 2> /dev/null || { echo 0; return; }
   local header cells bits
