@@ -576,13 +576,15 @@ TEST(IXWINWriterTest, EveryTextItStoresKeepsEveryCharacter)
 // Every address a link holds comes back whole, from the project file written for a single
 // file and for pack-and-go: a web link holds any address with a scheme the object list takes
 // (or none, from a Windows project), a mail link its "mailto:" address. A web link's "mailto:"
-// address once came back as the bare mail address.
+// address once came back as the bare mail address. An address no valid URL (a space in it,
+// as a map read from elsewhere may hold) comes back escaped, where it once came back empty.
 TEST(IXWINWriterTest, EveryLinkKeepsItsWholeAddress)
 {
     IXStartupServices::install();
     const struct {
         int subtype;
         const char* address;
+        const char* read = nullptr;  // when not the address itself
     } cases[] = {
         {IXReferenceNode::SubtypeWeb, "http://example.org/a?b=1#c"},
         {IXReferenceNode::SubtypeWeb, "https://example.org/"},
@@ -598,6 +600,8 @@ TEST(IXWINWriterTest, EveryLinkKeepsItsWholeAddress)
         {IXReferenceNode::SubtypeWeb, "www.example.org/plan"},
         {IXReferenceNode::SubtypeMail, "mailto:ann@example.org"},
         {IXReferenceNode::SubtypeMail, "mailto:ann@example.org?subject=Trip"},
+        {IXReferenceNode::SubtypeWeb, "http://example.org/trip plan", "http://example.org/trip%20plan"},
+        {IXReferenceNode::SubtypeWeb, "www.example.org/100%", "www.example.org/100%25"},
     };
     auto document = std::make_shared<IXDocumentNode>();
     const auto root = std::make_shared<IXBranchNode>();
@@ -623,7 +627,7 @@ TEST(IXWINWriterTest, EveryLinkKeepsItsWholeAddress)
             SCOPED_TRACE(cases[i].address);
             EXPECT_EQ(references[i]->title(), QString::fromUtf8(cases[i].address));
             EXPECT_EQ(references[i]->subtype(), cases[i].subtype);
-            EXPECT_EQ(references[i]->targetRef(), QString::fromUtf8(cases[i].address));
+            EXPECT_EQ(references[i]->targetRef(), QString::fromUtf8(cases[i].read ? cases[i].read : cases[i].address));
         }
     }
 }
