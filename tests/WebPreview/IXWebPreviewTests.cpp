@@ -10,9 +10,13 @@
 #include "Platform/Drawing/PLColor.h"
 #include "TestSupport/IXSavedRenders.h"
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 
@@ -113,12 +117,15 @@ TEST_F(X11HTMLPreview, EachTemplatesPageShowsAndAChosenColourShowsInIt)
         const QImage previous = shown;
         ASSERT_TRUE(showPreview(pane->loadedCount())) << "the page did not load";
         EXPECT_TRUE(pane->previewError().isEmpty()) << pane->previewError().toStdString();
-        ASSERT_TRUE(waitForPicture(previous)) << "the page was never drawn";
+        // The new template's page, without the colour chosen for the one before: until its first
+        // frame the view may still show (a frame of) the page before.
+        const QColor magenta(200, 0, 200);
+        ASSERT_TRUE(waitForPicture(previous, [&](const QImage& picture) { return shareOf(picture, magenta) < 0.05; }))
+            << "the page was never drawn";
         IXSavedRenders::save(shown, QStringLiteral("html-preview-%1.png").arg(kShipped[i]));
         keepChromiumScreenshot(folders().previewFolder() + QStringLiteral("/index.htm"), shown.size(),
                                QStringLiteral("html-preview-%1-chromium.png").arg(kShipped[i]));
 
-        const QColor magenta(200, 0, 200);
         const double before = shareOf(shown, magenta);
         const int loaded = pane->loadedCount();
         pane->optionControls().chooseColor(QStringLiteral("HTMLTemplateOption_ContentAreaBackgroundColor"),
@@ -145,4 +152,39 @@ TEST_F(X11HTMLPreview, ASavedUserTemplatesThumbnailIsAPictureOfThePreview)
     EXPECT_EQ(thumbnail.size(), QSize(236, 178));
     EXPECT_GT(shareOf(thumbnail, QColor(0, 179, 0)), 0.05);
     IXSavedRenders::save(thumbnail, QStringLiteral("html-user-thumbnail.png"));
+}
+
+// The preview in the export sheet of a document window, as the program shows it, and the
+// window closed afterwards while another stays: the engine draws in software and our windows
+// stay plain ones, so closing a window takes apart no OpenGL context or surface of the system's
+// OpenGL (whose software renderer on an X server without a graphics processor crashed there).
+TEST_F(X11HTMLPreview, AWindowThatShowedThePreviewStaysAPlainWindowAndCloses)
+{
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    auto* window = new QWidget;
+    window->resize(800, 600);
+    window->show();
+    auto* sheet = new QDialog(window);
+    auto* column = new QVBoxLayout(sheet);
+    open();
+    column->addWidget(pane->exportView());
+    sheet->open();
+    ASSERT_TRUE(showPreview(0));
+    ASSERT_TRUE(waitForPicture({})) << "the page was never drawn";
+    for (QWidget* shown : {window, static_cast<QWidget*>(sheet)}) {
+        ASSERT_TRUE(shown->windowHandle());
+        EXPECT_EQ(shown->windowHandle()->surfaceType(), QSurface::RasterSurface);
+    }
+
+    // Closed as a document window closes: the sheet hidden, then the window with the sheet and
+    // the pane's view in it; the pane goes after them.
+    const QPointer<QWidget> view = pane->exportView();
+    sheet->hide();
+    delete window;
+    EXPECT_FALSE(view);
+    pane.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(other.isVisible());
 }
