@@ -92,13 +92,16 @@ TEST(PLAllocatorTuning, HeapsAskForHugePagesAsCompiledIn)
 // sized delete filed it there, and its size class's slabs were damaged as the blocks went on).
 TEST(PLAllocatorTuning, BlocksDeletedWithAnotherSizeGoBackAsTheirOwnSize)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reports such a delete itself";
-#elif defined(__has_feature)
+#if defined(__has_feature)
 #if __has_feature(address_sanitizer)
+#define IX_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if !defined(__cpp_sized_deallocation)
+    GTEST_SKIP() << "compiled without sized deletes";
+#elif defined(__SANITIZE_ADDRESS__) || defined(IX_TEST_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reports such a delete itself";
-#endif
-#endif
+#else
     volatile std::size_t said = 24;
     std::vector<void*> deleted;
     for (int i = 0; i < 200; ++i) deleted.push_back(::operator new(88));
@@ -109,6 +112,7 @@ TEST(PLAllocatorTuning, BlocksDeletedWithAnotherSizeGoBackAsTheirOwnSize)
     for (void* block : given) reused += int(std::count(deleted.begin(), deleted.end(), block));
     for (void* block : given) ::operator delete(block, 24);
     EXPECT_EQ(reused, 0);
+#endif
 }
 
 }  // namespace
