@@ -8,17 +8,22 @@
 #include "ExportPanels/IXHTMLPreviewModule.h"
 #include "ExportPanels/IXHTMLPreviewView.h"
 #include "Platform/Drawing/PLColor.h"
+#include "Platform/XML/PLXMLSchemaValidator.h"
 #include "TestSupport/IXSavedRenders.h"
 
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -187,4 +192,62 @@ TEST_F(X11HTMLPreview, AWindowThatShowedThePreviewStaysAPlainWindowAndCloses)
     pane.reset();
     QCoreApplication::processEvents();
     EXPECT_TRUE(other.isVisible());
+}
+
+// Maps read on worker threads (each checked against its schema, as an opening does) while the
+// main thread shows preview pages, lets them go and writes the settings, as a session does: the
+// engine's own deletes while its pages go must leave the heap sound for the readers (under the
+// sanitizers, any report fails it).
+TEST_F(X11HTMLPreview, MapsAreReadOnThreadsWhilePreviewPagesComeAndGo)
+{
+    QByteArray contents
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document "
+          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" uid=\"0F1E2D3C4B5A69788796A5B4C3D2E1F0\" "
+          "version=\"1\" revision=\"1\" xsi:noNamespaceSchemaLocation=\"contents.xsd\">";
+    int uid = 0;
+    const auto branch = [&uid](int level) {
+        const QByteArray number = QByteArray::number(++uid);
+        return QByteArray("<branch uid=\"B") + number.rightJustified(31, '0') + "\" level=\""
+            + QByteArray::number(level) + "\"><title>Branch " + number + "</title>";
+    };
+    contents += branch(0);
+    for (int group = 0; group < 40; ++group) {
+        contents += branch(1);
+        for (int item = 0; item < 50; ++item) contents += branch(2) + "</branch>";
+        contents += "</branch>";
+    }
+    contents += "</branch></document>";
+    PLError invalid;
+    ASSERT_TRUE(PLXMLSchemaValidator::validate(QByteArrayView(contents), &invalid))
+        << qPrintable(invalid.failureReason());
+
+    std::atomic<bool> done = false;
+    std::atomic<int> checks = 0;
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t) {
+        readers.emplace_back([&] {
+            while (!done) {
+                PLError error;
+                if (!PLXMLSchemaValidator::validate(QByteArrayView(contents), &error)) ++failures;
+                ++checks;
+            }
+        });
+    }
+    QSettings settings(m_home.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        open();
+        EXPECT_TRUE(showPreview(0)) << "the page did not load";
+        EXPECT_TRUE(waitForPicture({})) << "the page was never drawn";
+        settings.setValue(QStringLiteral("recent/%1").arg(round), contents.left(200));
+        settings.sync();
+        pane.reset();
+        QCoreApplication::processEvents();
+    }
+    // Each reader has checked the map at least once meanwhile, whatever the pace.
+    EXPECT_TRUE(waitFor([&] { return checks >= 3; }));
+    done = true;
+    for (std::thread& reader : readers) reader.join();
+    EXPECT_EQ(failures, 0);
 }
