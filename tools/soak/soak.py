@@ -466,9 +466,16 @@ class Session:
     def keys(self, window, *keys):
         """Presses the keys where the program put the keyboard; logs when that is not the
         window the step means them for (they go there all the same, as a user's would)."""
+        self.give_keyboard(window)
         self.sync()
         self.check_keyboard(window, "+".join(keys))
         self.xdotool("key", "--clearmodifiers", *keys)
+
+    def give_keyboard(self, window):
+        """With --give-keyboard, the window takes the X keyboard before each key (the driver's
+        way before the keys went where the program put them: plays the sessions of old seeds)."""
+        if window is not None and getattr(self.driver, "give_keyboard", False):
+            self.screen.focus(window.id)
 
     def logged_keyboard(self, name):
         """The window with the keyboard, written to the step log. A replay first waits a
@@ -478,7 +485,7 @@ class Session:
         if self.replay is not None and queue:
             logged = queue.pop(0)
             if logged is not None and (owner is None or owner.title != logged):
-                deadline = time.monotonic() + self.limit(0.1)
+                deadline = time.monotonic() + self.limit(0.03)
                 while time.monotonic() < deadline and (owner is None or owner.title != logged):
                     self.check()
                     self.screen.drain()
@@ -500,6 +507,7 @@ class Session:
             self.note("keyboard elsewhere", "%s meant for %r go to %r" % (what, window, owner))
 
     def type_text(self, window, text):
+        self.give_keyboard(window)
         self.sync()
         self.check_keyboard(window, repr(text))
         self.xdotool("type", "--delay", "4", text)
@@ -818,8 +826,11 @@ class Session:
         if cancel:
             progress = self.new_modal(panel)
             if progress and self.is_progress(progress):
+                self.log("cancels %r" % progress)
                 self.expect_keyboard(progress)
                 self.keys(progress, "Escape")
+            else:
+                self.log("no progress panel to cancel (%r)" % progress)
         self.settle()
 
     def act_toggle_panel(self):
@@ -1140,6 +1151,7 @@ class Driver:
         self.source = os.path.abspath(arguments.source)
         self.program = os.path.join(self.build, "src", "ideaflux")
         self.limit = arguments.limit
+        self.give_keyboard = arguments.give_keyboard
         self.work = tempfile.mkdtemp(prefix="ideaflux-soak-")
         self.out = os.path.abspath(arguments.out) if arguments.out else self.work
         os.makedirs(self.out, exist_ok=True)
@@ -1152,7 +1164,6 @@ class Driver:
         self.screen = Screen()
         self.menus = Menus(self.source)
         self.steps = 0
-        self.outputs = 0
         self.findings = {}
         self.exports = {}
         self.describe_build()
@@ -1249,15 +1260,20 @@ class Driver:
                            stdout=stream, stderr=subprocess.STDOUT, timeout=600, check=False)
         with open(stacks, errors="replace") as stream:
             lines = stream.read().splitlines()
-        top = [line for line in lines if line.startswith("#")][:16]
+        # The crashing thread's first frames, then its first frames in the program's own code.
+        frames = []
+        for line in lines[1:]:
+            if line.startswith("Thread "):
+                break
+            if line.startswith("#") and (not frames or line.split()[0] != frames[0].split()[0]):
+                frames.append(line)
+        own = [line for line in frames[4:] if re.search(r" in (IX|PL|UT)\w*|/src/", line)]
+        top = [line for line in lines if line.startswith("Program terminated")][:1] + frames[:4] + own[:12]
         self.log("core at %s, stacks in %s; the crashing thread:\n%s" % (core, stacks, "\n".join(top)))
 
     def output_path(self, name):
-        """A new file in the output folder (emptied now and then, so that it stays small)."""
-        self.outputs += 1
+        """A new file in the session's output folder."""
         folder = os.path.join(self.work, "out")
-        if self.outputs % 40 == 0:
-            shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder, exist_ok=True)
         return os.path.join(folder, name)
 
@@ -1277,7 +1293,9 @@ class Driver:
         return environment
 
     def reset_home(self):
-        for name in ("home", "config", "data", "cache", "runtime"):
+        """A new user's folders and an empty output folder: a session meets no file of an
+        earlier one (its replay would not)."""
+        for name in ("home", "config", "data", "cache", "runtime", "out"):
             folder = os.path.join(self.work, name)
             shutil.rmtree(folder, ignore_errors=True)
             os.makedirs(folder, mode=0o700)
@@ -1463,6 +1481,8 @@ def main():
                              "sanitizers, with the load and for the large map)")
     parser.add_argument("--out", help="where the log, step logs and the program's output go (default: the work folder)")
     parser.add_argument("--replay", help="plays the session of a step log (steps-<seed>.jsonl) again")
+    parser.add_argument("--give-keyboard", action="store_true",
+                        help="gives the window the X keyboard before each key (as the driver did before)")
     parser.add_argument("--keep-steps", action="store_true", help="keeps the step logs of sessions that pass too")
     arguments = parser.parse_args()
     if not arguments.sessions and not arguments.minutes:
