@@ -272,6 +272,7 @@ class Session:
         self.step = 0
         self.process = None
         self.opened_paths = set()
+        self.map_files = set()  # the titles of windows whose map has a file
         self.exit_expected = False
         self.ending = False
         self.saved = 0
@@ -500,9 +501,12 @@ class Session:
         owner = self.logged_keyboard("keyboard")
         if window is None or (owner is not None and owner.id == window.id):
             return
-        if owner is not None and owner.kind == "modal" and owner.transient == window.id:
-            # A box of the window came meanwhile (a document's warnings after its first frame).
-            self.log("%s meant for %r go to its box %r" % (what, window, owner))
+        if window.id not in [w.id for w in self.windows()]:
+            self.log("%s meant for %r, gone meanwhile, go to %r" % (what, window, owner))
+        elif owner is not None and owner.kind == "modal":
+            # A box came meanwhile (a document's warnings after its first frame, the end of an
+            # export) and took the keyboard.
+            self.log("%s meant for %r go to the box %r" % (what, window, owner))
         else:
             self.note("keyboard elsewhere", "%s meant for %r go to %r" % (what, window, owner))
 
@@ -534,6 +538,8 @@ class Session:
         owner = self.keyboard()
         if owner is not None and owner.id == window.id:
             return
+        if window.id not in [w.id for w in self.windows()]:
+            return  # gone meanwhile (a progress panel whose work ended)
         if fresh:
             self.note("keyboard elsewhere", "%r came without the keyboard (on %r): clicked" % (window, owner))
         else:
@@ -587,6 +593,8 @@ class Session:
         second Return when the first went to the name's completion list); true when the panel
         took it."""
         self.expect_keyboard(panel, fresh)
+        if path.endswith(".ixd"):
+            self.map_files.add(os.path.splitext(os.path.basename(path))[0])
         self.keys(panel, "alt+n", "ctrl+a")
         self.type_text(panel, path)
         self.keys(panel, "Return")
@@ -708,6 +716,7 @@ class Session:
         self.driver.reset_home()
         self.process = self.driver.launch(first)
         self.opened_paths.add(first)
+        self.map_files.add(os.path.splitext(os.path.basename(first))[0])
         self.wait_until("the first window", lambda: self.mains())
         self.settle()
 
@@ -749,6 +758,7 @@ class Session:
                 self.xdotool("key", "--clearmodifiers", "ctrl+w")
         if path.endswith(".ixd"):
             self.opened_paths.add(path)
+            self.map_files.add(name)
         self.settle()
 
     def open_export_sheet(self, window, kind):
@@ -937,9 +947,9 @@ class Session:
         self.settle()
 
     def revert(self, window):
-        # Enabled for a saved map with changes only (its title ends in *): a user who sees it
-        # disabled closes the menu.
-        if not window.title.endswith("*") or window.title.startswith("Untitled"):
+        # Enabled for a map with a file and changes only (its title ends in *): a user who sees
+        # it disabled closes the menu.
+        if not window.title.endswith("*") or window.title.rstrip("*") not in self.map_files:
             self.keys(window, "alt+f")
             if self.menu_shown():
                 self.log("Revert to Saved is disabled here: the menu is closed")
@@ -1226,14 +1236,14 @@ class Driver:
             return subprocess.Popen([self.program, first], stdout=stdout, stderr=stderr, env=self.environment,
                                     cwd=self.cores, start_new_session=True, preexec_fn=limits)
 
-    def crash_stacks(self, session):
+    def crash_stacks(self, session, folder):
         """The stacks of a crashed program from its core, in stacks.txt; the core kept beside."""
         process = session.process
         if not process or process.returncode is None or process.returncode >= 0:
             return
         core = None
         if self.core_handler and os.path.basename(self.core_handler) == "systemd-coredump" and shutil.which("coredumpctl"):
-            core = os.path.join(self.out, "core.%d" % process.pid)
+            core = os.path.join(folder, "core.%d" % process.pid)
             subprocess.run(["coredumpctl", "dump", str(process.pid), "-o", core], check=False,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             core = core if os.path.exists(core) else None
@@ -1246,12 +1256,12 @@ class Driver:
             named = [path for path in found if str(process.pid) in os.path.basename(path)]
             candidates = named or found
             if candidates:
-                core = os.path.join(self.out, "core.%d" % process.pid)
+                core = os.path.join(folder, "core.%d" % process.pid)
                 shutil.move(max(candidates, key=os.path.getmtime), core)
         if not core:
             self.log("no core file of the crash (cores: %s)" % self.core_pattern)
             return
-        stacks = os.path.join(self.out, "stacks.txt")
+        stacks = os.path.join(folder, "stacks.txt")
         if not shutil.which("gdb"):
             self.log("core kept at %s; no gdb to read its stacks" % core)
             return
@@ -1365,10 +1375,10 @@ class Driver:
         if shutil.which("wvWare"):
             self.open_kinds += ["doc", "doc"]
 
-    def hang_stacks(self, pid):
+    def hang_stacks(self, pid, folder):
         if not shutil.which("gdb"):
             return
-        with open(os.path.join(self.out, "stacks.txt"), "w") as stream:
+        with open(os.path.join(folder, "stacks.txt"), "w") as stream:
             subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt 30"], stdout=stream,
                            stderr=subprocess.STDOUT, timeout=300, check=False)
 
@@ -1380,7 +1390,8 @@ class Driver:
             self.log("findings: %s" % ", ".join("%s %d" % item for item in sorted(self.findings.items())))
 
     def play_session(self, session, steps, number):
-        """Plays one session; its step log is kept when it fails. True when it passed."""
+        """Plays one session. When it fails, its step log, the program's output and a crash's
+        core and stacks are kept in failed-<seed>/. True when it passed."""
         steps_path = os.path.join(self.out, "steps-%d%s.jsonl" % (session.seed, "-replay" if session.replay else ""))
         if os.path.exists(steps_path):
             os.remove(steps_path)
@@ -1391,18 +1402,24 @@ class Driver:
             session.play(steps, steps_path)
         except Failure as failure:
             session.end_step(str(failure))
+            if session.steps_stream:
+                session.steps_stream.close()
+                session.steps_stream = None
+            folder = os.path.join(self.out, "failed-%d%s" % (session.seed, "-replay" if session.replay else ""))
+            shutil.rmtree(folder, ignore_errors=True)
+            os.makedirs(folder)
+            kept = shutil.move(steps_path, folder)
             self.log("SOAK FAILURE: %s" % failure)
-            self.log("seed %d, session %d, step %d; program output in %s, log in %s, steps in %s "
-                     "(replay: --replay %s)" % (session.seed, number, session.step, self.out, self.log_path,
-                                                steps_path, steps_path))
+            self.log("seed %d, session %d, step %d; program output, steps and stacks in %s, log in %s "
+                     "(replay: --replay %s)" % (session.seed, number, session.step, folder, self.log_path, kept))
             if session.process and session.process.poll() is None:
-                self.hang_stacks(session.process.pid)
+                self.hang_stacks(session.process.pid, folder)
                 os.killpg(session.process.pid, signal.SIGKILL)
                 session.process.wait()
             else:
-                self.crash_stacks(session)
+                self.crash_stacks(session, folder)
             for name in ("app.err", "app.out"):
-                shutil.copyfile(os.path.join(self.work, name), os.path.join(self.out, name))
+                shutil.copyfile(os.path.join(self.work, name), os.path.join(folder, name))
             with open(os.path.join(self.work, "app.err"), errors="replace") as stream:
                 sys.stdout.write("--- program's standard error (end)\n" + stream.read()[-20000:])
             return False
@@ -1442,6 +1459,7 @@ class Driver:
         self.log("soak: seed %d (a failing session's steps are kept: --replay <its steps file>)" % seed)
         started = time.monotonic()
         session_count = 0
+        failed = 0
         while True:
             if arguments.sessions and session_count >= arguments.sessions:
                 break
@@ -1456,13 +1474,16 @@ class Driver:
             # The steps' own choices start from a generator of their own.
             session.rng = random.Random(rng.randrange(1 << 62))
             if not self.play_session(session, steps, session_count):
-                self.summary()
-                return 1
+                failed += 1
+                if not arguments.keep_going:
+                    self.summary()
+                    return 1
         self.summary()
-        self.log("soak: %d sessions, %d steps, %.1f minutes, no fault (seed %d)"
-                 % (session_count, self.steps, (time.monotonic() - started) / 60, seed))
+        self.log("soak: %d sessions, %d steps, %.1f minutes, %s (seed %d)"
+                 % (session_count, self.steps, (time.monotonic() - started) / 60,
+                    "%d failed" % failed if failed else "no fault", seed))
         shutil.rmtree(self.work, ignore_errors=True)
-        return 0
+        return 1 if failed else 0
 
 
 def main():
@@ -1483,6 +1504,8 @@ def main():
     parser.add_argument("--replay", help="plays the session of a step log (steps-<seed>.jsonl) again")
     parser.add_argument("--give-keyboard", action="store_true",
                         help="gives the window the X keyboard before each key (as the driver did before)")
+    parser.add_argument("--keep-going", action="store_true",
+                        help="after a failed session, goes on with the next seed (each failure in failed-<seed>/)")
     parser.add_argument("--keep-steps", action="store_true", help="keeps the step logs of sessions that pass too")
     arguments = parser.parse_args()
     if not arguments.sessions and not arguments.minutes:
