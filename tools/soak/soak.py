@@ -1008,12 +1008,16 @@ class Session:
         reached = "save panel"
         if moment != "save panel":
             self.type_path(panel, self.driver.output_path("during%d.%s" % (self.next_saved(), extension)))
+            work = self.work()
             front = self.new_modal(panel)
+            if not front and operation == "export":
+                # An export ends in a question or an alert: its progress panel may have come
+                # and gone meanwhile.
+                front = self.wait_until("the end of the export", lambda: self.front_modal(), work)
             if front and self.is_progress(front):
                 self.note_export(front)
                 reached = "progress"
                 if moment == "question":
-                    work = self.work()
                     self.wait_until("the end of %r" % front, lambda: getattr(self.front_modal(), "id", None) != front.id,
                                     work)
                     front = self.front_modal()
