@@ -23,6 +23,12 @@ the build's pace, the machine's load and the work) is a hang; the program ending
 report or a hang stops the run with the seed, the step, the log and, on a crash, the stacks
 read from its core file.
 
+A crash's stacks come from its core file: the program runs in the work folder's cores/ with
+its soft core limit raised to the hard one, and when /proc/sys/kernel/core_pattern writes cores
+as files (a relative name lands in that folder), the core is moved to the failure's folder and
+read with gdb -batch (stacks.txt). Where the kernel pipes cores to systemd-coredump, coredumpctl
+hands it over; where it pipes them to another handler, the driver says that it has no core.
+
 Each session writes the steps it played, one JSON line each (its action and every choice made
 in it), to steps-<seed>.jsonl in the output folder; the file is kept when the session fails.
 --replay plays a session again from such a file step by step, making the same choices even
@@ -855,15 +861,18 @@ class Session:
                 self.click(notes[-1], 0.5, 0.6)
                 self.type_text(notes[-1], "note %d " % self.step)
         else:
-            shown = bool([w for w in self.windows() if w.title == "Media Browser"])
+            # The item hides the browser when it has the keyboard, else shows it and gives it
+            # the keyboard.
+            owner = self.keyboard()
+            active = owner is not None and owner.title == "Media Browser"
             if self.menu_item(window, "View", "Media Browser"):
                 self.sync()
                 modal = self.front_modal()
                 now = bool([w for w in self.windows() if w.title == "Media Browser"])
                 if modal:
                     self.note("menu mismatch", "Media Browser gave %r" % modal)
-                elif now == shown:
-                    self.note("menu mismatch", "Media Browser did not %s it" % ("hide" if shown else "show"))
+                elif now == active:
+                    self.note("menu mismatch", "Media Browser did not %s it" % ("hide" if active else "show"))
         self.settle()
 
     def act_edit(self):
