@@ -1120,6 +1120,9 @@ class Session:
                 action = self.choose_action()
             self.begin_step(action)
             self.driver.steps += 1
+            played = getattr(self.driver, "played", None)
+            if played is not None:
+                played[action] = played.get(action, 0) + 1
             actions[action]()
             self.end_step()
         if self.process.poll() is None:
@@ -1189,6 +1192,7 @@ class Driver:
         self.steps = 0
         self.findings = {}
         self.exports = {}
+        self.played = {}
         self.describe_build()
         self.large_factor = max(1.0, arguments.large / 10000)
         self.make_fixtures()
@@ -1396,6 +1400,8 @@ class Driver:
                            stderr=subprocess.STDOUT, timeout=300, check=False)
 
     def summary(self):
+        if self.played:
+            self.log("steps played: %s" % ", ".join("%s %d" % item for item in sorted(self.played.items())))
         if self.exports:
             self.log("exports chosen/run as chosen: %s" % ", ".join("%s %d/%d" % (kind, runs[0], runs[1])
                                                                     for kind, runs in sorted(self.exports.items())))
