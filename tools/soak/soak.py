@@ -72,6 +72,10 @@ PROGRESS_TITLES = ("Word", "PowerPoint", "RTF", "Picture", "HTML", "Pack and Go"
 # the letter that Alt chooses them with.
 EXPORT_TYPES = {"word": ("Word", "w"), "powerpoint": ("PowerPoint", "p"), "rtf": ("RTF", "r"),
                 "picture": ("Picture", "i"), "html": ("HTML", "h")}
+# The template chooser's title (Ctrl+N): Return makes a map of the template chosen.
+CHOOSER_TITLE = "New Ideaflux Document"
+# The types the sheet does not offer in a layout (Ctrl+4 the outline, Ctrl+5 the timeline).
+NOT_OFFERED = {"ctrl+4": ("picture",), "ctrl+5": ("word", "powerpoint", "rtf")}
 EXTENSIONS = {"word": "docx", "powerpoint": "pptx", "rtf": "rtf", "picture": "png", "html": "htm"}
 
 
@@ -287,6 +291,7 @@ class Session:
         self.queued = {}
         self.steps_stream = None
         self.export_chosen = None
+        self.layouts = {}  # the layout key last pressed in each window
         self.started = time.time()
 
     # -- reporting -------------------------------------------------------------------------
@@ -395,13 +400,14 @@ class Session:
         return modal.transient not in [w.id for w in self.windows() if w.kind == "modal"]
 
     def front_modal(self):
-        """The front modal window; an export sheet shown without its modality counts as one
-        (the document window under it should not take keys meanwhile)."""
+        """The front modal window. An export sheet shown without its modality counts as one
+        (the document window under it should not take keys meanwhile), and so does the
+        template chooser of Ctrl+N, which a user answers before going on."""
         windows = self.windows()
         modals = [w for w in windows if w.kind == "modal"]
         if modals:
             return modals[-1]
-        sheets = [w for w in windows if w.kind == "dialog" and w.title == "Export"]
+        sheets = [w for w in windows if w.kind == "dialog" and w.title in ("Export", CHOOSER_TITLE)]
         return sheets[-1] if sheets else None
 
     def wait_until(self, what, predicate, work=1.0):
@@ -662,6 +668,8 @@ class Session:
                 self.type_path(modal, self.driver.output_path("saved%d.ixd" % self.next_saved()), fresh=False)
             else:
                 self.keys(modal, "Escape")
+        elif title == CHOOSER_TITLE:
+            self.keys(modal, self.pick("chooser", ["Return", "Return", "Escape"]))
         elif "completed successfully" in title or "revert" in title:
             self.keys(modal, self.pick("question", ["Return", "Escape"]))
         else:
@@ -781,7 +789,11 @@ class Session:
             self.note("sheet not modal", "the export sheet %r came without its modality" % sheet)
         self.expect_keyboard(sheet)
         self.keys(sheet, "alt+" + EXPORT_TYPES[kind][1], "Return")
-        self.export_chosen = kind
+        # A type the window's layout does not offer is not chosen: the sheet's own runs.
+        offered = kind not in NOT_OFFERED.get(self.layouts.get(window.id), ())
+        self.export_chosen = kind if offered else None
+        if not offered:
+            self.log("%s is not offered in this layout" % EXPORT_TYPES[kind][0])
         self.sync()
         panel = self.front_modal()
         if not panel or panel.id == sheet.id:
@@ -915,6 +927,9 @@ class Session:
                                 "ctrl+0", "ctrl+9"])
         self.log("view %s in %r" % (key, window))
         self.keys(window, key)
+        owner = self.keyboard()
+        if owner is not None and owner.kind == "main" and key in ("ctrl+1", "ctrl+2", "ctrl+3", "ctrl+4", "ctrl+5"):
+            self.layouts[owner.id] = key
         self.settle()
 
     def act_click(self):
@@ -997,8 +1012,12 @@ class Session:
         self.log("%s from %r, %s while its %s is open" % (operation, window, deed, moment))
         others = [w for w in self.mains() if w.id != window.id]
         if "sibling" in deed and not others:
-            self.log("a sibling first: Ctrl+N")
+            self.log("a sibling first: Ctrl+N and Return in the template chooser")
             self.keys(window, "ctrl+n")
+            chooser = self.new_modal(None)
+            if chooser and chooser.title == CHOOSER_TITLE:
+                self.expect_keyboard(chooser)
+                self.keys(chooser, "Return")
             self.settle()
             others = [w for w in self.mains() if w.id != window.id]
             if not others or window.id not in [w.id for w in self.mains()]:
