@@ -591,6 +591,14 @@ class Session:
         self.xdotool("key", *choosing)
         return True
 
+    def menu_gave(self, item, modal):
+        """A box other than the item's: a mismatch, unless it is a document's warnings, which
+        come a moment after its window and took the keys."""
+        if modal.title.startswith("Some warnings occurred"):
+            self.log("%s: the warnings %r came first" % (item, modal))
+        else:
+            self.note("menu mismatch", "%s gave %r" % (item, modal))
+
     def menu_shown(self):
         self.sync()
         if [w for w in self.windows() if w.kind == "menu"]:
@@ -839,7 +847,7 @@ class Session:
             self.note("menu mismatch", "Pack and Go... showed nothing")
             return None
         if panel.title != "Pack and Go":
-            self.note("menu mismatch", "Pack and Go... gave %r" % panel)
+            self.menu_gave("Pack and Go...", panel)
             return None
         return panel
 
@@ -882,7 +890,7 @@ class Session:
                 modal = self.front_modal()
                 now = bool([w for w in self.windows() if w.title == "Media Browser"])
                 if modal:
-                    self.note("menu mismatch", "Media Browser gave %r" % modal)
+                    self.menu_gave("Media Browser", modal)
                 elif now == active:
                     self.note("menu mismatch", "Media Browser did not %s it" % ("hide" if active else "show"))
         self.settle()
@@ -982,7 +990,7 @@ class Session:
         if self.menu_item(window, "File", "Revert to Saved"):
             modal = self.new_modal(None)
             if modal and "revert" not in modal.title:
-                self.note("menu mismatch", "Revert to Saved gave %r" % modal)
+                self.menu_gave("Revert to Saved", modal)
 
     def act_close(self):
         mains = self.mains()
