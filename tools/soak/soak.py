@@ -426,6 +426,14 @@ class Session:
             # a quarter second at most.
             self.screen.wait_for_events(0.25)
 
+    def wait_until_or_not(self, predicate, seconds):
+        """Waits a moment for the predicate (no verdict either way)."""
+        deadline = time.monotonic() + seconds
+        while not predicate() and time.monotonic() < deadline:
+            self.check()
+            self.screen.drain()
+            self.screen.wait_for_events(0.25)
+
     def sync(self):
         """Waits until the program has handled everything sent before: two pings answered
         (the first one may come back before the key events queued with it have run).
@@ -703,12 +711,20 @@ class Session:
                     self.xdotool("key", "Escape")
                     continue
                 return
-            same = same + 1 if last == modal.id else 0
+            if last != modal.id:
+                same = 0
+                since = time.monotonic()
+            else:
+                same += 1
             last = modal.id
-            if same > 6:
+            if same > 6 and time.monotonic() - since > self.limit(0.1):
                 self.fail("hang: the dialog %r stays whatever is pressed" % modal)
             if same > 3:
+                # Escape and Return in turn, each given a moment to take the box away (a box
+                # coming over it may hold the keys meanwhile).
                 self.keys(modal, "Escape" if same % 2 else "Return")
+                self.sync()
+                self.wait_until_or_not(lambda: getattr(self.front_modal(), "id", None) != modal.id, 2)
                 continue
             self.log("answers %r" % modal)
             self.note_export(modal)
