@@ -627,6 +627,9 @@ class Session:
         self.type_text(panel, path)
         self.keys(panel, "Return")
         self.sync()
+        # A panel that took the path goes a moment later; one that stays gave the first Return
+        # to the name's completion list.
+        self.wait_until_or_not(lambda: getattr(self.front_modal(), "id", None) != panel.id, 2)
         front = self.front_modal()
         if front and front.id == panel.id:
             self.keys(panel, "Return")
@@ -1064,8 +1067,9 @@ class Session:
             front = self.new_modal(panel)
             if not front and operation == "export":
                 # An export ends in a question or an alert: its progress panel may have come
-                # and gone meanwhile.
-                front = self.wait_until("the end of the export", lambda: self.front_modal(), work)
+                # and gone meanwhile (no verdict here: the settling after the deed has one).
+                self.wait_until_or_not(lambda: self.front_modal(), self.limit(0.1))
+                front = self.front_modal()
             if front and self.is_progress(front):
                 self.note_export(front)
                 reached = "progress"
