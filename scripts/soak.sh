@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# Long mixed editing sessions against the sanitizer build on a virtual X display, played at
-# random from a seed it prints (tools/soak/soak.py): opening maps and documents, exports and
-# their cancels, Pack and Go, edits and undo, layouts, the media browser and the note editor,
-# windows closed in every order. Stops at a crash, a sanitizer's report or a hang with the
-# seed, the step and the log.
+# Long mixed editing sessions against the editor on a virtual X display, played at random from a
+# seed it prints (tools/soak/soak.py): opening maps and documents, exports and their cancels,
+# Pack and Go, edits and undo, layouts, the media browser and the note editor, windows closed,
+# reverted and quit in every order, also while an export's panels and questions are open. Stops
+# at a crash (with the stacks read from its core file), a sanitizer's report or a hang with the
+# seed, the step, the log and the session's step log, which --replay plays again.
 #
 #   bash scripts/soak.sh [--build FOLDER] [--display N] [soak.py options]
-#     --build    the build folder (default: build-sanitize)
+#     --build    the build folder (default: build, the GCC build with the web preview that
+#                scripts/run.sh starts; build-sanitize for the sanitizers' build)
 #     --display  the X server's number (default: a free one); the display in $DISPLAY is
 #                used when set and no number is given
-#     --seed N --sessions N --minutes M --steps N --out FOLDER   (see tools/soak/soak.py -h)
+#     --seed N --sessions N --minutes M --steps N --out FOLDER --replay STEPS.jsonl
+#                (see tools/soak/soak.py -h)
 #   e.g. bash scripts/soak.sh --minutes 60 --out /tmp/soak1
-#        bash scripts/soak.sh --seed 1234 --sessions 1       (replays the session of seed 1234)
+#        bash scripts/soak.sh --build build-sanitize --minutes 60 --out /tmp/soak2
+#        bash scripts/soak.sh --replay /tmp/soak1/steps-1234.jsonl   (plays a failed session again)
 # Exits 77 (skipped) without xvfb-run, xdotool or the X library for Python.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build=$root/build-sanitize
+build=$root/build
 server=
 arguments=()
 while [ $# -gt 0 ]; do
@@ -37,7 +41,7 @@ for candidate in python3 /usr/bin/python3; do
 done
 [ -n "$python" ] || { echo "soak.sh: needs the X library for Python (python3-xlib)"; exit 77; }
 
-# As the sanitizer stage of scripts/test.sh runs the suite.
+# As the sanitizer stage of scripts/test.sh runs the suite (the GCC build reads none of them).
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

@@ -1,7 +1,9 @@
 #include "ExportPanels/IXExportTypeButton.h"
 
+#include <QKeySequence>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QShortcutEvent>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -24,6 +26,21 @@ QSize IXExportTypeButton::sizeHint() const
     QSize size = QToolButton::sizeHint();
     size.setWidth(std::max(size.width(), iconSize().width() * 3));
     return size;
+}
+
+bool IXExportTypeButton::event(QEvent* event)
+{
+    // Alt and the letter choose the type at once. The button's own answer is a click a tenth of
+    // a second later, after a Return typed right behind the letter has already run the type
+    // chosen before.
+    if (event->type() == QEvent::Shortcut && isEnabled()) {
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (!shortcut->isAmbiguous() && shortcut->key() == QKeySequence::mnemonic(text())) {
+            click();
+            return true;
+        }
+    }
+    return QToolButton::event(event);
 }
 
 void IXExportTypeButton::paintEvent(QPaintEvent*)

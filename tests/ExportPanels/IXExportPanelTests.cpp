@@ -378,6 +378,30 @@ TEST_F(ExportPanelTest, CommandEOpensTheSheetAndWordIsWrittenStoredAndOpenedOnYe
     EXPECT_EQ(opener.opened.size(), 1);
 }
 
+// Alt and a type's letter, then Return at once, as keys queued on a busy machine arrive: the
+// run is of the type chosen, not of the one chosen before.
+TEST_F(ExportPanelTest, AltLetterThenReturnRunsTheTypeChosenAtOnce)
+{
+    const std::tuple<Qt::Key, int, QString> cases[] = {
+        {Qt::Key_P, IXExportTypes::PowerPoint, QStringLiteral("pptx")},
+        {Qt::Key_R, IXExportTypes::RTF, QStringLiteral("rtf")},
+        {Qt::Key_W, IXExportTypes::Word, QStringLiteral("docx")},
+    };
+    for (const auto& [letter, type, extension] : cases) {
+        IXExportPanel* panel = pressCommandE();
+        ASSERT_TRUE(panel);
+        QApplication::setActiveWindow(panel);
+        dialogs.savePanelAnswers.push_back(std::nullopt);
+        const qsizetype asked = dialogs.savePanels.size();
+        QTest::keyClick(panel, letter, Qt::AltModifier);
+        QTest::keyClick(panel, Qt::Key_Return);
+        ASSERT_EQ(dialogs.savePanels.size(), asked + 1) << extension.toStdString();
+        EXPECT_EQ(dialogs.savePanels.last().requiredExtension, extension);
+        EXPECT_EQ(options(QStringLiteral("export")).value(QStringLiteral("lastView")).toInt(), type);
+        spin(10);
+    }
+}
+
 TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
 {
     IXExportPanel* panel = pressCommandE();
@@ -386,7 +410,6 @@ TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
     EXPECT_EQ(panel->typeButton(IXExportTypes::Picture)->text(), QStringLiteral("P&icture"));
     QApplication::setActiveWindow(panel);
     QTest::keyClick(panel, Qt::Key_P, Qt::AltModifier);
-    spin(300);
     EXPECT_EQ(panel->selectedType(), IXExportTypes::PowerPoint);
     EXPECT_EQ(panel->currentPane(), panel->powerPointPane());
     writeRenders(panel, QStringLiteral("exportpanel-powerpoint"));
@@ -985,7 +1008,6 @@ TEST_F(ExportPanelTest, CommandEExportsAnHTMLSiteWithTheTemplateChosenInItsPane)
     EXPECT_EQ(panel->typeButton(IXExportTypes::HTML)->text(), QStringLiteral("&HTML"));
     QApplication::setActiveWindow(panel);
     QTest::keyClick(panel, Qt::Key_H, Qt::AltModifier);
-    spin(300);
     ASSERT_EQ(panel->selectedType(), IXExportTypes::HTML);
     IXHTMLExportViewController* pane = IXExportPanelController::forController(*controller).htmlPane();
     ASSERT_TRUE(pane);
