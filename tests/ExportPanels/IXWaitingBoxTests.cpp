@@ -1,8 +1,10 @@
 // Closing, reverting and quitting while an export's box waits in its own event loop over a map's
 // window (its save panel, its progress panel, its question after a success): the other map
 // closes and reverts as ever; the exporting map is neither closed nor reverted while the box
-// waits (a beep, and the box keeps the keyboard), and the export goes on to its end. The boxes
-// are the real ones, answered as a user would.
+// waits (a beep, and the box keeps the keyboard), and the export goes on to its end. So with
+// the question an imported map asks about its warnings. The boxes are the real ones, answered
+// as a user would.
+#include "DocumentModel/IXWarning.h"
 #include "DocumentViews/IXCommandNames.h"
 #include "DocumentWindow/Application/IXAppController.h"
 #include "DocumentWindow/Application/IXApplication.h"
@@ -17,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -37,7 +40,8 @@ enum class Act { CloseOther, RevertOther, Quit, CloseExporting, RevertExporting 
 QMessageBox* boxSaying(const char* words)
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && box->text().contains(QLatin1String(words)))
+        if (auto* box = qobject_cast<QMessageBox*>(widget);
+            box && box->isVisible() && box->text().contains(QLatin1String(words)))
             return box;
     return nullptr;
 }
@@ -51,8 +55,7 @@ bool press(const char* words, const char* button)
     return true;
 }
 
-template <typename Dialog>
-Dialog* shown()
+template <typename Dialog> Dialog* shown()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<Dialog*>(widget); dialog && dialog->isVisible()) return dialog;
@@ -77,6 +80,14 @@ protected:
         WindowShellTest::TearDown();
     }
 
+    // The window's File > Quit, what Ctrl+Q does there.
+    static void quitFrom(IXDocument* document)
+    {
+        menuItemTitled(controllerOf(document)->documentWindow()->menuBar()->actions(), QStringLiteral("Quit"))
+            ->trigger();
+    }
+    static bool isOpen(IXDocument* document) { return IXDocumentController::shared().documents().contains(document); }
+
     int beeps = 0;
 
 private:
@@ -89,11 +100,21 @@ TEST_F(WaitingBoxTest, TheOtherMapClosesAndRevertsButTheExportingMapWaitsForItsB
         Box box;
         Act act;
     } cases[] = {
-        {Box::SavePanel, Act::CloseOther},      {Box::Progress, Act::CloseOther},      {Box::Question, Act::CloseOther},
-        {Box::SavePanel, Act::RevertOther},     {Box::Progress, Act::RevertOther},     {Box::Question, Act::RevertOther},
-        {Box::SavePanel, Act::Quit},            {Box::Progress, Act::Quit},            {Box::Question, Act::Quit},
-        {Box::SavePanel, Act::CloseExporting},  {Box::Progress, Act::CloseExporting},  {Box::Question, Act::CloseExporting},
-        {Box::SavePanel, Act::RevertExporting}, {Box::Progress, Act::RevertExporting}, {Box::Question, Act::RevertExporting},
+        {Box::SavePanel, Act::CloseOther},
+        {Box::Progress, Act::CloseOther},
+        {Box::Question, Act::CloseOther},
+        {Box::SavePanel, Act::RevertOther},
+        {Box::Progress, Act::RevertOther},
+        {Box::Question, Act::RevertOther},
+        {Box::SavePanel, Act::Quit},
+        {Box::Progress, Act::Quit},
+        {Box::Question, Act::Quit},
+        {Box::SavePanel, Act::CloseExporting},
+        {Box::Progress, Act::CloseExporting},
+        {Box::Question, Act::CloseExporting},
+        {Box::SavePanel, Act::RevertExporting},
+        {Box::Progress, Act::RevertExporting},
+        {Box::Question, Act::RevertExporting},
     };
     int row = 0;
     for (const auto& c : cases) {
@@ -112,33 +133,45 @@ TEST_F(WaitingBoxTest, TheOtherMapClosesAndRevertsButTheExportingMapWaitsForItsB
         const QString target = filePath(name + QStringLiteral(".rtf"));
         beeps = 0;
 
-        const auto isOpen = [](IXDocument* document) { return IXDocumentController::shared().documents().contains(document); };
         const auto targetShown = [&c] {
             switch (c.box) {
-            case Box::SavePanel: return shown<QFileDialog>() != nullptr;
-            case Box::Progress: return shown<UTProgressPanel>() != nullptr;
-            case Box::Question: return boxSaying("Export has completed successfully") != nullptr;
+            case Box::SavePanel:
+                return shown<QFileDialog>() != nullptr;
+            case Box::Progress:
+                return shown<UTProgressPanel>() != nullptr;
+            case Box::Question:
+                return boxSaying("Export has completed successfully") != nullptr;
             }
             return false;
         };
         const auto act = [&] {
             switch (c.act) {
-            case Act::CloseOther: otherWindow->close(); break;
-            case Act::RevertOther: other->revertDocumentToSaved(); break;
-            case Act::Quit:
-                // The other window's File > Quit, what Ctrl+Q does there.
-                menuItemTitled(controllerOf(other)->documentWindow()->menuBar()->actions(), QStringLiteral("Quit"))->trigger();
+            case Act::CloseOther:
+                otherWindow->close();
                 break;
-            case Act::CloseExporting: controller->documentWindow()->close(); break;
-            case Act::RevertExporting: exporting->revertDocumentToSaved(); break;
+            case Act::RevertOther:
+                other->revertDocumentToSaved();
+                break;
+            case Act::Quit:
+                quitFrom(other);
+                break;
+            case Act::CloseExporting:
+                controller->documentWindow()->close();
+                break;
+            case Act::RevertExporting:
+                exporting->revertDocumentToSaved();
+                break;
             }
         };
         // What the act did, once it has (a close waits for the window's next turn).
         const auto handled = [&] {
             switch (c.act) {
-            case Act::CloseOther: return !isOpen(other);
-            case Act::RevertOther: return other->documentNode() != otherNode;
-            default: return beeps > 0 || !isOpen(exporting) || exporting->documentNode() != exportingNode;
+            case Act::CloseOther:
+                return !isOpen(other);
+            case Act::RevertOther:
+                return other->documentNode() != otherNode;
+            default:
+                return beeps > 0 || !isOpen(exporting) || exporting->documentNode() != exportingNode;
             }
         };
         enum { Waiting, Acted, Going } phase = Waiting;
@@ -198,6 +231,54 @@ TEST_F(WaitingBoxTest, TheOtherMapClosesAndRevertsButTheExportingMapWaitsForItsB
             EXPECT_TRUE(activeWhenRefused);
             break;
         }
+        for (IXDocument* document : IXDocumentController::shared().documents())
+            IXDocumentController::shared().removeDocument(document);
+        spin();
+    }
+}
+
+// An imported map asks whether to review its warnings once its window has shown: that
+// question waits over its window as well.
+TEST_F(WaitingBoxTest, AMapAskingToReviewItsWarningsStaysOpenUntilAnswered)
+{
+    for (const Act act : {Act::Quit, Act::CloseExporting, Act::CloseOther}) {
+        SCOPED_TRACE(int(act));
+        IXDocument* other = open(copyFixture(QStringLiteral("tree.ixd"), QStringLiteral("other.ixd")));
+        ASSERT_TRUE(other);
+        beeps = 0;
+        bool acted = false;
+        IXDocument* warned = nullptr;
+        // Ends once the question is answered (its own loop returns first).
+        QEventLoop untilAnswered;
+        QTimer user;
+        user.setInterval(0);
+        QObject::connect(&user, &QTimer::timeout, &user, [&] {
+            if (!acted && boxSaying("Some warnings occurred")) {
+                acted = true;
+                QTimer::singleShot(0, &user, [&] {
+                    if (act == Act::Quit) quitFrom(other);
+                    if (act == Act::CloseExporting) controllerOf(warned)->documentWindow()->close();
+                    if (act == Act::CloseOther) controllerOf(other)->documentWindow()->close();
+                });
+            } else if (acted && (beeps > 0 || !isOpen(other) || !isOpen(warned))) {
+                if (press("Some warnings occurred", "Don't Review")) untilAnswered.quit();
+            }
+        });
+        user.start();
+        PLError error;
+        warned = IXDocumentController::shared().openDocument(
+            copyFixture(QStringLiteral("tree.ixd"), QStringLiteral("warned.ixd")), true, &error);
+        ASSERT_TRUE(warned);
+        const std::shared_ptr<IXDocumentNode> node = warned->documentNode();
+        node->addWarning(IXWarning::warningWithMessage(QStringLiteral("A picture is missing"), node.get()));
+        const QPointer<IXWindowController> controller = controllerOf(warned);
+        untilAnswered.exec();
+        user.stop();
+
+        ASSERT_TRUE(controller) << "the warned map's window went while its question waited";
+        EXPECT_TRUE(isOpen(warned));
+        EXPECT_EQ(isOpen(other), act != Act::CloseOther);
+        EXPECT_EQ(beeps, act == Act::CloseOther ? 0 : 1);
         for (IXDocument* document : IXDocumentController::shared().documents())
             IXDocumentController::shared().removeDocument(document);
         spin();
