@@ -23,3 +23,10 @@ if(ix_allocator_definition)
 endif()
 # Takes the settings' object file from the static library into every program that links it.
 target_link_options(Platform INTERFACE "LINKER:--undefined=ix_allocator_settings")
+# With jemalloc the program's sized deletes (PLAllocatorTuning.cpp) serve every library, also
+# those loaded later (the web engine's).
+if(IX_ALLOCATOR STREQUAL "jemalloc")
+  foreach(symbol _ZdlPvm _ZdaPvm _ZdlPvmSt11align_val_t _ZdaPvmSt11align_val_t)
+    target_link_options(Platform INTERFACE "LINKER:--export-dynamic-symbol=${symbol}")
+  endforeach()
+endif()

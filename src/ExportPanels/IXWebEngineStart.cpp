@@ -16,9 +16,10 @@ constexpr const char* FlagsVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
 
 }  // namespace
 
-IXWebEngineStart::IXWebEngineStart(QStringList command, Handler handler)
+IXWebEngineStart::IXWebEngineStart(QStringList command, Handler handler, int limitMilliseconds)
     : m_command(std::move(command))
     , m_handler(std::move(handler))
+    , m_limitMilliseconds(limitMilliseconds)
     , m_flags(qgetenv(FlagsVariable))
     , m_flagsSet(qEnvironmentVariableIsSet(FlagsVariable))
 {
@@ -64,9 +65,9 @@ void IXWebEngineStart::run()
                                  });
     m_timeout->setSingleShot(true);
     PLExceptionBoundary::connect(m_timeout.get(), &QTimer::timeout, m_timeout.get(), [this] {
-        ran(false, QStringLiteral("no page within %1 s").arg(ProbeMilliseconds / 1000));
+        ran(false, QStringLiteral("no page within %1 s").arg(m_limitMilliseconds / 1000));
     });
-    m_timeout->start(ProbeMilliseconds);
+    m_timeout->start(m_limitMilliseconds);
     process->start(m_command.value(0), m_command.mid(1));
 }
 
@@ -79,7 +80,12 @@ void IXWebEngineStart::dropProcess(bool kill)
         process->waitForFinished();
     }
     process->deleteLater();
-    m_timeout.release()->deleteLater();
+    // Stopped now: a deletion made later waits until the event loop it was asked from turns
+    // again, and a box's own loop (the export's question) may keep it waiting past the limit.
+    QTimer* timeout = m_timeout.release();
+    timeout->stop();
+    timeout->disconnect();
+    timeout->deleteLater();
 }
 
 void IXWebEngineStart::ran(bool started, const QString& reason)

@@ -30,8 +30,9 @@ public:
 
     // Starts the probe command. When the engine fails only for want of a graphics processor,
     // it is probed again told to draw without one, and the environment this process starts it
-    // from keeps that. The handler may destroy this object.
-    IXWebEngineStart(QStringList command, Handler handler);
+    // from keeps that. A run that gives no answer within the limit has failed. The handler may
+    // destroy this object.
+    IXWebEngineStart(QStringList command, Handler handler, int limitMilliseconds = ProbeMilliseconds);
     ~IXWebEngineStart();
     IXWebEngineStart(const IXWebEngineStart&) = delete;
     IXWebEngineStart& operator=(const IXWebEngineStart&) = delete;
@@ -58,6 +59,7 @@ private:
 
     QStringList m_command;
     Handler m_handler;
+    int m_limitMilliseconds;
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<QTimer> m_timeout;
     QByteArray m_flags;  // the engine's flags before the probe

@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QStackedWidget>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -19,6 +21,12 @@ namespace {
 QWebEngineProfile* previewProfile()
 {
     static QWebEngineProfile* profile = [] {
+        // The engine draws its pages in software and the views show them as pictures, before the
+        // engine first starts: no OpenGL context of the engine's, nor a window of ours turned into
+        // an OpenGL one, is ever made. With them, closing a document window that had shown a
+        // preview could end the program inside the system's OpenGL (the software one of an X
+        // server without a graphics processor); a page of a site needs no graphics processor.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         auto* made = new QWebEngineProfile;
         made->setUrlRequestInterceptor(new IXPreviewRequestInterceptor(made));
         made->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);

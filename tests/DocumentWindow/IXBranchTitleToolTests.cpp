@@ -198,6 +198,54 @@ TEST_F(BranchTitleToolTest, KeysOpenAndEndTheEditorByTheirRules)
     EXPECT_FALSE(canUndo()) << "an unchanged title records nothing";
 }
 
+// Alt+Return breaks the title's line and the keys after it stay in the title, whichever key is
+// let go first. Alt pressed alone (as X reports it, with its own modifier) arms the menu bar's
+// keyboard navigation, which the next key disarms; the title took Alt+Return before the menu
+// bar saw it, so letting Alt go handed the keyboard to the menu bar and the letters typed
+// next opened its menus.
+TEST_F(BranchTitleToolTest, AltReturnBreaksTheLineAndTheKeysStayInTheTitle)
+{
+    QMenuBar* bar = controller->documentWindow()->menuBar();
+    // Each key as X reports it, with the modifiers held before it (Qt adds or takes away
+    // a modifier key's own).
+    const auto key = [this](QEvent::Type type, Qt::Key code, Qt::KeyboardModifiers held) {
+        qt_handleKeyEvent(window, type, code, held);
+        spin();
+    };
+    // Alt alone still gives the keyboard to the menu bar, as on the desktop; Escape takes it back.
+    key(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    key(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_TRUE(bar->activeAction()) << "Alt alone did not reach the menu bar";
+    QTest::keyClick(window, Qt::Key_Escape);
+    spin();
+    ASSERT_FALSE(bar->activeAction());
+    for (const bool altFirst : {true, false}) {
+        SCOPED_TRACE(altFirst ? "Alt let go first" : "Return let go first");
+        select(second);
+        QTest::keyClick(window, Qt::Key_F2);
+        QTest::keyClick(window, Qt::Key_End);
+        ASSERT_TRUE(titleTool());
+        key(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+        key(QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
+        if (altFirst) key(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+        key(QEvent::KeyRelease, Qt::Key_Return, altFirst ? Qt::NoModifier : Qt::AltModifier);
+        if (!altFirst) key(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+        EXPECT_EQ(editorText(), QStringLiteral("Second\n"));
+        EXPECT_FALSE(bar->hasFocus());
+        EXPECT_FALSE(bar->activeAction()) << bar->activeAction()->text().toStdString();
+        type(QStringLiteral("Sunday"));
+        QTest::keyClick(window, Qt::Key_Return);
+        spin();
+        EXPECT_FALSE(titleTool());
+        EXPECT_EQ(second->title(), QStringLiteral("Second\nSunday"));
+        EXPECT_FALSE(bar->activeAction());
+        if (bar->activeAction()) QTest::keyClick(window, Qt::Key_Escape);
+        IXToolManager::sharedManager()->discardCurrentTool();
+        if (second->title() != QStringLiteral("Second")) document->undoManager()->undo();
+        spin();
+    }
+}
+
 // Every way of closing the editor but Escape keeps what was typed.
 TEST_F(BranchTitleToolTest, TypedTextSurvivesEveryOtherWayTheEditorCloses)
 {

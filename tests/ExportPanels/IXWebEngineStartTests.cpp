@@ -10,9 +10,12 @@
 #include "ExportPanels/IXWebEngineStart.h"
 #include "TestSupport/TestPatience.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QTimer>
 
+#include <memory>
 #include <optional>
 
 #include <signal.h>
@@ -170,6 +173,45 @@ TEST_F(WebEngineStart, AnEngineThatNeedsNoGraphicsProcessorIsToldToDrawWithoutOn
     EXPECT_TRUE(probe(probeCommand(counter(), QStringLiteral("exit 0")), &failure));
     EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--lang=fr");
     EXPECT_EQ(runs(counter()), 3);
+}
+
+// A box's own event loop (the export's question, a save question) that runs from the turn in
+// which the probe answered, or in which the pane that waited for it went, stays open past the
+// probe's limit: the probe's clock must have stopped with it, and nothing of the probe runs
+// then.
+TEST_F(WebEngineStart, NothingOfAProbeRunsOnceItAnsweredOrWentWhileABoxIsOpen)
+{
+    constexpr int limit = 500;
+    // A box open until well after the probe's limit has passed.
+    const auto runBox = [] {
+        QEventLoop box;
+        QTimer::singleShot(3 * limit, &box, &QEventLoop::quit);
+        box.exec();
+    };
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "gone before its answer");
+        int answers = 0;
+        bool boxClosed = false;
+        std::unique_ptr<IXWebEngineStart> start;
+        QTimer::singleShot(0, [&] {
+            // Whether the probe answers within the limit or, on a busy machine, once more
+            // without a graphics processor, it answers once.
+            start = std::make_unique<IXWebEngineStart>(
+                probeCommand(counter(), answered ? QStringLiteral("exit 0") : QStringLiteral("sleep 600")),
+                [&](bool, const QString&) {
+                    ++answers;
+                    runBox();
+                    boxClosed = true;
+                },
+                limit);
+            if (answered) return;
+            start.reset();
+            runBox();
+            boxClosed = true;
+        });
+        EXPECT_TRUE(waitFor([&] { return boxClosed; }));
+        EXPECT_EQ(answers, answered ? 1 : 0);
+    }
 }
 
 TEST_F(WebEngineStart, AsRootTheEngineRunsWithoutItsSandboxUnlessTheUserSaidOtherwise)

@@ -7,17 +7,22 @@
 #include "DocumentModel/IXReferenceOpening.h"
 #include "DocumentViews/IXCommandRegistry.h"
 #include "IXInspectorFixtureMap.h"
+#include "Inspectors/Inspectors/IXMindMapInspector.h"
 #include "Inspectors/Inspectors/IXSelectionSurvey.h"
 #include "Inspectors/ObjectList/IXCellListView.h"
 #include "Inspectors/ObjectList/IXObjectListInspector.h"
 #include "Inspectors/ObjectList/IXReferenceInfoCell.h"
+#include "TestSupport/QStringPrinter.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -312,6 +317,64 @@ TEST_F(ObjectListTest, EachInPlaceEditIsOneUndoStep)
     spinEventLoop();
     EXPECT_EQ(note->title(), "Minutes");
     EXPECT_FALSE(controller.m_undo.canUndo());
+}
+
+// The side pane as the window shows it, the map inspector above the object list: an edit in
+// place that Return or Escape ends leaves the keyboard in the list. The field editor went away
+// holding the keyboard, which passed on to the next field of the window, the map's Author
+// field with its whole text selected: the letters typed next replaced the map's author.
+TEST_F(ObjectListTest, EndingAnEditLeavesTheKeyboardInTheList)
+{
+    controller.m_document->setUserName(QStringLiteral("Ada"));
+    IXMindMapInspector mapInspector;
+    mapInspector.inspectorView();
+    mapInspector.setTracksControllerSelection(true);
+    mapInspector.setController(&controller);
+    QWidget pane;
+    auto* sections = new QVBoxLayout(&pane);
+    sections->addWidget(mapInspector.inspectorView());
+    sections->addWidget(view);
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane, TestPatience::Milliseconds));
+    spinEventLoop();
+    ASSERT_EQ(mapInspector.authorField()->text(), "Ada");
+    openRow(row(web));
+    const struct {
+        Part part;
+        const char* typed;
+        Qt::Key end;
+    } cases[] = {
+        {Part::Title, "Agenda", Qt::Key_Return},
+        {Part::Link, "example.com/a", Qt::Key_Return},
+        {Part::Title, "Dropped", Qt::Key_Escape},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTest::mouseClick(list(), Qt::LeftButton, {}, centreOf(row(web), c.part));
+        QLineEdit* editor = list()->fieldEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+        QTest::keyClick(editor, c.end);
+        spinEventLoop();
+        EXPECT_EQ(list()->fieldEditor(), nullptr);
+        QWidget* keys = QApplication::focusWidget();
+        EXPECT_EQ(keys, list()) << (keys ? keys->metaObject()->className() : "no widget");
+        // Letters and Return where the keyboard is.
+        QTest::keyClicks(keys ? keys : &pane, QStringLiteral("Zed"));
+        QTest::keyClick(keys ? keys : &pane, Qt::Key_Return);
+        spinEventLoop();
+        EXPECT_EQ(mapInspector.authorField()->text(), "Ada");
+        EXPECT_EQ(controller.m_document->userName(), "Ada");
+    }
+    EXPECT_EQ(web->title(), "Agenda");
+    EXPECT_EQ(web->targetRef(), "http://example.com/a");
+    // The inspectors keep their views.
+    view->setParent(nullptr);
+    mapInspector.inspectorView()->setParent(nullptr);
+    mapInspector.setController(nullptr);
 }
 
 TEST_F(ObjectListTest, CheckBoxesAndLinkKindsChangeTheNodeInOneStep)

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -82,6 +84,35 @@ TEST(PLAllocatorTuning, HeapsAskForHugePagesAsCompiledIn)
     std::vector<std::unique_ptr<char[]>> blocks;
     for (int i = 0; i < 400000; ++i) blocks.emplace_back(new char[200]);
     EXPECT_EQ(hugePageEligibility(blocks.back().get()), asked || mode == "always" ? 1 : 0) << mode.constData();
+}
+
+// A library that deletes blocks with another size than their own (the web engine deletes some
+// of its objects through a base of another size) leaves the heap sound: each block goes back
+// as its own size, and none is given out again for the size it was deleted with (jemalloc's own
+// sized delete filed it there, and its size class's slabs were damaged as the blocks went on).
+TEST(PLAllocatorTuning, BlocksDeletedWithAnotherSizeGoBackAsTheirOwnSize)
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define IX_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if !defined(__cpp_sized_deallocation)
+    GTEST_SKIP() << "compiled without sized deletes";
+#elif defined(__SANITIZE_ADDRESS__) || defined(IX_TEST_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "AddressSanitizer reports such a delete itself";
+#else
+    volatile std::size_t said = 24;
+    std::vector<void*> deleted;
+    for (int i = 0; i < 200; ++i) deleted.push_back(::operator new(88));
+    for (void* block : deleted) ::operator delete(block, said);
+    std::vector<void*> given;
+    for (int i = 0; i < 200; ++i) given.push_back(::operator new(24));
+    int reused = 0;
+    for (void* block : given) reused += int(std::count(deleted.begin(), deleted.end(), block));
+    for (void* block : given) ::operator delete(block, 24);
+    EXPECT_EQ(reused, 0);
+#endif
 }
 
 }  // namespace

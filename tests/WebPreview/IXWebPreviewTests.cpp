@@ -8,13 +8,22 @@
 #include "ExportPanels/IXHTMLPreviewModule.h"
 #include "ExportPanels/IXHTMLPreviewView.h"
 #include "Platform/Drawing/PLColor.h"
+#include "Platform/XML/PLXMLSchemaValidator.h"
 #include "TestSupport/IXSavedRenders.h"
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QWindow>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -113,12 +122,15 @@ TEST_F(X11HTMLPreview, EachTemplatesPageShowsAndAChosenColourShowsInIt)
         const QImage previous = shown;
         ASSERT_TRUE(showPreview(pane->loadedCount())) << "the page did not load";
         EXPECT_TRUE(pane->previewError().isEmpty()) << pane->previewError().toStdString();
-        ASSERT_TRUE(waitForPicture(previous)) << "the page was never drawn";
+        // The new template's page, without the colour chosen for the one before: until its first
+        // frame the view may still show (a frame of) the page before.
+        const QColor magenta(200, 0, 200);
+        ASSERT_TRUE(waitForPicture(previous, [&](const QImage& picture) { return shareOf(picture, magenta) < 0.05; }))
+            << "the page was never drawn";
         IXSavedRenders::save(shown, QStringLiteral("html-preview-%1.png").arg(kShipped[i]));
         keepChromiumScreenshot(folders().previewFolder() + QStringLiteral("/index.htm"), shown.size(),
                                QStringLiteral("html-preview-%1-chromium.png").arg(kShipped[i]));
 
-        const QColor magenta(200, 0, 200);
         const double before = shareOf(shown, magenta);
         const int loaded = pane->loadedCount();
         pane->optionControls().chooseColor(QStringLiteral("HTMLTemplateOption_ContentAreaBackgroundColor"),
@@ -145,4 +157,97 @@ TEST_F(X11HTMLPreview, ASavedUserTemplatesThumbnailIsAPictureOfThePreview)
     EXPECT_EQ(thumbnail.size(), QSize(236, 178));
     EXPECT_GT(shareOf(thumbnail, QColor(0, 179, 0)), 0.05);
     IXSavedRenders::save(thumbnail, QStringLiteral("html-user-thumbnail.png"));
+}
+
+// The preview in the export sheet of a document window, as the program shows it, and the
+// window closed afterwards while another stays: the engine draws in software and our windows
+// stay plain ones, so closing a window takes apart no OpenGL context or surface of the system's
+// OpenGL (whose software renderer on an X server without a graphics processor crashed there).
+TEST_F(X11HTMLPreview, AWindowThatShowedThePreviewStaysAPlainWindowAndCloses)
+{
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    auto* window = new QWidget;
+    window->resize(800, 600);
+    window->show();
+    auto* sheet = new QDialog(window);
+    auto* column = new QVBoxLayout(sheet);
+    open();
+    column->addWidget(pane->exportView());
+    sheet->open();
+    ASSERT_TRUE(showPreview(0));
+    ASSERT_TRUE(waitForPicture({})) << "the page was never drawn";
+    for (QWidget* shown : {window, static_cast<QWidget*>(sheet)}) {
+        ASSERT_TRUE(shown->windowHandle());
+        EXPECT_EQ(shown->windowHandle()->surfaceType(), QSurface::RasterSurface);
+    }
+
+    // Closed as a document window closes: the sheet hidden, then the window with the sheet and
+    // the pane's view in it; the pane goes after them.
+    const QPointer<QWidget> view = pane->exportView();
+    sheet->hide();
+    delete window;
+    EXPECT_FALSE(view);
+    pane.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(other.isVisible());
+}
+
+// Maps read on worker threads (each checked against its schema, as an opening does) while the
+// main thread shows preview pages, lets them go and writes the settings, as a session does: the
+// engine's own deletes while its pages go must leave the heap sound for the readers (under the
+// sanitizers, any report fails it).
+TEST_F(X11HTMLPreview, MapsAreReadOnThreadsWhilePreviewPagesComeAndGo)
+{
+    QByteArray contents
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document "
+          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" uid=\"0F1E2D3C4B5A69788796A5B4C3D2E1F0\" "
+          "version=\"1\" revision=\"1\" xsi:noNamespaceSchemaLocation=\"contents.xsd\">";
+    int uid = 0;
+    const auto branch = [&uid](int level) {
+        const QByteArray number = QByteArray::number(++uid);
+        return QByteArray("<branch uid=\"B") + number.rightJustified(31, '0') + "\" level=\""
+            + QByteArray::number(level) + "\"><title>Branch " + number + "</title>";
+    };
+    contents += branch(0);
+    for (int group = 0; group < 40; ++group) {
+        contents += branch(1);
+        for (int item = 0; item < 50; ++item) contents += branch(2) + "</branch>";
+        contents += "</branch>";
+    }
+    contents += "</branch></document>";
+    PLError invalid;
+    ASSERT_TRUE(PLXMLSchemaValidator::validate(QByteArrayView(contents), &invalid))
+        << qPrintable(invalid.failureReason());
+
+    std::atomic<bool> done = false;
+    std::atomic<int> checks = 0;
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t) {
+        readers.emplace_back([&] {
+            while (!done) {
+                PLError error;
+                if (!PLXMLSchemaValidator::validate(QByteArrayView(contents), &error)) ++failures;
+                ++checks;
+            }
+        });
+    }
+    QSettings settings(m_home.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        open();
+        EXPECT_TRUE(showPreview(0)) << "the page did not load";
+        EXPECT_TRUE(waitForPicture({})) << "the page was never drawn";
+        settings.setValue(QStringLiteral("recent/%1").arg(round), contents.left(200));
+        settings.sync();
+        pane.reset();
+        QCoreApplication::processEvents();
+    }
+    // Each reader has checked the map at least once meanwhile, whatever the pace.
+    EXPECT_TRUE(waitFor([&] { return checks >= 3; }));
+    done = true;
+    for (std::thread& reader : readers) reader.join();
+    EXPECT_EQ(failures, 0);
 }

@@ -72,12 +72,12 @@ std::optional<QByteArray> write(const std::shared_ptr<IXDocumentNode>& document,
     return bytes;
 }
 
-// A link's target as text: a web target resolves to a URL, whose text() is empty, so the
-// address itself is compared.
+// A link's target as text: the path of a file, else the whole address (a web target resolves
+// to a URL, whose text() is empty, and the value of any other address lacks its scheme).
 QString targetText(const IXReferenceNode& reference)
 {
-    return reference.targetLocation() == IXReferenceNode::LocationWeb ? reference.targetRef()
-                                                                      : reference.targetValue().text();
+    return reference.targetLocation() == IXReferenceNode::LocationFile ? reference.targetValue().text()
+                                                                       : reference.targetRef();
 }
 
 // What must survive the trip, by title path: each branch with its comment, text notes, links
@@ -570,6 +570,65 @@ TEST(IXWINWriterTest, EveryTextItStoresKeepsEveryCharacter)
     for (qsizetype i = 0; i < read.size(); ++i) {
         SCOPED_TRACE(i == 0 ? std::string("root") : cases[i - 1].left(40).toStdString());
         EXPECT_EQ(read[i], expected[i]);
+    }
+}
+
+// Every address a link holds comes back whole, from the project file written for a single
+// file and for pack-and-go: a web link holds any address with a scheme the object list takes
+// (or none, from a Windows project), a mail link its "mailto:" address. A web link's "mailto:"
+// address once came back as the bare mail address. An address no valid URL (a space in it,
+// as a map read from elsewhere may hold) comes back escaped, where it once came back empty.
+TEST(IXWINWriterTest, EveryLinkKeepsItsWholeAddress)
+{
+    IXStartupServices::install();
+    const struct {
+        int subtype;
+        const char* address;
+        const char* read = nullptr;  // when not the address itself
+    } cases[] = {
+        {IXReferenceNode::SubtypeWeb, "http://example.org/a?b=1#c"},
+        {IXReferenceNode::SubtypeWeb, "https://example.org/"},
+        {IXReferenceNode::SubtypeWeb, "ftp://ftp.example.org/pub/plan.txt"},
+        {IXReferenceNode::SubtypeWeb, "mailto:ann@example.org"},
+        {IXReferenceNode::SubtypeWeb, "mailto:ann@example.org?subject=Trip%20plan"},
+        {IXReferenceNode::SubtypeWeb, "file:///home/ann/plan.txt"},
+        {IXReferenceNode::SubtypeWeb, "local:plan.txt"},
+        {IXReferenceNode::SubtypeWeb, "mmc:ITEM-1"},
+        {IXReferenceNode::SubtypeWeb, "branch:B1"},
+        {IXReferenceNode::SubtypeWeb, "news:comp.lang.c"},
+        {IXReferenceNode::SubtypeWeb, "tel:+44-20-7946-0000"},
+        {IXReferenceNode::SubtypeWeb, "www.example.org/plan"},
+        {IXReferenceNode::SubtypeMail, "mailto:ann@example.org"},
+        {IXReferenceNode::SubtypeMail, "mailto:ann@example.org?subject=Trip"},
+        {IXReferenceNode::SubtypeWeb, "http://example.org/trip plan", "http://example.org/trip%20plan"},
+        {IXReferenceNode::SubtypeWeb, "www.example.org/100%", "www.example.org/100%25"},
+    };
+    auto document = std::make_shared<IXDocumentNode>();
+    const auto root = std::make_shared<IXBranchNode>();
+    root->setTitle(QStringLiteral("Root"));
+    document->addRootBranch(root);
+    for (const auto& c : cases) {
+        const auto link = root->addAttachmentWithType(c.subtype);
+        link->setTitle(QString::fromUtf8(c.address));
+        link->setTargetRef(QString::fromUtf8(c.address));
+        ASSERT_EQ(link->targetRef(), QString::fromUtf8(c.address));
+    }
+    const QVariantMap folders;
+    for (const QVariantMap* info : {static_cast<const QVariantMap*>(nullptr), &folders}) {
+        SCOPED_TRACE(info ? "pack-and-go" : "single file");
+        const std::optional<QByteArray> bytes = write(document, info);
+        ASSERT_TRUE(bytes);
+        const auto again = import(*bytes);
+        ASSERT_TRUE(again);
+        ASSERT_EQ(again->rootBranches().size(), 1);
+        const auto references = static_cast<IXBranchNode&>(*again->rootBranches().first()).allReferences();
+        ASSERT_EQ(references.size(), qsizetype(std::size(cases)));
+        for (qsizetype i = 0; i < references.size(); ++i) {
+            SCOPED_TRACE(cases[i].address);
+            EXPECT_EQ(references[i]->title(), QString::fromUtf8(cases[i].address));
+            EXPECT_EQ(references[i]->subtype(), cases[i].subtype);
+            EXPECT_EQ(references[i]->targetRef(), QString::fromUtf8(cases[i].read ? cases[i].read : cases[i].address));
+        }
     }
 }
 

@@ -56,8 +56,7 @@ pixels_of() {
 # The top bar of the "Harbor" template's pages.
 bar=1f3a5f
 shown=0
-# The sheet is looked for each time: the preview's view, drawn by the graphics library, has
-# the window made anew.
+# The sheet is looked for each time, as the window it shows may change while the preview starts.
 page_shown() {
   sheet=$(other_window "$window") || return 1
   shown=$(pixels_of "$bar")

@@ -136,16 +136,22 @@ bool IXApplication::offerToCurrentTool(QObject* receiver, QEvent* event)
         return taken;
     }
     if (!receiver->isWindowType()) return false;
-    if (keyPress && m_offeredKey.pending) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == m_offeredKey.key && key->modifiers() == m_offeredKey.modifiers &&
-            key->timestamp() == m_offeredKey.timestamp) {
-            m_offeredKey.pending = false;
-            return m_offeredKey.taken;
-        }
+    bool taken = false;
+    auto* key = keyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+    if (key && m_offeredKey.pending && key->key() == m_offeredKey.key && key->modifiers() == m_offeredKey.modifiers
+        && key->timestamp() == m_offeredKey.timestamp) {
+        m_offeredKey.pending = false;
+        taken = m_offeredKey.taken;
+    } else {
+        IXTool* tool = IXToolManager::sharedManager()->currentTool();
+        taken = tool && tool->onSendEvent(static_cast<QWindow*>(receiver), event);
     }
-    IXTool* tool = IXToolManager::sharedManager()->currentTool();
-    return tool && tool->onSendEvent(static_cast<QWindow*>(receiver), event);
+    // A key the tool took was still pressed: the application's event filters, which watch
+    // every key, see it (the menu bar, armed by Alt alone, stands down at the next key; else
+    // Alt+Return in a title left the keyboard on the menu bar when Alt was let go). The
+    // application itself does nothing with it.
+    if (taken && key) QApplication::notify(this, event);
+    return taken;
 }
 
 void IXApplication::trackPointer(QObject* window, QEvent* move)

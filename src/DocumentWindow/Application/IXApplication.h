@@ -80,7 +80,8 @@ private:
     static QObject* searchChain(const QByteArray& action, QWidget* window);
     // What Qt's own focus order yields.
     QObject* defaultTarget(const QByteArray& action, QObject* target) const;
-    // Offers a window-level event to the current tool; true when the tool takes it.
+    // Offers a window-level event to the current tool; true when the tool takes it. A key
+    // press it takes still goes through the application's event filters.
     bool offerToCurrentTool(QObject* receiver, QEvent* event);
     void windowActivated();
     // Without a window manager nobody gives the keyboard back when the window that held it (a

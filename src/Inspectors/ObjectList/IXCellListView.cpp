@@ -192,7 +192,7 @@ void IXCellListView::endEditing()
     IXListCell* cell = std::exchange(m_editingCell, nullptr);
     if (!cell) return;
     const QString text = m_editor->text();
-    m_editor->hide();
+    hideEditor();
     cell->editingDidEnd(text);
     update();
 }
@@ -200,8 +200,16 @@ void IXCellListView::endEditing()
 void IXCellListView::cancelEditing()
 {
     if (!std::exchange(m_editingCell, nullptr)) return;
-    m_editor->hide();
+    hideEditor();
     update();
+}
+
+void IXCellListView::hideEditor()
+{
+    // The keyboard the editor holds stays in the list: hidden with it, the editor would hand
+    // it on to the window's next field, whose text the next letters typed would replace.
+    if (window()->focusWidget() == m_editor) setFocus(Qt::OtherFocusReason);
+    m_editor->hide();
 }
 
 // --- Events ---

@@ -21,7 +21,8 @@ class QLineEdit;
 // Presses and double clicks go to the row under the mouse, tool tips are asked of the row
 // under the mouse. The list keeps one field editor that a row opens over one of its parts;
 // the edit ends (and is handed back to its row) on Return, on leaving the editor, on a press
-// outside the rows and before the rows are removed; Escape drops it.
+// outside the rows and before the rows are removed; Escape drops it. The keyboard the editor
+// held when it ends stays with the list.
 class IXCellListView : public QWidget {
     Q_OBJECT
 public:
@@ -79,6 +80,7 @@ private:
     QSizeF availableSize() const;
     void watchParent();
     void routeMouse(QMouseEvent* event, int clickCount);
+    void hideEditor();
 
     std::vector<std::unique_ptr<IXListCell>> m_cells;
     std::vector<QRectF> m_rects;

@@ -1,6 +1,8 @@
 #include "Platform/Core/PLAllocatorTuning.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string_view>
 
 #if defined(IX_ALLOCATOR_JEMALLOC)
@@ -33,6 +35,38 @@ extern "C" const int ix_allocator_settings = 1;
 // could not reuse the one-page slabs a freed XML tree leaves behind (a 100,000-branch open held
 // 40 MB more; the page keeps 64 bytes unused). (jemalloc.h declares it, with C linkage.)
 const char* malloc_conf = "narenas:1,slab_sizes:224-224:1";
+
+// jemalloc's sized deletes take the size they are given for the block's own and file the block
+// under that size's class without looking: a block deleted with another size (the web engine
+// deletes some of its objects through a base of another size as its pages go) damages the heap,
+// which then fails anywhere later (a free on a thread reading a map, a window's connections).
+// The program's own sized deletes, which every library of the process calls, look the size up
+// as the C library's free does (with the unsized ones beside them). (cmake/Allocator.cmake
+// exports them from every program.)
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void* block) noexcept
+{
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept
+{
+    std::free(block);
+}
 #elif defined(IX_ALLOCATOR_MIMALLOC)
 namespace {
 // Set while the program starts, before main: mimalloc then advises huge pages for every segment
@@ -43,6 +77,22 @@ const bool hugePagesSet = [] {
     return true;
 }();
 }  // namespace
+#endif
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define IX_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(IX_ADDRESS_SANITIZER)
+// The web engine deletes some of its objects through a base of another size, which the
+// sanitizer's heap (as the C library's) takes back at their own; the sanitizer would end the
+// program as the first preview page goes. Our own deletes are held to virtual destructors where
+// they are compiled (-Wdelete-non-virtual-dtor, an error). ASAN_OPTIONS comes on top of this.
+extern "C" __attribute__((used, visibility("default"))) const char* __asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
 #endif
 
 PLAllocatorTuning::Allocator PLAllocatorTuning::allocator()

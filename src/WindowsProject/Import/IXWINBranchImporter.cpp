@@ -35,6 +35,7 @@
 #include "WindowsProject/Model/IXWINUrlLink.h"
 
 #include <QFont>
+#include <QUrl>
 
 #include <vector>
 
@@ -50,6 +51,18 @@ QString withoutLineEnds(QString text)
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
+}
+
+// A web link's address as the map stores it: as written when it is a valid URL, else escaped
+// (a space or a stray "%" in an address the Windows edition took), rather than lost.
+QString webTargetRef(const QString& text)
+{
+    const QString target = IXReferenceNode::targetRefWithLocation(IXReferenceNode::LocationWeb, text);
+    if (!target.isEmpty() || text.isEmpty()) return target;
+    const QUrl tolerant(text, QUrl::TolerantMode);
+    return tolerant.isValid()
+        ? IXReferenceNode::targetRefWithLocation(IXReferenceNode::LocationWeb, tolerant.toString(QUrl::FullyEncoded))
+        : QString();
 }
 
 }  // namespace
@@ -244,6 +257,7 @@ QString IXWINBranchImporter::targetRefFromLink(const IXWINObjectLink& link)
             if (!copy.isEmpty()) text = copy;
         }
     if (location == IXReferenceNode::LocationFile) text = m_context.embeddedFiles.resolved(text);
+    if (location == IXReferenceNode::LocationWeb) return webTargetRef(text);
     return IXReferenceNode::targetRefWithLocation(location, text);
 }
 

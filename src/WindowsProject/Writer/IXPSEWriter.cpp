@@ -46,12 +46,12 @@ QByteArray number(double value)
     return QByteArray::number(IXPSEValueText::saturated(value));
 }
 
-// A web link's address as the map stores it: a web target resolves to a URL, not a text, and
-// its stored form keeps every character the user gave it.
+// A web link's whole address as the map stores it: it may hold any address ("mailto:",
+// "file:", "news:" ...), whose value would lose its scheme, and a web target resolves to a
+// URL, not a text; the stored form keeps every character the user gave it.
 QString webAddress(const IXReferenceNode& reference)
 {
-    return reference.targetLocation() == IXReferenceNode::LocationWeb ? reference.targetRef()
-                                                                      : reference.targetValue().text();
+    return reference.targetRef();
 }
 
 class Writer {
