@@ -254,6 +254,8 @@ void IXApplication::windowHidden(QWidget* window)
     QWidget* heir = shown(activeModalWidget());
     if (!heir && window->parentWidget()) heir = shown(window->parentWidget()->window());
     if (!heir) heir = shown(mainWindow());
+    // A main window closing leaves the keyboard to the main window before it that is still shown.
+    for (qsizetype i = m_formerMainWindows.size() - 1; !heir && i >= 0; --i) heir = shown(m_formerMainWindows[i]);
     if (heir) heir->activateWindow();
 }
 
@@ -265,6 +267,9 @@ void IXApplication::windowActivated()
     if (!key) return;
     if (IXWindowExtensions::canBecomeMainWindow(key) && key != m_mainWindow) {
         if (auto* oldMain = qobject_cast<IXDocumentWindow*>(m_mainWindow.data())) oldMain->resignMainWindow();
+        m_formerMainWindows.removeAll(nullptr);
+        m_formerMainWindows.removeAll(key);
+        if (m_mainWindow) m_formerMainWindows.append(m_mainWindow);
         m_mainWindow = key;
         IXInspectorController::windowDidBecomeMain(key);
     }

@@ -85,14 +85,17 @@ private:
     bool offerToCurrentTool(QObject* receiver, QEvent* event);
     void windowActivated();
     // Without a window manager nobody gives the keyboard back when the window that held it (a
-    // box) is hidden: a box still open, the window the box belonged to or the main window is
-    // asked for it. Which widget of that window takes the keys stays as that window left it.
+    // box, a closing window) is hidden: a box still open, the window the box belonged to, the
+    // main window or else the main window before it that is still shown is asked for it. Which
+    // widget of that window takes the keys stays as that window left it.
     void windowHidden(QWidget* window);
     // Lets the window place a pointer move that the tool took, without its widgets seeing it.
     void trackPointer(QObject* window, QEvent* move);
 
     QPointer<QWidget> m_keyChildWindow;
     QPointer<QWidget> m_mainWindow;
+    // The windows that were main before the main window, the latest last.
+    QList<QPointer<QWidget>> m_formerMainWindows;
     QPointer<QWidget> m_keyWindow;
     QPointer<QObject> m_delegate;
     // The waiting tracking loops, innermost last.

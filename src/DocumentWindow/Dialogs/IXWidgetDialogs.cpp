@@ -11,12 +11,14 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -38,60 +40,92 @@ QString nameFilter(const QStringList& extensions)
     return QCoreApplication::translate("IXDialogs", "Documents (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
+// A box over a window lives on the heap, not on the stack of the code that waits for it: were
+// the window to go while the box waits, it would take the box with it.
+template <typename Box> class GuardedBox {
+public:
+    template <typename... Arguments>
+    explicit GuardedBox(Arguments&&... arguments)
+        : m_box(new Box(std::forward<Arguments>(arguments)...))
+    {
+    }
+    ~GuardedBox() { delete m_box.data(); }
+    GuardedBox(const GuardedBox&) = delete;
+    GuardedBox& operator=(const GuardedBox&) = delete;
+
+    Box* get() const { return m_box.data(); }
+    Box* operator->() const { return m_box.data(); }
+    // Runs the box; Rejected when it went meanwhile.
+    int exec() const
+    {
+        const int result = m_box->exec();
+        return m_box ? result : QDialog::Rejected;
+    }
+    bool isGone() const { return !m_box; }
+
+private:
+    QPointer<Box> m_box;
+};
+
 } // namespace
 
 int IXWidgetDialogs::runAlert(const Alert& alert, QWidget* window)
 {
-    QMessageBox box(iconFor(alert.style), alert.title, alert.title, QMessageBox::NoButton, window);
-    box.setInformativeText(alert.message);
-    if (window) box.setWindowModality(Qt::WindowModal);
+    const int cancel = alert.cancelButton >= 0 ? alert.cancelButton : 0;
+    const GuardedBox<QMessageBox> box(iconFor(alert.style), alert.title, alert.title, QMessageBox::NoButton, window);
+    box->setInformativeText(alert.message);
+    if (window) box->setWindowModality(Qt::WindowModal);
     QList<QAbstractButton*> buttons;
     const QStringList titles = alert.buttons.isEmpty() ? QStringList{QCoreApplication::translate("IXDialogs", "OK")} : alert.buttons;
     for (qsizetype i = 0; i < titles.size(); ++i) {
         const QMessageBox::ButtonRole role = i == 0 ? QMessageBox::AcceptRole
                                              : i == alert.cancelButton ? QMessageBox::RejectRole
                                                                        : QMessageBox::DestructiveRole;
-        buttons += box.addButton(titles[i], role);
+        buttons += box->addButton(titles[i], role);
     }
-    box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    box->setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
     // Ctrl+C copies what the alert says, for a report or a search (the box copies nothing
     // itself here).
-    auto* copy = new QShortcut(QKeySequence::Copy, &box);
-    PLExceptionBoundary::connect(copy, &QShortcut::activated, &box, [&alert] {
+    auto* copy = new QShortcut(QKeySequence::Copy, box.get());
+    PLExceptionBoundary::connect(copy, &QShortcut::activated, box.get(), [&alert] {
         QGuiApplication::clipboard()->setText(
             alert.message.isEmpty() ? alert.title : alert.title + QStringLiteral("\n\n") + alert.message);
     });
-    if (alert.cancelButton >= 0 && alert.cancelButton < buttons.size()) box.setEscapeButton(buttons[alert.cancelButton]);
+    if (alert.cancelButton >= 0 && alert.cancelButton < buttons.size())
+        box->setEscapeButton(buttons[alert.cancelButton]);
     box.exec();
-    const qsizetype chosen = buttons.indexOf(box.clickedButton());
-    if (chosen >= 0) return int(chosen);
-    return alert.cancelButton >= 0 ? alert.cancelButton : 0;
+    if (box.isGone()) return cancel;
+    const qsizetype chosen = buttons.indexOf(box->clickedButton());
+    return chosen >= 0 ? int(chosen) : cancel;
 }
 
 std::optional<QStringList> IXWidgetDialogs::runOpenPanel(const OpenPanel& panel, QWidget* window)
 {
-    QFileDialog dialog(window, panel.title, panel.directory, nameFilter(panel.allowedExtensions));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(panel.canChooseDirectories ? QFileDialog::Directory
-                       : panel.allowsMultipleSelection ? QFileDialog::ExistingFiles
-                                                       : QFileDialog::ExistingFile);
-    if (window) dialog.setWindowModality(Qt::WindowModal);
-    if (panel.accessory) {
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
-            grid->addWidget(panel.accessory, grid->rowCount(), 0, 1, grid->columnCount());
-    }
-    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    const GuardedBox<QFileDialog> dialog(window, panel.title, panel.directory, nameFilter(panel.allowedExtensions));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(panel.canChooseDirectories          ? QFileDialog::Directory
+                            : panel.allowsMultipleSelection ? QFileDialog::ExistingFiles
+                                                            : QFileDialog::ExistingFile);
+    if (window) dialog->setWindowModality(Qt::WindowModal);
     // The accessory is the caller's: it must not go with the dialog.
-    if (panel.accessory) panel.accessory->setParent(nullptr);
+    const QPointer<QWidget> accessory = panel.accessory;
+    if (accessory) {
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
+            grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    if (accessory) accessory->setParent(nullptr);
     if (!chosen) return std::nullopt;
-    return dialog.selectedFiles();
+    return dialog->selectedFiles();
 }
 
 std::optional<QString> IXWidgetDialogs::runSavePanel(const SavePanel& panel, QWidget* window)
 {
-    QFileDialog dialog(window, panel.title, QDir(panel.directory).filePath(panel.fileName),
-                       nameFilter(panel.requiredExtension.isEmpty() ? QStringList() : QStringList{panel.requiredExtension}));
+    const GuardedBox<QFileDialog> box(
+        window, panel.title, QDir(panel.directory).filePath(panel.fileName),
+        nameFilter(panel.requiredExtension.isEmpty() ? QStringList() : QStringList {panel.requiredExtension}));
+    QFileDialog& dialog = *box.get();
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(panel.requiredExtension);
@@ -112,7 +146,7 @@ std::optional<QString> IXWidgetDialogs::runSavePanel(const SavePanel& panel, QWi
     }
     if (!panel.canCreateDirectories) dialog.setOption(QFileDialog::ReadOnly, true);
     if (window) dialog.setWindowModality(Qt::WindowModal);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (box.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     if (panel.chosenFileType && !typeFilters.isEmpty())
         *panel.chosenFileType = std::max<int>(0, int(typeFilters.indexOf(dialog.selectedNameFilter())));
     return dialog.selectedFiles().first();
@@ -137,7 +171,7 @@ void IXWidgetDialogs::presentError(const PLError& error, QWidget* window)
 
 bool IXWidgetDialogs::runPrintPanel(QPrinter& printer, QWidget* window)
 {
-    QPrintDialog dialog(&printer, window);
-    if (window) dialog.setWindowModality(Qt::WindowModal);
+    const GuardedBox<QPrintDialog> dialog(&printer, window);
+    if (window) dialog->setWindowModality(Qt::WindowModal);
     return dialog.exec() == QDialog::Accepted;
 }

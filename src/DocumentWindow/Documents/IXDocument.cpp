@@ -23,8 +23,10 @@
 #include "Platform/Core/PLUUID.h"
 #include "Platform/System/PLOutput.h"
 #include "Utilities/UTErrors.h"
+#include "UtilityWidgets/UTBeep.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -353,7 +355,7 @@ bool IXDocument::saveDocumentAsTemplate()
 
 bool IXDocument::revertDocumentToSaved()
 {
-    if (m_fileName.isEmpty()) return false;
+    if (m_fileName.isEmpty() || refuseWhileBoxWaits()) return false;
     IXDialogs::Alert alert;
     alert.title = tr("Do you want to revert to the most recently saved version of the document “%1”?").arg(displayName());
     alert.message = tr("Your current changes will be lost.");
@@ -602,6 +604,29 @@ std::vector<IXDocumentWindowControlling*> IXDocument::windowControllers() const
 QWidget* IXDocument::window() const
 {
     return m_windowControllers.empty() ? nullptr : m_windowControllers.front()->window();
+}
+
+QWidget* IXDocument::waitingBox() const
+{
+    QWidget* box = nullptr;
+    for (const auto& controller : m_windowControllers) {
+        const QWidget* window = controller->window();
+        if (!window) continue;
+        // A native file panel counts as shown too: Qt shows its dialog off screen meanwhile.
+        for (QDialog* dialog : window->findChildren<QDialog*>())
+            if (dialog->isVisible() && dialog->isModal()) box = dialog;
+    }
+    return box;
+}
+
+bool IXDocument::refuseWhileBoxWaits() const
+{
+    QWidget* box = waitingBox();
+    if (!box) return false;
+    UTBeep::beep();
+    box->raise();
+    box->activateWindow();
+    return true;
 }
 
 IXWindowControlling* IXDocument::lastWindowController() const

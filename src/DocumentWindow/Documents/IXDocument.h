@@ -83,7 +83,8 @@ public:
     bool saveDocumentAs();
     // Saves a copy as a template: the save panel starts in the user templates folder.
     bool saveDocumentAsTemplate();
-    // After asking, reads the file again; false when cancelled, untitled or failed.
+    // After asking, reads the file again; false when cancelled, untitled, failed or refused
+    // while a box waits over the document's window (waitingBox).
     bool revertDocumentToSaved();
     // Applies what the editors hold (typing counts as a change), then asks "save changes?"
     // when the document is edited or an editor could not apply its change, and obeys the
@@ -138,6 +139,14 @@ public:
     std::vector<IXDocumentWindowControlling*> windowControllers() const;
     // The first window, the parent of the document's sheets; null without windows.
     QWidget* window() const;
+    // The box shown over one of the document's windows that waits for an answer (an alert, a
+    // file panel, a progress panel, a sheet), the one opened last; null when none is up. The
+    // code that opened it waits in the box's own event loop and goes on using the document
+    // and its windows afterwards: while it waits, the document is neither closed nor reverted.
+    QWidget* waitingBox() const;
+    // Refuses a close or revert while a box waits: beeps and gives the box the keyboard, so
+    // the user sees what needs an answer first. False when no box waits.
+    bool refuseWhileBoxWaits() const;
 
     // --- Printing ---
     // True when the first window controller has a printing view.

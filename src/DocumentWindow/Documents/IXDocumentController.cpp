@@ -149,7 +149,9 @@ QList<IXDocument*> IXDocumentController::openDocumentsFromPanel()
 
 bool IXDocumentController::closeDocument(IXDocument* document)
 {
-    if (!document || !document->canClose()) return false;
+    // The box's code goes on with the document once answered (and asking would stack a
+    // second box over the first).
+    if (!document || document->refuseWhileBoxWaits() || !document->canClose()) return false;
     removeDocument(document);
     return true;
 }
@@ -168,6 +170,8 @@ void IXDocumentController::removeDocument(IXDocument* document)
 
 bool IXDocumentController::closeAllDocuments()
 {
+    for (const auto& document : m_documents)
+        if (document->refuseWhileBoxWaits()) return false;
     while (!m_documents.empty()) {
         if (!closeDocument(m_documents.front().get())) return false;
     }

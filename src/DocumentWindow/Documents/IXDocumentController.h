@@ -47,11 +47,14 @@ public:
     // Runs the open panel in the last folder and opens every chosen file; the documents opened.
     QList<IXDocument*> openDocumentsFromPanel();
 
-    // Closes the document after asking about its changes; false when the user kept it open.
+    // Closes the document after asking about its changes; false when the user kept it open,
+    // and at once while a box waits over its window (IXDocument::waitingBox).
     bool closeDocument(IXDocument* document);
-    // Closes without asking (changes are lost; the recovery copy goes).
+    // Closes without asking (changes are lost; the recovery copy goes). The caller makes sure
+    // no box waits over the document's window.
     void removeDocument(IXDocument* document);
-    // Asks about each edited document in turn; false as soon as one stays open.
+    // Asks about each edited document in turn; false as soon as one stays open, and before
+    // anything is asked or closed while a box waits over any document's window.
     bool closeAllDocuments();
 
     // Recent documents, newest first.

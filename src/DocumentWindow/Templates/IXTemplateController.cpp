@@ -130,7 +130,8 @@ void IXTemplateController::closeUntouchedDefaultDocuments(const IXDocument* keep
 {
     IXDocumentController& controller = IXDocumentController::shared();
     for (IXDocument* document : controller.documents())
-        if (document != keep && document->usesDefaultTemplate() && !document->isDocumentEdited())
+        if (document != keep && document->usesDefaultTemplate() && !document->isDocumentEdited()
+            && !document->waitingBox())
             controller.removeDocument(document);
 }
 
