@@ -50,17 +50,26 @@ bool isMouseEvent(QEvent::Type type)
 
 // The print layout, where no connection can be drawn.
 constexpr int PrintLayoutMode = 9;
-// The hot spot of the connection pointers: the centre of their 32-point pictures.
-constexpr int CursorHotSpot = 16;
 
-// The pointer of a picture, or the fallback when the picture is missing.
-QCursor cursorNamed(const QString& name, Qt::CursorShape fallback)
+// The pointer of a picture on a screen of the pixel ratio, or the fallback when the picture is
+// missing. The X server shows a pointer's picture pixel for pixel, with the hot spot in those
+// pixels, whatever ratio the picture is marked with: the @2x picture on an ordinary screen showed
+// at twice its size with the hot spot in its upper left quarter. So the pointer takes the picture
+// drawn for the screen, in plain pixels, with the hot spot (the click) at the centre of its cross.
+QCursor cursorNamed(const QString& name, qreal pixelRatio, Qt::CursorShape fallback)
 {
+    const int scale = pixelRatio >= 1.5 ? 2 : 1;
     static QHash<QString, QImage> pictures;
-    auto found = pictures.constFind(name);
-    if (found == pictures.cend()) found = pictures.insert(name, PLNamedImages::imageNamed(name));
+    const QString key = name + QLatin1Char('@') + QString::number(scale);
+    auto found = pictures.constFind(key);
+    if (found == pictures.cend()) {
+        QImage picture = PLNamedImages::imageNamedAtScale(name, scale);
+        if (picture.isNull()) picture = PLNamedImages::imageNamedAtScale(name, 3 - scale);
+        picture.setDevicePixelRatio(1.0);
+        found = pictures.insert(key, picture);
+    }
     if (found->isNull()) return QCursor(fallback);
-    return QCursor(QPixmap::fromImage(*found), CursorHotSpot, CursorHotSpot);
+    return QCursor(QPixmap::fromImage(*found), found->width() / 2, found->height() / 2);
 }
 
 // Lets every toolbar item ask its target again (the connection item shows whether the tool runs).
@@ -141,9 +150,10 @@ void IXConnectionTool::setCursor(bool overBranch)
     auto* view = context() ? dynamic_cast<QWidget*>(context()->view()) : nullptr;
     if (!view) return;
     if (!overBranch)
-        view->setCursor(cursorNamed(CursorName, Qt::OpenHandCursor));
+        view->setCursor(cursorNamed(CursorName, view->devicePixelRatioF(), Qt::OpenHandCursor));
     else
-        view->setCursor(cursorNamed(m_branch1 ? TargetCursorName : StartCursorName, Qt::PointingHandCursor));
+        view->setCursor(cursorNamed(m_branch1 ? TargetCursorName : StartCursorName, view->devicePixelRatioF(),
+                                    Qt::PointingHandCursor));
 }
 
 void IXConnectionTool::setStart(const std::shared_ptr<IXBranchNode>& branch, IXLayoutContext* context)

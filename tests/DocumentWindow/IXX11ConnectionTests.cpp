@@ -50,12 +50,20 @@ protected:
         ASSERT_NE(at, QPoint(-1, -1)) << title.toStdString();
         IXX11::click(view, at);
     }
-    // Whether the window's pointer (what the X server shows) is the picture of that name.
+    // Whether the window's pointer is the picture of that name as the X server shows it, which
+    // takes the pixels and the hot spot as they are: the picture drawn for the window's pixel
+    // ratio, pixel for pixel, with the click at its centre. The pixels are compared as the
+    // pointer's pixmap holds them (alpha premultiplied): turning them back to plain alpha rounds,
+    // and differently from one processor to another.
     bool pointerShows(const QString& name) const
     {
-        const QCursor pointer = controller->documentWindow()->windowHandle()->cursor();
-        const QImage shown = pointer.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-        return !shown.isNull() && shown == PLNamedImages::imageNamed(name).convertToFormat(QImage::Format_ARGB32);
+        const QWindow* window = controller->documentWindow()->windowHandle();
+        const QCursor pointer = window->cursor();
+        const QImage shown = pointer.pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage picture = PLNamedImages::imageNamedAtScale(name, window->devicePixelRatio() >= 1.5 ? 2 : 1)
+                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return !shown.isNull() && shown == picture
+            && pointer.hotSpot() == QPoint(picture.width() / 2, picture.height() / 2);
     }
 
     QToolButton* button = nullptr;
@@ -76,7 +84,9 @@ TEST_F(X11ConnectionTest, TwoClicksConnectTheFirstBranchToTheSecond)
     clickOn(QStringLiteral("Sub"));
     ASSERT_TRUE(IXX11::waitFor([this] { return tool() && tool()->startBranch() == branch(QStringLiteral("Sub")); }));
     EXPECT_EQ(highlighted(), QStringList({QStringLiteral("Sub")}));
-    EXPECT_TRUE(pointerShows(IXConnectionTool::TargetCursorName)) << "the pointer asks for the target";
+    // The start is taken at the press, the target's pointer comes with the release.
+    EXPECT_TRUE(IXX11::waitFor([this] { return pointerShows(IXConnectionTool::TargetCursorName); }))
+        << "the pointer asks for the target";
     EXPECT_TRUE(button->isChecked()) << "while choosing the target";
     EXPECT_FALSE(button->underMouse()) << "the pointer left the button for the map";
     // Away from it the start stays lit.
