@@ -4,6 +4,7 @@
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/Core/PLRunLoop.h"
 #include "Platform/Drawing/PLColor.h"
+#include "UtilityWidgets/UTTextEdit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
@@ -19,7 +20,7 @@
 
 IXBranchTitleView::IXBranchTitleView(QWidget* mapView)
     : QWidget(mapView)
-    , m_textView(new QTextEdit(this))
+    , m_textView(new UTTextEdit(this))
 {
     // The text is plain and wraps as the map wraps titles; the field behind it is ours.
     m_textView->setFrameShape(QFrame::NoFrame);

@@ -5,6 +5,7 @@
 #include "Platform/Core/PLRunLoop.h"
 #include "Platform/Drawing/PLColor.h"
 #include "Platform/Drawing/PLNamedImages.h"
+#include "UtilityWidgets/UTTextEdit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
@@ -41,7 +42,7 @@ QIcon closeIcon()
 
 IXYellowNoteView::IXYellowNoteView(QWidget* host)
     : QWidget(host)
-    , m_textView(new QTextEdit(this))
+    , m_textView(new UTTextEdit(this))
     , m_closeButton(new QToolButton(this))
 {
     setMouseTracking(true);

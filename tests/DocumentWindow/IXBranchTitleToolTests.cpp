@@ -31,8 +31,10 @@
 #include "Platform/Text/PLSpellChecker.h"
 #include "TestSupport/TestPatience.h"
 
+#include <QClipboard>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
@@ -518,6 +520,22 @@ TEST_F(BranchTitleToolTest, TheWindowsEditMenuActsOnTheTextWhileTheEditorIsOpen)
     spin();
     EXPECT_EQ(second->title(), QStringLiteral("Second"));
     EXPECT_FALSE(IXActionBridge::validate(items.value("undo:"))) << "the window's undo never held the typing";
+}
+
+// A desktop's clipboard that nobody holds offers data of no format: Ctrl+V in the title
+// pastes nothing and the editor goes on.
+TEST_F(BranchTitleToolTest, PastingAClipboardThatOffersNothingKeepsTheTitleBeingTyped)
+{
+    typeOver(second, QStringLiteral("ab"));
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(titleTool());
+    EXPECT_EQ(editorText(), QStringLiteral("ab"));
+    type(QStringLiteral("c"));
+    QTest::keyClick(window, Qt::Key_Return);
+    spin();
+    EXPECT_EQ(second->title(), QStringLiteral("abc"));
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(BranchTitleToolTest, TheEditorGrowsWithItsText)

@@ -256,6 +256,23 @@ TEST_F(NoteToolsTest, EveryWayTheNoteClosesButEscapeWritesItsText)
     EXPECT_TRUE(current<IXYellowNoteTool>());
 }
 
+// A desktop's clipboard that nobody holds offers data of no format: Ctrl+V in the note
+// pastes nothing and the note stays open.
+TEST_F(NoteToolsTest, PastingAClipboardThatOffersNothingKeepsTheNoteBeingTyped)
+{
+    openNotes();
+    note()->setTitle(QStringLiteral("Buy milk"));
+    IXYellowNoteTool* tool = openNote();
+    ASSERT_TRUE(tool);
+    tool->textView()->setFocus();
+    tool->textView()->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(tool->textView(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(current<IXYellowNoteTool>(), tool);
+    EXPECT_EQ(tool->textView()->toPlainText(), QStringLiteral("Buy milk"));
+    QGuiApplication::clipboard()->clear();
+}
+
 TEST_F(NoteToolsTest, TheHeaderMovesTheNoteOnWholePointsAndTheReleaseStoresItsOffset)
 {
     openNotes();

@@ -1,13 +1,16 @@
 // The note text view: what a colour picked for either well does (a nearly transparent one
 // removes the colour), superscript and subscript as toggles, and pictures shrunk to fit
-// 100 × 100 when the user changes the text but not when a note is loaded.
+// 100 × 100 when the user changes the text but not when a note is loaded, and pasting from a
+// clipboard that offers nothing.
 #include "Inspectors/Inspectors/IXColorWell.h"
 #include "Inspectors/Notes/IXNoteTextView.h"
 #include "Platform/Text/PLTextAttachment.h"
 #include "Platform/Text/PLTextDocumentConversion.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QColorDialog>
+#include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -166,6 +169,26 @@ TEST(NoteTextViewPictures, ALoadedNoteKeepsItsPicturesUntilTheUserTypes)
     EXPECT_TRUE(view.insertPicture(QStringLiteral("tall.png"), pngBytes(150, 301)));
     EXPECT_FALSE(view.insertPicture(QStringLiteral("notes.txt"), QByteArrayLiteral("plain words")));
     EXPECT_EQ(pictureSizes(view).last(), QSize(50, 100));
+}
+
+// A desktop's clipboard that nobody holds (or whose holder does not answer) offers data of
+// no format at all; Ctrl+V then leaves the note as it is, and a clipboard with text still pastes.
+TEST_F(NoteTextViewTest, PastingAClipboardThatOffersNothingLeavesTheNoteAsItIs)
+{
+    m_view.show();
+    m_view.setFocus();
+    m_view.moveCursor(QTextCursor::End);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(new QMimeData);
+    ASSERT_TRUE(clipboard->mimeData()->formats().isEmpty());
+    QTest::keyClick(&m_view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(m_view.toPlainText(), QStringLiteral("red green blue"));
+    EXPECT_FALSE(m_view.isTextChanged());
+
+    clipboard->setText(QStringLiteral(" cyan"));
+    QTest::keyClick(&m_view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(m_view.toPlainText(), QStringLiteral("red green blue cyan"));
+    clipboard->clear();
 }
 
 }  // namespace

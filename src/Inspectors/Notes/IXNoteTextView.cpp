@@ -64,7 +64,7 @@ std::optional<QColor> colorOf(const std::optional<QVariant>& value)
 }  // namespace
 
 IXNoteTextView::IXNoteTextView(QWidget* parent)
-    : QTextEdit(parent)
+    : UTTextEdit(parent)
     , m_highlighter(new IXSpellingHighlighter(document()))
 {
     setAcceptRichText(true);

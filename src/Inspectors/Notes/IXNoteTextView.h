@@ -1,13 +1,13 @@
 #pragma once
 
 #include "Platform/Text/PLAttributedString.h"
+#include "UtilityWidgets/UTTextEdit.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QSet>
 #include <QTextCharFormat>
-#include <QTextEdit>
 
 #include <functional>
 #include <optional>
@@ -28,7 +28,7 @@ class QMenu;
 //    ratio, whenever the user changes the text (a loaded note keeps its pictures as stored);
 //  - marks misspelled words while continuous spell checking is on.
 // Whether the user changed the text since it was loaded is the document's modified flag.
-class IXNoteTextView : public QTextEdit {
+class IXNoteTextView : public UTTextEdit {
     Q_OBJECT
 public:
     static constexpr double PictureBox = 100.0;
