@@ -4,6 +4,9 @@
 #include "MediaCatalog/IXMCSystemFolder.h"
 #include "Platform/Core/PLNotificationCenter.h"
 #include "Platform/System/PLResources.h"
+#include "TestSupport/TestPatience.h"
+
+#include <QTest>
 
 namespace {
 
@@ -98,8 +101,9 @@ TEST_F(CatalogStorageTest, RenamesAndRecentSurviveANewStoreUntilAReset)
             std::static_pointer_cast<IXMCStoredItem>(store->catalogItemForId(QStringLiteral("P2"))));
         store->addToFavorites(store->catalogItemForId(QStringLiteral("P1")));
         // Written about a second after the last change, without a flush.
-        spin(1500);
-        EXPECT_TRUE(QFileInfo::exists(user(QStringLiteral("attributes.plist"))));
+        // The write ends with the attributes: once they are there, Recent and Favorites are too.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(user(QStringLiteral("attributes.plist"))); },
+                                    TestPatience::Milliseconds));
     }
     auto store = makeStore();
     EXPECT_EQ(store->catalogItemForId(QStringLiteral("P2"))->name(), QStringLiteral("Full moon"));
