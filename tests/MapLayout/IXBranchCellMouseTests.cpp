@@ -7,10 +7,9 @@
 #include "Platform/Core/PLRunLoop.h"
 #include "Platform/System/PLMouseTracking.h"
 #include "TestSupport/RunLoopPast.h"
-#include "TestSupport/TestPatience.h"
+#include "TestSupport/WaitUntil.h"
 
 #include <QBuffer>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -201,9 +200,7 @@ TEST(IXBranchCellMouseTests, HoveringAnIndicatorOpensItAfterAFifthOfASecond)
             &owner, "mark", [&] { marked = true; }, hover);
         moveTo(f, f.at(f.cell->commentCell()) + PLPoint(0.5f, 0));
         EXPECT_TRUE(f.tools.activations.isEmpty()) << "never from within the move";
-        const QDeadlineTimer patience(TestPatience::Milliseconds);
-        while (!marked && !patience.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        ASSERT_TRUE(marked);
+        ASSERT_TRUE(waitUntil([&] { return marked; }));
         ASSERT_EQ(f.tools.activations.size(), 1);
         EXPECT_GE(sinceHover.elapsed(), qint64(hover.count())) << "opened before a fifth of a second";
         EXPECT_EQ(f.tools.activations[0].toolClassName, QStringLiteral("IXYellowNoteTool"));

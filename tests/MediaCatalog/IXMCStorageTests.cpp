@@ -4,9 +4,7 @@
 #include "MediaCatalog/IXMCSystemFolder.h"
 #include "Platform/Core/PLNotificationCenter.h"
 #include "Platform/System/PLResources.h"
-#include "TestSupport/TestPatience.h"
-
-#include <QTest>
+#include "TestSupport/WaitUntil.h"
 
 namespace {
 
@@ -102,8 +100,7 @@ TEST_F(CatalogStorageTest, RenamesAndRecentSurviveANewStoreUntilAReset)
         store->addToFavorites(store->catalogItemForId(QStringLiteral("P1")));
         // Written about a second after the last change, without a flush.
         // The write ends with the attributes: once they are there, Recent and Favorites are too.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(user(QStringLiteral("attributes.plist"))); },
-                                    TestPatience::Milliseconds));
+        EXPECT_TRUE(waitUntil([this] { return QFileInfo::exists(user(QStringLiteral("attributes.plist"))); }));
     }
     auto store = makeStore();
     EXPECT_EQ(store->catalogItemForId(QStringLiteral("P2"))->name(), QStringLiteral("Full moon"));

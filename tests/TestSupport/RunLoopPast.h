@@ -1,10 +1,7 @@
 #pragma once
 
 #include "Platform/Core/PLRunLoop.h"
-#include "TestSupport/TestPatience.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "TestSupport/WaitUntil.h"
 
 #include <chrono>
 
@@ -17,9 +14,8 @@ inline bool runLoopPast(std::chrono::milliseconds delay = {})
 {
     static const char owner = 0;
     bool passed = false;
-    PLRunLoop::perform(&owner, "past", [&passed] { passed = true; }, delay, PLRunLoop::commonModes());
-    const QDeadlineTimer patience(TestPatience::Milliseconds);
-    while (!passed && !patience.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    if (!passed) PLRunLoop::cancel(&owner);
+    PLRunLoop::perform(
+        &owner, "past", [&passed] { passed = true; }, delay, PLRunLoop::commonModes());
+    if (!waitUntil([&passed] { return passed; })) PLRunLoop::cancel(&owner);
     return passed;
 }
