@@ -29,7 +29,7 @@ namespace {
 
 // A picture file whose reading waits until the test lets it through (a named pipe): the
 // thumbnail thread that takes it stays busy for as long as the test needs, at any pace.
-// Let through before the thread is joined, once the thread has taken it.
+// Let through once the thread has taken it, before the thread is joined.
 class HeldPicture {
 public:
     explicit HeldPicture(QString path)
@@ -37,28 +37,35 @@ public:
     {
         m_made = mkfifo(QFile::encodeName(m_path).constData(), 0600) == 0;
     }
-    ~HeldPicture() { letThrough(); }
+    // A reader still held (a test that ended early) is let through.
+    ~HeldPicture() { openWritingEnd(); }
     HeldPicture(const HeldPicture&) = delete;
     HeldPicture& operator=(const HeldPicture&) = delete;
 
     bool made() const { return m_made; }
     const QString& path() const { return m_path; }
-    // Opens the writing end once the reader has opened the other, and closes it: the reader
-    // reads an empty file. Does nothing when no reader comes within the tests' patience.
-    void letThrough()
+    // Waits for the thread that took the picture to open it, then ends the file: the thread
+    // reads an empty one. Whether a reader came within the tests' patience.
+    bool letThrough()
     {
         const QDeadlineTimer patience(TestPatience::Milliseconds);
         while (m_made && !patience.hasExpired()) {
-            const int end = open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NONBLOCK);
-            if (end >= 0) {
-                close(end);
-                return;
-            }
+            if (openWritingEnd()) return true;
             QThread::msleep(1);
         }
+        return false;
     }
 
 private:
+    // Opens and closes the writing end, if a reader has the pipe open now.
+    bool openWritingEnd()
+    {
+        const int end = m_made ? open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NONBLOCK) : -1;
+        if (end < 0) return false;
+        close(end);
+        return true;
+    }
+
     QString m_path;
     bool m_made = false;
 };
@@ -271,7 +278,7 @@ TEST(CatalogThumbnailQueue, HoldsAnItemOnceLastInFirstOutAndEmptiesOnRequest)
     EXPECT_TRUE(loader.promote(QStringLiteral("B")));
     EXPECT_FALSE(loader.promote(QStringLiteral("SLOW")));
     EXPECT_EQ(loader.waiting(), 3);
-    slow.letThrough();
+    ASSERT_TRUE(slow.letThrough());
     QElapsedTimer clock;
     clock.start();
     while (made.size() < 4 && clock.elapsed() < TestPatience::Milliseconds)
@@ -283,7 +290,7 @@ TEST(CatalogThumbnailQueue, HoldsAnItemOnceLastInFirstOutAndEmptiesOnRequest)
     EXPECT_EQ(loader.waiting(), 1);
     loader.clear();
     EXPECT_EQ(loader.waiting(), 0);
-    slow.letThrough();
+    EXPECT_TRUE(slow.letThrough());
 }
 
 // Choosing another category drops the thumbnails still waiting (the one being made finishes).
@@ -300,7 +307,7 @@ TEST_F(CatalogThreadsTest, ACategoryChangeEmptiesTheQueue)
     ASSERT_EQ(loader.waiting(), 2);
     choose(item("PLANTS"));
     EXPECT_EQ(loader.waiting(), 0);
-    held.letThrough();
+    EXPECT_TRUE(held.letThrough());
 }
 
 // Released while its thumbnail thread is at work and a search has run: the controller joins
