@@ -239,12 +239,15 @@ TEST_F(UpdateCheckTest, ACheckDeletedWhileItWaitsEndsItsTransfer)
         waiting->setEndpoint(server.url());
         waiting->setTransferTimeout(200);
         const qsizetype asked = server.requests.size();
+        // A check whose time ran out says so; that try proves nothing and is dropped.
+        dialogs.alertAnswers = {0};
         waiting->checkAvailaibleUpdate(true);
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() > asked || !waiting->isChecking(); },
                                     TestPatience::Milliseconds));
         deletedWhileWaiting = waiting->isChecking();
         waiting.reset();
         dialogs.alerts.clear();
+        dialogs.alertAnswers.clear();
     }
     ASSERT_TRUE(deletedWhileWaiting);
     // A pause past the transfer's timeout: its timer, started first, would have fired by its end.
