@@ -11,11 +11,11 @@
 #include "Platform/XML/PLXMLSchemaValidator.h"
 #include "TestSupport/ExpectAssertion.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/RunLoopPast.h"
 #include "TestSupport/TestPatience.h"
 #include "Utilities/UTZipArchive.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QProcess>
@@ -48,11 +48,11 @@ QByteArray resource(const QString& name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Gives the deferred work of the run loop its turns.
+// Gives the deferred work of the run loop its turns: until work asked for now has run, so all
+// asked for before it has run too, at any pace.
 void runLoopTurns()
 {
-    const QDeadlineTimer deadline(50);
-    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(runLoopPast());
 }
 
 std::optional<QByteArray> partOf(const QByteArray& package, const QString& name)

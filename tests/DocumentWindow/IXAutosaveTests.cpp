@@ -2,14 +2,16 @@
 // lists the copies a crash left and reopens them.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
+#include "DocumentWindow/Application/IXRecoveryStore.h"
+#include "DocumentWindow/Dialogs/IXPreferences.h"
 #include "DocumentWindow/Documents/IXDocument.h"
 #include "DocumentWindow/Documents/IXDocumentController.h"
-#include "DocumentWindow/Dialogs/IXPreferences.h"
-#include "DocumentWindow/Application/IXRecoveryStore.h"
 #include "IXShellTestSupport.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -138,8 +140,8 @@ TEST_F(IXAutosaveTest, AutosaveRunsOnTheDelay)
     EXPECT_EQ(document->autosavingFileType(), "Ideaflux Document");
     retitle(*document, QStringLiteral("Timed"));
     first.setAutosavingDelay(1);
-    spin(1300);
-    EXPECT_EQ(IXRecoveryStore::entries().size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return IXRecoveryStore::entries().size() == 1; }, TestPatience::Milliseconds))
+        << "no recovery copy was written after the delay";
     first.setAutosavingDelay(0);
 }
 

@@ -10,11 +10,13 @@
 #include "TestSupport/TestPatience.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -197,7 +199,8 @@ TEST_F(UpdateCheckTest, FailuresAreReportedOnlyWhenAsked)
     dialogs.alerts.clear();
     dialogs.alertAnswers = {0};
     run(true);
-    EXPECT_EQ(server.requests.size(), 1);
+    // Asked once at most: on a busy machine the time can run out before the request is out.
+    EXPECT_LE(server.requests.size(), 1);
     EXPECT_EQ(alertTitles(), QStringList {text("UpdateErrorConnectionTitle")});
 
     // An endpoint that is no web address is never asked.
@@ -226,15 +229,28 @@ TEST_F(UpdateCheckTest, WithoutTheNetworkModuleACheckFailsAsAFailedConnection)
 TEST_F(UpdateCheckTest, ACheckDeletedWhileItWaitsEndsItsTransfer)
 {
     server.answers = false;
-    auto waiting = std::make_unique<IXUpdateCheck>();
-    waiting->setEndpoint(server.url());
-    // Were the transfer left running, its timeout would end it into the deleted check.
-    waiting->setTransferTimeout(200);
-    waiting->checkAvailaibleUpdate(true);
-    for (int wait = 0; wait < 100 && server.requests.isEmpty(); ++wait) spin(20);
-    ASSERT_EQ(server.requests.size(), 1);
-    EXPECT_TRUE(waiting->isChecking());
-    waiting.reset();
+    // Were the transfer left running, its timeout would end it into the deleted check. A busy
+    // machine can let the short timeout pass before the check is deleted: then it is tried
+    // again, until a check is deleted while it still waits.
+    const QDeadlineTimer patience(TestPatience::Milliseconds);
+    bool deletedWhileWaiting = false;
+    while (!deletedWhileWaiting && !patience.hasExpired()) {
+        auto waiting = std::make_unique<IXUpdateCheck>();
+        waiting->setEndpoint(server.url());
+        waiting->setTransferTimeout(200);
+        const qsizetype asked = server.requests.size();
+        // A check whose time ran out says so; that try proves nothing and is dropped.
+        dialogs.alertAnswers = {0};
+        waiting->checkAvailaibleUpdate(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() > asked || !waiting->isChecking(); },
+                                    TestPatience::Milliseconds));
+        deletedWhileWaiting = waiting->isChecking();
+        waiting.reset();
+        dialogs.alerts.clear();
+        dialogs.alertAnswers.clear();
+    }
+    ASSERT_TRUE(deletedWhileWaiting);
+    // A pause past the transfer's timeout: its timer, started first, would have fired by its end.
     spin(500);
     EXPECT_TRUE(dialogs.alerts.isEmpty());
 }

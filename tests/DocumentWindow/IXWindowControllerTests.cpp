@@ -431,7 +431,7 @@ TEST_F(WindowControllerTest, WarningsAreReportedOnceAfterOpeningAndDamagedPackag
     spin(IXWindowController::DocumentOpenDelayMilliseconds / 2);
     // Only while the delay surely has not passed (a busy machine can stall the loop).
     if (sinceOpening.elapsed() < IXWindowController::DocumentOpenDelayMilliseconds) EXPECT_TRUE(dialogs.alerts.isEmpty());
-    spin(IXWindowController::DocumentOpenDelayMilliseconds + 50);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs.alerts.isEmpty(); }, TestPatience::Milliseconds));
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts[0].title, QStringLiteral("Some warnings occurred. Would you like to review them now?"));
     EXPECT_EQ(dialogs.alerts[0].buttons, QStringList({QStringLiteral("Review"), QStringLiteral("Don't Review")}));

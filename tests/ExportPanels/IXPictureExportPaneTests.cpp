@@ -10,6 +10,7 @@
 #include "MapLayout/IXStartupServices.h"
 #include "Office/IXPictureExportOptionSet.h"
 #include "TestSupport/IXSavedRenders.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,12 +47,14 @@ protected:
         emit popUp->activated(index);
     }
 
-    // Turns of the event loop until the preview was drawn again (at most two seconds).
-    void waitForPreview(int count)
+    // Turns of the event loop until the preview was drawn again (up to the tests' patience).
+    bool waitForPreview(int count)
     {
         QElapsedTimer timer;
         timer.start();
-        while (pane->previewCount() < count && timer.elapsed() < 2000) QCoreApplication::processEvents();
+        while (pane->previewCount() < count && timer.elapsed() < TestPatience::Milliseconds)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return pane->previewCount() >= count;
     }
 
     QTemporaryDir m_folder;
@@ -78,7 +81,7 @@ TEST_F(PicturePane, TheQualitySliderAndThePreviewFollowTheFormat)
 
     chooseFormat(IXPictureExportOptions::PNG);
     EXPECT_FALSE(pane->qualitySlider()->isEnabled());
-    waitForPreview(2);
+    ASSERT_TRUE(waitForPreview(2));
     EXPECT_EQ(pane->previewCount(), 2);
     EXPECT_TRUE(isPNG(pane->previewData()));
     const QImage preview = QImage::fromData(pane->previewData());
@@ -88,12 +91,12 @@ TEST_F(PicturePane, TheQualitySliderAndThePreviewFollowTheFormat)
     // A PDF is previewed as a picture; the slider stays off.
     chooseFormat(IXPictureExportOptions::PDF);
     EXPECT_FALSE(pane->qualitySlider()->isEnabled());
-    waitForPreview(3);
+    ASSERT_TRUE(waitForPreview(3));
     EXPECT_TRUE(isPNG(pane->previewData()));
 
     chooseFormat(IXPictureExportOptions::JPEG);
     EXPECT_TRUE(pane->qualitySlider()->isEnabled());
-    waitForPreview(4);
+    ASSERT_TRUE(waitForPreview(4));
     EXPECT_TRUE(pane->previewData().startsWith("\xFF\xD8\xFF"));
     EXPECT_EQ(pane->exportOptions().value(Set::PictureFormat.name).toInt(), IXPictureExportOptions::JPEG);
 }
@@ -103,7 +106,7 @@ TEST_F(PicturePane, ASliderDragRedrawsOncePerTurn)
     const int before = pane->previewCount();
     for (int value = 10; value <= 90; value += 5) pane->qualitySlider()->setValue(value);
     EXPECT_EQ(pane->previewCount(), before);
-    waitForPreview(before + 1);
+    ASSERT_TRUE(waitForPreview(before + 1));
     for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
     EXPECT_EQ(pane->previewCount(), before + 1);
     EXPECT_DOUBLE_EQ(pane->exportOptions().value(Set::PictureQuality.name).toDouble(), 90.0);

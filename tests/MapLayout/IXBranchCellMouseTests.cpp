@@ -4,7 +4,10 @@
 #include "MapLayout/IXBranchCell.h"
 #include "MapLayout/IXPictureCell.h"
 #include "MapLayout/IXTextCell.h"
+#include "Platform/Core/PLRunLoop.h"
 #include "Platform/System/PLMouseTracking.h"
+#include "TestSupport/RunLoopPast.h"
+#include "TestSupport/WaitUntil.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -180,20 +183,26 @@ TEST(IXBranchCellMouseTests, DoubleClicksAddASubbranchOrShowThePicture)
 
 TEST(IXBranchCellMouseTests, HoveringAnIndicatorOpensItAfterAFifthOfASecond)
 {
-    auto runFor = [](int ms) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
+    // Each step waits for a state: an opening, or a mark the run loop reaches after anything due
+    // before it, so that what must not have opened by then is seen at any pace.
+    using namespace std::chrono_literals;
+    constexpr auto hover = 200ms;
     auto moveTo = [](MouseFixture& f, PLPoint p) { f.cell->mouseMoved(PLMouseEvent(PLMouseEvent::MouseMoved, p)); };
     {
         MouseFixture f;
+        QElapsedTimer sinceHover;
+        sinceHover.start();
         moveTo(f, f.at(f.cell->commentCell()));
-        moveTo(f, f.at(f.cell->commentCell()) + PLPoint(0.5f, 0)); // staying does not restart it
-        runFor(100);
-        EXPECT_TRUE(f.tools.activations.isEmpty());
-        runFor(250);
+        // Staying does not restart it: it opens before a mark due a fifth of a second after now.
+        static const char owner = 0;
+        bool marked = false;
+        PLRunLoop::perform(
+            &owner, "mark", [&] { marked = true; }, hover);
+        moveTo(f, f.at(f.cell->commentCell()) + PLPoint(0.5f, 0));
+        EXPECT_TRUE(f.tools.activations.isEmpty()) << "never from within the move";
+        ASSERT_TRUE(waitUntil([&] { return marked; }));
         ASSERT_EQ(f.tools.activations.size(), 1);
+        EXPECT_GE(sinceHover.elapsed(), qint64(hover.count())) << "opened before a fifth of a second";
         EXPECT_EQ(f.tools.activations[0].toolClassName, QStringLiteral("IXYellowNoteTool"));
         EXPECT_EQ(f.tools.activations[0].object, f.note);
         EXPECT_FALSE(f.cell->isShowPending());
@@ -202,15 +211,14 @@ TEST(IXBranchCellMouseTests, HoveringAnIndicatorOpensItAfterAFifthOfASecond)
         // Moving on to the other indicator replaces the opening; leaving the box cancels it.
         MouseFixture f;
         moveTo(f, f.at(f.cell->commentCell()));
-        runFor(100);
         moveTo(f, f.at(f.cell->attachmentsCell()));
-        runFor(300);
+        ASSERT_TRUE(runLoopPast(hover));
         ASSERT_EQ(f.tools.activations.size(), 1);
         EXPECT_EQ(f.tools.activations[0].toolClassName, QStringLiteral("IXAttachmentsTool"));
         moveTo(f, f.at(f.cell->commentCell()));
         f.cell->mouseExited(PLMouseEvent(PLMouseEvent::MouseExited, PLPoint()));
         moveTo(f, f.at(f.cell->titleCell()));
-        runFor(300);
+        ASSERT_TRUE(runLoopPast(hover));
         EXPECT_EQ(f.tools.activations.size(), 1);
     }
     {
@@ -219,7 +227,7 @@ TEST(IXBranchCellMouseTests, HoveringAnIndicatorOpensItAfterAFifthOfASecond)
         moveTo(f, f.at(f.cell->commentCell()));
         f.cell->invalidateLayout();
         EXPECT_FALSE(f.cell->isShowPending());
-        runFor(300);
+        ASSERT_TRUE(runLoopPast(hover));
         EXPECT_TRUE(f.tools.activations.isEmpty());
     }
 }

@@ -23,6 +23,7 @@
 #include "Platform/Drawing/PLGraphicsContext.h"
 #include "Platform/System/PLMouseEvent.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,14 +38,18 @@ inline void endTurn()
     QCoreApplication::processEvents();
 }
 
-// Runs the event loop until the context has nothing queued (a few turns at most).
+// Runs the event loop until the context has nothing queued (a few turns, or as many as a busy
+// machine needs, up to the tests' patience).
 inline void settle(IXLayoutContext* context)
 {
+    const auto queued
+        = [context] { return context->reloads().isReloadPosted() || context->reloads().isLayoutPosted(); };
     QElapsedTimer timer;
     timer.start();
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    } while ((context->reloads().isReloadPosted() || context->reloads().isLayoutPosted()) && timer.elapsed() < 2000);
+    } while (queued() && timer.elapsed() < TestPatience::Milliseconds);
+    EXPECT_FALSE(queued()) << "the context's reload or layout never ran";
 }
 
 // What the test cells did, in order ("enter b", "track b", ...), by their node's title.

@@ -3,11 +3,11 @@
 #include "MapLayout/IXInfoTagPresenting.h"
 #include "Platform/Text/PLAttributedString.h"
 #include "TestSupport/IXSavedRenders.h"
+#include "TestSupport/RunLoopPast.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 
 namespace {
@@ -44,13 +44,6 @@ public:
     PLColor borderColor() const override { return PLColor::black(); }
     void setBorderColor(const PLColor&) override {}
 };
-
-void runFor(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // The bar drawn alone in its own space.
 QImage drawBar(IXTimelineBarCell& bar)
@@ -165,24 +158,26 @@ TEST(IXTimelineBarTests, RestingOnABarShowsItsTitleAndDates)
     IXTimelineBarCell* bar = barOf(f.timeline(), a);
     const PLMouseEvent event(PLMouseEvent::MouseEntered, PLPoint());
 
+    // Each step waits for the tag's state, or for a mark the run loop reaches after the delay
+    // (the tooltip, due no later, has had its turn by then): the same verdict at any pace.
+    const std::chrono::milliseconds delay(IXTimelineBarCell::TooltipDelayMilliseconds);
     // Before the bar was drawn it has nothing to say.
     bar->mouseEntered(event);
-    runFor(IXTimelineBarCell::TooltipDelayMilliseconds + 150);
+    ASSERT_TRUE(runLoopPast(delay));
     EXPECT_TRUE(tag.calls.isEmpty());
     bar->mouseExited(event);
 
     drawBar(*bar);
     tag.calls.clear();
-    // Leaving early shows nothing.
+    // Leaving before the delay shows nothing.
     bar->mouseEntered(event);
-    runFor(IXTimelineBarCell::TooltipDelayMilliseconds / 2);
     bar->mouseExited(event);
-    runFor(IXTimelineBarCell::TooltipDelayMilliseconds);
+    ASSERT_TRUE(runLoopPast(delay));
     EXPECT_EQ(tag.calls, QStringList{QStringLiteral("fade")});
 
     tag.calls.clear();
     bar->mouseEntered(event);
-    runFor(IXTimelineBarCell::TooltipDelayMilliseconds + 150);
+    ASSERT_TRUE(waitUntil([&] { return !tag.calls.isEmpty(); }));
     EXPECT_EQ(tag.calls, QStringList{QStringLiteral("show a (%1)").arg(*bar->datesText())});
     EXPECT_TRUE(bar->isTooltipPosted());
     bar->mouseExited(event);
@@ -193,7 +188,7 @@ TEST(IXTimelineBarTests, RestingOnABarShowsItsTitleAndDates)
     f.view.visible = PLRect(5000, 5000, 10, 10);
     tag.calls.clear();
     bar->mouseEntered(event);
-    runFor(IXTimelineBarCell::TooltipDelayMilliseconds + 150);
+    ASSERT_TRUE(runLoopPast(delay));
     EXPECT_TRUE(tag.calls.isEmpty());
     bar->mouseExited(event);
 }

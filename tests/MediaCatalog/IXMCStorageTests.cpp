@@ -4,6 +4,7 @@
 #include "MediaCatalog/IXMCSystemFolder.h"
 #include "Platform/Core/PLNotificationCenter.h"
 #include "Platform/System/PLResources.h"
+#include "TestSupport/WaitUntil.h"
 
 namespace {
 
@@ -98,8 +99,8 @@ TEST_F(CatalogStorageTest, RenamesAndRecentSurviveANewStoreUntilAReset)
             std::static_pointer_cast<IXMCStoredItem>(store->catalogItemForId(QStringLiteral("P2"))));
         store->addToFavorites(store->catalogItemForId(QStringLiteral("P1")));
         // Written about a second after the last change, without a flush.
-        spin(1500);
-        EXPECT_TRUE(QFileInfo::exists(user(QStringLiteral("attributes.plist"))));
+        // The write ends with the attributes: once they are there, Recent and Favorites are too.
+        EXPECT_TRUE(waitUntil([this] { return QFileInfo::exists(user(QStringLiteral("attributes.plist"))); }));
     }
     auto store = makeStore();
     EXPECT_EQ(store->catalogItemForId(QStringLiteral("P2"))->name(), QStringLiteral("Full moon"));

@@ -11,12 +11,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -122,13 +120,6 @@ protected:
         QStringList list;
         for (const auto& item : items) list += item->uniqueId();
         return list;
-    }
-
-    static void spin(int milliseconds)
-    {
-        QEventLoop loop;
-        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-        loop.exec();
     }
 
     QTemporaryDir m_home;

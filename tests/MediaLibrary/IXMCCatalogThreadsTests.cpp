@@ -9,6 +9,11 @@
 #include "MediaLibrary/IXMCThumbnailLoader.h"
 #include "TestSupport/TestPatience.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QToolButton>
@@ -16,7 +21,62 @@
 #include <algorithm>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// A picture file whose reading waits until the test lets it through (a named pipe): the
+// thumbnail thread that takes it stays busy for as long as the test needs, at any pace.
+// Let through once the thread has taken it, before the thread is joined.
+class HeldPicture {
+public:
+    explicit HeldPicture(QString path)
+        : m_path(std::move(path))
+    {
+        m_made = mkfifo(QFile::encodeName(m_path).constData(), 0600) == 0;
+    }
+    // A reader still held (a test that ended early) is let through.
+    ~HeldPicture() { openWritingEnd(); }
+    HeldPicture(const HeldPicture&) = delete;
+    HeldPicture& operator=(const HeldPicture&) = delete;
+
+    bool made() const { return m_made; }
+    const QString& path() const { return m_path; }
+    // Waits for the thread that took the picture to open it, then ends the file: the thread
+    // reads an empty one. Whether a reader came within the tests' patience.
+    bool letThrough()
+    {
+        const QDeadlineTimer patience(TestPatience::Milliseconds);
+        while (m_made && !patience.hasExpired()) {
+            if (openWritingEnd()) return true;
+            QThread::msleep(1);
+        }
+        return false;
+    }
+
+private:
+    // Opens and closes the writing end, if a reader has the pipe open now.
+    bool openWritingEnd()
+    {
+        const int end = m_made ? open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NONBLOCK) : -1;
+        if (end < 0) return false;
+        close(end);
+        return true;
+    }
+
+    QString m_path;
+    bool m_made = false;
+};
+
+// Waits until the loader's thread has taken every waiting job.
+bool allTaken(const IXMCThumbnailLoader& loader)
+{
+    const QDeadlineTimer patience(TestPatience::Milliseconds);
+    while (loader.waiting() > 0 && !patience.hasExpired()) QThread::msleep(1);
+    return loader.waiting() == 0;
+}
 
 class CatalogThreadsTest : public MediaWindowTest {
 protected:
@@ -169,7 +229,7 @@ TEST(CatalogSearcher, ANewSearchStartsAgainFromTheFirstEntryAndReleasingJoins)
     const auto waitForCall = [&calls](const std::function<bool(const Call&)>& wanted) {
         QElapsedTimer clock;
         clock.start();
-        while (std::none_of(calls.cbegin(), calls.cend(), wanted) && clock.elapsed() < 60000)
+        while (std::none_of(calls.cbegin(), calls.cend(), wanted) && clock.elapsed() < TestPatience::Milliseconds)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return std::any_of(calls.cbegin(), calls.cend(), wanted);
     };
@@ -202,55 +262,52 @@ TEST(CatalogSearcher, ANewSearchStartsAgainFromTheFirstEntryAndReleasingJoins)
 
 TEST(CatalogThumbnailQueue, HoldsAnItemOnceLastInFirstOutAndEmptiesOnRequest)
 {
-    // A loader whose thread is kept busy by a slow first job, so the queue can be seen.
+    // A loader whose thread is kept busy by a first job held open, so the queue can be seen.
     QObject receiver;
     QStringList made;
     QTemporaryDir folder;
-    QImage large(3000, 3000, QImage::Format_RGB32);
-    large.fill(Qt::red);
-    const QString slow = folder.filePath(QStringLiteral("slow.png"));
-    ASSERT_TRUE(large.save(slow));
     IXMCThumbnailLoader loader(nullptr, &receiver, [&made](const QString& id, bool) { made += id; });
-    loader.queue({QStringLiteral("SLOW"), slow, QString()});
-    // Taken by the thread, which now decodes it for a while.
-    while (loader.waiting() > 0) QThread::msleep(1);
+    HeldPicture slow(folder.filePath(QStringLiteral("slow.png")));
+    ASSERT_TRUE(slow.made());
+    loader.queue({QStringLiteral("SLOW"), slow.path(), QString()});
+    // Taken by the thread, which now waits to read it.
+    ASSERT_TRUE(allTaken(loader));
     for (const char* id : {"A", "B", "A", "C"}) loader.queue({QLatin1String(id), QStringLiteral("/none"), QString()});
     EXPECT_EQ(loader.waiting(), 3) << "A once";
     // A waiting job is moved to the front by its id alone; one not waiting is not made up.
     EXPECT_TRUE(loader.promote(QStringLiteral("B")));
     EXPECT_FALSE(loader.promote(QStringLiteral("SLOW")));
     EXPECT_EQ(loader.waiting(), 3);
+    ASSERT_TRUE(slow.letThrough());
     QElapsedTimer clock;
     clock.start();
     while (made.size() < 4 && clock.elapsed() < TestPatience::Milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(made, (QStringList {"SLOW", "B", "C", "A"})) << "the repeat moved A, then B to the front";
-    loader.queue({QStringLiteral("SLOW"), slow, QString()});
-    while (loader.waiting() > 0) QThread::msleep(1);
+    loader.queue({QStringLiteral("SLOW"), slow.path(), QString()});
+    ASSERT_TRUE(allTaken(loader));
     loader.queue({QStringLiteral("D"), QStringLiteral("/none"), QString()});
+    EXPECT_EQ(loader.waiting(), 1);
     loader.clear();
     EXPECT_EQ(loader.waiting(), 0);
+    EXPECT_TRUE(slow.letThrough());
 }
 
 // Choosing another category drops the thumbnails still waiting (the one being made finishes).
 TEST_F(CatalogThreadsTest, ACategoryChangeEmptiesTheQueue)
 {
-    // A picture that keeps the thread busy for a while (a pattern decodes slower than a flat
-    // fill), so the waiting jobs can be seen.
-    const QString slow = path(QStringLiteral("files/slow.png"));
-    QImage large(3000, 3000, QImage::Format_RGB32);
-    for (int y = 0; y < large.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(large.scanLine(y));
-        for (int x = 0; x < large.width(); ++x) line[x] = qRgb(x & 0xff, y & 0xff, (x ^ y) & 0xff);
-    }
-    ASSERT_TRUE(large.save(slow));
     IXMCThumbnailLoader& loader = controller->thumbnailLoader();
-    loader.queue({QStringLiteral("SLOW"), slow, QString()});
-    while (loader.waiting() > 0) QThread::msleep(1);
+    const QString slow = path(QStringLiteral("files/slow.png"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(slow).absolutePath()));
+    HeldPicture held(slow);
+    ASSERT_TRUE(held.made());
+    loader.queue({QStringLiteral("SLOW"), held.path(), QString()});
+    ASSERT_TRUE(allTaken(loader));
     for (const char* id : {"A", "B"}) loader.queue({QLatin1String(id), QStringLiteral("/none"), QString()});
     ASSERT_EQ(loader.waiting(), 2);
     choose(item("PLANTS"));
     EXPECT_EQ(loader.waiting(), 0);
+    EXPECT_TRUE(held.letThrough());
 }
 
 // Released while its thumbnail thread is at work and a search has run: the controller joins

@@ -4,6 +4,7 @@
 // "X11.CatalogDrag" (tests/X11/run-on-display.sh).
 #include "DocumentModel/IXMCStoring.h"
 #include "DocumentWindow/IXClipboardTestSupport.h"
+#include "DocumentWindow/IXX11TestSupport.h"
 #include "MediaCatalog/IXMCFolder.h"
 #include "MediaCatalog/IXMCStorage.h"
 #include "MediaLibrary/IXMCGallerySource.h"
@@ -65,20 +66,8 @@ TEST_F(X11CatalogDragTest, ALibraryPictureDraggedOntoABranchBecomesItsPicture)
     const QPoint to = mapView()->mapToGlobal(centreOf(QStringLiteral("Two")).toPoint());
     const QWidget* viewport = mapView()->parentWidget();
     ASSERT_TRUE(QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size()).contains(to)) << "Two is out of sight";
-    const auto at = [](QPoint point) { return QStringList {QString::number(point.x()), QString::number(point.y())}; };
 
-    // One xdotool run for the whole gesture: the drag's own loop runs while it goes on.
-    QStringList gesture {QStringLiteral("mousemove")};
-    gesture << at(from) << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mousedown")
-            << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.3");
-    for (int step = 1; step <= 8; ++step)
-        gesture << QStringLiteral("mousemove") << at(from + (to - from) * step / 8) << QStringLiteral("sleep")
-                << QStringLiteral("0.15");
-    gesture << QStringLiteral("sleep") << QStringLiteral("0.5") << QStringLiteral("mouseup") << QStringLiteral("1");
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), gesture);
-    EXPECT_TRUE(
-        QTest::qWaitFor([&xdotool] { return xdotool.state() == QProcess::NotRunning; }, TestPatience::Milliseconds));
+    ASSERT_TRUE(IXX11::drag(from, to)) << "the drag was not taken";
     // The drop is handled when the release arrives.
     EXPECT_TRUE(QTest::qWaitFor([this] { return branch(QStringLiteral("Two"))->picture() != nullptr; },
                                 TestPatience::Milliseconds));

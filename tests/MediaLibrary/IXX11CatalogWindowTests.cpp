@@ -69,19 +69,7 @@ protected:
     {
         xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QLatin1String(keys)});
     }
-    // Pressed at one point, moved in steps, released at the other: the drag's own loop runs
-    // while the one xdotool run goes on.
-    static void drag(QPoint from, QPoint to)
-    {
-        QStringList gesture {QStringLiteral("mousemove")};
-        gesture << at(from) << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mousedown")
-                << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.3");
-        for (int step = 1; step <= 8; ++step)
-            gesture << QStringLiteral("mousemove") << at(from + (to - from) * step / 8) << QStringLiteral("sleep")
-                    << QStringLiteral("0.15");
-        gesture << QStringLiteral("sleep") << QStringLiteral("0.5") << QStringLiteral("mouseup") << QStringLiteral("1");
-        xdotool(gesture);
-    }
+    static void drag(QPoint from, QPoint to) { ASSERT_TRUE(IXX11::drag(from, to)) << "the drag was not taken"; }
 
     // Where the item's picture or the category's row is on the screen.
     QPoint inGrid(const IXMCItem& shownItem) const

@@ -1,6 +1,8 @@
-#include "Platform/System/PLMouseTracking.h"
 #include "Platform/Core/PLRunLoop.h"
 #include "Platform/Core/PLUndoManager.h"
+#include "Platform/System/PLMouseTracking.h"
+#include "TestSupport/RunLoopPast.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -8,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -34,7 +39,8 @@ std::vector<PLMouseEvent> trackUntilRelease(const std::function<void(const PLMou
 {
     std::vector<PLMouseEvent> seen;
     for (;;) {
-        const std::optional<PLMouseEvent> event = PLMouseTracking::nextEvent(DragOrUp, 2000ms);
+        const std::optional<PLMouseEvent> event
+            = PLMouseTracking::nextEvent(DragOrUp, std::chrono::milliseconds(TestPatience::Milliseconds));
         if (!event) break;
         seen.push_back(*event);
         if (perEvent) perEvent(*event);
@@ -113,41 +119,59 @@ TEST_F(MouseTrackingTest, ChangesRecordedDuringOneDragAreOneUndoStep)
 
 TEST_F(MouseTrackingTest, PressOutcomeLeavesTheEventsForTheNextHandler)
 {
+    // An event comes while the wait goes on (work of the tracking mode, after its delay), or
+    // only once the wait has ended (work of the default mode, held while the mouse is tracked),
+    // so each case has one outcome at any pace.
+    enum Comes { Before, During, After, Busy };
     struct Case {
         const char* name;
-        std::vector<std::pair<std::chrono::milliseconds, PLMouseEvent::Type>> posted;
+        std::vector<std::tuple<Comes, std::chrono::milliseconds, PLMouseEvent::Type>> posted;
         PLMouseTracking::PressOutcome outcome;
         size_t pending;
     };
     const Case cases[] = {
-        {"release", {{10ms, PLMouseEvent::LeftMouseUp}}, PLMouseTracking::PressOutcome::Released, 1},
-        // The release comes well after the drag, so that a slow run does not take it in too.
-        {"drag then release", {{10ms, PLMouseEvent::LeftMouseDragged}, {150ms, PLMouseEvent::LeftMouseUp}},
-         PLMouseTracking::PressOutcome::Dragged, 1},
-        {"queued release", {{0ms, PLMouseEvent::LeftMouseUp}}, PLMouseTracking::PressOutcome::Released, 1},
-        {"moves only", {{10ms, PLMouseEvent::MouseMoved}}, PLMouseTracking::PressOutcome::Held, 1},
+        {"release", {{During, 10ms, PLMouseEvent::LeftMouseUp}}, PLMouseTracking::PressOutcome::Released, 1},
+        {"drag then release",
+         {{During, 10ms, PLMouseEvent::LeftMouseDragged}, {After, 0ms, PLMouseEvent::LeftMouseUp}},
+         PLMouseTracking::PressOutcome::Dragged,
+         1},
+        {"queued release", {{Before, 0ms, PLMouseEvent::LeftMouseUp}}, PLMouseTracking::PressOutcome::Released, 1},
+        {"moves only", {{During, 10ms, PLMouseEvent::MouseMoved}}, PLMouseTracking::PressOutcome::Held, 1},
         {"nothing", {}, PLMouseTracking::PressOutcome::Held, 0},
-        {"release too late", {{300ms, PLMouseEvent::LeftMouseUp}}, PLMouseTracking::PressOutcome::Held, 0},
+        {"release too late", {{After, 0ms, PLMouseEvent::LeftMouseUp}}, PLMouseTracking::PressOutcome::Held, 0},
+        // A turn that keeps the machine past the wait's end: the release came in time all the same.
+        {"release behind a busy turn",
+         {{Busy, 0ms, PLMouseEvent::MouseMoved}, {During, 10ms, PLMouseEvent::LeftMouseUp}},
+         PLMouseTracking::PressOutcome::Released,
+         1},
     };
+    const char owner = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& [delay, type] : c.posted) {
-            if (delay == 0ms)
-                PLMouseTracking::postEvent(eventOf(type));
+        for (const auto& [comes, delay, type] : c.posted) {
+            const PLMouseEvent event = eventOf(type);
+            if (comes == Before)
+                PLMouseTracking::postEvent(event);
+            else if (comes == Busy)
+                PLRunLoop::perform(
+                    &owner, "busy", [] { std::this_thread::sleep_for(150ms); }, delay, PLRunLoopMode::EventTracking);
             else
-                postLater({{delay, eventOf(type)}});
+                PLRunLoop::perform(
+                    &owner, "post", [event] { PLMouseTracking::postEvent(event); }, delay,
+                    comes == During ? PLRunLoopMode::EventTracking : PLRunLoopMode::Default);
         }
         EXPECT_EQ(PLMouseTracking::waitForPressOutcome(100ms), c.outcome);
         // Peeking takes nothing; what came in time is still there, in order.
         const auto pending = PLMouseTracking::takePendingEvents();
         EXPECT_EQ(pending.size(), c.pending);
-        if (!pending.empty()) {
-            EXPECT_EQ(pending.front().type(), c.posted.front().second);
+        const auto firstIn = std::find_if(c.posted.begin(), c.posted.end(), [](const auto& posted) {
+            return std::get<0>(posted) == Before || std::get<0>(posted) == During;
+        });
+        if (!pending.empty() && firstIn != c.posted.end()) {
+            EXPECT_EQ(pending.front().type(), std::get<2>(*firstIn));
         }
-        // Late timers of this case are drained before the next.
-        QTimer::singleShot(250ms, [] {});
-        const auto until = std::chrono::steady_clock::now() + 250ms;
-        while (std::chrono::steady_clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // What comes after the wait is drained before the next case.
+        ASSERT_TRUE(runLoopPast());
         PLMouseTracking::takePendingEvents();
     }
 }

@@ -1,9 +1,10 @@
-#include "TestSupport/ExpectAssertion.h"
-#include "TestSupport/PLExpectBoundaryCatch.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLLog.h"
 #include "Platform/Core/PLRunLoop.h"
 #include "Platform/Core/PLRunLoopModeScope.h"
+#include "TestSupport/ExpectAssertion.h"
+#include "TestSupport/PLExpectBoundaryCatch.h"
+#include "TestSupport/TestPatience.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -19,10 +21,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Runs the event loop until the condition holds or a generous deadline passes.
-bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 2000ms)
+// Runs the event loop until the condition holds or the tests' patience runs out.
+bool runUntil(const std::function<bool()>& condition)
 {
-    const QDeadlineTimer deadline(limit);
+    const QDeadlineTimer deadline(TestPatience::Milliseconds);
     while (!condition()) {
         if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
@@ -30,11 +32,15 @@ bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds 
     return true;
 }
 
-// Runs the event loop for a while so that due work gets its chance.
-void runFor(std::chrono::milliseconds duration)
+// Runs the event loop until a marker requested now, due after the given delay and allowed in
+// every mode, has run. Work is run in due order, so any work due before the marker that was
+// going to run has run by then, however slow the machine: what has not run was held back.
+void runPast(const void* owner, std::chrono::milliseconds delay = {})
 {
-    const QDeadlineTimer deadline(duration);
-    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    bool passed = false;
+    PLRunLoop::perform(
+        owner, "marker", [&passed] { passed = true; }, delay, PLRunLoop::commonModes());
+    ASSERT_TRUE(runUntil([&passed] { return passed; }));
 }
 
 struct Owner {
@@ -52,19 +58,45 @@ class MixedOwner : public OtherBase, public QObject {};
 
 TEST(PLRunLoop, RunsLaterInDueOrderAndNeverFromWithinPerform)
 {
+    // A request is due its delay after the call that makes it. The clock read around each call
+    // bounds that moment, so the due order the log must show is known at any pace: a busy
+    // machine may reach "outer" after "late" is due, and then "late" must run first.
+    using Clock = std::chrono::steady_clock;
+    struct Due {
+        Clock::time_point earliest, latest;
+    };
     Owner owner;
     QStringList log;
-    PLRunLoop::perform(&owner, "late", [&] { log << QStringLiteral("late"); }, 40ms);
-    for (const char* name : {"a", "b", "c"}) PLRunLoop::perform(&owner, name, [&, name] { log << QString::fromLatin1(name); });
+    std::map<QString, Due> due;
+    const auto request = [&](const char* name, std::chrono::milliseconds delay = {}) {
+        const Clock::time_point before = Clock::now();
+        PLRunLoop::perform(
+            &owner, name, [&log, name] { log << QString::fromLatin1(name); }, delay);
+        due[QString::fromLatin1(name)] = {before + delay, Clock::now() + delay};
+    };
+    request("late", 40ms);
+    for (const char* name : {"a", "b", "c"}) request(name);
     EXPECT_TRUE(log.isEmpty());
     bool nestedRanInside = false;
     PLRunLoop::perform(&owner, "outer", [&] {
-        PLRunLoop::perform(&owner, "inner", [&] { log << QStringLiteral("inner"); });
+        request("inner");
         nestedRanInside = log.contains(QStringLiteral("inner"));
     });
-    ASSERT_TRUE(runUntil([&] { return log.contains(QStringLiteral("late")); }));
+    ASSERT_TRUE(runUntil([&] { return log.size() == 5; })) << log.join(u' ').toStdString();
     EXPECT_FALSE(nestedRanInside);
-    EXPECT_EQ(log, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("inner"), QStringLiteral("late")}));
+    const QString order = log.join(u' ');
+    // Due together or in their order: a, b, c, and "inner" (asked for once they had run).
+    const auto at = [&log](const char* name) { return log.indexOf(QString::fromLatin1(name)); };
+    EXPECT_TRUE(at("a") < at("b") && at("b") < at("c") && at("c") < at("inner")) << order.toStdString();
+    // "late" runs after what was surely due before it and before what was surely due after it.
+    const Due late = due.at(QStringLiteral("late"));
+    for (const char* name : {"a", "b", "c", "inner"}) {
+        const Due other = due.at(QString::fromLatin1(name));
+        if (other.latest < late.earliest)
+            EXPECT_LT(at(name), at("late")) << name << " was due first: " << order.toStdString();
+        if (other.earliest > late.latest)
+            EXPECT_GT(at(name), at("late")) << name << " was due later: " << order.toStdString();
+    }
 
     // No coalescing: two requests run twice.
     log.clear();
@@ -111,12 +143,12 @@ TEST(PLRunLoop, WorkWaitsForAModeThatItNames)
             PLRunLoop::perform(&owner, "common", [&] { log << QStringLiteral("common"); }, 0ms, PLRunLoop::commonModes());
             PLRunLoop::perform(&owner, "own", [&] { log << QStringLiteral("own"); }, 0ms, m.mode);
             ASSERT_TRUE(runUntil([&] { return log.size() == 2; })) << m.label;
-            runFor(30ms);
+            runPast(&owner);
             EXPECT_EQ(log, (QStringList{QStringLiteral("common"), QStringLiteral("own")})) << m.label;
             {   // Scopes nest; the work of the outer mode stays held in the inner one.
                 PLRunLoopModeScope inner(m.mode == PLRunLoopMode::EventTracking ? PLRunLoopMode::ModalPanel : PLRunLoopMode::EventTracking);
                 PLRunLoop::perform(&owner, "outer mode", [&] { log << QStringLiteral("outer mode"); }, 0ms, m.mode);
-                runFor(30ms);
+                runPast(&owner);
                 EXPECT_EQ(log.size(), 2) << m.label;
             }
             ASSERT_TRUE(runUntil([&] { return log.size() == 3; })) << m.label;
@@ -149,7 +181,7 @@ TEST(PLRunLoop, CancelByOwnerOrByAction)
     PLRunLoop::perform(&second, "canceller", [&] { PLRunLoop::cancel(&second, "victim"); });
     PLRunLoop::perform(&second, "victim", record("victim"));
     ASSERT_TRUE(runUntil([&] { return !log.isEmpty(); }));
-    runFor(50ms);
+    runPast(&first, 20ms);
     EXPECT_EQ(log, QStringList{QStringLiteral("first layout")});
 }
 
@@ -168,7 +200,7 @@ TEST(PLRunLoop, DestroyingAnOwnerCancelsItsWork)
     plain.reset();
     mixed.reset();
     ASSERT_TRUE(runUntil([&] { return !log.isEmpty(); }));
-    runFor(40ms);
+    runPast(&survivor, 10ms);
     EXPECT_EQ(log, QStringList{QStringLiteral("survivor")});
 }
 

@@ -1,3 +1,4 @@
+#include "TestSupport/TestPatience.h"
 #include "Utilities/UTPacedProgress.h"
 
 #include <QStringList>
@@ -14,6 +15,7 @@ namespace {
 struct PacedReports {
     QStringList labels;
     QList<double> fractions;
+    std::atomic<int> count = 0;
     int stopAt = 0;
 
     UTProgress callback()
@@ -21,6 +23,7 @@ struct PacedReports {
         return [this](const QString& label, double fraction) {
             labels << label;
             fractions << fraction;
+            ++count;
             return stopAt == 0 || labels.size() < stopAt;
         };
     }
@@ -35,13 +38,17 @@ void sleepForMilliseconds(int milliseconds)
 
 TEST(UTPacedProgress, ReportsAtTheFirstAskThenOncePerIntervalAndAStopIsFinal)
 {
+    {
+        // Asked a thousand times within an interval no run of the tests outlasts: the first ask only reported.
+        PacedReports reports;
+        UTPacedProgress paced(reports.callback(), QStringLiteral("Drawing"), 0.25, TestPatience::Milliseconds);
+        for (int i = 0; i <= 1000; ++i) EXPECT_TRUE(paced.goOn());
+        EXPECT_EQ(reports.labels, QStringList {QStringLiteral("Drawing")});
+    }
+    // Once the interval has passed (a sleep lasts at least its time), the next ask reports.
     PacedReports reports;
     UTPacedProgress paced(reports.callback(), QStringLiteral("Drawing"), 0.25, 60);
     EXPECT_TRUE(paced.goOn());
-    for (int i = 0; i < 1000; ++i) EXPECT_TRUE(paced.goOn());
-    // Asked a thousand times within the interval: the first ask only reported.
-    ASSERT_GE(reports.labels.size(), 1);
-    EXPECT_LE(reports.labels.size(), 2);
     const qsizetype before = reports.labels.size();
     sleepForMilliseconds(80);
     EXPECT_TRUE(paced.goOn());
@@ -83,7 +90,10 @@ TEST(UTPacedProgress, WorkOnAWorkerIsReportedMeanwhileAndAStopDropsItsResultOnce
         std::thread::id workThread;
         const std::optional<int> result = paced.whileWorking<int>([&] {
             workThread = std::this_thread::get_id();
-            sleepForMilliseconds(300);
+            // Works on until the main thread has reported twice meanwhile, however long that takes.
+            const auto patience
+                = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestPatience::Milliseconds);
+            while (reports.count < 2 && std::chrono::steady_clock::now() < patience) sleepForMilliseconds(5);
             finished = true;
             return 42;
         });

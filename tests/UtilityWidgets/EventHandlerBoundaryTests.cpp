@@ -36,7 +36,7 @@ void paintThroughTheEventLoop(AssertingWidget& widget)
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, TestPatience::Milliseconds));
     widget.update();
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(TestPatience::Milliseconds);
     while (widget.paints == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 

@@ -156,9 +156,8 @@ TEST(UTFlexibleSlider, HeldDragKeepsRunningAcrossTheRealRange)
     QTest::mouseMove(slider.get(), QPoint(slider->width() + 40, y));
     const double atEdge = slider->doubleValue();
     EXPECT_LE(atEdge - start, 100);
-    QTest::qWait(20 * UTFlexibleSlider::PollInterval);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slider->doubleValue() - start > 100; }, TestPatience::Milliseconds));
     EXPECT_GT(slider->doubleValue(), atEdge);
-    EXPECT_GT(slider->doubleValue() - start, 100);
 
     // Held still inside the slider, the value rests at first and then runs.
     QTest::mouseMove(slider.get(), QPoint(slider->width() - 4, y));
@@ -170,8 +169,7 @@ TEST(UTFlexibleSlider, HeldDragKeepsRunningAcrossTheRealRange)
     if (resting.elapsed() < UTFlexibleSlider::HoldInterval - UTFlexibleSlider::PollInterval) {
         EXPECT_DOUBLE_EQ(slider->doubleValue(), held);
     }
-    QTest::qWait(UTFlexibleSlider::HoldInterval + 10 * UTFlexibleSlider::PollInterval);
-    EXPECT_GT(slider->doubleValue(), held);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slider->doubleValue() > held; }, TestPatience::Milliseconds));
 
     const qsizetype before = actions.count();
     QTest::mouseRelease(slider.get(), Qt::LeftButton, {}, QPoint(slider->width() - 4, y));

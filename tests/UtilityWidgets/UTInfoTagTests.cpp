@@ -6,6 +6,7 @@
 #include "Platform/Text/PLFont.h"
 #include "TestSupport/ExpectAssertion.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/TestPatience.h"
 #include "UtilityWidgets/UTInfoTagBgView.h"
 #include "UtilityWidgets/UTInfoTagWindow.h"
 
@@ -28,7 +29,7 @@ namespace {
 
 constexpr int Inset = 2 * UTInfoTagBgView::TextInset;
 
-void processEventsUntil(const std::function<bool()>& done, int timeoutMs = 3000)
+void processEventsUntil(const std::function<bool()>& done, int timeoutMs = TestPatience::Milliseconds)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

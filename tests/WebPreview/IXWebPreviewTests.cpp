@@ -105,7 +105,7 @@ protected:
                                QUrl::fromLocalFile(page).toString()};
         if (geteuid() == 0) arguments.prepend(QStringLiteral("--no-sandbox"));
         process.start(chromium, arguments);
-        process.waitForFinished(60000);
+        process.waitForFinished(TestPatience::Milliseconds);
     }
 };
 

@@ -18,6 +18,7 @@
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/Text/PLAttributedString.h"
 #include "Platform/XML/PLXMLDocument.h"
+#include "TestSupport/RunLoopPast.h"
 #include "Utilities/UTConversions.h"
 #include "WindowsProject/Codec/IXPSEConverter.h"
 #include "WindowsProject/Import/IXPSETimelineSettings.h"
@@ -340,8 +341,8 @@ TEST(WindowsImportTest, AnImportedMapAnnouncesNoStyleChangeOnALaterTurn)
     ASSERT_TRUE(imported.document);
     StyleNoticeRecorder notices;
     imported.document->addToObservers(&notices);
-    const QDeadlineTimer deadline(50);
-    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Until work asked of the run loop now has run: what the import left for a later turn has run too.
+    ASSERT_TRUE(runLoopPast());
     imported.document->removeFromObservers(&notices);
     EXPECT_EQ(notices.notices, QStringList());
     // Changes after the import are announced as ever.

@@ -65,6 +65,7 @@ std::optional<PLMouseEvent> PLMouseTracking::nextEvent(std::uint32_t mask, std::
     } depth;
 
     runNestedLoop(std::chrono::milliseconds(0));
+    bool lastLook = false;
     for (;;) {
         const auto match = std::find_if(queuedEvents.begin(), queuedEvents.end(),
                                         [mask](const PLMouseEvent& event) { return event.matchesMask(mask); });
@@ -76,7 +77,13 @@ std::optional<PLMouseEvent> PLMouseTracking::nextEvent(std::uint32_t mask, std::
         std::chrono::milliseconds wait = std::chrono::hours(24);
         if (timeout) {
             wait = *timeout - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-            if (wait <= std::chrono::milliseconds(0)) return std::nullopt;
+            if (wait <= std::chrono::milliseconds(0)) {
+                if (lastLook) return std::nullopt;
+                // A busy machine can be past the time before it handed on input that came in
+                // time: one more turn takes what is due, so a quick release is never a hold.
+                lastLook = true;
+                wait = std::chrono::milliseconds(0);
+            }
         }
         runNestedLoop(wait);
     }
