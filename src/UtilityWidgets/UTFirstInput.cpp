@@ -4,17 +4,22 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QInputMethodEvent>
 
 #include <utility>
 
 namespace {
 
-bool isUserInput(QEvent::Type type)
+bool isUserInput(const QEvent& event)
 {
-    switch (type) {
+    switch (event.type()) {
+    case QEvent::InputMethod: {
+        // Qt also sends one with nothing in it when a focus change resets the input method.
+        const auto& text = static_cast<const QInputMethodEvent&>(event);
+        return !text.commitString().isEmpty() || !text.preeditString().isEmpty();
+    }
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
-    case QEvent::InputMethod:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TabletPress:
@@ -47,7 +52,7 @@ UTFirstInput* UTFirstInput::beforeNextInput(QObject* owner, std::function<void()
 
 bool UTFirstInput::eventFilter(QObject*, QEvent* event)
 try {
-    if (!isUserInput(event->type()) || !m_task) return false;
+    if (!m_task || !isUserInput(*event)) return false;
     QCoreApplication::instance()->removeEventFilter(this);
     // The task may end the owner; this watch goes on a later turn, and is not touched after it.
     const std::function<void()> task = std::move(m_task);
