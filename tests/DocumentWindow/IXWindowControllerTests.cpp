@@ -60,6 +60,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -450,6 +451,83 @@ TEST_F(WindowControllerTest, WarningsAreReportedOnceAfterOpeningAndDamagedPackag
     spin(150);
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windows);
     EXPECT_EQ(IXDocumentController::shared().documents().size(), 1);
+}
+
+// Keys typed the moment a map's window shows, before the opening's last step (which selects
+// the last root after the first frame) has run, act on the last root; that step then leaves
+// what they did alone. It is seen done by its report of the map's warnings.
+TEST_F(WindowControllerTest, KeysTypedAsTheWindowShowsActOnTheLastRootAndKeepWhatTheyDid)
+{
+    const auto typeKeys = [](QWindow* window, const QString& text) {
+        for (const QChar c : text) QTest::keyClick(window, c.toLatin1());
+    };
+    struct Keys {
+        IXWindowController* controller;
+        QWindow* window;
+        std::shared_ptr<IXBranchNode> main, second;
+    };
+    const struct {
+        const char* name;
+        std::function<void(const Keys&)> beforeOpeningEnds, afterOpeningEnds;
+        QStringList titles;
+        QString selected;
+    } cases[] = {
+        {"Up selects the root above",
+         [](const Keys& keys) {
+             QTest::keyClick(keys.window, Qt::Key_Up);
+             EXPECT_EQ(keys.controller->selectedBranch(), keys.main);
+         },
+         {},
+         {"Main", "  Sub", "Second"},
+         "Main"},
+        {"Return adds a sub-branch whose title is typed",
+         [&](const Keys& keys) {
+             QTest::keyClick(keys.window, Qt::Key_Return);
+             ASSERT_EQ(keys.second->branches().size(), 1);
+             const std::shared_ptr<IXBranchNode> added = keys.second->branches().first();
+             ASSERT_TRUE(QTest::qWaitFor([&] { return keys.controller->selectedBranch() == added; },
+                                         TestPatience::Milliseconds));
+             typeKeys(keys.window, QStringLiteral("Typed"));
+             QTest::keyClick(keys.window, Qt::Key_Return);
+         },
+         {},
+         {"Main", "  Sub", "Second", "  Typed"},
+         "Typed"},
+        {"typing edits the last root's title, its editor open as the opening ends",
+         [&](const Keys& keys) { typeKeys(keys.window, QStringLiteral("Th")); },
+         [&](const Keys& keys) {
+             typeKeys(keys.window, QStringLiteral("ird"));
+             QTest::keyClick(keys.window, Qt::Key_Return);
+         },
+         {"Main", "  Sub", "Third"},
+         "Third"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = copyFixture(QStringLiteral("tree.ixd"), QStringLiteral("keys%1.ixd").arg(++run));
+        PLError error;
+        IXDocument* document = IXDocumentController::shared().openDocument(path, true, &error);
+        ASSERT_TRUE(document);
+        const auto node = document->documentNode();
+        node->addWarning(IXWarning::warningWithMessage(QStringLiteral("A picture is missing"), node.get()));
+        dialogs.alerts.clear();
+        dialogs.alertAnswers = {1};
+        IXWindowController* controller = controllerOf(document);
+        ASSERT_TRUE(controller && controller->window()->isVisible());
+        const Keys keys {controller, controller->documentWindow()->windowHandle(),
+                         std::static_pointer_cast<IXBranchNode>(node->rootBranches()[0]),
+                         std::static_pointer_cast<IXBranchNode>(node->rootBranches()[1])};
+
+        c.beforeOpeningEnds(keys);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.alerts.isEmpty(); }, TestPatience::Milliseconds));
+        if (c.afterOpeningEnds) c.afterOpeningEnds(keys);
+        spin();
+        EXPECT_EQ(titles(node), c.titles);
+        ASSERT_TRUE(controller->selectedBranch());
+        EXPECT_EQ(controller->selectedBranch()->title(), c.selected);
+        IXDocumentController::shared().removeDocument(document);
+    }
 }
 
 }  // namespace

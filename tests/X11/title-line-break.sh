@@ -18,8 +18,7 @@ window=$(window_named '^trip')
 # The pointer off every window: only the keyboard decides where the keys go.
 xdotool mousemove 1599 1199
 
-# A new branch titled "Lagos", saved: the keys work and the window is done with opening (it
-# selects its last root branch after its first frame: keys typed sooner found no selection).
+# A new branch titled "Lagos", saved: the keys work from the moment the window shows.
 press_in "$window" Return
 wait_until window_name_matches "$window" '^trip\*$' || fail "Return added no branch (the window is '$(xdotool getwindowname "$window")')"
 type_in "$window" "Lagos"
@@ -38,9 +37,9 @@ press_in "$window" ctrl+s
 wait_until window_name_matches "$window" '^trip$' || fail "Ctrl+S did not save (the window is '$(xdotool getwindowname "$window")')"
 
 saved=$(unzip -p "$map" contents.xml)
-# The selected branch ("Lagos", or the last root when the window selected it after "Lagos" was
-# added) has its title and "(Sunday)" below it.
-grep -Pzq '<title>(Lagos|Second)\n\(Sunday\)</title>' <<< "$saved" \
+# The selected branch, "Lagos" (the window's opening did not select another after it was
+# added), has its title and "(Sunday)" below it.
+grep -Pzq '<title>Lagos\n\(Sunday\)</title>' <<< "$saved" \
   || fail "no title saved is a title with '(Sunday)' below it; the titles: $(grep -Pzo '<title>[^<]*</title>' <<< "$saved" | tr '\0\n' '|/')"
 
 press_in "$window" ctrl+q

@@ -62,6 +62,7 @@
 #include "Platform/System/PLKeyboard.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "UtilityWidgets/UTFirstExposure.h"
+#include "UtilityWidgets/UTFirstInput.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -192,6 +193,7 @@ IXWindowController::~IXWindowController()
 {
     PLRunLoop::cancel(this);
     delete m_firstFrameWatch.data();
+    delete m_firstInputWatch.data();
     // A closing window leaves full-screen mode (the other windows come back with it).
     if (IXAppController::sharedController().isFullScreenMode()) IXAppController::sharedController().toggleFullScreenMode(nullptr);
     m_brainStorm->endAndApplyLastChange(true);
@@ -248,8 +250,7 @@ void IXWindowController::attachDocument()
     restoreUIState();
     observeDocumentNode();
     synchronizeWindowTitleWithDocumentName();
-    PLRunLoop::perform(this, "documentOpen", [this] { documentOpenDelayed(); },
-                       std::chrono::milliseconds(DocumentOpenDelayMilliseconds));
+    scheduleOpening();
 }
 
 void IXWindowController::cleanup()
@@ -281,6 +282,7 @@ void IXWindowController::documentNodeDidChange()
 {
     PLRunLoop::cancel(this);
     delete m_firstFrameWatch.data();
+    delete m_firstInputWatch.data();
     m_pendingSelectionChange = false;
     m_brainStorm->reset();
     PLNotificationCenter::defaultCenter().post(IXDocumentWillChangeNotification, this);
@@ -290,8 +292,7 @@ void IXWindowController::documentNodeDidChange()
     PLNotificationCenter::defaultCenter().post(IXDocumentDidChangeNotification, this);
     restoreUIState();
     observeDocumentNode();
-    PLRunLoop::perform(this, "documentOpen", [this] { documentOpenDelayed(); },
-                       std::chrono::milliseconds(DocumentOpenDelayMilliseconds));
+    scheduleOpening();
 }
 
 void IXWindowController::observeDocumentNode()
@@ -317,12 +318,34 @@ void IXWindowController::documentOpenDelayed()
     documentOpened();
 }
 
+void IXWindowController::scheduleOpening()
+{
+    // The user's first key or click may come before the first frame: the opening selection is
+    // then made just before it is handled, so that it acts on that selection and nothing
+    // selected later replaces what it did.
+    delete m_firstInputWatch.data();
+    m_openingSelectionPending = true;
+    m_firstInputWatch = UTFirstInput::beforeNextInput(m_window, [this] { selectOpeningBranch(); });
+    PLRunLoop::perform(
+        this, "documentOpen", [this] { documentOpenDelayed(); },
+        std::chrono::milliseconds(DocumentOpenDelayMilliseconds));
+}
+
+void IXWindowController::selectOpeningBranch()
+{
+    if (!m_openingSelectionPending) return;
+    m_openingSelectionPending = false;
+    const auto node = documentNode();
+    if (node && !node->rootBranches().isEmpty() && m_documentLayout != 9)
+        setSelection(IXSelection::selectionWithNode(node->rootBranches().last()));
+}
+
 void IXWindowController::documentOpened()
 {
+    delete m_firstInputWatch.data();
+    selectOpeningBranch();
     const auto node = documentNode();
     if (!node) return;
-    if (!node->rootBranches().isEmpty() && m_documentLayout != 9)
-        setSelection(IXSelection::selectionWithNode(node->rootBranches().last()));
     m_noteEditor->restoreVisibility();
     if (node->warnings().isEmpty()) return;
     IXDialogs::Alert alert;

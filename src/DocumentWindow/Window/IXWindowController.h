@@ -64,8 +64,8 @@ class IXWindowController : public QObject,
                            public UTToolbarItemValidating {
     Q_OBJECT
 public:
-    // How long after the document is attached the last root branch is selected and warnings
-    // are reported.
+    // How long after the document is attached the last root branch is selected (sooner if the
+    // user's first input comes sooner) and warnings are reported.
     static constexpr int DocumentOpenDelayMilliseconds = 100;
 
     explicit IXWindowController(IXDocument& document);
@@ -206,7 +206,12 @@ private:
     IXPrintLayoutView* makePrintLayoutView();
     void attachDocument();
     void cleanup();
+    // Queues the opening's last steps (documentOpenDelayed) and the watch that selects the last
+    // root before the user's first input.
+    void scheduleOpening();
     void documentOpenDelayed();
+    // The last root selected, unless it was already (once per opening).
+    void selectOpeningBranch();
     // The last root selected, the note editor as it was left, the warnings offered.
     void documentOpened();
     void notifySelectionChange();
@@ -239,6 +244,9 @@ private:
     bool m_pendingSelectionChange = false;
     // Waiting for the window's first frame to finish the opening.
     QPointer<QObject> m_firstFrameWatch;
+    // Waiting for the user's first input to select the last root, until the opening does.
+    QPointer<QObject> m_firstInputWatch;
+    bool m_openingSelectionPending = false;
     std::unique_ptr<IXWindowBrainStorm> m_brainStorm;
     bool m_closing = false;
     std::weak_ptr<IXDocumentNode> m_observedNode;
