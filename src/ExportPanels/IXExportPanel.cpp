@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 IXExportPanel::IXExportPanel(QWidget* window)
     : QDialog(window)
@@ -188,4 +189,17 @@ void IXExportPanel::next()
     if (type < 0 || m_unexportable.contains(type)) return;
     if (m_validator && !m_validator(type)) return;
     accept();
+}
+
+bool IXExportPanel::event(QEvent* event)
+{
+    // A pane's child that needs another kind of surface (the web engine's view can) makes Qt
+    // replace the sheet's native window. When the sheet is shown, Qt shows the new window
+    // before giving it the sheet's modality: the document window beneath would take keys, the
+    // sheet would not get the keyboard and the X server would not be told it is modal. The new
+    // window is given the modality as it is made, before it is shown.
+    if (event->type() == QEvent::WinIdChange)
+        if (QWindow* surface = windowHandle(); surface && surface->modality() != windowModality())
+            surface->setModality(windowModality());
+    return QDialog::event(event);
 }

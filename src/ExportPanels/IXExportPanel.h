@@ -24,6 +24,7 @@ class QVBoxLayout;
 // Next is disabled while the chosen type's pane says it cannot export.
 // The Word and PowerPoint panes are the sheet's own; the panes of the other types are asked
 // of the pane maker on their first showing and kept (owned by the sheet) until forgotten.
+// The sheet stays modal when its native window is replaced while it is shown.
 class IXExportPanel : public QDialog {
     Q_OBJECT
 public:
@@ -58,6 +59,9 @@ public:
     void forgetMadePanes();
     // Whether the type's pane can export now (all can until told otherwise).
     void setTypeExportable(int type, bool exportable);
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     QWidget* paneForType(int type);

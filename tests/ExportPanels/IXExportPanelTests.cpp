@@ -12,6 +12,7 @@
 #include "DocumentWindow/Commands/IXExportCommand.h"
 #include "DocumentWindow/IXWindowShellTestSupport.h"
 #include "DocumentWindow/IXWindowTestHelpers.h"
+#include "DocumentWindow/IXX11TestSupport.h"
 #include "DocumentWindow/Templates/IXGridImageView.h"
 #include "ExportPanels/IXCustomTemplateRow.h"
 #include "ExportPanels/IXExportPanel.h"
@@ -32,9 +33,9 @@
 #include "Office/IXPowerPointExportOptions.h"
 #include "Office/IXRTFExportOptions.h"
 #include "Office/IXWordExportOptions.h"
+#include "TestSupport/TestPatience.h"
 #include "UtilityWidgets/UTProgressPanel.h"
 #include "WindowsProject/PackAndGo/IXWindowsProjectExporters.h"
-#include "TestSupport/TestPatience.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,13 +47,17 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QOpenGLWidget>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -400,6 +405,62 @@ TEST_F(ExportPanelTest, AltLetterThenReturnRunsTheTypeChosenAtOnce)
         EXPECT_EQ(options(QStringLiteral("export")).value(QStringLiteral("lastView")).toInt(), type);
         spin(10);
     }
+}
+
+namespace {
+
+// On the X display (CTest's "X11.ExportSheet"); offscreen these tests skip themselves.
+class X11ExportSheet : public ExportPanelTest {
+protected:
+    void SetUp() override
+    {
+        if (const QString missing = IXX11::missing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+        ExportPanelTest::SetUp();
+    }
+    // Gives the widget's window the X keyboard, as a click into it would.
+    static void giveKeyboard(QWidget* widget)
+    {
+        IXX11::xdotool({QStringLiteral("windowfocus"), QString::number(widget->window()->winId())});
+    }
+};
+
+}  // namespace
+
+// A child that needs an OpenGL surface (the web engine's view can be one) makes Qt replace the
+// shown sheet's native window. The new one is as modal as the sheet: a shortcut typed to the
+// document window beneath does nothing, and the sheet's own Alt+letter keys choose a type.
+TEST_F(X11ExportSheet, StaysModalWhenItsNativeWindowIsReplacedWhileShown)
+{
+    IXExportPanel* panel = pressCommandE();
+    ASSERT_TRUE(panel);
+    QApplication::setActiveWindow(panel);
+    QTest::keyClick(panel, Qt::Key_H, Qt::AltModifier);
+    ASSERT_EQ(panel->selectedType(), IXExportTypes::HTML);
+    const WId before = panel->winId();
+    auto* surface = new QOpenGLWidget(panel->currentPane());
+    surface->show();
+    IXX11::deliver();
+    // Else the case is not the one meant.
+    ASSERT_NE(panel->winId(), before);
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_TRUE(panel->windowHandle());
+    EXPECT_EQ(panel->windowHandle()->modality(), Qt::WindowModal);
+    EXPECT_EQ(QGuiApplication::modalWindow(), panel->windowHandle());
+    EXPECT_EQ(QApplication::activeModalWidget(), panel);
+
+    // A shortcut of the document window's own, as its menu items have.
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), controller->documentWindow());
+    QSignalSpy activated(shortcut, &QShortcut::activated);
+    giveKeyboard(controller->documentWindow());
+    IXX11::key(QStringLiteral("ctrl+shift+F12"));
+    EXPECT_EQ(activated.size(), 0);
+
+    giveKeyboard(panel);
+    IXX11::key(QStringLiteral("alt+p"));
+    EXPECT_EQ(panel->selectedType(), IXExportTypes::PowerPoint);
+    IXX11::key(QStringLiteral("Escape"));
+    EXPECT_TRUE(IXX11::waitFor([panel] { return !panel->isVisible(); }));
+    EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
 TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
