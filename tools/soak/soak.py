@@ -1257,12 +1257,13 @@ class Driver:
         try:
             with open(os.path.join(self.build, "CMakeCache.txt")) as stream:
                 for line in stream:
-                    made = re.match(r"(IX_SANITIZE|IX_WEB_PREVIEW|CMAKE_CXX_COMPILER):\w+=(.*)", line)
+                    made = re.match(r"(IX_SANITIZE|IX_BUILD_FUZZERS|IX_WEB_PREVIEW|CMAKE_CXX_COMPILER):\w+=(.*)", line)
                     if made:
                         cache[made.group(1)] = made.group(2).strip()
         except OSError:
             pass
-        sanitized = cache.get("IX_SANITIZE", "OFF").upper() in ("ON", "1", "TRUE")
+        # The fuzzers' build is a sanitizer build too (scripts/test.sh's "build-sanitize").
+        sanitized = any(cache.get(name, "OFF").upper() in ("ON", "1", "TRUE") for name in ("IX_SANITIZE", "IX_BUILD_FUZZERS"))
         self.build_factor = 3.0 if sanitized else 1.0
         self.log("build %s: %s, %s, %s web preview; waits %d s and more (x%.0f for the build, x the load per core)"
                  % (self.build, os.path.basename(cache.get("CMAKE_CXX_COMPILER", "?")),
