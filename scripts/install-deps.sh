@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-pdf-dev qt6-image-formats-plugins libgl-dev
   qt6-webengine-dev
   libxml2-dev libxml2-utils libxslt1-dev zlib1g-dev libplist-dev
-  libhunspell-dev hunspell-en-us fonts-liberation2 fonts-dejavu-core fontconfig libfontconfig-dev
+  libhunspell-dev hunspell-en-us fonts-liberation2 fonts-dejavu-core fontconfig libfontconfig-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip file poppler-utils tidy chromium
   libreoffice-writer-nogui libreoffice-impress-nogui ffmpegthumbnailer wv

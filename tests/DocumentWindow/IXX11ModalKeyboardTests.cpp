@@ -7,7 +7,9 @@
 #include "DocumentViews/IXToolManager.h"
 #include "IXNoteFocusTestSupport.h"
 #include "IXX11TestSupport.h"
+#include "UtilityWidgets/UTProgressPanel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QProcess>
@@ -31,6 +33,17 @@ protected:
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
     static QString keyboardHolder() { return xdotoolOutput({QStringLiteral("getwindowfocus")}); }
+    static QString idOf(QWidget* window) { return QString::number(window->winId()); }
+    // Hands the X keyboard to the window as xdotool does (the time of the request "now"), again
+    // until it holds it: the program may pass it on meanwhile.
+    static bool giveKeyboard(QWidget* window)
+    {
+        return IXX11::waitFor([window] {
+            if (keyboardHolder() == idOf(window)) return true;
+            IXX11::xdotool({QStringLiteral("windowfocus"), idOf(window)});
+            return false;
+        });
+    }
     // Gives the X keyboard to the root window: keys then go to the window under the pointer.
     static void keyboardToRoot()
     {
@@ -102,6 +115,38 @@ TEST_F(X11ModalKeyboardTest, ReturnAndEnterEndATitleAndAltReturnBreaksItsLineWit
         EXPECT_FALSE(IXToolManager::sharedManager()->currentTool());
         if (titleEditor()) IXX11::key(QStringLiteral("Escape"));
     }
+}
+
+// On a server without a window manager a click on the map's window, handed the keyboard while an
+// application-modal progress panel ran over it (as Pack and Go's does), left that window deaf
+// once the panel went: the X keyboard was already on it, so the server told the program
+// nothing, and the program still counted no window active, so no shortcut worked.
+TEST_F(X11ModalKeyboardTest, AWindowHandedTheKeyboardUnderAProgressPanelTakesItsKeysWhenThePanelGoes)
+{
+    ASSERT_TRUE(openMapWithAuthor(QStringLiteral("x11-progress-keys.ixd")));
+    QWidget* window = controller->window();
+    int triggered = 0;
+    auto* probe = new QAction(window);
+    probe->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+    window->addAction(probe);
+    QObject::connect(probe, &QAction::triggered, [&triggered] { ++triggered; });
+    {
+        UTProgressPanel progress(window);
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.show();
+        ASSERT_TRUE(giveKeyboard(&progress));
+        ASSERT_TRUE(IXX11::waitFor([&progress] { return QApplication::activeWindow() == &progress; }));
+        // The click on the map's window: the keyboard handed to it stays there.
+        ASSERT_TRUE(giveKeyboard(window));
+        IXX11::deliver();
+        progress.hide();
+    }
+    ASSERT_TRUE(IXX11::waitFor([window] { return QApplication::activeWindow() == window; }))
+        << "the active window is " << (QApplication::activeWindow() ? "another" : "none");
+    // Typed to whatever holds the keyboard.
+    IXX11::key(QStringLiteral("ctrl+shift+F12"));
+    EXPECT_TRUE(IXX11::waitFor([&triggered] { return triggered == 1; })) << "the shortcut did not work";
+    EXPECT_EQ(keyboardHolder(), idOf(window));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Platform/Core/PLLog.h"
 #include "Platform/Core/PLRunLoopModeScope.h"
 #include "Platform/Drawing/PLNamedImages.h"
+#include "Platform/System/PLKeyboardHolder.h"
 
 #include <QEventLoop>
 #include <QIcon>
@@ -244,8 +245,11 @@ QWidget* IXApplication::mainWindow() const
 
 void IXApplication::windowHidden(QWidget* window)
 {
-    // The key window as last activated: Qt may already count none active by now.
-    if (!window->isWindow() || window != m_keyWindow) return;
+    // The key window as last activated: Qt may already count none active by now. A box that goes
+    // while none is (its window was handed the keyboard meanwhile, which Qt passed back to the
+    // box, and the server then took from it) leaves the keyboard to its heir as well.
+    if (!window->isWindow()) return;
+    if (window != m_keyWindow && !(window->isModal() && !QApplication::activeWindow())) return;
     const auto shown = [window](QWidget* candidate) {
         return candidate && candidate != window && candidate->isVisible() ? candidate : nullptr;
     };
@@ -256,7 +260,11 @@ void IXApplication::windowHidden(QWidget* window)
     if (!heir) heir = shown(mainWindow());
     // A main window closing leaves the keyboard to the main window before it that is still shown.
     for (qsizetype i = m_formerMainWindows.size() - 1; !heir && i >= 0; --i) heir = shown(m_formerMainWindows[i]);
-    if (heir) heir->activateWindow();
+    if (!heir) return;
+    heir->activateWindow();
+    // The server may have given the heir the keyboard already: it reports no change then, so Qt
+    // would count no window active and leave the heir deaf to its shortcuts and menus.
+    if (!QApplication::activeWindow() && PLKeyboardHolder::holds(heir->windowHandle())) QApplication::setActiveWindow(heir);
 }
 
 void IXApplication::windowActivated()
