@@ -14,9 +14,11 @@
 #include "DocumentWindow/Application/IXShellServices.h"
 #include "DocumentWindow/Templates/IXTemplateStoring.h"
 #include "IXShellTestSupport.h"
+#include "TestSupport/WaitUntil.h"
 #include "Utilities/UTZipArchive.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -640,7 +642,12 @@ TEST_F(IXDocumentTest, RecentDocumentsKeepTheNewestTenOnce)
     const QString settingsFile = IXPreferences::settings()->fileName();
     const QDateTime written = QFileInfo(settingsFile).lastModified();
     ASSERT_TRUE(written.isValid());
-    spin(30);
+    // A rewrite shows only once the file system's clock has moved past the last write.
+    QFile probe(filePath(QStringLiteral("clock-probe")));
+    ASSERT_TRUE(waitUntil([&] {
+        return probe.open(QIODevice::WriteOnly) && probe.write("x") == 1 && (probe.close(), true)
+            && QFileInfo(probe.fileName()).lastModified() > written;
+    }));
     controller.noteNewRecentDocument(filePath(QStringLiteral("map5.ixd")));
     EXPECT_EQ(QFileInfo(settingsFile).lastModified(), written);
     EXPECT_EQ(controller.recentDocuments(), recent);

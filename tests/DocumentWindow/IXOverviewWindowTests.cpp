@@ -18,6 +18,7 @@
 #include "Inspectors/Overview/IXOverviewView.h"
 #include "Inspectors/Overview/IXOverviewWindow.h"
 #include "TestSupport/IXSavedRenders.h"
+#include "TestSupport/WaitUntil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -176,8 +177,8 @@ TEST_F(OverviewWindowTest, TheCommandTogglesItAndTheOutlineAndPrintLayoutHideItU
     overview->framedView()->updateStickyFlags();
     const QPoint moved = window->pos();
     IXCommandRegistry::send(controller, IXCommands::ToggleOverview, nullptr);
-    spin(IXOverviewInspector::FadeMilliseconds + 100);
-    EXPECT_FALSE(overview->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !overview->isVisible() && !window->isVisible(); }))
+        << "the overview did not fade out";
     EXPECT_FALSE(window->isVisible());
     showOverview(controller);
     EXPECT_EQ(window->pos(), moved);
@@ -195,18 +196,15 @@ TEST_F(OverviewWindowTest, TheCommandTogglesItAndTheOutlineAndPrintLayoutHideItU
     } steps[] = {
         {"outline", [&] { switchTo(3); }, false},
         {"top-down", [&] { switchTo(1); }, true},
-        {"print layout",
-         [&] {
-             IXCommandRegistry::send(controller, IXCommands::TogglePrintView, nullptr);
-             spin(300);
-         },
-         false},
+        {"print layout", [&] { IXCommandRegistry::send(controller, IXCommands::TogglePrintView, nullptr); }, false},
         {"print layout to outline", [&] { switchTo(3); }, false},
         {"mind map", [&] { switchTo(0); }, true},
         {"timeline", [&] { switchTo(4); }, true},
     };
     for (const auto& step : steps) {
         step.action();
+        // A hidden overview fades out first.
+        waitUntil([&] { return overview->isVisible() == step.shown; });
         EXPECT_EQ(overview->isVisible(), step.shown) << step.step;
         EXPECT_EQ(IXActionBridge::validate(item), step.shown) << step.step;
         EXPECT_EQ(item->isChecked(), step.shown) << step.step;
@@ -219,7 +217,7 @@ TEST_F(OverviewWindowTest, TheCommandTogglesItAndTheOutlineAndPrintLayoutHideItU
     }
     // Hidden by the user, it stays hidden across the outline.
     IXCommandRegistry::send(controller, IXCommands::ToggleOverview, nullptr);
-    spin(IXOverviewInspector::FadeMilliseconds + 100);
+    ASSERT_TRUE(waitUntil([&] { return !overview->isVisible(); }));
     switchTo(3);
     switchTo(0);
     EXPECT_FALSE(overview->isVisible());

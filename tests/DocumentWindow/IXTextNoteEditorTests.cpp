@@ -30,6 +30,7 @@
 #include "Platform/Text/PLRTFReader.h"
 #include "Platform/Text/PLTextTableBlock.h"
 #include "TestSupport/IXSavedRenders.h"
+#include "TestSupport/WaitUntil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -282,8 +283,8 @@ TEST_F(TextNoteEditorTest, ANoteOpenedAndClosedUntouchedKeepsItsStoredBytes)
     select(controller, firstRoot(document));
     IXCommandRegistry::send(controller, IXCommands::EditTextNote, nullptr);
     IXCommandRegistry::send(controller, IXCommands::ToggleTextEditor, nullptr);
-    spin(IXTextNoteInspector::FadeMilliseconds + 100);
-    EXPECT_FALSE(controller->noteEditor().editor()->isVisible());
+    // Hidden once its fade has ended.
+    EXPECT_TRUE(waitUntil([&] { return !controller->noteEditor().editor()->isVisible(); }));
     EXPECT_FALSE(note->isTextChanged());
     EXPECT_FALSE(document->isDocumentEdited());
     // The editor's state is the window's, not the document's: saving writes it all the same.
@@ -324,7 +325,7 @@ TEST_F(TextNoteEditorTest, TheMenuCommandAndAFoundNoteOpenTheEditor)
     EXPECT_EQ(branch->textnotes().first()->textString(), QStringLiteral("Needle in a haystack"));
 
     editor->hide();
-    spin(IXTextNoteInspector::FadeMilliseconds + 100);
+    ASSERT_TRUE(waitUntil([&] { return !editor->isVisible(); }));
     select(controller, document->documentNode()->rootBranches().last());
     // As find does: the note's branch is selected, and the editor opened at once, before the
     // selection's notice.
@@ -393,8 +394,7 @@ TEST_F(NoteFocusTest, ClosingTheNoteEditorGivesTheKeysBackToTheMap)
     QTest::mouseClick(editor->closeButton(), Qt::LeftButton);
     // At once, not only when the fade has ended: the next key is the map's.
     EXPECT_EQ(QApplication::focusWidget(), controller->documentView());
-    spin(IXTextNoteInspector::FadeMilliseconds + 100);
-    ASSERT_FALSE(editor->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !editor->isVisible(); })) << "the editor did not fade out";
     EXPECT_EQ(QApplication::focusWidget(), controller->documentView());
     EXPECT_FALSE(mapInspector->authorField()->hasFocus());
     EXPECT_FALSE(mapInspector->authorField()->hasSelectedText());
