@@ -249,7 +249,8 @@ void IXApplication::windowHidden(QWidget* window)
     // while none is (its window was handed the keyboard meanwhile, which Qt passed back to the
     // box, and the server then took from it) leaves the keyboard to its heir as well.
     if (!window->isWindow()) return;
-    if (window != m_keyWindow && !(window->isModal() && !QApplication::activeWindow())) return;
+    if (window != m_keyWindow && window != m_keyboardHeir && !(window->isModal() && !QApplication::activeWindow()))
+        return;
     const auto shown = [window](QWidget* candidate) {
         return candidate && candidate != window && candidate->isVisible() ? candidate : nullptr;
     };
@@ -260,6 +261,7 @@ void IXApplication::windowHidden(QWidget* window)
     if (!heir) heir = shown(mainWindow());
     // A main window closing leaves the keyboard to the main window before it that is still shown.
     for (qsizetype i = m_formerMainWindows.size() - 1; !heir && i >= 0; --i) heir = shown(m_formerMainWindows[i]);
+    m_keyboardHeir = heir;
     if (!heir) return;
     heir->activateWindow();
     // The server may have given the heir the keyboard already: it reports no change then, so Qt
@@ -273,6 +275,7 @@ void IXApplication::windowActivated()
     if (key == m_keyWindow) return;
     m_keyWindow = key;
     if (!key) return;
+    m_keyboardHeir = nullptr;
     if (IXWindowExtensions::canBecomeMainWindow(key) && key != m_mainWindow) {
         if (auto* oldMain = qobject_cast<IXDocumentWindow*>(m_mainWindow.data())) oldMain->resignMainWindow();
         m_formerMainWindows.removeAll(nullptr);

@@ -97,6 +97,9 @@ private:
     // The windows that were main before the main window, the latest last.
     QList<QPointer<QWidget>> m_formerMainWindows;
     QPointer<QWidget> m_keyWindow;
+    // The window last asked for the keyboard as another was hidden, until one takes it: hidden
+    // before that (a map closed after its save question), it passes the keyboard on in turn.
+    QPointer<QWidget> m_keyboardHeir;
     QPointer<QObject> m_delegate;
     // The waiting tracking loops, innermost last.
     struct TrackingRequest;
