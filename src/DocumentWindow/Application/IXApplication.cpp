@@ -266,7 +266,8 @@ void IXApplication::windowHidden(QWidget* window)
     heir->activateWindow();
     // The server may have given the heir the keyboard already: it reports no change then, so Qt
     // would count no window active and leave the heir deaf to its shortcuts and menus.
-    if (!QApplication::activeWindow() && PLKeyboardHolder::holds(heir->windowHandle())) QApplication::setActiveWindow(heir);
+    if (!QApplication::activeWindow() && PLKeyboardHolder::holds(heir->windowHandle()))
+        QApplication::setActiveWindow(heir);
 }
 
 void IXApplication::windowActivated()
