@@ -248,6 +248,71 @@ TEST_F(BranchTitleToolTest, AltReturnBreaksTheLineAndTheKeysStayInTheTitle)
     }
 }
 
+// A menu of the menu bar opened over a title and closed with Escape gives the keys back to the
+// title: letters typed next are the title's, and the next Escape ends the edit. (Qt left the bar
+// holding the keys, showing nothing: "h" opened the Help menu and Return the closed one again.)
+// The bar that does hold the keys (Alt alone) lights its current item.
+TEST_F(BranchTitleToolTest, EscapeInAMenuOfTheBarGivesTheKeysBackAndABarHoldingThemShowsIt)
+{
+    QMenuBar* bar = controller->documentWindow()->menuBar();
+    const auto key = [](QWindow* to, QEvent::Type type, Qt::Key code, Qt::KeyboardModifiers held, QString text = {}) {
+        qt_handleKeyEvent(to, type, code, held, text);
+        spin();
+    };
+    const QColor highlight = bar->palette().color(QPalette::Highlight);
+    const auto lit = [&](QAction* item) {
+        const QImage picture = bar->grab(bar->actionGeometry(item)).toImage();
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) count += picture.pixelColor(x, y) == highlight;
+        return count > picture.width() * picture.height() / 3;
+    };
+    QAction* first = bar->actions().first();
+    EXPECT_FALSE(lit(first));
+    key(window, QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    key(window, QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_EQ(bar->activeAction(), first) << "Alt alone did not reach the menu bar";
+    EXPECT_TRUE(lit(first)) << "the bar holds the keys and shows nothing";
+    key(window, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(bar->activeAction());
+    EXPECT_FALSE(lit(first));
+
+    QAction* mapMenu = nullptr;
+    for (QAction* item : bar->actions())
+        if (item->text().remove(QLatin1Char('&')) == QStringLiteral("Map")) mapMenu = item;
+    ASSERT_TRUE(mapMenu);
+    select(second);
+    QTest::keyClick(window, Qt::Key_F2);
+    QTest::keyClick(window, Qt::Key_End);
+    ASSERT_TRUE(titleTool());
+    key(window, QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    key(window, QEvent::KeyPress, Qt::Key_M, Qt::AltModifier, QStringLiteral("m"));
+    key(window, QEvent::KeyRelease, Qt::Key_M, Qt::AltModifier, QStringLiteral("m"));
+    key(window, QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, TestPatience::Milliseconds))
+        << "no menu opened";
+    QWidget* menu = QApplication::activePopupWidget();
+    EXPECT_EQ(menu, mapMenu->menu());
+    ASSERT_TRUE(titleTool()) << "the menu ended the edit";
+    key(menu->windowHandle(), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    key(menu->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    EXPECT_FALSE(bar->hasFocus()) << "the bar kept the keys";
+    ASSERT_TRUE(titleTool()) << "Escape in the menu ended the edit";
+    EXPECT_EQ(QApplication::focusWidget(), titleTool()->textView());
+    key(window, QEvent::KeyPress, Qt::Key_H, Qt::NoModifier, QStringLiteral("h"));
+    key(window, QEvent::KeyRelease, Qt::Key_H, Qt::NoModifier, QStringLiteral("h"));
+    EXPECT_FALSE(QApplication::activePopupWidget()) << "a letter opened a menu";
+    EXPECT_EQ(editorText(), QStringLiteral("Secondh"));
+    key(window, QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(titleTool()) << "Escape did not reach the title";
+    EXPECT_EQ(second->title(), QStringLiteral("Second"));
+    if (QWidget* open = QApplication::activePopupWidget()) open->close();
+    IXToolManager::sharedManager()->discardCurrentTool();
+    spin();
+}
+
 // Every way of closing the editor but Escape keeps what was typed.
 TEST_F(BranchTitleToolTest, TypedTextSurvivesEveryOtherWayTheEditorCloses)
 {

@@ -3,7 +3,8 @@
 # holding the X keyboard: F2 opens the selected branch's title, End goes to its end, Alt+Return
 # breaks the line, the second line is typed and Return ends the title. Every key after
 # Alt+Return stays in the title: no menu of the menu bar opens (Alt let go after Return once
-# handed the keyboard to the menu bar), and Ctrl+S saves the title with both lines.
+# handed the keyboard to the menu bar), and Ctrl+S saves the title with both lines. A menu
+# opened over the title and closed with Escape leaves the keys with the title.
 #
 #   title-line-break.sh <build folder> <source folder>
 set -euo pipefail
@@ -42,6 +43,28 @@ saved=$(unzip -p "$map" contents.xml)
 grep -Pzq '<title>Lagos\n\(Sunday\)</title>' <<< "$saved" \
   || fail "no title saved is a title with '(Sunday)' below it; the titles: $(grep -Pzo '<title>[^<]*</title>' <<< "$saved" | tr '\0\n' '|/')"
 
+# A menu opened with a click over the title being typed and closed with Escape gives the keys
+# back to the title: the letters typed next are the title's (the menu bar kept them, showing
+# nothing, so that they opened its menus) and Escape then ends the edit without a change.
+press_in "$window" F2 End
+eval "$(xdotool getwindowgeometry --shell "$window")"
+menu_open() { [ "$(shown_windows)" != "$before" ]; }
+menu_closed() { [ "$(shown_windows)" = "$before" ]; }
+xdotool mousemove $((X + 18)) $((Y + 10)) click 1
+wait_until menu_open || fail "a click on the File menu showed no menu"
+xdotool mousemove 1599 1199 key Escape
+wait_until menu_closed || fail "Escape did not close the File menu"
+type_in "$window" " harbor"
+press_in "$window" Return
+wait_until window_name_matches "$window" '^trip\*$' || fail "the title did not change the map (the window is '$(xdotool getwindowname "$window")')"
+menu_closed \
+  || fail "the keys after the menu opened a window: $(xdotool search --all --onlyvisible --pid "$app" --name . getwindowname %@ 2> /dev/null | tr '\n' '|')"
+press_in "$window" ctrl+s
+wait_until window_name_matches "$window" '^trip$' || fail "Ctrl+S did not save (the window is '$(xdotool getwindowname "$window")')"
+saved=$(unzip -p "$map" contents.xml)
+grep -Pzq '<title>Lagos\n\(Sunday\) harbor</title>' <<< "$saved" \
+  || fail "the keys typed after the menu closed are not in the title; the titles: $(grep -Pzo '<title>[^<]*</title>' <<< "$saved" | tr '\0\n' '|/')"
+
 press_in "$window" ctrl+q
 expect_clean_exit "after Ctrl+Q"
-echo "Alt+Return broke the title's line and the keys after it stayed in the title"
+echo "Alt+Return broke the title's line and the keys after it stayed in the title, also after a menu"

@@ -4,6 +4,7 @@
 #include "DocumentViews/IXTool.h"
 #include "DocumentViews/IXToolManager.h"
 #include "DocumentWindow/Application/IXActionBridge.h"
+#include "DocumentWindow/Application/IXMenuBarKeys.h"
 #include "DocumentWindow/Window/IXDocumentWindow.h"
 #include "DocumentWindow/Window/IXWindowExtensions.h"
 #include "Inspectors/Panels/IXInspectorController.h"
@@ -12,6 +13,7 @@
 #include "Platform/Core/PLRunLoopModeScope.h"
 #include "Platform/Drawing/PLNamedImages.h"
 #include "Platform/System/PLKeyboardHolder.h"
+#include "UtilityWidgets/UTMenuBarStyle.h"
 
 #include <QEventLoop>
 #include <QIcon>
@@ -37,6 +39,7 @@ IXApplication::IXApplication(int& argc, char** argv) : QApplication(argc, argv)
         if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
     }
     if (!icon.isNull()) setWindowIcon(icon);
+    UTMenuBarStyle::install();
     PLExceptionBoundary::connect(this, &QGuiApplication::focusWindowChanged, this, &IXApplication::windowActivated);
 }
 
@@ -89,6 +92,12 @@ bool IXApplication::notify(QObject* receiver, QEvent* event)
         if (event->type() == QEvent::ShortcutOverride)
             IXActionBridge::validateShortcuts(activeWindow(), static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::Hide && receiver->isWidgetType()) windowHidden(static_cast<QWidget*>(receiver));
+        if (IXMenuBarKeys::closesMenuOfMenuBar(receiver, event)) {
+            const QPointer<QObject> menu(receiver);
+            const bool handled = QApplication::notify(receiver, event);
+            if (menu) IXMenuBarKeys::menuClosedByEscape(menu);
+            return handled;
+        }
         return QApplication::notify(receiver, event);
     } catch (...) {
         // The last resort, for a handler that lacks a boundary of its own: by now the

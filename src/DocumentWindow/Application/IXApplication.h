@@ -21,6 +21,8 @@ class QWindow;
 //   menu item would be enabled;
 // - resolves actions without a target through its own order: the current tool, the key window
 //   (not a sheet), the key child window, the main window (see targetForAction);
+// - gives the keyboard back when Escape closes a menu of a menu bar (IXMenuBarKeys), and
+//   shows a menu bar's current item lit while the bar holds the keyboard (UTMenuBarStyle);
 // - keeps the key child window: a child panel of the document window that has the focus while
 //   the document window stays main;
 // - as a last resort behind the exception boundaries of our handlers (PLExceptionBoundary),
