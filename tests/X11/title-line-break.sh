@@ -10,8 +10,10 @@
 set -euo pipefail
 source "$(dirname "$0")/editor-session.sh" "$@"
 
-# The program's visible windows, one id a line: a menu that opens adds its own.
+# The program's visible windows, one id a line: a menu that opens adds its own. Only windows
+# that were not there before count: the splash, up for seconds on a busy machine, may go meanwhile.
 shown_windows() { xdotool search --all --onlyvisible --pid "$app" --name '' 2> /dev/null | sort; }
+new_windows() { comm -13 <(echo "$before") <(shown_windows); }
 
 map=$(copy_map trip.ixd)
 start_editor "$map"
@@ -32,7 +34,7 @@ press_in "$window" F2 End alt+Return
 type_in "$window" "(Sunday)"
 press_in "$window" Return
 wait_until window_name_matches "$window" '^trip\*$' || fail "the title did not change the map (the window is '$(xdotool getwindowname "$window")')"
-[ "$(shown_windows)" = "$before" ] \
+[ -z "$(new_windows)" ] \
   || fail "a window opened while the title was typed: $(xdotool search --all --onlyvisible --pid "$app" --name . getwindowname %@ 2> /dev/null | tr '\n' '|')"
 press_in "$window" ctrl+s
 wait_until window_name_matches "$window" '^trip$' || fail "Ctrl+S did not save (the window is '$(xdotool getwindowname "$window")')"
@@ -48,8 +50,8 @@ grep -Pzq '<title>Lagos\n\(Sunday\)</title>' <<< "$saved" \
 # nothing, so that they opened its menus) and Escape then ends the edit without a change.
 press_in "$window" F2 End
 eval "$(xdotool getwindowgeometry --shell "$window")"
-menu_open() { [ "$(shown_windows)" != "$before" ]; }
-menu_closed() { [ "$(shown_windows)" = "$before" ]; }
+menu_open() { [ -n "$(new_windows)" ]; }
+menu_closed() { [ -z "$(new_windows)" ]; }
 xdotool mousemove $((X + 18)) $((Y + 10)) click 1
 wait_until menu_open || fail "a click on the File menu showed no menu"
 xdotool mousemove 1599 1199 key Escape
