@@ -3,9 +3,9 @@
 #include <QProxyStyle>
 
 // The application's style around the desktop's own: a menu bar that holds the keyboard (Alt
-// pressed alone, or Escape in one of its menus) shows its current item lit, as when its menu is
-// open. Some styles light an item only while its menu is open, which left the bar taking the
-// keys with nothing to show for it. Everything else is the base style's.
+// pressed alone) shows its current item lit, as when its menu is open. Some styles light an item
+// only while its menu is open, which left the bar taking the keys with nothing to show for it.
+// Everything else is the base style's.
 class UTMenuBarStyle : public QProxyStyle {
     Q_OBJECT
 public:
