@@ -44,6 +44,7 @@ import faulthandler
 import glob
 import json
 import os
+import plistlib
 import random
 import re
 import resource
@@ -291,7 +292,7 @@ class Session:
         self.queued = {}
         self.steps_stream = None
         self.export_chosen = None
-        self.layouts = {}  # the layout key last pressed in each window
+        self.layouts = {}  # each window's layout key: the last one pressed there or its file's
         self.started = time.time()
 
     # -- reporting -------------------------------------------------------------------------
@@ -690,7 +691,11 @@ class Session:
         elif title == CHOOSER_TITLE:
             self.keys(modal, self.pick("chooser", ["Return", "Return", "Escape"]))
         elif "completed successfully" in title or "revert" in title:
-            self.keys(modal, self.pick("question", ["Return", "Escape"]))
+            key = self.pick("question", ["Return", "Escape"])
+            if "revert" in title and key == "Return":
+                # The map comes back in the layout its file stores.
+                self.layouts.pop(modal.transient, None)
+            self.keys(modal, key)
         else:
             self.keys(modal, "Return")
 
@@ -817,7 +822,7 @@ class Session:
         self.expect_keyboard(sheet)
         self.keys(sheet, "alt+" + EXPORT_TYPES[kind][1], "Return")
         # A type the window's layout does not offer is not chosen: the sheet's own runs.
-        offered = kind not in NOT_OFFERED.get(self.layouts.get(window.id), ())
+        offered = kind not in NOT_OFFERED.get(self.layout_of(window), ())
         self.export_chosen = kind if offered else None
         if not offered:
             self.log("%s is not offered in this layout" % EXPORT_TYPES[kind][0])
@@ -827,6 +832,13 @@ class Session:
             self.log("the sheet gave %r" % panel)
             return None
         return panel
+
+    def layout_of(self, window):
+        """The layout key of the window: the last one pressed there, else the one its map file
+        stores (a map saved in the timeline opens in it), else None (the mind map's)."""
+        if window.id not in self.layouts:
+            self.layouts[window.id] = self.driver.stored_layout(window.title.rstrip("*"))
+        return self.layouts[window.id]
 
     def act_export(self):
         window = self.target()
@@ -1351,6 +1363,20 @@ class Driver:
         folder = os.path.join(self.work, "out")
         os.makedirs(folder, exist_ok=True)
         return os.path.join(folder, name)
+
+    def stored_layout(self, name):
+        """The layout key a map file of that name (a fixture or a file saved in the session)
+        stores, or None."""
+        paths = [p for p in self.fixtures.get("ixd", []) + self.fixtures.get("large", [])
+                 if os.path.basename(p) == name + ".ixd"] + [self.output_path(name + ".ixd")]
+        for path in paths:
+            try:
+                with zipfile.ZipFile(path) as package:
+                    view = plistlib.loads(package.read("ui-state.plist")).get("view")
+            except (OSError, KeyError, zipfile.BadZipFile, plistlib.InvalidFileException, ValueError):
+                continue
+            return "ctrl+%d" % (view + 1) if isinstance(view, int) and 0 <= view <= 4 else None
+        return None
 
     def make_environment(self):
         home = os.path.join(self.work, "home")
