@@ -69,14 +69,30 @@ TOOL_TITLES = ("Text Note Editor", "Media Browser", "Overview", "Spelling", "Fin
                "Document Warnings", "Preferences", "Additional Folders", "Colors")
 # The titles of the progress panels (Pack and Go's is its save panel's too).
 PROGRESS_TITLES = ("Word", "PowerPoint", "RTF", "Picture", "HTML", "Pack and Go")
-# The export sheet's types: their titles (the progress panel's and the closing question's) and
-# the letter that Alt chooses them with.
-EXPORT_TYPES = {"word": ("Word", "w"), "powerpoint": ("PowerPoint", "p"), "rtf": ("RTF", "r"),
-                "picture": ("Picture", "i"), "html": ("HTML", "h")}
+# The export sheet's types in its order, by their titles (the progress panel's and the closing
+# question's).
+EXPORT_TYPES = {"word": ("Word",), "powerpoint": ("PowerPoint",), "rtf": ("RTF",), "picture": ("Picture",),
+                "html": ("HTML",)}
 # The template chooser's title (Ctrl+N): Return makes a map of the template chosen.
 CHOOSER_TITLE = "New Ideaflux Document"
 # The types the sheet does not offer in a layout (Ctrl+4 the outline, Ctrl+5 the timeline).
 NOT_OFFERED = {"ctrl+4": ("picture",), "ctrl+5": ("word", "powerpoint", "rtf")}
+
+
+def export_letter(kind, layout):
+    """The letter Alt chooses the type with in the layout's sheet: the first of its title that
+    no type offered before it took (the timeline's Picture is P). A type not offered there: the
+    letter it has where all are offered."""
+    offered = [k for k in EXPORT_TYPES if k not in NOT_OFFERED.get(layout, ())]
+    taken = ""
+    for name in offered if kind in offered else list(EXPORT_TYPES):
+        letter = next(c for c in EXPORT_TYPES[name][0].lower() if c.isalpha() and c not in taken)
+        taken += letter
+        if name == kind:
+            return letter
+    raise KeyError(kind)
+
+
 EXTENSIONS = {"word": "docx", "powerpoint": "pptx", "rtf": "rtf", "picture": "png", "html": "htm"}
 
 
@@ -820,9 +836,10 @@ class Session:
         if sheet.kind != "modal":
             self.note("sheet not modal", "the export sheet %r came without its modality" % sheet)
         self.expect_keyboard(sheet)
-        self.keys(sheet, "alt+" + EXPORT_TYPES[kind][1], "Return")
+        layout = self.layout_of(window)
+        self.keys(sheet, "alt+" + export_letter(kind, layout), "Return")
         # A type the window's layout does not offer is not chosen: the sheet's own runs.
-        offered = kind not in NOT_OFFERED.get(self.layout_of(window), ())
+        offered = kind not in NOT_OFFERED.get(layout, ())
         self.export_chosen = kind if offered else None
         if not offered:
             self.log("%s is not offered in this layout" % EXPORT_TYPES[kind][0])
