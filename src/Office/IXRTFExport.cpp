@@ -235,9 +235,10 @@ private:
         QString target;
         if (value.kind() == IXTargetValue::Kind::URL)
             target = value.url().toString();
-        else if (value.kind() == IXTargetValue::Kind::Text)
+        else if (value.kind() == IXTargetValue::Kind::Text
+                 && attachment.targetLocation() != IXReferenceNode::LocationNone)
             target = value.text();
-        else
+        else  // A scheme with no location of its own ("tel:", "news:") stays: alone, its rest is no file.
             target = attachment.targetRef();
         const QString title = attachment.title();
         QString shown;

@@ -163,6 +163,9 @@ TEST_F(RTFExport, HeadingsAreNumberedToTheOptionsLevelAndReferencesFilledAtTheEn
 
 TEST_F(RTFExport, AttachmentsFollowTheirSubtypeAndOptions)
 {
+    // Web links of schemes the map has no location for.
+    WordFixture::attach(alpha, IXReferenceNode::SubtypeWeb, QStringLiteral("tel:+15551234567"), QStringLiteral("Call"));
+    WordFixture::attach(alpha, IXReferenceNode::SubtypeWeb, QStringLiteral("news:comp.lang.c"), QStringLiteral("News"));
     PLAttributedString text = exportText();
     const auto linkOf = [&text](const QString& shown) {
         const qsizetype index = text.string().indexOf(shown);
@@ -173,6 +176,8 @@ TEST_F(RTFExport, AttachmentsFollowTheirSubtypeAndOptions)
     EXPECT_EQ(linkOf(QStringLiteral("Plan </srv/plans/plan.txt>")), QStringLiteral("file:///srv/plans/plan.txt"));
     EXPECT_EQ(linkOf(QStringLiteral("Clip </srv/media/clip.mov>")), QStringLiteral("file:///srv/media/clip.mov"));
     EXPECT_TRUE(linkOf(QStringLiteral("Site <http://example.org/a")).startsWith(QLatin1String("http://example.org/a")));
+    EXPECT_EQ(linkOf(QStringLiteral("Call <tel:+15551234567>")), QStringLiteral("tel:+15551234567"));
+    EXPECT_EQ(linkOf(QStringLiteral("News <news:comp.lang.c>")), QStringLiteral("news:comp.lang.c"));
     // The attached photo is embedded (method 2); the missing one adds nothing.
     EXPECT_FALSE(text.string().contains(QLatin1String("Photo <")));
     EXPECT_FALSE(text.string().contains(QLatin1String("Missing")));
