@@ -91,6 +91,11 @@ int IXOfficeExportSupport::tagNumber(double value)
     return int(std::nearbyint(std::clamp(value, -1e9, 1e9)));
 }
 
+QString IXOfficeExportSupport::fileURL(const QString& path)
+{
+    return (path.startsWith(QLatin1String("//")) ? QStringLiteral("file:") : QStringLiteral("file://")) + path;
+}
+
 QString IXOfficeExportSupport::percentEscaped(const QString& target)
 {
     static constexpr char Kept[] = "-._~!#$&'()*+,/:;=?@[]";

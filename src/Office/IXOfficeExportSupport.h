@@ -53,4 +53,7 @@ public:
     // The target with percent escapes for what a URL cannot hold as it is (UTF-8); existing
     // "%XX" escapes are kept.
     static QString percentEscaped(const QString& target);
+    // The file URL of a path without a scheme: "file://" in front, or "file:" alone before a
+    // path that already begins with "//" (a link typed as "file:///srv/a" keeps three slashes).
+    static QString fileURL(const QString& path);
 };

@@ -734,7 +734,7 @@ QString IXPowerPointExport::hyperlinkWithReferenceNode(const IXReferenceNode& re
     case IXReferenceNode::LocationFile: {
         const QString path = IXOfficeExportSupport::percentEscaped(value.text());
         if (path.isEmpty()) return QString();
-        return path.contains(QLatin1Char(':')) ? path : QStringLiteral("file://") + path;
+        return path.contains(QLatin1Char(':')) ? path : IXOfficeExportSupport::fileURL(path);
     }
     default:
         return QString();

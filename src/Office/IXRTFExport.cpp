@@ -7,6 +7,7 @@
 #include "DocumentModel/IXPictureNode.h"
 #include "DocumentModel/IXReferenceNode.h"
 #include "DocumentModel/IXWarning.h"
+#include "Office/IXOfficeExportSupport.h"
 #include "Office/IXRTFExportOptions.h"
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/System/PLLocalizedStrings.h"
@@ -254,7 +255,7 @@ private:
             else if (attachment.targetLocation() == IXReferenceNode::LocationMail)
                 attributes.link = QStringLiteral("mailto:") + target;
             else
-                attributes.link = QStringLiteral("file://") + target;
+                attributes.link = IXOfficeExportSupport::fileURL(target);
         }
         m_text.append(shown, attributes);
         m_text.append(IXRTFExport::EndParagraph, {});

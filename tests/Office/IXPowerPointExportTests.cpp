@@ -267,6 +267,25 @@ TEST(IXPowerPointExport, LongNotesTakeTheSlidesFreeRoomAtAReadableSize)
     }
 }
 
+TEST(IXPowerPointExport, LinksAreWholeAddresses)
+{
+    Map map;
+    const struct {
+        const char* target;
+        const char* link;
+    } cases[] = {
+        {"https://example.org/a?b=1#c", "https://example.org/a?b=1#c"},
+        {"mailto:someone@example.org", "mailto:someone@example.org"},
+        {"file:/srv/plans/a b.txt", "file:///srv/plans/a%20b.txt"},
+        {"file:///srv/typed.txt", "file:///srv/typed.txt"},  // typed as a URL: three slashes, not five
+    };
+    for (const auto& c : cases) {
+        const auto link = WordFixture::attach(map.root, IXReferenceNode::SubtypeWeb, QLatin1String(c.target),
+                                              QStringLiteral("Link"));
+        EXPECT_EQ(IXPowerPointExport::hyperlinkWithReferenceNode(*link), QLatin1String(c.link)) << c.target;
+    }
+}
+
 TEST(IXPowerPointExport, AnEmptyOptionSetIsFilledFromTheShippedDefaultsAndStays)
 {
     Map map;

@@ -166,6 +166,9 @@ TEST_F(RTFExport, AttachmentsFollowTheirSubtypeAndOptions)
     // Web links of schemes the map has no location for.
     WordFixture::attach(alpha, IXReferenceNode::SubtypeWeb, QStringLiteral("tel:+15551234567"), QStringLiteral("Call"));
     WordFixture::attach(alpha, IXReferenceNode::SubtypeWeb, QStringLiteral("news:comp.lang.c"), QStringLiteral("News"));
+    // A file URL typed as a link.
+    WordFixture::attach(alpha, IXReferenceNode::SubtypeWeb, QStringLiteral("file:///srv/typed.txt"),
+                        QStringLiteral("Typed"));
     PLAttributedString text = exportText();
     const auto linkOf = [&text](const QString& shown) {
         const qsizetype index = text.string().indexOf(shown);
@@ -178,6 +181,7 @@ TEST_F(RTFExport, AttachmentsFollowTheirSubtypeAndOptions)
     EXPECT_TRUE(linkOf(QStringLiteral("Site <http://example.org/a")).startsWith(QLatin1String("http://example.org/a")));
     EXPECT_EQ(linkOf(QStringLiteral("Call <tel:+15551234567>")), QStringLiteral("tel:+15551234567"));
     EXPECT_EQ(linkOf(QStringLiteral("News <news:comp.lang.c>")), QStringLiteral("news:comp.lang.c"));
+    EXPECT_EQ(linkOf(QStringLiteral("Typed <///srv/typed.txt>")), QStringLiteral("file:///srv/typed.txt"));
     // The attached photo is embedded (method 2); the missing one adds nothing.
     EXPECT_FALSE(text.string().contains(QLatin1String("Photo <")));
     EXPECT_FALSE(text.string().contains(QLatin1String("Missing")));
