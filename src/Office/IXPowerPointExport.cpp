@@ -454,7 +454,7 @@ QList<PLXMLElement> SlideWriter::footerItems(PLXMLNodeFactory& nodes, UTOfficePa
     for (const auto& reference : branch.attachments()) {
         if (!reference->htmlShowAsButton() || !reference->includeInExport()) continue;
         QString target = reference->targetRef();
-        target.replace(QLatin1String("file:"), QLatin1String("file://"));
+        if (target.startsWith(QLatin1String("file:"))) target = IXOfficeExportSupport::fileURL(target.mid(5));
         place(IXPowerPointShapes::buttonShape(nodes, slide, target, reference->title()));
     }
     if (m_options.value(Keys::ExportFloatingComments)) {

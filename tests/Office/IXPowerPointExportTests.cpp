@@ -284,6 +284,22 @@ TEST(IXPowerPointExport, LinksAreWholeAddresses)
                                               QStringLiteral("Link"));
         EXPECT_EQ(IXPowerPointExport::hyperlinkWithReferenceNode(*link), QLatin1String(c.link)) << c.target;
     }
+    // Shown as buttons, a file path and a file URL lead to the same place.
+    Map buttons;
+    for (const char* target : {"file:/srv/plans/a.txt", "file:///srv/typed.txt"})
+        WordFixture::attach(buttons.root, IXReferenceNode::SubtypeFile, QLatin1String(target), QStringLiteral("Open"))
+            ->setHtmlShowAsButton(true);
+    auto package = exported(*buttons.document, buttons.root, options());
+    ASSERT_TRUE(package);
+    UTOfficePackagePart* slide = slidesOf(*package).last();
+    QStringList targets;
+    for (const PLXMLNode& node :
+         PLXMLXPath::nodes(slide->XMLPartDocument()->rootElement(),
+                           "//p:sp[starts-with(p:nvSpPr/p:cNvPr/@name, '_IX_Button')]//a:hlinkClick/@r:id")
+             .value_or(QList<PLXMLNode>()))
+        targets << slide->relationshipForID(node.text())->targetPath();
+    EXPECT_EQ(targets,
+              QStringList({QStringLiteral("file:///srv/plans/a.txt"), QStringLiteral("file:///srv/typed.txt")}));
 }
 
 TEST(IXPowerPointExport, AnEmptyOptionSetIsFilledFromTheShippedDefaultsAndStays)
