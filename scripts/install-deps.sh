@@ -14,6 +14,8 @@ packages=(
   libreoffice-writer-nogui libreoffice-impress-nogui ffmpegthumbnailer wv
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
   xvfb xauth xdotool xclip x11-utils x11-apps python3-xlib
+  # The soak driver reads the stacks of a crash from its core with it.
+  gdb
   libjemalloc-dev libmimalloc-dev
   clang libclang-rt-14-dev llvm-14 lld clang-format
 )
