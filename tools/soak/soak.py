@@ -7,8 +7,9 @@ Word and PowerPoint documents (a broken one among them) from one another, export
 format and their cancels (an HTML site of a large map cancelled midway), Pack and Go, edits,
 undo and redo, layout switches, the media browser and the note editor, saving, reverting, and
 windows closed with Ctrl+W in every order, also straight after they opened while their workers
-still run, and while their own or another window's export or Pack and Go waits in its save
-panel, progress panel or closing question. It ends with the last window or Ctrl+Q.
+still run, and, while a window's export or Pack and Go waits in its save panel, progress panel
+or closing question, another window closed, reverted or quit in (the program refuses to quit
+while the box waits, and goes on). It ends with the last window or Ctrl+Q.
 
 The keys go where the program put the keyboard, as a user's do: only a click (a step of its
 own, or a user's click on a window or panel whose keys they want) gives a window the X
@@ -32,7 +33,8 @@ hands it over; where it pipes them to another handler, the driver says that it h
 Each session writes the steps it played, one JSON line each (its action and every choice made
 in it), to steps-<seed>.jsonl in the output folder; the file is kept when the session fails.
 --replay plays a session again from such a file step by step, making the same choices even
-where the program shows its windows at another pace.
+where the program shows its windows at another pace: a box the log names (a save panel, a
+question) is waited for, as any state is, before the replay plays on.
 
     soak.py --build BUILD --source SOURCE [--seed N] [--sessions N | --minutes M]
             [--steps N] [--out FOLDER] [--replay STEPS.jsonl]
@@ -306,6 +308,7 @@ class Session:
         self.replay = replay  # the steps of a log being replayed
         self.record = {"step": 0, "action": "start", "choices": []}
         self.queued = {}
+        self.settles = 0  # the settlings of the step so far
         self.steps_stream = None
         self.export_chosen = None
         self.layouts = {}  # each window's layout key: the last one pressed there or its file's
@@ -342,6 +345,7 @@ class Session:
     def begin_step(self, action):
         self.record = {"step": self.step, "action": action, "choices": []}
         self.queued = {}
+        self.settles = 0
         self.export_chosen = None
         if self.replay is not None:
             logged = self.replay.get(self.step, {})
@@ -416,16 +420,18 @@ class Session:
             return False
         return modal.transient not in [w.id for w in self.windows() if w.kind == "modal"]
 
-    def front_modal(self):
-        """The front modal window. An export sheet shown without its modality counts as one
-        (the document window under it should not take keys meanwhile), and so does the
+    def boxes(self):
+        """The modal windows, bottom to top; when there is none, an export sheet shown without
+        its modality (the document window under it should not take keys meanwhile) and the
         template chooser of Ctrl+N, which a user answers before going on."""
         windows = self.windows()
         modals = [w for w in windows if w.kind == "modal"]
-        if modals:
-            return modals[-1]
-        sheets = [w for w in windows if w.kind == "dialog" and w.title in ("Export", CHOOSER_TITLE)]
-        return sheets[-1] if sheets else None
+        return modals or [w for w in windows if w.kind == "dialog" and w.title in ("Export", CHOOSER_TITLE)]
+
+    def front_modal(self):
+        """The front box (boxes()), or None."""
+        boxes = self.boxes()
+        return boxes[-1] if boxes else None
 
     def wait_until(self, what, predicate, work=1.0):
         """Waits until the predicate holds (its value is returned); a hang otherwise."""
@@ -506,8 +512,9 @@ class Session:
         window the step means them for (they go there all the same, as a user's would)."""
         self.give_keyboard(window)
         self.sync()
-        self.check_keyboard(window, "+".join(keys))
+        owner = self.check_keyboard(window, "+".join(keys))
         self.xdotool("key", "--clearmodifiers", *keys)
+        return owner
 
     def give_keyboard(self, window):
         """With --give-keyboard, the window takes the X keyboard before each key (the driver's
@@ -535,9 +542,10 @@ class Session:
         return owner
 
     def check_keyboard(self, window, what):
+        """The window with the keyboard, logged when it is not the one meant."""
         owner = self.logged_keyboard("keyboard")
         if window is None or (owner is not None and owner.id == window.id):
-            return
+            return owner
         if window.id not in [w.id for w in self.windows()]:
             self.log("%s meant for %r, gone meanwhile, go to %r" % (what, window, owner))
         elif owner is not None and owner.kind == "modal":
@@ -546,6 +554,7 @@ class Session:
             self.log("%s meant for %r go to the box %r" % (what, window, owner))
         else:
             self.note("keyboard elsewhere", "%s meant for %r go to %r" % (what, window, owner))
+        return owner
 
     def type_text(self, window, text):
         self.give_keyboard(window)
@@ -720,7 +729,12 @@ class Session:
         return self.saved
 
     def settle(self):
-        """Answers modal windows and closes menus until none is left."""
+        """Answers modal windows and closes menus until none is left. Each box answered is
+        logged with the number of the step's settling; a replay waits for the boxes its log
+        has answered in this settling before it ends (they may come later this time)."""
+        self.settles += 1
+        settling = self.settles
+        expected = [entry[1] for entry in self.logged_boxes("answered") if entry[0] == settling]
         same = 0
         last = None
         escapes = 0
@@ -733,6 +747,9 @@ class Session:
                     # A menu left open by a stray click: Escape closes it.
                     escapes += 1
                     self.xdotool("key", "Escape")
+                    continue
+                if expected:
+                    self.wait_for_logged_box(expected.pop(0))
                     continue
                 return
             if last != modal.id:
@@ -760,14 +777,43 @@ class Session:
                 if modal.title != "Pack and Go":
                     self.wait_until("the end of the export of %r" % modal, lambda: self.front_modal(), work)
                 continue
+            if not self.is_progress(modal):
+                # A progress panel comes and goes at the work's pace: only lasting boxes are logged.
+                self.record["choices"].append(["answered", [settling, modal.title]])
+                if modal.title in expected:
+                    expected.remove(modal.title)
             self.answer(modal)
 
     def new_modal(self, before):
         """The front dialog once the program has handled what was sent, unless it is the
-        given one; None when there is no other."""
+        given one; None when there is no other. Logged by its title (a progress panel, which
+        may come and go at the work's pace, as none); a replay first waits for the box its
+        log names."""
         self.sync()
+        queue = self.logged_boxes("box")
+        if queue:
+            self.wait_for_logged_box(queue.pop(0))
         modal = self.front_modal()
-        return modal if modal and (before is None or modal.id != before.id) else None
+        found = modal if modal and (before is None or modal.id != before.id) else None
+        self.record["choices"].append(["box", found.title if found and not self.is_progress(found) else None])
+        return found
+
+    def logged_boxes(self, name):
+        """The boxes the replayed step's log names under the name and that have not been
+        met yet, in order (empty when not replaying)."""
+        return self.queued.setdefault(name, []) if self.replay is not None else []
+
+    def wait_for_logged_box(self, title):
+        """A replay waits for a box its log names (which came at another pace when the log was
+        written) before it plays on, as long as any state may take."""
+        if title is None:
+            return
+
+        def there():
+            return self.process.poll() is not None or any(w.title == title for w in self.boxes())
+        if not there():
+            self.log("replay: waits for the box '%s' the log names" % title)
+            self.wait_until("the box '%s' that the step log names" % title, there, self.work())
 
     # -- steps -------------------------------------------------------------------------------
 
@@ -1039,6 +1085,8 @@ class Session:
             modal = self.new_modal(None)
             if modal and "revert" not in modal.title:
                 self.menu_gave("Revert to Saved", modal)
+            elif modal:
+                self.log("Revert to Saved asks: %r" % modal)
 
     def act_close(self):
         mains = self.mains()
@@ -1057,17 +1105,19 @@ class Session:
             self.exit_expected = False
 
     def act_close_during(self):
-        """Closes a window, reverts or quits while a window's export or Pack and Go waits in
-        its save panel, its progress panel or its closing question."""
+        """Closes a window, reverts it or quits in it while another window's export or Pack
+        and Go waits in its save panel, its progress panel or its closing question. The
+        waiting window itself takes no keys (the toolkit hands them to its box): the deed is
+        played where a user can, in another map's window."""
         window = self.target()
         operation = self.pick("operation", ["export", "export", "pack"])
         moments = ["save panel", "progress", "question"] if operation == "export" else ["save panel", "progress"]
         moment = self.pick("moment", moments)
-        deed = self.pick("deed", ["close sibling", "close sibling", "close itself", "quit", "revert sibling",
-                                  "revert itself"])
+        deed = self.pick("deed", ["close sibling", "close sibling", "quit", "quit", "revert sibling",
+                                  "revert sibling"])
         self.log("%s from %r, %s while its %s is open" % (operation, window, deed, moment))
         others = [w for w in self.mains() if w.id != window.id]
-        if "sibling" in deed and not others:
+        if not others:
             self.log("a sibling first: Ctrl+N and Return in the template chooser")
             self.keys(window, "ctrl+n")
             chooser = self.new_modal(None)
@@ -1111,24 +1161,50 @@ class Session:
             elif not front:
                 reached = "nothing"
         self.log("reached: %s" % reached)
-        # The deed, in another window or in the waiting one.
-        if "sibling" in deed and others:
-            other = self.pick_window("sibling", others)
-        else:
-            other = window
+        other = self.pick_window("sibling", others)
         self.log("%s: clicks %r" % (deed, other))
         self.click(other, self.number("x", 0.55, 0.95), self.number("y", 0.5, 0.9))
-        if deed.startswith("close"):
+        if deed == "close sibling":
             self.exit_expected = len(self.mains()) == 1
             self.keys(other, "ctrl+w")
         elif deed == "quit":
-            self.exit_expected = True
-            self.keys(other, "ctrl+q")
+            self.quit_beside(other)
         else:
             self.revert(other)
         self.settle_closing()
         if self.process.poll() is None:
             self.exit_expected = False
+
+    def quit_beside(self, window):
+        """Ctrl+Q in the window while a box waits over another one (a save panel, a question,
+        an alert: not an application-modal progress panel, which takes every window's keys):
+        the program refuses, bringing the box to the front with the keyboard, and goes on.
+        Anything else (the program ends, the box goes, a question comes) is a fault. Without
+        such a box Ctrl+Q quits as ever."""
+        self.sync()
+        before = self.boxes()
+        waiting = before[-1] if before else None
+        if waiting is not None and (waiting.kind != "modal" or self.is_progress(waiting)):
+            waiting = None
+        self.exit_expected = True
+        owner = self.keys(window, "ctrl+q")
+        if waiting is None or owner is None or owner.id != window.id:
+            return
+        self.sync()
+        if self.process.poll() is not None:
+            self.fail("Ctrl+Q in %r ended the program while %r waited" % (window, waiting))
+        self.exit_expected = False
+        boxes = self.boxes()
+        if waiting.id not in [w.id for w in boxes]:
+            self.fail("Ctrl+Q in %r took away %r, which waited" % (window, waiting))
+        asked = [w for w in boxes if w.id not in [b.id for b in before]]
+        if asked:
+            self.fail("Ctrl+Q in %r asked %r while %r waited" % (window, asked[-1], waiting))
+        owner = self.keyboard()
+        if owner is None or owner.id != waiting.id:
+            self.note("keyboard elsewhere", "Ctrl+Q refused left the keyboard on %r, not on the box %r"
+                      % (owner, waiting))
+        self.log("Ctrl+Q in %r refused while %r waits" % (window, waiting))
 
     def settle_closing(self):
         """Settles after a close, which may end the program with its last window."""
