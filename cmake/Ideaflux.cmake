@@ -238,6 +238,14 @@ function(ix_test_links name)
   set_property(GLOBAL APPEND PROPERTY IX_TEST_LINKS_${name} ${ARGN})
 endfunction()
 
+# ix_tests_load_web_engine(<Name>)
+#   The cases of ix_tests(<Name>) load the web engine: under the sanitizers they run in
+#   IX_SANITIZER_WEB_ENGINE_ENVIRONMENT. (A test added by name says so with its property
+#   IX_LOADS_WEB_ENGINE.)
+function(ix_tests_load_web_engine name)
+  set_property(GLOBAL PROPERTY IX_TESTS_LOAD_WEB_ENGINE_${name} TRUE)
+endfunction()
+
 function(ix_tests name)
   set(folder "${CMAKE_SOURCE_DIR}/tests/${name}")
   file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.h")
@@ -270,8 +278,13 @@ function(ix_tests name)
   if(IX_SANITIZE)
     # Through a runner that tells a crash of the leak checker's own tracer from a failure, in
     # the sanitizers' environment (the listing of the cases too, which runs the program).
+    set(environment ${IX_SANITIZER_ENVIRONMENT})
+    get_property(web_engine GLOBAL PROPERTY IX_TESTS_LOAD_WEB_ENGINE_${name})
+    if(web_engine)
+      set(environment ${IX_SANITIZER_WEB_ENGINE_ENVIRONMENT})
+    endif()
     set_property(TARGET ${name}Tests PROPERTY CROSSCOMPILING_EMULATOR
-                 ${CMAKE_COMMAND} -E env ${IX_SANITIZER_ENVIRONMENT}
+                 ${CMAKE_COMMAND} -E env ${environment}
                  bash "${CMAKE_SOURCE_DIR}/tests/run-under-sanitizers.sh")
   endif()
   gtest_discover_tests(${name}Tests
@@ -285,7 +298,8 @@ function(ix_tests name)
 endfunction()
 
 # ix_sanitizer_test_environment()
-#   Gives every test of the calling folder the sanitizers' environment (IX_SANITIZER_ENVIRONMENT)
+#   Gives every test of the calling folder the sanitizers' environment (IX_SANITIZER_ENVIRONMENT,
+#   or IX_SANITIZER_WEB_ENGINE_ENVIRONMENT for one whose property IX_LOADS_WEB_ENGINE is set)
 #   once the folder has added them all; the cases of ix_tests get it through their runner.
 function(ix_sanitizer_test_environment)
   if(IX_SANITIZE)
@@ -295,7 +309,12 @@ endfunction()
 function(ix_apply_sanitizer_test_environment)
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(test IN LISTS tests)
-    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${IX_SANITIZER_ENVIRONMENT})
+    get_property(web_engine TEST ${test} PROPERTY IX_LOADS_WEB_ENGINE)
+    if(web_engine)
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${IX_SANITIZER_WEB_ENGINE_ENVIRONMENT})
+    else()
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${IX_SANITIZER_ENVIRONMENT})
+    endif()
   endforeach()
 endfunction()
 

@@ -41,8 +41,10 @@ for candidate in python3 /usr/bin/python3; do
 done
 [ -n "$python" ] || { echo "soak.sh: needs the X library for Python (python3-xlib)"; exit 77; }
 
-# As the sanitizer stage of scripts/test.sh runs the suite (the GCC build reads none of them).
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1}"
+# As the sanitizer stage of scripts/test.sh runs the suite's tests that load the web engine (a
+# session's HTML export shows its preview, whose libraries delete with another size than the
+# block's); the GCC build reads none of them.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1:new_delete_type_mismatch=0}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-14/bin/llvm-symbolizer}"

@@ -13,6 +13,12 @@
 #include <new>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define IX_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 // The "THPeligible" line of the mapping of /proc/self/smaps that holds the address: whether
@@ -92,16 +98,15 @@ TEST(PLAllocatorTuning, HeapsAskForHugePagesAsCompiledIn)
 // sized delete filed it there, and its size class's slabs were damaged as the blocks went on).
 TEST(PLAllocatorTuning, BlocksDeletedWithAnotherSizeGoBackAsTheirOwnSize)
 {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define IX_TEST_ADDRESS_SANITIZER 1
-#endif
-#endif
 #if !defined(__cpp_sized_deallocation)
     GTEST_SKIP() << "compiled without sized deletes";
 #elif defined(__SANITIZE_ADDRESS__) || defined(IX_TEST_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer reports such a delete itself";
 #else
+    // The C library's sized delete is its free, which looks the size up; a block it merged with
+    // its neighbours once gone may rightly be given out again at any size.
+    if (PLAllocatorTuning::allocator() == PLAllocatorTuning::Allocator::System)
+        GTEST_SKIP() << "the C library's heap takes no size from a delete";
     volatile std::size_t said = 24;
     std::vector<void*> deleted;
     for (int i = 0; i < 200; ++i) deleted.push_back(::operator new(88));
@@ -112,6 +117,31 @@ TEST(PLAllocatorTuning, BlocksDeletedWithAnotherSizeGoBackAsTheirOwnSize)
     for (void* block : given) reused += int(std::count(deleted.begin(), deleted.end(), block));
     for (void* block : given) ::operator delete(block, 24);
     EXPECT_EQ(reused, 0);
+#endif
+}
+
+// Our own code deleting a block with another size than its own (an object deleted through a
+// base of another size) is a memory error the address sanitizer reports, in every process that
+// does not load the web engine (whose libraries are let do so).
+TEST(PLAllocatorTuning, OurDeletesWithAnotherSizeAreReportedUnderTheAddressSanitizer)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(IX_TEST_ADDRESS_SANITIZER)
+    struct Small {
+        std::int64_t first = 0;
+    };
+    struct Large : Small {
+        std::int64_t more[8] = {};
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            // Through a volatile pointer, so that the compiler cannot drop the pair.
+            Small* volatile block = new Large;
+            delete block;
+        },
+        "new-delete-type-mismatch");
+#else
+    GTEST_SKIP() << "built without the address sanitizer";
 #endif
 }
 

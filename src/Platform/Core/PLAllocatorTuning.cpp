@@ -79,22 +79,6 @@ const bool hugePagesSet = [] {
 }  // namespace
 #endif
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define IX_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(IX_ADDRESS_SANITIZER)
-// The web engine deletes some of its objects through a base of another size, which the
-// sanitizer's heap (as the C library's) takes back at their own; the sanitizer would end the
-// program as the first preview page goes. Our own deletes are held to virtual destructors where
-// they are compiled (-Wdelete-non-virtual-dtor, an error). ASAN_OPTIONS comes on top of this.
-extern "C" __attribute__((used, visibility("default"))) const char* __asan_default_options()
-{
-    return "new_delete_type_mismatch=0";
-}
-#endif
-
 PLAllocatorTuning::Allocator PLAllocatorTuning::allocator()
 {
 #if defined(IX_ALLOCATOR_JEMALLOC)
