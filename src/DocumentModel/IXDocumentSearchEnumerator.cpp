@@ -341,8 +341,12 @@ std::optional<QString> IXDocumentSearchEnumerator::replaceRange(PLRange range, c
         if (!note) return std::nullopt;
         PLAttributedString text = note->text();
         if (!validRange(range, text.length())) return std::nullopt;
-        text.deleteCharacters(range);
-        text.insert(range.location, PLAttributedString(string));
+        // The new characters look like those they replace (the first one, or at an insertion
+        // point the one before it), as in a word processor; an attachment stays with its own
+        // character.
+        text.replaceCharacters(range, string);
+        if (!string.isEmpty())
+            text.removeAttribute(PLTextAttributes::Key::Attachment, PLRange(range.location, int(string.size())));
         note->setText(text);
         return text.string();
     }

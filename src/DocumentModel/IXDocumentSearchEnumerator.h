@@ -71,9 +71,11 @@ public:
     void resetToBegin();
 
     // Replaces the range of the current text with the plain string through the node's
-    // undoable setter: a note's text keeps its attributes outside the range, the inserted
-    // characters have none; every other kind sets the node's title. Answers the new text, or
-    // nothing when there is no current text or the range does not lie within it.
+    // undoable setter: a note's text keeps its attributes outside the range, and the inserted
+    // characters take those of the first replaced character (with an empty range those of the
+    // character before it, else after it), but never an attachment; every other kind sets the
+    // node's title. Answers the new text, or nothing when there is no current text or the
+    // range does not lie within it.
     std::optional<QString> replaceRange(PLRange range, const QString& string);
 
 private:

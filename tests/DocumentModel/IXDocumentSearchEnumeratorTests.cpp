@@ -3,6 +3,7 @@
 #include "DocumentModel/IXDocumentSearchEnumerator.h"
 #include "IXBranchTestSupport.h"
 #include "IXSearchTestDocument.h"
+#include "Platform/RichTextTestSupport.h"
 #include "Platform/Text/PLFont.h"
 #include "Platform/Text/PLTextAttributes.h"
 
@@ -171,22 +172,70 @@ TEST(DocumentSearchEnumeratorTest, ReplacesRangesInEveryKindUndoably)
     EXPECT_EQ(walkForward(walker), SearchTestDocument::forwardTexts());
 }
 
-TEST(DocumentSearchEnumeratorTest, NoteReplacementKeepsAttributesOutsideTheRange)
+// A replacement in a note keeps the text around it and takes the look of what it replaces: its
+// first character's, at an insertion point the character's before (else after) it; never a
+// picture, which belongs to its own character.
+TEST(DocumentSearchEnumeratorTest, NoteReplacementTakesTheLookOfWhatItReplaces)
 {
     SearchTestDocument fixture;
     PLTextAttributes bold;
     bold.font = PLFont::fromName(QStringLiteral("Helvetica-Bold"), 14);
-    PLAttributedString text(QStringLiteral("one two three"), bold);
-    fixture.note->setText(text);
+    PLTextAttributes red;
+    red.font = PLFont(QStringLiteral("Times"), 12);
+    red.foregroundColor = QColor(Qt::red);
+    const PLTextAttachmentPtr picture = PLTextAttachment::make(QStringLiteral("p.png"), QByteArray("bytes"));
+    // "one two" bold, " three" red, a picture in red.
+    PLAttributedString text(QStringLiteral("one two"), bold);
+    text.append(QStringLiteral(" three"), red);
+    text.append(PLAttributedString::fromAttachment(picture, red));
+    const int end = text.length();
+    const QString pictureCharacter(QChar(PLAttributedString::AttachmentCharacter));
+    const struct {
+        const char* name;
+        PLRange range;
+        QString string;
+        QString expected;
+        QList<std::pair<int, PLTextAttributes>> looks;  // (index, attributes) afterwards
+    } cases[] = {
+        {"inside a run", PLRange(4, 3), "2", "one 2 three" + pictureCharacter, {{0, bold}, {4, bold}, {6, red}}},
+        {"across two runs: the first character's",
+         PLRange(6, 2),
+         "X",
+         "one twXthree" + pictureCharacter,
+         {{6, bold}, {7, red}}},
+        {"inserted at the start: the character after",
+         PLRange(0, 0),
+         ">",
+         ">one two three" + pictureCharacter,
+         {{0, bold}}},
+        {"inserted at the end, after the picture",
+         PLRange(end, 0),
+         "!",
+         "one two three" + pictureCharacter + "!",
+         {{end, red}}},
+        {"the picture replaced", PLRange(end - 1, 1), "pic", "one two threepic", {{end - 1, red}, {end + 1, red}}},
+    };
     IXDocumentSearchEnumerator walker(fixture.document);
     for (int i = 0; i < 5; ++i) walker.nextObject();
     ASSERT_EQ(walker.currentObjectType(), Type::NoteText);
-    EXPECT_EQ(walker.replaceRange(PLRange(4, 3), "2"), QString("one 2 three"));
-    const PLAttributedString result = fixture.note->text();
-    EXPECT_EQ(result.string(), "one 2 three");
-    EXPECT_EQ(result.attributesAt(0), bold);
-    EXPECT_EQ(result.attributesAt(4), PLTextAttributes());
-    EXPECT_EQ(result.attributesAt(6), bold);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        fixture.note->setText(text);
+        EXPECT_EQ(walker.replaceRange(test.range, test.string), test.expected);
+        const PLAttributedString result = fixture.note->text();
+        EXPECT_EQ(result.string(), test.expected);
+        // Compared as one-character texts, which print their attributes.
+        for (const auto& [index, attributes] : test.looks)
+            EXPECT_EQ(result.substring(PLRange(index, 1)),
+                      PLAttributedString(result.string().mid(index, 1), attributes))
+                << index;
+        // The one picture is the one left in the text, if any.
+        EXPECT_EQ(result.attachments().size(), test.expected.count(pictureCharacter));
+    }
+    // In an empty text there is no look to take.
+    fixture.note->setText(PLAttributedString());
+    EXPECT_EQ(walker.replaceRange(PLRange(0, 0), "x"), QString("x"));
+    EXPECT_EQ(fixture.note->text().attributesAt(0), PLTextAttributes());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Find and replace over every kind of text: the order and wrap-around of hits under each option,
-// replacing only the hit shown, Replace All (its end, its count, its one undo step), the enabled
-// states, the recents and the stored options, and how a hit is shown in the window.
+// replacing only the hit shown, Replace All (its end, its count, its one undo step), the look a
+// replacement in a note takes, the enabled states, the recents and the stored options, and how a
+// hit is shown in the window.
 #include "IXSearchTestSupport.h"
 #include "Inspectors/Search/IXSearchController.h"
+#include "Platform/RichTextTestSupport.h"
 #include "UtilityWidgets/UTBeep.h"
 
 #include <QCheckBox>
@@ -260,6 +262,66 @@ TEST_F(SearchControllerTest, ReplaceAllEndsCountsAndIsOneUndoStep)
             EXPECT_EQ(texts(), CatTexts);
             EXPECT_FALSE(window.m_undo.canUndo());
         }
+    }
+}
+
+// A replacement in a note's text takes the look of the text it replaces (of its first
+// character), whatever the runs around it; undo gives the note back as it was.
+TEST_F(SearchControllerTest, ReplacementsInANoteKeepTheLookOfTheReplacedText)
+{
+    PLTextAttributes large;
+    large.font = PLFont(QStringLiteral("Helvetica"), 18, true);
+    large.foregroundColor = QColor(Qt::red);
+    PLTextAttributes plain;
+    plain.font = PLFont(QStringLiteral("Times"), 11);
+    PLTextAttributes italic;
+    italic.font = PLFont(QStringLiteral("Courier"), 24, false, true);
+    italic.foregroundColor = QColor(Qt::blue);
+    italic.underlineStyle = PLTextAttributes::LineStyleSingle;
+    // The runs of a note text: (text, look) in order.
+    using Runs = QList<std::pair<QString, PLTextAttributes>>;
+    const auto text = [](const Runs& runs) {
+        PLAttributedString made;
+        for (const auto& [string, attributes] : runs) made.append(string, attributes);
+        return made;
+    };
+    const PLAttributedString original = text({{"cat ", large}, {"note text ", plain}, {"cat", italic}});
+    const struct {
+        const char* name;
+        QString find;
+        QString replace;
+        bool all;
+        Runs expected;
+    } cases[] = {
+        {"one hit", "cat", "dog", false, {{"dog ", large}, {"note text ", plain}, {"cat", italic}}},
+        {"every hit, the last one ending the text",
+         "cat",
+         "lion",
+         true,
+         {{"lion ", large}, {"note text ", plain}, {"lion", italic}}},
+        {"a hit across two runs", "t n", "X", true, {{"caX", large}, {"ote text ", plain}, {"cat", italic}}},
+    };
+    for (const QString& key : IXSearchController::optionKeys()) controller->setOption(key, false);
+    controller->setOption(IXSearchController::FindInTextNotes, true);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        window.fixture.note->setText(original);
+        spinEventLoop();
+        window.m_undo.removeAllActions();
+        controller->searchEnumerator()->resetToBegin();
+        if (test.all) {
+            controller->findField()->setEditText(test.find);
+            controller->replaceField()->setEditText(test.replace);
+            controller->replaceAll();
+        } else {
+            find(test.find);
+            controller->replaceField()->setEditText(test.replace);
+            controller->replace();
+        }
+        EXPECT_EQ(window.fixture.note->text(), text(test.expected));
+        spinEventLoop();
+        window.m_undo.undo();
+        EXPECT_EQ(window.fixture.note->text(), original);
     }
 }
 
