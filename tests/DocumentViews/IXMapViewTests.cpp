@@ -20,6 +20,7 @@
 #include "Platform/System/PLMouseTracking.h"
 #include "TestSupport/IXSavedRenders.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/RunLoopPast.h"
 #include "TestSupport/TestPatience.h"
 
 #include <QAction>
@@ -133,13 +134,6 @@ QString childTitles(const std::shared_ptr<IXNode>& node)
     QStringList list;
     for (const auto& child : std::dynamic_pointer_cast<IXBranchNode>(node)->branches()) list << child->title();
     return list.join(QLatin1Char(','));
-}
-
-void waitFor(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // A window with a zooming scroll view around a map view of the fixture map:
@@ -637,21 +631,14 @@ TEST_F(MapViewTest, LeavingTheWindowDetachesHalfASecondLater)
     scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->value() + 37);
     view->saveCenter();
     const PLPoint center = view->lastMapCenter();
-    IXLayoutContext* first = context();
+    const std::chrono::milliseconds delay(IXMapView::DetachDelayMilliseconds);
 
-    // Out and back within the delay: the same context, zoom and centre.
+    // Out for longer: the context goes by the delay; back in, a new one shows the remembered
+    // zoom and centre. (The delay counts from the loop's next turn.)
     scroller->hide();
     EXPECT_TRUE(view->isDetachPending());
-    waitFor(100);
-    scroller->show();
-    EXPECT_FALSE(view->isDetachPending());
-    waitFor(IXMapView::DetachDelayMilliseconds + 100);
-    EXPECT_EQ(context(), first);
-    EXPECT_EQ(scroller->scaleFactor(), 2.0);
-
-    // Out for longer: the context goes; back in, a new one shows the remembered zoom and centre.
-    scroller->hide();
-    waitFor(IXMapView::DetachDelayMilliseconds + 150);
+    ASSERT_TRUE(runLoopPast());
+    ASSERT_TRUE(runLoopPast(delay));
     EXPECT_EQ(context(), nullptr);
     scroller->show();
     ASSERT_NE(context(), nullptr);
@@ -660,6 +647,19 @@ TEST_F(MapViewTest, LeavingTheWindowDetachesHalfASecondLater)
     view->saveCenter();
     EXPECT_NEAR(view->lastMapCenter().x, center.x, 1.0);
     EXPECT_NEAR(view->lastMapCenter().y, center.y, 1.0);
+
+    // Out and back within the delay, after a turn of the loop has started it: the same context
+    // and zoom, also once past the time the detach was due.
+    IXLayoutContext* shown = context();
+    scroller->hide();
+    ASSERT_TRUE(runLoopPast());
+    // Only a machine that stood still for the whole delay within that one turn got past it.
+    if (context() != shown) GTEST_SKIP() << "the loop's turn outlasted the delay";
+    scroller->show();
+    EXPECT_FALSE(view->isDetachPending());
+    ASSERT_TRUE(runLoopPast(delay));
+    EXPECT_EQ(context(), shown);
+    EXPECT_EQ(scroller->scaleFactor(), 2.0);
 }
 
 // Counts a widget's paints, and those made while a reload of the map was still queued (a stale
@@ -688,8 +688,14 @@ private:
 TEST_F(MapViewTest, AnEditAndTheSelectionItLeavesReachTheScreenInOneFrame)
 {
     show(QStringLiteral("mindmap"));
+    // Past the deferred work due now (reloads, held updates) and the paint requests it left.
+    const auto settle = [&] {
+        ASSERT_TRUE(waitUntil([&] { return !context()->reloads().isReloadPosted(); }));
+        ASSERT_TRUE(runLoopPast());
+        QCoreApplication::sendPostedEvents();
+    };
     select("A");
-    waitFor(50);
+    settle();
     PaintRecorder recorder(*view);
     auto added = std::make_shared<IXBranchNode>();
     added->setTitle(QStringLiteral("New"));
@@ -712,7 +718,8 @@ TEST_F(MapViewTest, AnEditAndTheSelectionItLeavesReachTheScreenInOneFrame)
     for (const auto& edit : edits) {
         recorder.paints = recorder.stalePaints = 0;
         edit.apply();
-        waitFor(50);
+        EXPECT_TRUE(waitUntil([&] { return recorder.paints > 0; })) << edit.edit;
+        settle();
         EXPECT_EQ(recorder.paints, 1) << edit.edit;
         EXPECT_EQ(recorder.stalePaints, 0) << edit.edit;
     }

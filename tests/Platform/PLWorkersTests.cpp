@@ -103,6 +103,17 @@ TEST(PLWorkers, TheCallingThreadsExceptionComesBackOnceTheOthersHaveEnded)
         std::atomic<bool> stop {false};
         std::atomic<bool> callerStarted {false};
         std::atomic<int> ran {0};
+        // The threads that ran an item, and those of them that have ended: a thread's own
+        // objects go as it ends, before a join of it returns.
+        std::atomic<int> threads {0};
+        std::atomic<int> ended {0};
+        struct ThreadEnd {
+            std::atomic<int>* ended = nullptr;
+            ~ThreadEnd()
+            {
+                if (ended) ++*ended;
+            }
+        };
         const auto fail = [&callerStarted] {
             callerStarted = true;
             throw std::runtime_error("progress said no");
@@ -110,6 +121,11 @@ TEST(PLWorkers, TheCallingThreadsExceptionComesBackOnceTheOthersHaveEnded)
         // The others wait until the calling thread has begun, so that it always throws.
         const auto item = [&](size_t, bool onCallingThread) {
             if (onCallingThread) fail();
+            thread_local ThreadEnd end;
+            if (!end.ended) {
+                end.ended = &ended;
+                ++threads;
+            }
             while (!callerStarted) std::this_thread::yield();
             ++ran;
         };
@@ -119,9 +135,7 @@ TEST(PLWorkers, TheCallingThreadsExceptionComesBackOnceTheOthersHaveEnded)
             EXPECT_THROW(PLWorkers::run(100000, 4, stop, item), std::runtime_error);
         EXPECT_TRUE(stop) << fromOwnWork;
         // Every other thread has ended: nothing runs after the throw reached here.
-        const int after = ran;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_EQ(ran, after) << fromOwnWork;
+        EXPECT_EQ(ended, threads) << fromOwnWork;
     }
 }
 
