@@ -6,7 +6,9 @@
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXDocumentTypes.h"
 #include "Office/IXWordBinaryHeader.h"
+#include "Office/UTOfficeCompoundFile.h"
 #include "Platform/Drawing/PLImage.h"
+#include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/Text/PLRTFReader.h"
 #include "Platform/Text/PLTextDocumentConversion.h"
 #include "Utilities/UTErrors.h"
@@ -171,12 +173,6 @@ QString olderVersion(const QString& version)
         .arg(version);
 }
 
-bool isCompoundFile(const QByteArray& data)
-{
-    static const QByteArray signature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    return data.startsWith(signature);
-}
-
 // The tool's HTML document: resources (the pictures it wrote) only from its folder.
 class FolderDocument : public QTextDocument {
 public:
@@ -223,7 +219,7 @@ std::unique_ptr<IXWordBinaryDocumentImporter> IXWordBinaryDocumentImporter::impo
         PLSetError(error, failure(QStringLiteral("The file is larger than %1 MiB.").arg(MaximumFileSize >> 20)));
         return nullptr;
     }
-    if (!isCompoundFile(data)) {
+    if (!UTOfficeCompoundFile::isCompoundFile(data)) {
         // Some word processors save RTF, HTML or XML under the .doc name; those are read as what
         // they are.
         std::optional<PLAttributedString> text;
@@ -298,18 +294,23 @@ std::unique_ptr<IXWordBinaryDocumentImporter> IXWordBinaryDocumentImporter::impo
     if (crashed || process.exitCode() != 0 || !html.open(QIODevice::ReadOnly) || html.size() > ToolOutputLimit) {
         const QString ending = crashed ? QStringLiteral("it stopped abnormally")
                                        : QStringLiteral("exit code %1").arg(process.exitCode());
+        // The tool is a script: its reader dying of a signal ends it with 128 and the signal's
+        // number, after the shell has named the signal on the error output.
+        const bool died = crashed || process.exitCode() > 128;
         const QString words = toolWords(QDir(folder.path()));
-        const QString first = words.section(QLatin1Char('\n'), 0, 0);
+        // The tool's exit and words once, beneath the sentence that says what became of the file.
         const QString underlying
             = QStringLiteral("%1 (%2)%3")
                   .arg(toolName(), ending, words.isEmpty() ? QString() : QStringLiteral(":\n") + words);
-        PLSetError(
-            error,
-            failure(older.isEmpty()
-                        ? QStringLiteral("The program \u201c%1\u201d could not read it as a Word document (%2%3).")
-                              .arg(toolName(), ending, first.isEmpty() ? QString() : QStringLiteral(": ") + first)
-                        : olderVersion(older),
-                    underlying));
+        const QString unread = died ? QStringLiteral("The Word document could not be read: \u201c%1\u201d, the program "
+                                                     "that reads it, crashed.")
+            : process.exitCode() != 0 ? QStringLiteral("The Word document could not be read: \u201c%1\u201d, the "
+                                                       "program that reads it, reported an error.")
+                                      : QStringLiteral("The Word document could not be read: \u201c%1\u201d, the "
+                                                       "program that reads it, gave no text.");
+        PLSetError(error,
+                   failure(older.isEmpty() ? PLLocalizedStrings::string(unread).arg(toolName()) : olderVersion(older),
+                           underlying));
         return nullptr;
     }
     std::unique_ptr<IXWordBinaryDocumentImporter> importer(new IXWordBinaryDocumentImporter);

@@ -19,10 +19,12 @@
 #include "Office/IXWordParagraph.h"
 #include "Office/IXWordParagraphText.h"
 #include "Office/IXWordRTFConverter.h"
+#include "Office/UTOfficeCompoundFile.h"
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Drawing/PLImage.h"
+#include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/Text/PLTextAttachment.h"
 #include "Platform/XML/PLXMLNode.h"
 #include "Platform/XML/PLXMLXPath.h"
@@ -716,6 +718,12 @@ std::unique_ptr<IXWordDocumentImporter> IXWordDocumentImporter::importerWithWord
     PLError zipError;
     importer->m_package = UTOfficePackage::fromData(data, &zipError);
     if (!importer->m_package) {
+        // A Word document of the older binary format under this name is told as what it is: it
+        // opens under its own extension.
+        if (UTOfficeCompoundFile::stream(data, u"WordDocument"))
+            zipError = UTErrors::errorWithFailureReason(PLLocalizedStrings::string(QStringLiteral(
+                "The file is a Word document of the older format (\u201c.doc\u201d), not of the one its name says. "
+                "Give it the extension \u201c.doc\u201d and open it again.")));
         PLSetError(error, failure(zipError.failureReason().isEmpty() ? QStringLiteral("the file is no zip archive")
                                                                      : zipError.failureReason()));
         return nullptr;

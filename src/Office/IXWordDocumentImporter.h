@@ -29,7 +29,8 @@ public:
     static constexpr qint64 InflateBudget = qint64(1) << 30;
 
     // Null with the error ("failed to open Word zip arhcive", the reader's words underneath)
-    // for bytes that hold no Word document.
+    // for bytes that hold no Word document; the words say when it is protected by a password,
+    // or a Word document of the older format (.doc) under this name.
     static std::unique_ptr<IXWordDocumentImporter> importerWithWordXMLDocumentData(const QByteArray& data,
                                                                                    PLError* error);
     // Installs the importer for "MS Word 2007 Document" (the editor and the tools).

@@ -1,9 +1,11 @@
 #include "Office/UTOfficePackage.h"
 
+#include "Office/UTOfficeCompoundFile.h"
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficeXMLText.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLWorkers.h"
+#include "Platform/System/PLLocalizedStrings.h"
 #include "Utilities/UTProgressReport.h"
 #include "Utilities/UTZipEntryScanner.h"
 
@@ -34,6 +36,20 @@ PLError notAPackage()
 {
     return PLError(QStringLiteral("Ideaflux"), 1,
                    {{PLError::FailureReasonKey, QStringLiteral("the file holds no zip entries")}});
+}
+
+// A document protected by a password is no zip archive but a compound file holding the package
+// encrypted: without the password nothing of it can be read, which is what the user needs to hear.
+bool passwordProtected(const QByteArray& data, PLError* error)
+{
+    if (!UTOfficeCompoundFile::isEncryptedPackage(data)) return false;
+    PLSetError(error,
+               PLError(QStringLiteral("Ideaflux"), 1,
+                       {{PLError::FailureReasonKey,
+                         PLLocalizedStrings::string(QStringLiteral(
+                             "The document is protected by a password and cannot be opened. Save a copy without the "
+                             "password in the program that made it, and open that copy."))}}));
+    return true;
 }
 
 // Parts of a package cut short are missing: read as it is, it would seem to hold no document,
@@ -199,13 +215,13 @@ std::unique_ptr<UTOfficePackage> UTOfficePackage::fromArchive(std::optional<UTZi
 
 std::unique_ptr<UTOfficePackage> UTOfficePackage::fromData(const QByteArray& data, PLError* error)
 {
-    if (cutShort(data, error)) return nullptr;
+    if (passwordProtected(data, error) || cutShort(data, error)) return nullptr;
     return fromArchive(UTZipArchive::fromData(data, error), error);
 }
 
 std::unique_ptr<UTOfficePackage> UTOfficePackage::fromDataListingPartsAside(const QByteArray& data, PLError* error)
 {
-    if (cutShort(data, error)) return nullptr;
+    if (passwordProtected(data, error) || cutShort(data, error)) return nullptr;
     return fromArchive(UTZipArchive::fromData(data, error), error, Listing::Aside);
 }
 

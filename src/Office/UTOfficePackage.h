@@ -36,8 +36,9 @@ class QIODevice;
 class UTOfficePackage {
 public:
     // The package in the zip bytes or file; null (with the archive's error) when unreadable,
-    // and for zip bytes cut short (without the end record of their directory; "damaged or
-    // incomplete").
+    // for zip bytes cut short (without the end record of their directory; "damaged or
+    // incomplete") and for bytes of a document protected by a password ("protected by a
+    // password").
     static std::unique_ptr<UTOfficePackage> fromData(const QByteArray& data, PLError* error = nullptr);
     static std::unique_ptr<UTOfficePackage> fromFilePath(const QString& path, PLError* error = nullptr);
     // fromData, the parts listed on a thread of their own meanwhile: the archive and the

@@ -1,7 +1,9 @@
 // The .doc import through wvHtml: the title rule on files made by another program, bold kept,
 // and hostile bytes refused with a reason.
+#include "CompoundFileFixture.h"
 #include "OfficeFileTestSupport.h"
 #include "WordImportTestSupport.h"
+#include "WordReaderStandIn.h"
 
 #include "Office/IXWordBinaryDocumentImporter.h"
 #include "Office/IXWordBinaryHeader.h"
@@ -14,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -210,67 +211,11 @@ QByteArray fileInformation(quint16 signature, quint16 format, qsizetype size)
     return block;
 }
 
-// A compound file (512-byte sectors) holding one stream "WordDocument": of at least 4,096
-// bytes in sectors of its own, or a smaller one in the mini stream of the root entry.
+// A compound file holding one stream "WordDocument": of at least 4,096 bytes in sectors of its
+// own, or a smaller one in the mini stream of the root entry.
 QByteArray compoundFile(const QByteArray& stream)
 {
-    constexpr quint32 Free = 0xFFFFFFFF, End = 0xFFFFFFFE, FatSector = 0xFFFFFFFD;
-    const bool mini = stream.size() < 4096;
-    // Sectors: 0 the table, 1 the directory, 2 the mini table when mini, then the data.
-    const quint32 first = mini ? 3 : 2;
-    QByteArray data = stream;
-    data.resize((stream.size() + 511) / 512 * 512, '\0');
-    const quint32 count = quint32(data.size() / 512);
-    QList<quint32> fat {FatSector, End};
-    if (mini) fat << End;
-    for (quint32 i = 0; i < count; ++i) fat << (i + 1 < count ? first + i + 1 : End);
-    while (fat.size() < 128) fat << Free;
-    QByteArray file(512, '\0');
-    char* h = file.data();
-    std::memcpy(h, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    qToLittleEndian<quint16>(0x3E, h + 0x18);
-    qToLittleEndian<quint16>(3, h + 0x1A);
-    qToLittleEndian<quint16>(0xFFFE, h + 0x1C);
-    qToLittleEndian<quint16>(9, h + 0x1E);
-    qToLittleEndian<quint16>(6, h + 0x20);
-    qToLittleEndian<quint32>(1, h + 0x2C);
-    qToLittleEndian<quint32>(1, h + 0x30);
-    qToLittleEndian<quint32>(4096, h + 0x38);
-    qToLittleEndian<quint32>(mini ? 2 : End, h + 0x3C);
-    qToLittleEndian<quint32>(mini ? 1 : 0, h + 0x40);
-    qToLittleEndian<quint32>(End, h + 0x44);
-    for (int i = 0; i < 109; ++i) qToLittleEndian<quint32>(i == 0 ? 0 : Free, h + 0x4C + 4 * i);
-    for (const quint32 entry : fat) {
-        char bytes[4];
-        qToLittleEndian(entry, bytes);
-        file.append(bytes, 4);
-    }
-    const auto entry = [](const QString& name, int type, quint32 start, quint32 size, quint32 child) {
-        QByteArray record(128, '\0');
-        for (qsizetype i = 0; i < name.size(); ++i) qToLittleEndian<quint16>(name[i].unicode(), record.data() + 2 * i);
-        qToLittleEndian<quint16>(quint16(2 * name.size() + 2), record.data() + 0x40);
-        record[0x42] = char(type);
-        record[0x43] = 1;
-        qToLittleEndian<quint32>(0xFFFFFFFF, record.data() + 0x44);
-        qToLittleEndian<quint32>(0xFFFFFFFF, record.data() + 0x48);
-        qToLittleEndian<quint32>(child, record.data() + 0x4C);
-        qToLittleEndian<quint32>(start, record.data() + 0x74);
-        qToLittleEndian<quint32>(size, record.data() + 0x78);
-        return record;
-    };
-    QByteArray directory = entry(QStringLiteral("Root Entry"), 5, mini ? first : End, mini ? count * 512 : 0, 1)
-        + entry(QStringLiteral("WordDocument"), 2, mini ? 0 : first, quint32(stream.size()), 0xFFFFFFFF);
-    directory.resize(512, '\0');
-    file += directory;
-    if (mini) {
-        // The mini stream's sectors of 64 bytes, chained one after another.
-        QByteArray table(512, '\xFF');
-        const quint32 miniCount = quint32((stream.size() + 63) / 64);
-        for (quint32 i = 0; i < miniCount; ++i)
-            qToLittleEndian<quint32>(i + 1 < miniCount ? i + 1 : End, table.data() + 4 * i);
-        file += table;
-    }
-    return file + data;
+    return CompoundFileFixture::compoundFile({{QStringLiteral("WordDocument"), stream}});
 }
 
 // Word 2.0, 6.0 and 95 files are named as the older versions they are, with the reader's
@@ -309,6 +254,38 @@ TEST(IXWordBinaryDocumentImporter, FilesOfWordVersionsBefore97AreNamedSo)
     // Bytes that merely begin like a compound file name no version.
     EXPECT_FALSE(IXWordBinaryHeader::fileFormat(compoundFile(fileInformation(0xA5EC, 0x00C1, 4096)).left(600)));
     EXPECT_FALSE(IXWordBinaryHeader::fileFormat(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)));
+}
+
+// A reader that crashes on a file: the sentence beneath says in words that the document could
+// not be read, and what the reader said comes once, below it (it came twice, "exit code 139:
+// Segmentation fault" in the sentence itself).
+TEST(IXWordBinaryDocumentImporter, AReaderThatCrashesIsSaidSoInWordsAndWhatItSaidComesOnceBelow)
+{
+    const struct {
+        const char* name;
+        QByteArray commands;
+        // What the script's shell says; nothing when the reader itself dies.
+        const char* said;
+    } cases[] = {
+        {"the program it runs dies", WordReaderStandIn::crashingChild(), "Segmentation fault"},
+        {"it dies itself", "kill -SEGV $$", nullptr},
+    };
+    const QByteArray word97 = CompoundFileFixture::word97Document();
+    for (const auto& c : cases) {
+        const WordReaderStandIn reader(c.commands);
+        const Imported imported = importDoc(word97);
+        EXPECT_FALSE(imported.document) << c.name;
+        EXPECT_EQ(imported.error.failureReason(), QStringLiteral("failed to open Word binary file")) << c.name;
+        const QString underlying = said(imported.error);
+        const QString first = underlying.section(QLatin1Char('\n'), 0, 0);
+        EXPECT_TRUE(first.startsWith(QLatin1String("The Word document could not be read"))
+                    && first.contains(QLatin1String("crashed")) && !first.contains(QLatin1String("exit code")))
+            << c.name << ": " << underlying.toStdString();
+        EXPECT_EQ(underlying.count(QStringLiteral("Segmentation fault")), c.said ? 1 : 0) << underlying.toStdString();
+        if (c.said)
+            EXPECT_TRUE(underlying.section(QLatin1Char('\n'), 1).contains(QLatin1String(c.said)))
+                << underlying.toStdString();
+    }
 }
 
 TEST(IXWordBinaryDocumentImporter, TheHTMLKeepsTabsDropsTheLeadingBreakAndLoadsPicturesFromItsFolderOnly)
