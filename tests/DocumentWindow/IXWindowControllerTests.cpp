@@ -210,6 +210,65 @@ TEST_F(WindowControllerTest, ClosingWithChangesAsksAndObeysTheAnswer)
     EXPECT_EQ(readFile(path), original);
 }
 
+// File > Quit asks about every edited map before any window closes: a Cancel leaves every
+// window open, unchanged maps and a map answered "Don't Save" (with its changes) included;
+// once every answer lets its map go, all of them close.
+TEST_F(WindowControllerTest, QuitClosesNoWindowBeforeEveryQuestionIsAnswered)
+{
+    IXApplication::instance()->setDelegate(&IXAppController::sharedController());
+    QList<IXDocument*> maps;
+    for (const char* name : {"plain1", "kept", "plain2", "dropped"})
+        maps += open(copyFixture(QStringLiteral("tree.ixd"), QLatin1String(name) + QStringLiteral(".ixd")));
+    ASSERT_FALSE(maps.contains(nullptr));
+    IXDocument* kept = maps[1];
+    IXDocument* dropped = maps[3];
+    for (IXDocument* edited : {kept, dropped})
+        std::dynamic_pointer_cast<IXBranchNode>(edited->documentNode()->rootBranches().first())
+            ->setTitle(QStringLiteral("Changed"));
+    spin();
+    const QByteArray droppedFile = readFile(dropped->fileName());
+    QAction* quit = nullptr;
+    for (QAction* menu : controllerOf(kept)->documentWindow()->menuBar()->actions())
+        for (QAction* item : menu->menu()->actions())
+            if (IXActionItem::actionOf(item) == "terminate:") quit = item;
+    ASSERT_TRUE(quit);
+
+    const struct {
+        std::deque<int> answers;  // 0 Save, 1 Cancel, 2 Don't Save
+        QStringList asked;
+        bool closes;
+    } cases[] = {
+        {{1}, {"kept"}, false},
+        {{2, 1}, {"kept", "dropped"}, false},
+        {{0, 2}, {"kept", "dropped"}, true},
+    };
+    for (const auto& c : cases) {
+        dialogs.alerts.clear();
+        dialogs.alertAnswers = c.answers;
+        ASSERT_TRUE(IXActionBridge::validate(quit));
+        quit->trigger();
+        spin(10);
+        QStringList asked;
+        for (const IXDialogs::Alert& alert : dialogs.alerts)
+            for (const QString& name : {QStringLiteral("kept"), QStringLiteral("dropped")})
+                if (alert.title.contains(QStringLiteral("“%1”").arg(name))) asked += name;
+        EXPECT_EQ(asked, c.asked);
+        if (c.closes) break;
+        ASSERT_EQ(IXDocumentController::shared().documents(), maps) << c.answers.size() << " answers";
+        for (IXDocument* map : maps)
+            EXPECT_TRUE(controllerOf(map)->window()->isVisible()) << qPrintable(map->fileName());
+        EXPECT_TRUE(kept->isDocumentEdited());
+        EXPECT_TRUE(dropped->isDocumentEdited()) << "a map answered Don't Save keeps its changes while it stays";
+    }
+    EXPECT_TRUE(IXDocumentController::shared().documents().isEmpty());
+    PLError error;
+    const auto saved = IXDocumentNode::fromZipData(readFile(filePath(QStringLiteral("kept.ixd"))), &error);
+    ASSERT_TRUE(saved) << error.failureReason().toStdString();
+    EXPECT_EQ(titles(saved).value(0), QStringLiteral("Changed")) << "the answered Save";
+    EXPECT_EQ(readFile(filePath(QStringLiteral("dropped.ixd"))), droppedFile);
+    IXApplication::instance()->setDelegate(nullptr);
+}
+
 TEST_F(WindowControllerTest, SelectionIsNormalisedAndAnnouncedOncePerTurn)
 {
     IXDocument* document = open(copyFixture(QStringLiteral("tree.ixd"), QStringLiteral("selection.ixd")));

@@ -172,9 +172,31 @@ bool IXDocumentController::closeAllDocuments()
 {
     for (const auto& document : m_documents)
         if (document->refuseWhileBoxWaits()) return false;
-    while (!m_documents.empty()) {
-        if (!closeDocument(m_documents.front().get())) return false;
+    // Every question is answered before any window closes, so a Cancel leaves all of them
+    // open. The questions are window-modal: a map answered while another is asked can be
+    // edited again or a map opened meanwhile, and is asked (again) before anything closes.
+    std::vector<IXDocument*> answered;
+    std::vector<IXDocument*> dropping;  // answered "Don't Save": closes with its changes lost
+    const auto contains = [](const std::vector<IXDocument*>& list, IXDocument* document) {
+        return std::find(list.begin(), list.end(), document) != list.end();
+    };
+    for (;;) {
+        IXDocument* next = nullptr;
+        for (const auto& document : m_documents) {
+            IXDocument* candidate = document.get();
+            if (contains(dropping, candidate)) continue;
+            if (!contains(answered, candidate) || candidate->isDocumentEdited()) {
+                next = candidate;
+                break;
+            }
+        }
+        if (!next) break;
+        if (next->refuseWhileBoxWaits() || !next->canClose()) return false;
+        if (!contains(answered, next)) answered.push_back(next);
+        // Saved or unchanged, it is clean now; still edited, the answer was "Don't Save".
+        if (next->isDocumentEdited()) dropping.push_back(next);
     }
+    while (!m_documents.empty()) removeDocument(m_documents.front().get());
     return true;
 }
 

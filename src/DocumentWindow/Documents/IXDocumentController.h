@@ -53,8 +53,10 @@ public:
     // Closes without asking (changes are lost; the recovery copy goes). The caller makes sure
     // no box waits over the document's window.
     void removeDocument(IXDocument* document);
-    // Asks about each edited document in turn; false as soon as one stays open, and before
-    // anything is asked or closed while a box waits over any document's window.
+    // Asks about each edited document in turn and closes them all once every answer lets its
+    // document close; false, with every document still open, as soon as one is kept (a
+    // "Save" given before stays saved), and before anything is asked while a box waits over
+    // any document's window.
     bool closeAllDocuments();
 
     // Recent documents, newest first.
