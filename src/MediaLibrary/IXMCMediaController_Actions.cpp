@@ -339,6 +339,8 @@ void IXMCMediaController::createCategoryIn(const std::shared_ptr<IXMCItem>& cate
     static_cast<IXMCFolder&>(*category).addSubitem(folder);
     update();
     selectCategory(folder.get());
+    // Its name is open for typing at once, as Rename opens it.
+    if (validateAction(Action::RenameCategory, folder)) perform(Action::RenameCategory, folder);
 }
 
 std::optional<IXMCMediaController::FolderChoice>

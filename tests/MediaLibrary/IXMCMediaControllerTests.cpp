@@ -56,6 +56,46 @@ TEST_F(MediaWindowTest, TheOutlineListsFoldersAndTheGridTheChosenCategorysItems)
     EXPECT_EQ(mine->name(), QStringLiteral("Trips"));
 }
 
+// New Category, chosen from the user area's menu, makes and selects "untitled" with its name
+// open for typing: the letters typed replace it and Return keeps them, stored as a rename is;
+// Escape keeps "untitled".
+TEST_F(MediaWindowTest, ANewCategorysNameIsOpenForTypingAtOnce)
+{
+    QWidget* window = controller->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, TestPatience::Milliseconds));
+    IXMCOutlineView* outline = controller->outlineView();
+    const struct {
+        const char* typed;
+        Qt::Key end;
+        const char* name;
+    } cases[] = {{"Trips", Qt::Key_Return, "Trips"}, {"Gone", Qt::Key_Escape, "untitled"}};
+    for (const auto& c : cases) {
+        const QRect row = outline->visualRect(controller->outlineModel().indexForItem(userArea().get()));
+        const std::unique_ptr<QMenu> menu(outline->menuForPoint(row.center()));
+        QAction* entry = menu ? menuItemTitled(menu->actions(), QStringLiteral("New Category")) : nullptr;
+        ASSERT_TRUE(entry);
+        entry->trigger();
+        const auto made = controller->firstActiveCategory();
+        ASSERT_TRUE(made && made->parentId() == userArea()->uniqueId()) << c.typed;
+        EXPECT_EQ(made->name(), QStringLiteral("untitled"));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != outline && outline->isAncestorOf(editor))
+            << c.typed << ": the name is not open for typing";
+        QTest::keyClicks(editor, QLatin1String(c.typed));
+        QTest::keyClick(editor, c.end);
+        // The outline closes its editor on its next turn.
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == outline; }))
+            << c.typed << ": the editor stays open";
+        EXPECT_EQ(made->name(), QLatin1String(c.name)) << c.typed;
+        EXPECT_EQ(controller->outlineModel().indexForItem(made.get()).data().toString(), QLatin1String(c.name));
+        store->flushStorage();
+        const auto stored = makeStore()->catalogItemForId(made->uniqueId());
+        ASSERT_TRUE(stored) << c.typed;
+        EXPECT_EQ(stored->name(), QLatin1String(c.name)) << c.typed;
+    }
+}
+
 // A grid taller than its view scrolls (the scroll area must not hold it to the view's
 // height) and keeps the view's width as the window is resized.
 TEST_F(MediaWindowTest, AGridTallerThanItsViewScrollsAndFollowsTheViewsWidth)

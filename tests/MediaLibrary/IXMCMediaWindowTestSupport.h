@@ -119,13 +119,24 @@ protected:
     std::shared_ptr<IXMCItem> item(const char* id) const { return store->catalogItemForId(QLatin1String(id)); }
     std::shared_ptr<IXMCItem> userArea() const { return item("USERAREA"); }
 
-    // A new user category under the user area, chosen in the outline.
+    // A new user category under the user area, chosen in the outline and named as a user
+    // names it: typed over "untitled" in the row's editor that New Category opens, then Return.
     std::shared_ptr<IXMCItem> userCategory(const QString& name = QStringLiteral("Mine"))
     {
         controller->selectCategory(userArea().get());
         controller->perform(IXMCMediaController::Action::CreateCategory, userArea());
         const auto category = controller->firstActiveCategory();
-        category->setName(name);
+        QWidget* editor
+            = controller->outlineView()->indexWidget(controller->outlineModel().indexForItem(category.get()));
+        EXPECT_TRUE(editor) << "New Category opens no editor for the name";
+        if (!editor) {
+            category->setName(name);
+            return category;
+        }
+        QTest::keyClicks(editor, name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The outline takes the name on its next turn.
+        EXPECT_TRUE(waitFor([&] { return category->name() == name; })) << qPrintable(category->name());
         return category;
     }
 

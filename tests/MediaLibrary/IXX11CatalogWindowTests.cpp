@@ -1,9 +1,9 @@
 // The catalog window on a real X display, driven as a user drives it: clicks, right clicks,
 // drags and keys go through the X server (xdotool). The grid's and the shipped categories'
 // menus, drops of catalog items and files onto a shipped category, and Delete and Ctrl+X in
-// Recent and Favorites, which take the item out of that list only. Offscreen the tests are
-// skipped; CTest runs them under a virtual X server as "X11.CatalogWindow"
-// (tests/X11/run-on-display.sh).
+// Recent and Favorites, which take the item out of that list only, and the name typed after
+// New Category. Offscreen the tests are skipped; CTest runs them under a virtual X server as
+// "X11.CatalogWindow" (tests/X11/run-on-display.sh).
 #include "DocumentWindow/IXX11TestSupport.h"
 #include "IXMCMediaWindowTestSupport.h"
 #include "MediaCatalog/IXMCLink.h"
@@ -272,6 +272,37 @@ TEST_F(X11CatalogWindowTest, DeleteAndCutInRecentOrFavoritesTakeThePictureOutOfT
     EXPECT_TRUE(waitFor([this] { return !store->itemForIdNoLoad(leaf->uniqueId()); }));
     EXPECT_FALSE(store->recentFolder()->contains(*leaf));
     EXPECT_TRUE(store->itemForIdNoLoad(mine->uniqueId())) << "the picture went, not its category";
+}
+
+// New Category from the user area's menu opens the new row's name: the letters typed through
+// the X server replace "untitled" and Return keeps them; Escape keeps "untitled".
+TEST_F(X11CatalogWindowTest, TheNameTypedAfterNewCategoryNamesIt)
+{
+    IXMCOutlineView* outline = controller->outlineView();
+    const struct {
+        const char* typed;
+        const char* end;
+        const char* name;
+    } cases[] = {{"Trips", "Return", "Trips"}, {"Gone", "Escape", "untitled"}};
+    for (const auto& c : cases) {
+        const auto before = store->itemsForParent(userArea().get()).size();
+        click(inOutline(*userArea()), 3);
+        QMenu* menu = openMenu();
+        ASSERT_TRUE(menu) << c.typed;
+        chooseEntry(menu, QStringLiteral("New Category"));
+        ASSERT_TRUE(waitFor([&] { return store->itemsForParent(userArea().get()).size() == before + 1; })) << c.typed;
+        const auto made = store->itemsForParent(userArea().get()).last();
+        EXPECT_EQ(controller->firstActiveCategory(), made) << c.typed;
+        const bool typing = waitFor([&] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && focus != outline && outline->isAncestorOf(focus);
+        });
+        ASSERT_TRUE(typing) << c.typed << ": the name is not open for typing";
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QLatin1String(c.typed)});
+        key(c.end);
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == outline; })) << c.typed << ": the editor stays";
+        EXPECT_EQ(made->name(), QLatin1String(c.name)) << c.typed;
+    }
 }
 
 }  // namespace
