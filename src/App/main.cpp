@@ -31,6 +31,7 @@
 #include "Office/IXWordDocumentImporter.h"
 #include "Platform/Core/PLError.h"
 #include "Platform/Core/PLExceptionBoundary.h"
+#include "Platform/Core/PLExitGuard.h"
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/System/PLOutput.h"
 #include "Platform/Text/PLSpellChecker.h"
@@ -134,6 +135,9 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
     IXApplication application(argc, argv);
+    // An exit() from inside the program (Qt's X platform calls exit(1) when the display goes
+    // away, in the start-up's events too) ends it at once, leaving every window as it is.
+    PLExitGuard::arm();
     // The program ends when its last document closes (below), never because an alert or a
     // panel was the last window shown: a file that did not open at launch leaves only its alert.
     application.setQuitOnLastWindowClosed(false);
@@ -215,6 +219,8 @@ int main(int argc, char** argv)
                                      if (IXDocumentController::shared().documents().isEmpty()) QCoreApplication::quit();
                                  });
 
+    // Again, before the statics the start-up has made.
+    PLExitGuard::rearm();
     const int status = application.exec();
     delegate.applicationWillTerminate();
     if (!IXDocumentController::shared().documents().isEmpty()) {
@@ -225,5 +231,6 @@ int main(int argc, char** argv)
         std::_Exit(status);
     }
     IXLayoutCellFactory::install(nullptr);
+    PLExitGuard::disarm();
     return status;
 }

@@ -3,6 +3,7 @@
 #include "ExportPanels/IXHTMLPreviewNotice.h"
 #include "ExportPanels/IXHTMLPreviewStarting.h"
 #include "ExportPanels/IXWebEngineStart.h"
+#include "Platform/Core/PLExitGuard.h"
 #include "Platform/Core/PLLog.h"
 #include "Platform/System/PLLocalizedStrings.h"
 
@@ -54,17 +55,23 @@ struct EngineStart : std::enable_shared_from_this<EngineStart> {
     QStringList probeCommand;
     bool answered = false;
     IXHTMLPreviewModule::MakeView make = nullptr;
+    bool engineMadeAView = false;
     std::unique_ptr<IXWebEngineStart> probe;
     std::vector<IXHTMLPreviewStarting*> waiting;
 
-    std::unique_ptr<IXHTMLPreviewView> viewFor(QWidget* parent) const
+    std::unique_ptr<IXHTMLPreviewView> viewFor(QWidget* parent)
     {
         if (!make)
             return std::make_unique<IXHTMLPreviewNotice>(
                 parent,
                 PLLocalizedStrings::string(QStringLiteral("The web engine could not start, so the preview cannot be "
                                                           "shown here.")));
-        return std::unique_ptr<IXHTMLPreviewView>(make(parent));
+        std::unique_ptr<IXHTMLPreviewView> view(make(parent));
+        // The engine's libraries and its first view leave exit handlers of their own (statics
+        // that the engine's threads go on using); an exit from inside the program skips them.
+        if (!engineMadeAView) PLExitGuard::rearm();
+        engineMadeAView = true;
+        return view;
     }
 
     void answer(bool started, QString failure)

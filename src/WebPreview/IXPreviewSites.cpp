@@ -4,8 +4,9 @@
 
 IXPreviewSites& IXPreviewSites::shared()
 {
-    static IXPreviewSites sites;
-    return sites;
+    // Never destroyed: the engine's threads may still ask it while the process exits.
+    static auto* sites = new IXPreviewSites;
+    return *sites;
 }
 
 QString IXPreviewSites::hold(const QString& folder)

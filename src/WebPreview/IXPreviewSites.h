@@ -14,7 +14,7 @@
 // Every method may be called from any thread.
 class IXPreviewSites {
 public:
-    // The one every preview view and the preview's profile share.
+    // The one every preview view and the preview's profile share, never destroyed.
     static IXPreviewSites& shared();
 
     // Lets the views load the files below the folder while it is held (a count per folder);

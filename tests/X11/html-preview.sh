@@ -9,6 +9,7 @@
 #   html-preview.sh <build folder> <source folder>
 set -euo pipefail
 source "$(dirname "$0")/editor-session.sh" "$@"
+source "$(dirname "$0")/preview-page.sh"
 command -v xwd > /dev/null || { echo "needs xwd"; exit 77; }
 command -v zip > /dev/null || { echo "needs zip"; exit 77; }
 [ -f "$build/src/ideaflux-webpreview.so" ] || { echo "built without the web preview"; exit 77; }
@@ -20,18 +21,7 @@ if [ "$(id -u)" -ne 0 ]; then
   as_root=(unshare --map-root-user)
 fi
 
-map=$(copy_map harbor.ixd)
-mkdir -p "$work/parts"
-cat > "$work/parts/export.html.plist" << 'PLIST'
-<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0">
-<dict>
-	<key>HTMLExportOption_TemplateFilePath</key>
-	<string>Harbor</string>
-</dict>
-</plist>
-PLIST
-(cd "$work/parts" && zip -q "$map" export.html.plist)
+map=$(copy_map_for_preview harbor.ixd)
 
 "${as_root[@]}" "$build/src/ideaflux" "$map" > "$work/app.out" 2> "$work/app.err" &
 app=$!
@@ -40,28 +30,6 @@ press_in "$window" ctrl+e
 sheet=$(other_window "$window") || fail "Ctrl+E showed no export sheet"
 press_in "$sheet" alt+h
 
-# How many pixels of the sheet have the colour (six hex digits). The dump's pixels are three or
-# four bytes (the word at byte 44 gives the bits), blue first, after a header whose size its
-# first word gives and a 12-byte entry per colour map cell (the word at byte 76).
-pixels_of() {
-  xwd -silent -id "$sheet" > "$work/sheet.xwd" 2> /dev/null || { echo 0; return; }
-  local header cells bits
-  word() { echo $((16#$(od -An -tx1 -j"$1" -N4 "$work/sheet.xwd" | tr -d ' \n'))); }
-  header=$(word 0)
-  bits=$(word 44)
-  cells=$(word 76)
-  tail -c +$((header + 12 * cells + 1)) "$work/sheet.xwd" | od -An -v -tx1 -w$((bits / 8)) \
-    | grep -c "^ ${1:4:2} ${1:2:2} ${1:0:2}" || true
-}
-# The top bar of the "Harbor" template's pages.
-bar=1f3a5f
-shown=0
-# The sheet is looked for each time, as the window it shows may change while the preview starts.
-page_shown() {
-  sheet=$(other_window "$window") || return 1
-  shown=$(pixels_of "$bar")
-  [ "$shown" -gt 2000 ]
-}
 if ! wait_until page_shown; then
   running || fail "the program ended after the HTML type was chosen"
   fail "the preview does not show the page ($shown pixels of its bar)"

@@ -42,8 +42,10 @@ IXDocumentController::~IXDocumentController()
 
 IXDocumentController& IXDocumentController::shared()
 {
-    static IXDocumentController controller;
-    return controller;
+    // Never destroyed: an exit handler would tear down the documents' windows, also when the
+    // process ends from inside the event loop (the X display gone) with the windows up.
+    static auto* controller = new IXDocumentController;
+    return *controller;
 }
 
 QList<IXDocument*> IXDocumentController::documents() const

@@ -28,7 +28,8 @@ public:
     IXDocumentController();
     ~IXDocumentController() override;
 
-    // The application's controller, made on first use.
+    // The application's controller, made on first use and never destroyed (no exit handler
+    // may destroy documents or windows).
     static IXDocumentController& shared();
 
     QList<IXDocument*> documents() const;

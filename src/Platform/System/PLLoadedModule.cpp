@@ -1,5 +1,7 @@
 #include "Platform/System/PLLoadedModule.h"
 
+#include "Platform/Core/PLExitGuard.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +31,8 @@ void* PLLoadedModule::entry(const QString& fileName, const char* entryName, cons
         QLibrary library(path);
         library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
         void* const address = reinterpret_cast<void*>(library.resolve(entryName));
+        // The module's libraries registered exit handlers as they loaded.
+        PLExitGuard::rearm();
         if (failure) *failure = address ? QString() : library.errorString();
         return address;
     }
