@@ -41,6 +41,7 @@
 #include <QMetaMethod>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSet>
 
 #include <algorithm>
@@ -535,8 +536,10 @@ void IXOutlineMapView::incIdentationForRow(const QModelIndex& index)
     if (!siblings.valid() || siblings.index < 1) return;
     const std::shared_ptr<IXBranchNode> previous = siblings.at(siblings.index - 1);
     if (!previous) return;
+    const int sideways = horizontalScrollBar()->value();
     siblings.remove(branch);
     previous->insertBranch(branch, -1);
+    selectMovedBranch(branch, sideways);
 }
 
 void IXOutlineMapView::decIdentationForRow(const QModelIndex& index)
@@ -550,6 +553,7 @@ void IXOutlineMapView::decIdentationForRow(const QModelIndex& index)
     const Siblings grand = Siblings::of(parentShared);
     const int index2 = int(parent->branches().indexOf(branch));
     if (!grand.valid() || index2 < 0) return;
+    const int sideways = horizontalScrollBar()->value();
     parent->removeBranch(branch);
     while (index2 < parent->branches().size()) {
         const std::shared_ptr<IXBranchNode> follower = parent->branches().at(index2);
@@ -557,6 +561,7 @@ void IXOutlineMapView::decIdentationForRow(const QModelIndex& index)
         branch->insertBranch(follower, -1);
     }
     grand.insert(branch, grand.index + 1);
+    selectMovedBranch(branch, sideways);
 }
 
 void IXOutlineMapView::moveSelectedBranch(bool up)
@@ -571,6 +576,21 @@ void IXOutlineMapView::moveSelectedBranch(bool up)
     siblings.remove(branch);
     siblings.insert(branch, siblings.index + (up ? -1 : 1));
     m_controller->setSelection(IXSelection::selectionWithNode(branch));
+}
+
+void IXOutlineMapView::selectMovedBranch(const std::shared_ptr<IXBranchNode>& branch, int sideways)
+{
+    if (m_controller) m_controller->setSelection(IXSelection::selectionWithNode(branch));
+    const QModelIndex row = m_model->indexForBranch(branch.get(), 0);
+    if (!row.isValid()) return;
+    // A collapsed new parent opens (its branch with it, in the same undo step) to show the row.
+    for (QModelIndex above = row.parent(); above.isValid(); above = above.parent()) expand(above);
+    // The selection may already have been the branch, so that no notice came to select the row.
+    updateSelection();
+    selectionModel()->setCurrentIndex(row.siblingAtColumn(IXOutlineModel::Title), QItemSelectionModel::NoUpdate);
+    // Into view up or down only: the columns stay where the user had scrolled them.
+    scrollTo(row);
+    horizontalScrollBar()->setValue(sideways);
 }
 
 // --- Keys and mouse ---
@@ -626,11 +646,17 @@ try {
         startTitleEditing(event);
         return;
     }
+    // The moves keep their branch selected: the tree's own arrow keys would then move the
+    // current row or scroll sideways, and the next move would take another branch.
     if (option && code == PLKeyboard::RightArrow) {
         incIdentationForRow(selected);
-    } else if (option && code == PLKeyboard::LeftArrow) {
+        return;
+    }
+    if (option && code == PLKeyboard::LeftArrow) {
         decIdentationForRow(selected);
-    } else if (option && (code == PLKeyboard::UpArrow || code == PLKeyboard::DownArrow)) {
+        return;
+    }
+    if (option && (code == PLKeyboard::UpArrow || code == PLKeyboard::DownArrow)) {
         moveSelectedBranch(code == PLKeyboard::UpArrow);
         return;
     }

@@ -42,7 +42,8 @@ class UTImageSetCell;
 //
 // Keys: Escape deselects; Return adds a sibling (Shift: before, Alt: a sub-branch); Delete
 // removes the selection; Space, F2 and typing edit the title; Alt+Right indents, Alt+Left
-// outdents, Alt+Up and Alt+Down move the branch among its siblings (each one undo step).
+// outdents, Alt+Up and Alt+Down move the branch among its siblings (each one undo step, the
+// moved branch staying selected and in view).
 // Control-click and the right button start the context menu tool; the header's context menu
 // switches columns. The pointer over an indicator cell shows the picture in the info tag, or
 // opens the comment's yellow note or the attachments' balloon (IXOutlineHoverTags). Rows drag to move branches. Date
@@ -172,6 +173,10 @@ private:
     void rowWillChange(const QModelIndex& index, int oldFlags, int oldWidth, int newFlags, int newWidth);
     void rowExpansionChanged(const QModelIndex& index, bool expanded);
     void sendToController(IXCommand command);
+    // After an indent or outdent: the branch alone selected, in the window too, its row
+    // current, its new parent open and the row scrolled into view, the columns back at the
+    // sideways scroll they had before the move.
+    void selectMovedBranch(const std::shared_ptr<IXBranchNode>& branch, int sideways);
     void startTitleEditing(QKeyEvent* event);
     void showColumnMenu(const QPoint& globalPosition);
     void buildColumnMenu();

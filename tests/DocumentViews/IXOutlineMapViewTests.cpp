@@ -25,11 +25,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace {
@@ -282,6 +284,82 @@ TEST_F(OutlineTest, IndentOutdentAndMovesByKeysGiveTheTreesAndUndoInOneStep)
         EXPECT_FALSE(undo.canUndo()) << step.row;
     }
     EXPECT_EQ(resets->count(), 0);
+}
+
+TEST_F(OutlineTest, IndentAndOutdentKeepTheMovedBranchSelectedAndInView)
+{
+    // Short and narrow: rows lie below the fold and columns beside it.
+    view->resize(150, 80);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QScrollBar* sideways = view->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    const QStringList original = documentTree();
+    const struct {
+        const char* what;
+        const char* row;
+        const char* collapsed;  // a branch collapsed before the keys, or none
+        const char* keys;  // Alt with R: Right, L: Left
+        QStringList tree;
+    } cases[] = {
+        {"indent twice", "A3", nullptr, "RR", {"A", "  A1", "  A2", "    A2a", "      A3", "B", "C", "  C1"}},
+        {"outdent twice", "A2a", nullptr, "LL", {"A", "  A1", "  A2", "A2a", "  A3", "B", "C", "  C1"}},
+        {"outdent below a collapsed neighbour",
+         "A3",
+         "A2",
+         "L",
+         {"A", "  A1", "  A2", "    A2a", "A3", "B", "C", "  C1"}},
+        // The neighbour opens to show the branch it took.
+        {"indent into a collapsed neighbour",
+         "A3",
+         "A2",
+         "R",
+         {"A", "  A1", "  A2", "    A2a", "    A3", "B", "C", "  C1"}},
+        {"indent then outdent", "B", nullptr, "RL", original},
+    };
+    for (const auto& step : cases) {
+        SCOPED_TRACE(step.what);
+        if (step.collapsed) {
+            find(QString::fromLatin1(step.collapsed))->style()->setValue(IXStyle::BranchCollapsed, true);
+            endTurn();
+        }
+        const auto moved = find(QString::fromLatin1(step.row));
+        select(QString::fromLatin1(step.row));
+        sideways->setValue(sideways->maximum() / 2);
+        const int scrolled = sideways->value();
+        for (const char* key = step.keys; *key; ++key) {
+            QTest::keyClick(view, *key == 'R' ? Qt::Key_Right : Qt::Key_Left, Qt::AltModifier);
+            endTurn();
+            // The moved branch alone is selected, in the window too, its row current and shown.
+            EXPECT_EQ(selectedTitles(), QString::fromLatin1(step.row));
+            EXPECT_TRUE(view->layoutContext()->selection() == IXSelection::selectionWithNode(moved));
+            const QModelIndex row = view->indexForBranch(moved.get(), 0);
+            EXPECT_EQ(view->currentIndex().siblingAtColumn(0), row);
+            for (QModelIndex above = row.parent(); above.isValid(); above = above.parent())
+                EXPECT_TRUE(view->isExpanded(above))
+                    << above.siblingAtColumn(IXOutlineModel::Title).data().toString().toStdString();
+            const QRect shown = view->visualRect(row);
+            EXPECT_TRUE(shown.isValid() && shown.top() >= 0 && shown.bottom() < view->viewport()->height())
+                << shown.top() << ".." << shown.bottom() << " of " << view->viewport()->height();
+            EXPECT_EQ(sideways->value(), scrolled);
+        }
+        EXPECT_EQ(documentTree(), step.tree);
+        EXPECT_EQ(outlineTree(), step.tree);
+        // Each key is one undo step, the opened neighbour's collapse included.
+        for (std::size_t i = 0; i < std::strlen(step.keys); ++i) {
+            ASSERT_TRUE(undo.canUndo());
+            undo.undo();
+            endTurn();
+        }
+        EXPECT_EQ(documentTree(), original);
+        if (step.collapsed) {
+            const auto collapsed = find(QString::fromLatin1(step.collapsed));
+            EXPECT_TRUE(collapsed->existingStyle()->value(IXStyle::BranchCollapsed));
+            undo.undo();
+            endTurn();
+        }
+        EXPECT_FALSE(undo.canUndo());
+    }
 }
 
 TEST_F(OutlineTest, KeysSendTheWindowCommandsAndTypingEditsTheTitle)
