@@ -5,6 +5,7 @@
 #include "Inspectors/Inspectors/IXInspectedController.h"
 #include "Inspectors/Panels/IXInspectorPanel.h"
 #include "Inspectors/Panels/IXInspectorPanelView.h"
+#include "Inspectors/Panels/IXInspectorWheelGuard.h"
 #include "Inspectors/Inspectors/IXInspectorView.h"
 #include "Inspectors/Inspectors/IXSelectionSurvey.h"
 #include "Platform/Core/PLExceptionBoundary.h"
@@ -223,6 +224,7 @@ void IXInspectorManager::inspectorViewUpdateNotification(IXInspectorController*)
 void IXInspectorManager::setTargetView(IXInspectorView* view)
 {
     m_targetView = view;
+    IXInspectorWheelGuard::guard(view);
 }
 
 IXInspectorView* IXInspectorManager::targetView() const

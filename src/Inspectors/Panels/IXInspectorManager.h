@@ -26,7 +26,9 @@ class QSettings;
 //    kept in the settings between runs ("IXInspectorPanelCount", "IXInspectorPanel[i].views",
 //    ".visible", ".frame", "IXInspectorPanelView[name].collapsed");
 //  - side pane: each document window's own manager fills a target view beside the map with
-//    one titled section per applicable inspector; nothing is stored.
+//    one titled section per applicable inspector; nothing is stored. A control in it takes
+//    the wheel only while it holds the focus, so the wheel scrolls the pane
+//    (IXInspectorWheelGuard).
 //
 // Inspectors are made by class name from what was registered (registerInspectorClass); a
 // standard name nobody registered is left out, with its pane and menu item. The first panels

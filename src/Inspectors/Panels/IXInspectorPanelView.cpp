@@ -3,6 +3,7 @@
 #include "Inspectors/Panels/IXInspectorController.h"
 #include "Inspectors/Panels/IXInspectorPanel.h"
 #include "Inspectors/Panels/IXInspectorPanelHost.h"
+#include "Inspectors/Panels/IXInspectorWheelGuard.h"
 #include "Inspectors/Panels/IXPanelSnapping.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 
@@ -34,6 +35,7 @@ IXInspectorPanelView::IXInspectorPanelView(IXInspectorPanelHost* host, QWidget* 
     m_closeButton->hide();
     m_closeButton->setParent(this);
     m_closeButton->hide();
+    IXInspectorWheelGuard::guard(this);
 }
 
 void IXInspectorPanelView::setController(IXInspectorController* controller)

@@ -18,7 +18,8 @@ class QToolButton;
 // In the header a click toggles the pane; dragging by more than 2 pixels moves the panel, or,
 // for a pane below the first, tears it and the panes under it off into a new panel; a panel
 // released with its top at another panel's bottom (left edges close) joins that panel and
-// disappears (IXPanelSnapping has the distances).
+// disappears (IXPanelSnapping has the distances). A control in the pane takes the wheel only
+// while it holds the focus (IXInspectorWheelGuard).
 class IXInspectorPanelView : public QWidget {
     Q_OBJECT
 public:
