@@ -44,6 +44,8 @@ IXUserTemplatesDialog::IXUserTemplatesDialog(const QStringList& userTemplates, Q
     column->addWidget(m_name);
     column->addWidget(buttons);
     resize(360, 320);
+    // A name typed as the window opens goes into the field, and Return saves under it.
+    m_name->setFocus();
 }
 
 QString IXUserTemplatesDialog::name() const

@@ -9,8 +9,9 @@ class QTableWidget;
 
 // The window that saves the HTML pane's template as a user template: the user's templates
 // listed by name ("???" for an empty one; choosing a row copies its name into the field), the
-// name field, Save and Cancel. Window-modal over the pane's window; its owner handles the
-// answer on finished() (Accepted is Save), so tests click it.
+// name field (which has the keys when the window opens), Save and Cancel. Window-modal over
+// the pane's window; its owner handles the answer on finished() (Accepted is Save), so tests
+// click it.
 class IXUserTemplatesDialog : public QDialog {
     Q_OBJECT
 public:

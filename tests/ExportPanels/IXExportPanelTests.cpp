@@ -463,6 +463,39 @@ TEST_F(X11ExportSheet, StaysModalWhenItsNativeWindowIsReplacedWhileShown)
     EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
+// HTML, Customize, Save as Template...: the window that opens has the X keyboard and its name
+// field the keys, so a name typed at once and Return save the template under that name.
+TEST_F(X11ExportSheet, ANameTypedAsTheSaveAsTemplateWindowOpensNamesTheTemplate)
+{
+    IXExportPanel* panel = pressCommandE();
+    ASSERT_TRUE(panel);
+    giveKeyboard(panel);
+    IXX11::key(QStringLiteral("alt+h"));
+    ASSERT_EQ(panel->selectedType(), IXExportTypes::HTML);
+    IXHTMLExportViewController* pane = IXExportPanelController::forController(*controller).htmlPane();
+    ASSERT_TRUE(pane && pane->selectTemplateWithName(QStringLiteral("Meadow")));
+    IXX11::click(pane->saveTemplateButton());
+    IXUserTemplatesDialog* window = nullptr;
+    ASSERT_TRUE(IXX11::waitFor([&] {
+        window = pane->userTemplatesDialog();
+        return window && window->isVisible();
+    }));
+    // Handed the keyboard as a window manager hands it to a window that opens.
+    giveKeyboard(window);
+    ASSERT_TRUE(IXX11::waitFor([window] { return window->isActiveWindow(); }));
+    IXX11::xdotool({QStringLiteral("type"), QStringLiteral("Mine")});
+    IXX11::key(QStringLiteral("Return"));
+    ASSERT_TRUE(IXX11::waitFor([pane] { return !pane->userTemplatesDialog(); }));
+    const QString templates = IXHTMLTemplateFolders().templatesFolder();
+    EXPECT_TRUE(QFileInfo(templates + QStringLiteral("/Mine.tdf")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(templates + QStringLiteral("/unnamed.tdf")));
+    ASSERT_TRUE(pane->currentTemplate());
+    EXPECT_EQ(pane->currentTemplate()->templateName, QStringLiteral("Mine"));
+    giveKeyboard(panel);
+    IXX11::key(QStringLiteral("Escape"));
+    EXPECT_TRUE(IXX11::waitFor([panel] { return !panel->isVisible(); }));
+}
+
 TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
 {
     IXExportPanel* panel = pressCommandE();

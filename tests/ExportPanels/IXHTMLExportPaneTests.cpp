@@ -24,6 +24,7 @@
 #include "Utilities/UTZipArchive.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -248,6 +249,29 @@ TEST_F(HTMLPane, UserTemplatesAreSavedOnlyInsideTheTemplatesFolder)
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_TRUE(dialogs.alerts.front().message.contains(QLatin1String("outside the templates folder")));
     EXPECT_EQ(QFileInfo(target).size(), 0);
+}
+
+// The save window's keys go to its name field as it opens: a name typed at once and Return
+// save the template under that name, not as "unnamed" nor over the user's template listed first.
+TEST_F(HTMLPane, ANameTypedAsTheSaveWindowOpensAndReturnSaveTheTemplateUnderIt)
+{
+    open();
+    saveAs(QStringLiteral("Old"));
+    const QString templates = folders().templatesFolder();
+    pane->showTab(QStringLiteral("preview"));
+    QTest::mouseClick(pane->saveTemplateButton(), Qt::LeftButton);
+    IXUserTemplatesDialog* window = pane->userTemplatesDialog();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([window] { return window->isVisible(); }));
+    QApplication::setActiveWindow(window);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    QTest::keyClicks(focus, QStringLiteral("Mine"));
+    QTest::keyClick(focus, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([this] { return !pane->userTemplatesDialog(); }));
+    EXPECT_TRUE(QFileInfo(templates + QStringLiteral("/Mine.tdf")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(templates + QStringLiteral("/unnamed.tdf")));
+    EXPECT_EQ(chosen(), QStringLiteral("Mine"));
 }
 
 TEST_F(HTMLPane, DeleteSendsOnlyAUserTemplateToTheTrashAndRemovesALinkAsALink)
