@@ -19,8 +19,10 @@ class QVBoxLayout;
 
 // The export panel's sheet on a document window (window-modal): the row of export types, the
 // root branch to export, the option pane of the chosen type and Next and Cancel. Choosing a
-// type shows its pane and resizes the sheet by the pane's height, its top edge kept. Next
-// asks the validator (the sheet stays open when it refuses) and then accepts; Cancel rejects.
+// type shows its pane and resizes the sheet by the pane's height, its top edge and width kept
+// (wider only for a pane that needs more); it opens again as wide as it was closed, so the
+// type buttons stay where they were. Next asks the validator (the sheet stays open when it
+// refuses) and then accepts; Cancel, and Escape wherever the keys are in it, reject.
 // Next is disabled while the chosen type's pane says it cannot export.
 // The Word and PowerPoint panes are the sheet's own; the panes of the other types are asked
 // of the pane maker on their first showing and kept (owned by the sheet) until forgotten.
@@ -38,6 +40,8 @@ public:
     int selectedType() const;
     // Chooses the type and shows its pane.
     void selectType(int type);
+    // Sizes the sheet for an opening: as tall as its pane asks, as wide as it was closed.
+    void sizeForOpening();
 
     void setRootBranches(const QStringList& titles, int selected);
     int rootIndex() const;
@@ -82,4 +86,5 @@ private:
     PaneMaker m_paneMaker;
     QMap<int, QPointer<QWidget>> m_madePanes;
     QSet<int> m_unexportable;
+    int m_closedWidth = 0;  // 0 until first closed
 };

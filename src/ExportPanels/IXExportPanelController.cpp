@@ -226,7 +226,7 @@ void IXExportPanelController::beginSheet()
     m_panel->wordPane()->setOptions(storedOptions(IXExportTypes::Word));
     m_panel->powerPointPane()->setOptions(storedOptions(IXExportTypes::PowerPoint));
     m_panel->selectType(m_type);
-    m_panel->adjustSize();
+    m_panel->sizeForOpening();
     m_panel->open();
 }
 

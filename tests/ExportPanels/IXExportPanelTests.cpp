@@ -383,6 +383,37 @@ TEST_F(ExportPanelTest, CommandEOpensTheSheetAndWordIsWrittenStoredAndOpenedOnYe
     EXPECT_EQ(opener.opened.size(), 1);
 }
 
+// Once each pane has been shown (the widest makes the sheet as wide as it needs), the sheet
+// keeps its width, whichever pane it shows and whichever it showed when it was closed, so its
+// type buttons stay where they were.
+TEST_F(ExportPanelTest, TheSheetKeepsOneWidthAndItsTypeButtonsStayInPlace)
+{
+    const QList<int> types = IXExportTypes::offeredTypes(controller->documentLayout());
+    ASSERT_GE(types.size(), 5);
+    IXExportPanel* panel = pressCommandE();
+    ASSERT_TRUE(panel);
+    // The sheet's width and where each type button stands in it.
+    const auto place = [&types](IXExportPanel* sheet) {
+        QCoreApplication::processEvents();
+        QList<int> lefts {sheet->width()};
+        for (int type : types) lefts += sheet->typeButton(type)->mapTo(sheet, QPoint()).x();
+        return lefts;
+    };
+    for (int type : types) panel->typeButton(type)->click();
+    const QList<int> first = place(panel);
+    for (int type : types) {
+        SCOPED_TRACE(IXExportTypes::title(type).toStdString());
+        panel->typeButton(type)->click();
+        ASSERT_EQ(panel->selectedType(), type);
+        EXPECT_EQ(place(panel), first) << "shown";
+        panel->cancelButton()->click();
+        ASSERT_FALSE(panel->isVisible());
+        panel = pressCommandE();
+        ASSERT_EQ(panel->selectedType(), type);
+        EXPECT_EQ(place(panel), first) << "opened again";
+    }
+}
+
 // Alt and a type's letter, then Return at once, as keys queued on a busy machine arrive: the
 // run is of the type chosen, not of the one chosen before.
 TEST_F(ExportPanelTest, AltLetterThenReturnRunsTheTypeChosenAtOnce)

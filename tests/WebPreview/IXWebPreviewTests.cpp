@@ -1,9 +1,13 @@
 // The HTML pane's preview in the web engine's view, on the X display of the X11 tests (the
 // offscreen runs skip): each shipped template's page is shown, a colour set in the pane shows
-// in the page, and a saved user template's thumbnail is a picture of the preview. The
-// pictures are kept beside headless Chromium's screenshots of the same page (IX_SAVE_RENDERS).
+// in the page, a saved user template's thumbnail is a picture of the preview and Escape in the
+// page cancels the export sheet. The pictures are kept beside headless Chromium's screenshots
+// of the same page (IX_SAVE_RENDERS).
 #include "ExportPanels/HTMLPaneFixture.h"
 
+#include "DocumentWindow/IXX11TestSupport.h"
+#include "ExportPanels/IXExportPanel.h"
+#include "ExportPanels/IXExportTypes.h"
 #include "ExportPanels/IXHTMLOptionControls.h"
 #include "ExportPanels/IXHTMLPreviewModule.h"
 #include "ExportPanels/IXHTMLPreviewView.h"
@@ -11,11 +15,13 @@
 #include "Platform/XML/PLXMLSchemaValidator.h"
 #include "TestSupport/IXSavedRenders.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -192,6 +198,35 @@ TEST_F(X11HTMLPreview, AWindowThatShowedThePreviewStaysAPlainWindowAndCloses)
     pane.reset();
     QCoreApplication::processEvents();
     EXPECT_TRUE(other.isVisible());
+}
+
+// The export sheet showing the HTML pane, whose preview took the keys from a click in the page:
+// Escape cancels the sheet there as anywhere else in it.
+TEST_F(X11HTMLPreview, EscapeCancelsTheExportSheetWhileThePreviewHasTheKeys)
+{
+    if (const QString missing = IXX11::missing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    open();
+    auto* sheet = new IXExportPanel(&window);
+    sheet->setPaneMaker([this](int type) { return type == IXExportTypes::HTML ? pane->exportView() : nullptr; });
+    sheet->setTypes({IXExportTypes::HTML});
+    sheet->selectType(IXExportTypes::HTML);
+    sheet->open();
+    ASSERT_TRUE(showPreview(0)) << "the page did not load";
+    ASSERT_TRUE(waitForPicture({})) << "the page was never drawn";
+    QSignalSpy rejected(sheet, &QDialog::rejected);
+    // A click beside the page's links, in its bottom right corner.
+    QWidget* page = pane->previewView().widget();
+    IXX11::click(page, QPoint(page->width() - 8, page->height() - 8));
+    ASSERT_TRUE(IXX11::waitFor([page] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && page->isAncestorOf(focus) && focus->window()->isActiveWindow();
+    })) << "the page did not take the keys";
+    IXX11::key(QStringLiteral("Escape"));
+    EXPECT_TRUE(IXX11::waitFor([sheet] { return !sheet->isVisible(); }));
+    EXPECT_EQ(rejected.size(), 1);
 }
 
 // Maps read on worker threads (each checked against its schema, as an opening does) while the
