@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -183,6 +184,7 @@ QWidget* IXHTMLExportViewController::makeCustomizeTab()
     m_preview = IXHTMLPreviewView::make(tab);
     m_preview->widget()->setMinimumSize(400, 300);
     m_preview->setLoadedHandler([this](bool) { ++m_loadedCount; });
+    m_preview->setAlertHandler([this](const QString& message) { showPageAlert(message); });
     auto* splitter = new QSplitter(Qt::Horizontal, tab);
     splitter->addWidget(m_controls->view());
     splitter->addWidget(m_preview->widget());
@@ -206,6 +208,7 @@ QWidget* IXHTMLExportViewController::makePlacementTab()
     m_placementPreview = IXHTMLPreviewView::make(tab);
     m_placementPreview->widget()->setMinimumSize(300, 200);
     m_placementPreview->setLoadedHandler([this](bool) { ++m_loadedCount; });
+    m_placementPreview->setAlertHandler([this](const QString& message) { showPageAlert(message); });
     PLExceptionBoundary::connect(m_placementOutline->selectionModel(), &QItemSelectionModel::currentChanged, this,
                                  [this] { placementSelectionChanged(); });
     PLExceptionBoundary::connect(m_placementView, &IXEHTPlacementView::layoutChanged, this, [this] {
@@ -500,6 +503,23 @@ void IXHTMLExportViewController::showAlert(const QString& title, const PLError& 
     alert.message = error.failureReason();
     alert.buttons = {localized("OK")};
     IXDialogs::shared().runAlert(alert, exportView());
+}
+
+void IXHTMLExportViewController::showPageAlert(const QString& message)
+{
+    // The program's own box, shown once the page's script has gone on (a preview's links
+    // between its pages say they are not followed): the engine's is titled with the page's
+    // file address.
+    if (PLRunLoop::isPending(this, "pageAlert")) return;
+    PLRunLoop::perform(this, "pageAlert", [this, message] {
+        IXDialogs::Alert alert;
+        alert.title = QGuiApplication::applicationDisplayName();
+        alert.message = message;
+        alert.buttons = {localized("OK")};
+        alert.cancelButton = 0;
+        alert.style = IXDialogs::AlertStyle::Informational;
+        IXDialogs::shared().runAlert(alert, exportView());
+    });
 }
 
 void IXHTMLExportViewController::saveTemplate()

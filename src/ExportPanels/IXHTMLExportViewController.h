@@ -122,6 +122,8 @@ private:
     void reloadUserTemplates(const QString& select);
     void showProblem();
     void showAlert(const QString& title, const PLError& error) const;
+    // What a preview page's script asked to be shown in a box.
+    void showPageAlert(const QString& message);
     // The thumbnail a saved user template gets: a picture of the preview.
     QImage previewThumbnail() const;
     QVariantMap* documentOptions(const QString& name) const;

@@ -57,6 +57,7 @@ void IXHTMLPreviewStarting::setView(std::unique_ptr<IXHTMLPreviewView> view)
     m_view = std::move(view);
     m_view->setLoadedHandler([this](bool ok) { loaded(ok); });
     m_view->setRefusedHandler([this](const QUrl& url) { refused(url); });
+    m_view->setAlertHandler([this](const QString& message) { alerted(message); });
     m_stack->addWidget(m_view->widget());
     m_stack->setCurrentWidget(m_view->widget());
     m_stack->removeWidget(m_message);

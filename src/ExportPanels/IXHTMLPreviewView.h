@@ -11,7 +11,8 @@ class QWidget;
 
 // What the HTML pane needs of a view that shows the preview page it wrote: load a file's
 // page (scripts and style sheets included), show an error in its place, tell when a page has
-// loaded and when it refused to leave the site shown, and give a picture of what it shows.
+// loaded, when it refused to leave the site shown and what a page asked to be shown in a box
+// (the view shows no box of its own), and give a picture of what it shows.
 // The web engine's view is installed by the application (installFactory); without one the
 // pane shows a picture-less notice. The view's widget belongs to the parent given to the
 // factory.
@@ -30,6 +31,9 @@ public:
     // Told of each page or window the view refused to open, being outside the site it shows
     // (the address, empty for a window).
     void setRefusedHandler(std::function<void(const QUrl&)> handler) { m_refused = std::move(handler); }
+    // Told of each message a page's script gives to be shown in a box (its text), for the
+    // program to show in a box of its own.
+    void setAlertHandler(std::function<void(const QString&)> handler) { m_alert = std::move(handler); }
     // The view's picture at its size in pixels; null when it shows nothing.
     virtual QImage picture() const = 0;
 
@@ -48,8 +52,13 @@ protected:
     {
         if (m_refused) m_refused(url);
     }
+    void alerted(const QString& message)
+    {
+        if (m_alert) m_alert(message);
+    }
 
 private:
     std::function<void(bool)> m_loaded;
     std::function<void(const QUrl&)> m_refused;
+    std::function<void(const QString&)> m_alert;
 };

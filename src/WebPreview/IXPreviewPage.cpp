@@ -5,9 +5,11 @@
 
 #include <utility>
 
-IXPreviewPage::IXPreviewPage(QWebEngineProfile* profile, QObject* parent, std::function<void(const QUrl&)> refused)
+IXPreviewPage::IXPreviewPage(QWebEngineProfile* profile, QObject* parent, std::function<void(const QUrl&)> refused,
+                             std::function<void(const QString&)> alert)
     : QWebEnginePage(profile, parent)
     , m_refused(std::move(refused))
+    , m_alert(std::move(alert))
 {
 }
 
@@ -29,4 +31,11 @@ try {
 } catch (...) {
     PLExceptionBoundary::caught();
     return nullptr;
+}
+
+void IXPreviewPage::javaScriptAlert(const QUrl&, const QString& message)
+try {
+    if (m_alert) m_alert(message);
+} catch (...) {
+    PLExceptionBoundary::caught();
 }

@@ -46,7 +46,9 @@ IXWebEnginePreviewView::IXWebEnginePreviewView(QWidget* parent)
     , m_view(new QWebEngineView(m_stack))
     , m_error(new QLabel(m_stack))
 {
-    m_page = new IXPreviewPage(previewProfile(), m_view, [this](const QUrl& url) { refused(url); });
+    m_page = new IXPreviewPage(
+        previewProfile(), m_view, [this](const QUrl& url) { refused(url); },
+        [this](const QString& message) { alerted(message); });
     m_view->setPage(m_page);
     m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignCenter);
@@ -57,7 +59,7 @@ IXWebEnginePreviewView::IXWebEnginePreviewView(QWidget* parent)
 
 IXWebEnginePreviewView::~IXWebEnginePreviewView()
 {
-    if (m_page) m_page->forgetRefused();
+    if (m_page) m_page->forgetTold();
     IXPreviewSites::shared().release(m_site);
 }
 

@@ -14,8 +14,8 @@ class QWebEngineView;
 // wrote, with its scripts and style sheets, in a view whose profile keeps nothing on disk and
 // that loads nothing but the files of the page's folder (IXPreviewSites): no link, picture,
 // frame or script of the page reaches the network or another file.
-// An error is shown as text in the view's place until the next page. install() makes it the
-// pane's preview view.
+// An error is shown as text in the view's place until the next page; a page's alert is handed
+// on as text, never shown in the engine's own box. install() makes it the pane's preview view.
 class IXWebEnginePreviewView : public IXHTMLPreviewView {
 public:
     explicit IXWebEnginePreviewView(QWidget* parent);

@@ -1,8 +1,8 @@
 // The HTML pane's preview in the web engine's view, on the X display of the X11 tests (the
 // offscreen runs skip): each shipped template's page is shown, a colour set in the pane shows
-// in the page, a saved user template's thumbnail is a picture of the preview and Escape in the
-// page cancels the export sheet. The pictures are kept beside headless Chromium's screenshots
-// of the same page (IX_SAVE_RENDERS).
+// in the page, a saved user template's thumbnail is a picture of the preview, Escape in the
+// page cancels the export sheet and a link between pages is answered in the program's box. The
+// pictures are kept beside headless Chromium's screenshots of the same page (IX_SAVE_RENDERS).
 #include "ExportPanels/HTMLPaneFixture.h"
 
 #include "DocumentWindow/IXX11TestSupport.h"
@@ -17,12 +17,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -227,6 +230,58 @@ TEST_F(X11HTMLPreview, EscapeCancelsTheExportSheetWhileThePreviewHasTheKeys)
     IXX11::key(QStringLiteral("Escape"));
     EXPECT_TRUE(IXX11::waitFor([sheet] { return !sheet->isVisible(); }));
     EXPECT_EQ(rejected.size(), 1);
+}
+
+// A link between the preview's pages, clicked: a box of the program's own says that links are
+// not followed, titled with the program's name and not with the page's file address.
+TEST_F(X11HTMLPreview, APreviewLinkIsAnsweredInABoxOfTheProgramsOwn)
+{
+    if (const QString missing = IXX11::missing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+    open();
+    ASSERT_TRUE(showPreview(0)) << "the page did not load";
+    // The page's links to the other pages laid over the whole page: a click anywhere is on one.
+    const QString index = folders().previewFolder() + QStringLiteral("/index.htm");
+    QFile file(index);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString page = QString::fromUtf8(file.readAll());
+    file.close();
+    ASSERT_TRUE(page.contains(QLatin1String("javascript:alert("))) << "the preview has no link to another page";
+    const qsizetype head = page.indexOf(QLatin1String("</head>"), 0, Qt::CaseInsensitive);
+    ASSERT_GE(head, 0);
+    page.insert(head, QStringLiteral("<style>a[href^='javascript:'] { position: fixed !important; left: 0 !important;"
+                                     " top: 0 !important; width: 100% !important; height: 100% !important;"
+                                     " z-index: 2147483647; }</style>"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(page.toUtf8());
+    file.close();
+    const int loaded = pane->loadedCount();
+    pane->previewView().loadPage(QUrl::fromLocalFile(index));
+    ASSERT_TRUE(waitFor([&] { return pane->loadedCount() > loaded; })) << "the page did not load";
+    ASSERT_TRUE(waitForPicture({})) << "the page was never drawn";
+
+    // The boxes as a user sees them, each noted and closed as it shows.
+    IXDialogs::install(nullptr);
+    QString title;
+    QString text;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && title.isNull()) {
+                title = box->windowTitle();
+                text = box->text() + QLatin1Char('\n') + box->informativeText();
+                box->done(0);
+            }
+    });
+    watch.start(20);
+    IXX11::click(pane->previewView().widget());
+    const bool boxShown = IXX11::waitFor([&] { return !title.isNull(); });
+    watch.stop();
+    IXDialogs::install(&dialogs);
+    ASSERT_TRUE(boxShown) << "the click showed no box";
+    EXPECT_EQ(title, QGuiApplication::applicationDisplayName());
+    EXPECT_FALSE(title.contains(QLatin1String("file:"))) << title.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Links are not followed in the preview.\nExport the site to follow them.")))
+        << text.toStdString();
 }
 
 // Maps read on worker threads (each checked against its schema, as an opening does) while the
