@@ -189,7 +189,7 @@ TEST(DocumentSearchEnumeratorTest, NoteReplacementTakesTheLookOfWhatItReplaces)
     text.append(QStringLiteral(" three"), red);
     text.append(PLAttributedString::fromAttachment(picture, red));
     const int end = text.length();
-    const QString pictureCharacter(QChar(PLAttributedString::AttachmentCharacter));
+    const QString pictureCharacter {QChar(PLAttributedString::AttachmentCharacter)};
     const struct {
         const char* name;
         PLRange range;
