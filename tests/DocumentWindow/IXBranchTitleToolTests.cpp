@@ -420,6 +420,9 @@ TEST_F(BranchTitleToolTest, MisspelledWordsAreMarkedWhileTyping)
     EXPECT_EQ(marked, QStringList {QStringLiteral("wrods")});
 }
 
+// A brainstorm goes on to the next branch this long after Return.
+constexpr std::chrono::milliseconds BrainstormNextDelay(100);
+
 TEST_F(BranchTitleToolTest, BrainstormTypesARunOfBranches)
 {
     select(second);
@@ -428,14 +431,14 @@ TEST_F(BranchTitleToolTest, BrainstormTypesARunOfBranches)
     ASSERT_TRUE(titleTool());
     type(QStringLiteral("One"));
     QTest::keyClick(window, Qt::Key_Return);
-    spin(150);
+    settle(BrainstormNextDelay);
     ASSERT_TRUE(titleTool()) << "Return goes on with a sibling";
     type(QStringLiteral("Two"));
     QTest::keyClick(window, Qt::Key_Return);
-    spin(150);
+    settle(BrainstormNextDelay);
     ASSERT_EQ(second->branches().size(), 3);
     QTest::keyClick(window, Qt::Key_Escape);
-    spin(10);
+    settle();
     EXPECT_FALSE(controller->brainStorm().isRunning());
     QStringList titles;
     for (const auto& child : second->branches()) titles << child->title();
@@ -460,7 +463,7 @@ TEST_F(BranchTitleToolTest, BrainstormKeepsABranchTypedBeforeAClickElsewhere)
         ASSERT_TRUE(titleTool());
         if (c.typed) type(QStringLiteral("Idea one"));
         clickMap(emptyCanvas());
-        spin(150);
+        settle(BrainstormNextDelay);
         QStringList titles;
         for (const auto& child : second->branches()) titles << child->title();
         EXPECT_EQ(titles, c.typed ? QStringList {QStringLiteral("Idea one")} : QStringList {});
@@ -512,12 +515,12 @@ TEST_F(BranchTitleToolTest, TheEditorLiesOverTheTitleAtEveryZoom)
             for (double zoom : {0.5, 1.0, 2.0}) {
                 SCOPED_TRACE(QStringLiteral("layout %1 at %2, %3").arg(layout).arg(zoom).arg(text).toStdString());
                 scroller->setScaleFactor(zoom);
-                spin(20);
+                settle();
                 IXBranchTitleTool* tool = titleTool();
                 ASSERT_TRUE(tool);
                 // The map draws only what is in view.
                 scroller->ensureWidgetVisible(tool->titleView());
-                spin(20);
+                settle();
                 IXLayoutContext* context = controller->layoutContext();
                 IXTextCell* title = context->cells().branchCellForNode(sub.get())->titleCell();
                 const QRectF shown = map->rectToQt(context->coordinates().convertRectFromCell(title->bounds(), title));
@@ -663,7 +666,7 @@ TEST_F(BranchTitleToolTest, TheEditorShrinksWhenTheMapIsZoomedOut)
     QTest::keyClick(window, Qt::Key_F2);
     for (double zoom : {1.0, 0.5, 0.25}) {
         IXScalingScrollView::scalingScrollView(mapView())->setScaleFactor(zoom);
-        spin(20);
+        settle();
         ASSERT_TRUE(titleTool());
         sizes << titleTool()->titleView()->size();
     }

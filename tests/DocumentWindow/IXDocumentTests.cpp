@@ -78,12 +78,15 @@ QMap<QString, QByteArray> packageParts(const std::optional<QByteArray>& package)
     return parts;
 }
 
+// Errors of reading, opening and saving are shown this long later, once the caller has unwound.
+constexpr std::chrono::milliseconds ErrorShownAfter(100);
+
 class IXDocumentTest : public ShellTest {
 protected:
     void TearDown() override
     {
         // Errors of failed openings are shown a moment later: to this test's dialogs.
-        spin(150);
+        settle(ErrorShownAfter);
         for (IXDocument* document : controller.documents()) controller.removeDocument(document);
         IXDocument::setWindowControllerFactory({});
     }
@@ -292,7 +295,7 @@ TEST_F(IXDocumentTest, AFailedSaveShowsOneErrorWithTheFileNameAndTheWritersText)
     document->documentNode()->packageParts().optionsForName(QStringLiteral("export")).insert(QStringLiteral("bad"), QVariant::fromValue(QPointF(1, 2)));
     document->markEdited();
     EXPECT_FALSE(document->saveDocument());
-    spin(150);
+    settle(ErrorShownAfter);
     IXApplicationServices::install(nullptr);
     ASSERT_EQ(dialogs.presentedErrors.size(), 1);
     EXPECT_EQ(dialogs.presentedErrors[0].failureReason(), "The document “map” could not be saved as “map.ixd”.");
@@ -367,7 +370,7 @@ TEST_F(IXDocumentTest, DamagedPackagesFailWithTheReadersError)
         EXPECT_EQ(error.userInfo().value(PLError::UnderlyingErrorKey).toString(),
                   readerWords + QStringLiteral("\n") + readerError.failureReason());
         EXPECT_TRUE(controller.documents().isEmpty());
-        spin(150);
+        settle(ErrorShownAfter);
         ASSERT_EQ(dialogs.presentedErrors.size(), 1) << "shown once, a moment later";
         EXPECT_EQ(dialogs.presentedErrors[0], error);
     }
@@ -582,7 +585,7 @@ TEST_F(IXDocumentTest, TemplateDataOfAnotherTypeOrDamagedIsRefused)
               "This version of Ideaflux cannot import files of the type “MS Word 2007 Document”.");
     EXPECT_FALSE(IXDocument::fromData(QByteArray("damaged"), IXDocumentTypes::Native, &error));
     EXPECT_EQ(error.failureReason(), "failed to load contents.xml");
-    spin(150);
+    settle(ErrorShownAfter);
     EXPECT_TRUE(dialogs.presentedErrors.isEmpty());
     std::unique_ptr<IXDocument> document = IXDocument::fromData(readFile(fixturePath(QStringLiteral("tree.ixd"))), IXDocumentTypes::Native, &error);
     ASSERT_TRUE(document);
@@ -725,7 +728,7 @@ TEST_F(IXDocumentTest, RevertReadsTheFileAgain)
     const auto node = document->documentNode();
     dialogs.alertAnswers = {0};
     EXPECT_FALSE(document->revertDocumentToSaved());
-    spin(150);
+    settle(ErrorShownAfter);
     EXPECT_EQ(dialogs.presentedErrors.size(), 1);
     EXPECT_EQ(document->documentNode(), node);
 }

@@ -85,7 +85,8 @@ TEST_F(FindAndSpellingTest, TheEditMenuFindsAndShowsTheHitOnTheMap)
     EXPECT_TRUE(search.panel()->isVisible());
     search.findField()->setEditText(QStringLiteral("sub"));
     search.findNext();
-    spin(50);
+    waitUntil(
+        [&] { return controller->selectedBranch() && controller->selectedBranch()->title() == QStringLiteral("Sub"); });
     ASSERT_TRUE(controller->selectedBranch());
     EXPECT_EQ(controller->selectedBranch()->title(), QStringLiteral("Sub"));
     EXPECT_TRUE(IXActionBridge::validate(nextItem));
@@ -114,7 +115,7 @@ TEST_F(FindAndSpellingTest, AnIgnoredWordMarksTheDocumentAndIsKeptByTheSave)
         auto second = std::dynamic_pointer_cast<IXBranchNode>(document->documentNode()->rootBranches().last());
         second->setTitle(QStringLiteral("Second brnach"));
         spelling.checkSpelling();
-        spin(50);
+        waitUntil([&] { return spelling.misspelledWord() == QStringLiteral("brnach"); });
         EXPECT_EQ(spelling.misspelledWord(), QStringLiteral("brnach"));
         EXPECT_EQ(controllerOf(document)->selectedBranch(), second);
         writeRenders(spelling.panel(), QStringLiteral("spelling-panel"));
@@ -123,7 +124,7 @@ TEST_F(FindAndSpellingTest, AnIgnoredWordMarksTheDocumentAndIsKeptByTheSave)
     ASSERT_TRUE(document->saveDocument());
     EXPECT_FALSE(document->isDocumentEdited());
     IXDocumentController::shared().removeDocument(document);
-    spin(10);
+    settle();
 
     IXDocument* reopened = open(path);
     ASSERT_TRUE(reopened);

@@ -84,7 +84,7 @@ protected:
         controller->toolbar().setShown(false);
         controller->documentWindow()->activateWindow();
         view->setFocus();
-        spin(20);
+        settle();
         context()->performLayoutIfNeeded();
     }
 

@@ -195,7 +195,7 @@ TEST_F(MapToolsTest, TheContextMenuFollowsTheKindOfNodeUnderTheClickAndSelectsIt
         std::static_pointer_cast<IXBranchNode>(main->branches().front())
             ->setIcons({QStringLiteral("one"), QStringLiteral("two")});
     });
-    spin(20);
+    settle();
     context()->performLayoutIfNeeded();
     using Menu = IXContextMenuProviding::Menu;
     const struct {
@@ -279,7 +279,7 @@ TEST_F(MapToolsTest, AMisspeltTitleOffersUpToTwelveGuessesAndIgnoring)
     open([&](IXDocumentNode& document) {
         std::static_pointer_cast<IXBranchNode>(document.rootBranches().back())->setTitle(word);
     });
-    spin(20);
+    settle();
     context()->performLayoutIfNeeded();
     const auto second = branch(word);
     ASSERT_TRUE(second);
@@ -317,7 +317,7 @@ TEST_F(MapToolsTest, AMisspeltTitleOffersUpToTwelveGuessesAndIgnoring)
     // Choosing a guess replaces the word, as one undo step.
     PLSpellChecker::sharedChecker().setIgnoredWords({}, node()->spellDocumentTag());
     context()->reloadBranches();
-    spin(20);
+    settle();
     context()->performLayoutIfNeeded();
     tool = rightClick(pointOn(second.get()));
     ASSERT_TRUE(tool);

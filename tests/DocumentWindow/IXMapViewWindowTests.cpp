@@ -74,7 +74,7 @@ TEST_F(MapViewWindowTest, ASelectedPictureShowsAsItDoesUnselected)
     const std::shared_ptr<IXPictureNode> own = second->addPicture();
     own->setFilePath(path);
     own->style()->setValue(IXStyle::PictureSize, PLSize(60, 60));
-    spin(20);
+    settle();
     context()->performLayoutIfNeeded();
     QWidget* window = controller->documentWindow();
     // Clear of the map view's top-left corner, or the fault hides.
@@ -123,7 +123,7 @@ TEST_F(MapViewWindowTest, ALayoutShownForTheFirstTimeOpensOnTheMap)
     for (int layout : {2, 0}) {
         SCOPED_TRACE(layout);
         controller->setDocumentLayout(layout);
-        spin(20);
+        settle();
         view = qobject_cast<IXMapView*>(controller->documentView());
         ASSERT_TRUE(view);
         context()->performLayoutIfNeeded();

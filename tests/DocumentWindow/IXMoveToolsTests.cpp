@@ -45,7 +45,7 @@ protected:
         });
         if (layout != 0) {
             controller->setDocumentLayout(layout);
-            spin(20);
+            settle();
             view = qobject_cast<IXMapView*>(controller->documentView());
             ASSERT_TRUE(view);
             view->setFocus();

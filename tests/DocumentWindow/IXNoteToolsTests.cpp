@@ -456,8 +456,7 @@ TEST_F(NoteToolsTest, EditOpensTheChosenAttachmentInTheObjectListForEditing)
     tool->matrix()->selectRow(1);
     menuItem(tool, QStringLiteral("Edit..."))->trigger();
     EXPECT_EQ(current<IXAttachmentsTool>(), nullptr);
-    spin(50);
-    spin(50);
+    settle();
     IXInspectorManager* manager = controller->inspectors()->manager();
     if (!manager) manager = &IXInspectorManager::shared();
     auto* objectList
@@ -602,7 +601,7 @@ TEST_F(NoteToolsTest, TheOutlinesIndicatorCellsShowThePictureTheNoteAndTheBalloo
     picture->addPictureData(png, QStringLiteral("Sky.png"));
     picture->setTitle(QStringLiteral("Sky"));
     controller->setDocumentLayout(3);
-    spin(50);
+    settle();
     auto* outline = qobject_cast<IXOutlineMapView*>(controller->documentView());
     ASSERT_TRUE(outline);
     outline->setAutoHideEmptyColumns(false);

@@ -47,9 +47,9 @@ protected:
         IXWindowController* controller = controllerOf(document);
         controller->documentWindow()->resize(900, 600);
         controller->documentWindow()->show();
-        spin(20);
+        settle();
         scroller(controller)->setScaleFactor(6.0);
-        spin(20);
+        settle();
         return controller;
     }
     static IXScalingScrollView* scroller(IXWindowController* controller)
@@ -144,17 +144,17 @@ TEST_F(OverviewWindowTest, ClicksAndDragsInTheGluedOverviewScrollTheMap)
 
     // Scrolling the map moves the marked part and makes no picture; a change of the map makes one.
     scroller(controller)->horizontalScrollBar()->setValue(scroller(controller)->horizontalScrollBar()->value() + 40);
-    spin(20);
+    waitUntil([&] { return view->visibleFrame() == visible(); });
     EXPECT_EQ(view->visibleFrame(), visible());
     EXPECT_EQ(overview->previewCount(), pictures);
     auto root = std::dynamic_pointer_cast<IXBranchNode>(controller->documentNode()->rootBranches().first());
     root->setTitle(QStringLiteral("A much longer title for the main branch"));
-    spin(50);
+    waitUntil([&] { return overview->previewCount() == pictures + 1; });
     EXPECT_EQ(overview->previewCount(), pictures + 1);
     EXPECT_EQ(view->documentFrame(), map(controller)->overviewDocumentViewFrame());
     // To look at: less zoomed, so that the marked part reads well.
     scroller(controller)->setScaleFactor(1.5);
-    spin(100);
+    settle();
     writePictures(controller->documentWindow(), QStringLiteral("glued"));
 }
 
@@ -249,7 +249,7 @@ TEST_F(OverviewWindowTest, TheFloatingPanelFitsThePictureAndScrollsTheActiveMap)
     QAction outline;
     outline.setData(3);
     IXCommandRegistry::send(controller, IXCommands::SwitchToView, &outline);
-    spin(50);
+    settle();
     panel.resetOverview();
     EXPECT_TRUE(view->documentPreview().isNull());
     EXPECT_EQ(view->visibleFrame(), PLRect());

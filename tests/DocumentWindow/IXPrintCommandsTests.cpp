@@ -123,7 +123,7 @@ TEST_F(PrintCommandsTest, ADocumentSavedInThePrintLayoutReopensInIt)
     controllerOf(document)->setDocumentLayout(9);
     ASSERT_TRUE(document->saveDocument());
     IXDocumentController::shared().removeDocument(document);
-    spin(10);
+    settle();
     document = open(path);
     ASSERT_TRUE(document);
     EXPECT_EQ(controllerOf(document)->documentLayout(), 9);

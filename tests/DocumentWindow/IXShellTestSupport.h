@@ -10,6 +10,7 @@
 #include "Platform/Core/PLEditor.h"
 #include "Platform/Core/PLError.h"
 #include "TestSupport/QStringPrinter.h"
+#include "TestSupport/RunLoopPast.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -188,6 +189,14 @@ protected:
         QEventLoop loop;
         QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
         loop.exec();
+        QCoreApplication::processEvents();
+    }
+    // Runs the deferred work due within the delay (up to a mark the run loop reaches after it)
+    // and the events that came meanwhile (layout requests, paints, the window system's), whatever
+    // the machine's pace.
+    static void settle(std::chrono::milliseconds delay = {})
+    {
+        EXPECT_TRUE(runLoopPast(delay));
         QCoreApplication::processEvents();
     }
 

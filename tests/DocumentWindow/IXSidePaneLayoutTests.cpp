@@ -77,16 +77,16 @@ TEST_F(SidePaneLayoutTest, EveryTextIsWholeAndNothingScrollsSidewaysInEveryLayou
     } layouts[] = {{0, "mindmap"}, {1, "topdown"}, {2, "leftright"}, {3, "outline"}, {4, "timeline"}, {9, "print"}};
     for (const auto& [layout, name] : layouts) {
         controller->setDocumentLayout(layout);
-        spin(50);
+        settle();
         // A branch opens the branch, icons and object list inspectors beside the map's.
         controller->setSelection(IXSelection::selectionWithNode(branch));
-        spin(100);
+        settle();
         QWidget* pane = scroller->widget();
         ASSERT_TRUE(pane) << name;
         // Every section open, as a person opens them one by one.
         for (IXInspectorView* section : pane->findChildren<IXInspectorView*>())
             if (!section->title().isNull()) section->setCollapsed(false);
-        spin(50);
+        settle();
         // The print layout shows the map's inspector only.
         ASSERT_GE(pane->findChildren<IXInspectorView*>(Qt::FindDirectChildrenOnly).size(), layout == 9 ? 1 : 3) << name;
         EXPECT_EQ(cutTexts(pane), QStringList()) << name;

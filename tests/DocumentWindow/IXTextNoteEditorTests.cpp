@@ -163,7 +163,7 @@ protected:
     void close(IXDocument* document)
     {
         IXDocumentController::shared().removeDocument(document);
-        spin(10);
+        settle();
     }
     static std::shared_ptr<IXBranchNode> firstRoot(IXDocument* document)
     {
@@ -172,7 +172,7 @@ protected:
     static void select(IXWindowController* controller, const std::shared_ptr<IXNode>& node)
     {
         controller->setSelection(IXSelection::selectionWithNode(node));
-        spin(20);
+        settle();
     }
     // A copy of tree.ixd whose first root branch has the rich note, saved.
     QString documentWithRichNote(PLAttributedString* stored)
@@ -226,7 +226,7 @@ TEST_F(TextNoteEditorTest, ARichNoteShowsEverythingAndKeepsItAfterAWordIsTyped)
     EXPECT_TRUE(shown.coloured);
     editor->showToolbarButton()->setChecked(true);
     editor->showRulerButton()->setChecked(true);
-    spin(20);
+    settle();
     writePictures(controller->window(), QStringLiteral("editor-glued"));
     writePictures(editor->window(), QStringLiteral("editor-glued-panel"));
 
@@ -314,7 +314,7 @@ TEST_F(TextNoteEditorTest, TheMenuCommandAndAFoundNoteOpenTheEditor)
     EXPECT_FALSE(IXCommandRegistry::isEnabled(controller, &edit));
     EXPECT_TRUE(IXCommandRegistry::isEnabled(controller, &newNote));
     IXCommandRegistry::send(controller, IXCommands::EditTextNote, &newNote);
-    spin(20);
+    waitUntil([&] { return branch->textnotes().size() == 1; });
     ASSERT_EQ(branch->textnotes().size(), 1);
     EXPECT_TRUE(IXCommandRegistry::isEnabled(controller, &edit));
 
@@ -343,7 +343,7 @@ TEST_F(TextNoteEditorTest, TheMenuCommandAndAFoundNoteOpenTheEditor)
     ASSERT_TRUE(floating.isVisible());
     EXPECT_FALSE(floating.isSlave());
     floating.showToolbarButton()->setChecked(true);
-    spin(20);
+    settle();
     writePictures(floating.window(), QStringLiteral("editor-floating"));
     floating.hide();
     spin(IXTextNoteInspector::FadeMilliseconds + 100);
@@ -399,7 +399,7 @@ TEST_F(NoteFocusTest, ClosingTheNoteEditorGivesTheKeysBackToTheMap)
     EXPECT_FALSE(mapInspector->authorField()->hasFocus());
     EXPECT_FALSE(mapInspector->authorField()->hasSelectedText());
     if (QWidget* focus = QApplication::focusWidget()) QTest::keyClick(focus, Qt::Key_Z);
-    spin(20);
+    settle();
     EXPECT_EQ(document->documentNode()->userName(), QStringLiteral("Ada"));
     EXPECT_EQ(branch->textnotes().first()->textString(), QStringLiteral("Note"));
 }

@@ -250,8 +250,8 @@ TEST_F(UpdateCheckTest, ACheckDeletedWhileItWaitsEndsItsTransfer)
         dialogs.alertAnswers.clear();
     }
     ASSERT_TRUE(deletedWhileWaiting);
-    // A pause past the transfer's timeout: its timer, started first, would have fired by its end.
-    spin(500);
+    // Past the transfer's timeout: its timer, started first, would have fired before the mark.
+    settle(std::chrono::milliseconds(500));
     EXPECT_TRUE(dialogs.alerts.isEmpty());
 }
 
@@ -264,7 +264,9 @@ TEST_F(UpdateCheckTest, TwoQuickCallsMakeOneRequest)
     EXPECT_TRUE(check.isChecking());
     dialogs.alertAnswers = {0, 0};
     ASSERT_TRUE(finished.wait(TestPatience::Milliseconds));
-    spin(100);
+    // No second transfer runs after the first.
+    EXPECT_FALSE(check.isChecking());
+    settle();
     EXPECT_EQ(finished.size(), 1);
     EXPECT_EQ(server.requests.size(), 1);
     EXPECT_EQ(alertTitles(), QStringList {text("UpdatesNotAvailableTitle")});
@@ -283,7 +285,7 @@ TEST_F(UpdateCheckTest, TheDelegateChecksSilentlyAtStartUpAndLoudlyFromTheMenu)
 
     // Off by default: the start-up asks nothing.
     delegate.applicationDidFinishLaunching();
-    spin(50);
+    EXPECT_FALSE(shared.isChecking());
     EXPECT_TRUE(server.requests.isEmpty());
     IXPreferences::setValue(IXPreferences::CheckForUpdateOnStartKey, 1);
     delegate.applicationDidFinishLaunching();

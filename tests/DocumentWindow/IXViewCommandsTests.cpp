@@ -28,6 +28,7 @@
 #include "MapLayout/IXLayoutContext.h"
 #include "Platform/Core/PLUndoManager.h"
 #include "TestSupport/TestPatience.h"
+#include "TestSupport/WaitUntil.h"
 #include "Utilities/UTZipArchive.h"
 
 #include <QAction>
@@ -294,12 +295,12 @@ TEST_F(ViewCommandsTest, MenusLookRight)
         if (!menu) continue;
         // Shown as the user would open it, so that its items are validated.
         menu->popup(QPoint(0, 0));
-        spin(20);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu, TestPatience::Milliseconds));
         writeRenders(menu, QStringLiteral("wincmds-menu-") + top->text().remove(QLatin1Char('&')));
         for (QAction* item : menu->actions())
             if (QMenu* sub = item->menu()) {
                 sub->popup(QPoint(0, 0));
-                spin(20);
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(sub, TestPatience::Milliseconds));
                 writeRenders(sub, QStringLiteral("wincmds-submenu-") + item->text().remove(QLatin1Char(' ')));
                 sub->hide();
             }
@@ -315,7 +316,7 @@ TEST_F(ViewCommandsTest, MenusLookRight)
 TEST_F(ViewCommandsTest, FilterFitsTheBranchThenScrollsItsParentBackIntoView)
 {
     controller->documentWindow()->resize(500, 400);
-    spin(20);
+    settle();
     IXMapView* view = controller->mapViewForLayout(0);
     IXScalingScrollView* scroller = IXScalingScrollView::scalingScrollView(view);
     ASSERT_TRUE(scroller);
@@ -343,7 +344,7 @@ TEST_F(ViewCommandsTest, FilterFitsTheBranchThenScrollsItsParentBackIntoView)
 TEST_F(ViewCommandsTest, FilterInTheTimelineAlsoFiltersTheOutlineBesideIt)
 {
     controller->setDocumentLayout(4);
-    spin(20);
+    settle();
     select(QStringLiteral("Sub"));
     send(IXCommands::ToggleFilter);
     EXPECT_EQ(controller->layoutContext()->branchFilter(), branch("Sub"));
@@ -424,10 +425,10 @@ TEST_F(ViewCommandsTest, EachShippedStyleRestylesTheMapAsOneUndoStep)
         for (const char* key : {"branch.frame.fill.bgcolor1", "branch.text.fgcolor", "branch.line.color"})
             EXPECT_EQ(masterValue(sheet, 2, key), masterValue(*shipped, 2, key)) << key;
         EXPECT_EQ(masterValue(sheet, 1, "document.bgcolor"), masterValue(*shipped, 1, "document.bgcolor"));
-        spin(50);
+        settle();
         controller->layoutContext()->performLayoutIfNeeded();
         IXScalingScrollView::scalingScrollView(controller->documentView())->scaleToFit(nullptr);
-        spin(50);
+        settle();
         writeRenders(controller->documentWindow(), QStringLiteral("wincmds-style-") + styles[index].name);
         undo();
         EXPECT_EQ(masterValue(sheet, 2, "branch.frame.fill.bgcolor1"), originalRoot);
@@ -503,7 +504,7 @@ TEST_F(ViewCommandsTest, FullScreenHidesAndRestoresToolbarInspectorsAndZoom)
     EXPECT_TRUE(toolbar->isVisible());
 
     controller->viewCommands().adaptToFullScreenMode();
-    spin(20);
+    waitUntil([&] { return controller->documentWindow()->isFullScreen() && !toolbar->isVisible(); });
     for (const QString& key :
          {IXViewCommands::ScaleStateKey, IXViewCommands::WinFrameStateKey, IXViewCommands::InspectorStateKey})
         EXPECT_TRUE(commands.windowState().contains(key)) << key.toStdString();
@@ -512,7 +513,7 @@ TEST_F(ViewCommandsTest, FullScreenHidesAndRestoresToolbarInspectorsAndZoom)
     EXPECT_FALSE(toolbar->isVisible());
 
     controller->viewCommands().restoreAfterFullScreenMode();
-    spin(20);
+    waitUntil([&] { return !controller->documentWindow()->isFullScreen() && toolbar->isVisible(); });
     EXPECT_FALSE(controller->documentWindow()->isFullScreen());
     EXPECT_TRUE(toolbar->isVisible());
     EXPECT_FALSE(hidden->isVisible());

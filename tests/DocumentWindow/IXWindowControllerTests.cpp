@@ -138,7 +138,7 @@ TEST_F(WindowControllerTest, OpenSwitchLayoutsEditSaveAndReopenGiveTheSameMap)
     // the timeline's scale): a view is no edit.
     for (const auto& [key, layout] : {std::pair {Qt::Key_4, 3}, std::pair {Qt::Key_5, 4}, std::pair {Qt::Key_3, 2}}) {
         QTest::keyClick(window, key, Qt::ControlModifier);
-        spin(10);
+        waitUntil([&] { return controller->documentLayout() == layout; });
         EXPECT_EQ(controller->documentLayout(), layout);
         EXPECT_FALSE(document->isDocumentEdited()) << "in view " << layout;
         EXPECT_FALSE(window->isWindowModified());
@@ -175,7 +175,7 @@ TEST_F(WindowControllerTest, OpenSwitchLayoutsEditSaveAndReopenGiveTheSameMap)
     }
 
     IXDocumentController::shared().removeDocument(document);
-    spin(10);
+    settle();
     IXDocument* reopened = open(path);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(titles(reopened->documentNode()), before);
@@ -191,7 +191,7 @@ TEST_F(WindowControllerTest, ClosingWithChangesAsksAndObeysTheAnswer)
 
     // Unchanged: the window closes without a question.
     document->windowControllers().front()->window()->close();
-    spin(10);
+    waitUntil([] { return IXDocumentController::shared().documents().isEmpty(); });
     EXPECT_TRUE(dialogs.alerts.isEmpty());
     EXPECT_TRUE(IXDocumentController::shared().documents().isEmpty());
 
@@ -203,7 +203,8 @@ TEST_F(WindowControllerTest, ClosingWithChangesAsksAndObeysTheAnswer)
     const QByteArray original = readFile(path);
     for (int attempt = 0; attempt < 2; ++attempt) {
         document->windowControllers().front()->window()->close();
-        spin(10);
+        waitUntil([&] { return int(dialogs.alerts.size()) == attempt + 1; });
+        settle();
         EXPECT_EQ(IXDocumentController::shared().documents().size(), attempt == 0 ? 1 : 0);
     }
     EXPECT_EQ(dialogs.alerts.size(), 2);
@@ -247,7 +248,7 @@ TEST_F(WindowControllerTest, QuitClosesNoWindowBeforeEveryQuestionIsAnswered)
         dialogs.alertAnswers = c.answers;
         ASSERT_TRUE(IXActionBridge::validate(quit));
         quit->trigger();
-        spin(10);
+        settle();
         QStringList asked;
         for (const IXDialogs::Alert& alert : dialogs.alerts)
             for (const QString& name : {QStringLiteral("kept"), QStringLiteral("dropped")})
@@ -507,7 +508,8 @@ TEST_F(WindowControllerTest, WarningsAreReportedOnceAfterOpeningAndDamagedPackag
     const int windows = int(QApplication::topLevelWidgets().size());
     EXPECT_FALSE(IXDocumentController::shared().openDocument(damaged, true, &error));
     EXPECT_FALSE(error.localizedDescription().isEmpty());
-    spin(150);
+    // Past the opening error, shown 100 ms later.
+    settle(std::chrono::milliseconds(100));
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windows);
     EXPECT_EQ(IXDocumentController::shared().documents().size(), 1);
 }
@@ -1150,7 +1152,7 @@ TEST_F(WindowControllerTest, TheOutlineAndTimelineModesShowTheMapAndReopenAsSave
     const int children = int(second->branches().size());
     outline->setFocus();
     QTest::keyClick(outline, Qt::Key_Return, Qt::AltModifier);
-    spin(10);
+    waitUntil([&] { return int(second->branches().size()) == children + 1; });
     ASSERT_EQ(second->branches().size(), children + 1);
     EXPECT_TRUE(outline->indexForBranch(second->branches().last().get(), 0).isValid());
     // An edit made elsewhere reaches its row.
@@ -1185,7 +1187,7 @@ TEST_F(WindowControllerTest, TheOutlineAndTimelineModesShowTheMapAndReopenAsSave
     IXSavedRenders::save(controller->documentWindow()->grab(), QStringLiteral("outline-window.png"));
     ASSERT_TRUE(document->saveDocument());
     IXDocumentController::shared().removeDocument(document);
-    spin(10);
+    settle();
     IXDocument* reopened = open(path);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(controllerOf(reopened)->documentLayout(), 3);

@@ -24,7 +24,9 @@
 #include "MapLayout/IXLayoutCellFactory.h"
 #include "MapLayout/IXMapCellFactory.h"
 #include "TestSupport/IXSavedRenders.h"
+#include "TestSupport/RunLoopPast.h"
 #include "TestSupport/TestPatience.h"
+#include "TestSupport/WaitUntil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -105,6 +107,13 @@ protected:
         spin(IXWindowController::DocumentOpenDelayMilliseconds + 50);
         return dynamic_cast<IXWindowController*>(document->windowControllers().front());
     }
+    // Waits for the opening's last step, which selects the last root after the window's first
+    // frame (and would replace a selection made before it).
+    static bool openingSelected(IXWindowController* controller)
+    {
+        const auto last = controller->documentNode()->rootBranches().last();
+        return waitUntil([&] { return controller->selectedBranch().get() == last.get(); });
+    }
     static std::shared_ptr<IXBranchNode> firstRoot(IXWindowController* controller)
     {
         return std::dynamic_pointer_cast<IXBranchNode>(controller->documentNode()->rootBranches().first());
@@ -129,15 +138,17 @@ TEST_F(WindowInspectorsTest, SidePaneBesideTheMapFollowsTheWindowsSelection)
 
     const auto root = firstRoot(controller);
     controller->setSelection(IXSelection(root));
-    spin(10);
-    auto* inspector = dynamic_cast<TitleInspector*>(manager->inspectorForName(QStringLiteral("IXBranchInspector")));
+    const auto titleInspector
+        = [&] { return dynamic_cast<TitleInspector*>(manager->inspectorForName(QStringLiteral("IXBranchInspector"))); };
+    ASSERT_TRUE(waitUntil([&] { return titleInspector() && titleInspector()->shownTitle() == root->title(); }));
+    auto* inspector = titleInspector();
     ASSERT_TRUE(inspector);
     EXPECT_EQ(inspector->shownTitle(), root->title());
     EXPECT_TRUE(inspector->inspectorView()->isVisibleTo(controller->documentWindow()));
 
     // With the document itself selected the section leaves the pane.
     controller->setSelection(IXSelection());
-    spin(10);
+    waitUntil([&] { return !inspector->inspectorView()->isVisibleTo(controller->documentWindow()); });
     EXPECT_FALSE(inspector->inspectorView()->isVisibleTo(controller->documentWindow()));
 
     // The Inspectors menu shows and hides the pane.
@@ -164,7 +175,10 @@ TEST_F(WindowInspectorsTest, FloatingInspectorsFollowTheActiveWindow)
         controller->showWindow();
         ASSERT_TRUE(
             QTest::qWaitForWindowActive(controller->documentWindow()->windowHandle(), TestPatience::Milliseconds));
-        spin(10);
+        waitUntil([&] {
+            IXInspectorController* shown = manager.inspectorForName(QStringLiteral("IXBranchInspector"));
+            return shown && shown->controller() == controller;
+        });
         IXInspectorController* inspector = manager.inspectorForName(QStringLiteral("IXBranchInspector"));
         ASSERT_TRUE(inspector);
         EXPECT_EQ(inspector->controller(), controller);
@@ -212,10 +226,13 @@ TEST_F(WindowInspectorsTest, FloatingPanelsAreMadeAfterTheFirstWindowsFirstFrame
             qApp->installEventFilter(&paint);
             IXWindowController* controller = open(QStringLiteral("panels.ixd"));
             if (controller) controller->showWindow();
-            spin(100);
+            const auto panelShown = [] {
+                const QList<IXInspectorPanel*> after = FirstWindowPaint::panels();
+                return std::any_of(after.begin(), after.end(), [](QWidget* panel) { return panel->isVisible(); });
+            };
+            waitUntil([&] { return paint.painted && panelShown(); });
             qApp->removeEventFilter(&paint);
-            const QList<IXInspectorPanel*> after = FirstWindowPaint::panels();
-            const bool shownAfter = std::any_of(after.begin(), after.end(), [](QWidget* panel) { return panel->isVisible(); });
+            const bool shownAfter = panelShown();
             std::fprintf(stderr, "painted %d, panels before the first frame %d, shown after %d\n", paint.painted,
                          paint.panelsBefore, shownAfter);
             const bool passed = controller && paint.painted && !paint.panelsBefore && shownAfter;
@@ -241,20 +258,27 @@ TEST_F(WindowInspectorsTest, BranchInspectorBesideTheMapAndInItsPanelChangesTheW
     QWidget* window = controller->documentWindow();
     window->resize(1100, 720);
     controller->showWindow();
-    spin(50);
+    ASSERT_TRUE(openingSelected(controller));
     const auto root = firstRoot(controller);
     // Two main branches, the second one added here.
     ASSERT_EQ(root->branches().size(), 1);
     auto added = std::make_shared<IXBranchNode>();
     added->setTitle(QStringLiteral("Second"));
     root->insertBranch(added, 1);
-    spin(50);
+    // The map takes the new branch in, and the insertion's undo step closes.
+    settle();
     controller->documentNode()->undoManager()->removeAllActions();
     const IXSelection::NodeList children = {root->branches()[0], added};
     controller->setSelection(IXSelection(children));
-    spin(50);
-    auto* inspector = dynamic_cast<IXBranchInspector*>(
-        controller->inspectors()->manager()->inspectorForName(QStringLiteral("IXBranchInspector")));
+    const auto branchInspector = [&] {
+        return dynamic_cast<IXBranchInspector*>(
+            controller->inspectors()->manager()->inspectorForName(QStringLiteral("IXBranchInspector")));
+    };
+    // Shown once the inspectors have taken the new selection in.
+    waitUntil([&] {
+        return branchInspector() && branchInspector()->titleField()->placeholderText() == "Multiple Values";
+    });
+    auto* inspector = branchInspector();
     ASSERT_TRUE(inspector);
     ASSERT_TRUE(inspector->isApplicable());
     EXPECT_TRUE(inspector->inspectorView()->isVisibleTo(window));
@@ -265,14 +289,19 @@ TEST_F(WindowInspectorsTest, BranchInspectorBesideTheMapAndInItsPanelChangesTheW
     // A colour chosen in the pane: every selected branch of the window's layout, one undo step.
     const PLColor red = PLColor::rgb(1, 0, 0);
     inspector->lineColorWell()->takeColor(red);
-    spin(10);
     const auto sheet = controller->layoutNode()->styleSheet();
+    const auto redLines = [&] {
+        return int(std::count_if(children.begin(), children.end(), [&](const auto& child) {
+            return sheet->styleForNode(child.get())->value(IXStyle::BranchLineColor) == red;
+        }));
+    };
+    waitUntil([&] { return redLines() == int(children.size()); });
     for (const auto& child : children)
         EXPECT_EQ(sheet->styleForNode(child.get())->value(IXStyle::BranchLineColor), red);
     PLUndoManager* undo = controller->documentNode()->undoManager();
     ASSERT_TRUE(undo);
     undo->undo();
-    spin(10);
+    waitUntil([&] { return redLines() == 0; });
     for (const auto& child : children)
         EXPECT_NE(sheet->styleForNode(child.get())->value(IXStyle::BranchLineColor), red);
 
@@ -282,7 +311,7 @@ TEST_F(WindowInspectorsTest, BranchInspectorBesideTheMapAndInItsPanelChangesTheW
     panels.setController(controller);
     panels.setDefaultsInspectorPanels();
     panels.bringToFrontPaneForName(QStringLiteral("IXBranchInspector"));
-    spin(50);
+    waitUntil([&] { return !panels.panels().isEmpty() && panels.panels().front()->isVisible(); });
     ASSERT_FALSE(panels.panels().isEmpty());
     IXInspectorPanel* panel = panels.panels().front();
     EXPECT_TRUE(panel->isVisible());
@@ -300,7 +329,7 @@ TEST_F(WindowInspectorsTest, AFontPickedInThePanelFromTheBranchInspectorChangesT
     IXWindowController* controller = open(QStringLiteral("fonts.ixd"));
     ASSERT_TRUE(controller);
     controller->showWindow();
-    spin(50);
+    ASSERT_TRUE(openingSelected(controller));
     const auto root = firstRoot(controller);
     ASSERT_FALSE(root->branches().isEmpty());
     const IXSelection::NodeList branches = {root, root->branches().front()};
@@ -309,14 +338,17 @@ TEST_F(WindowInspectorsTest, AFontPickedInThePanelFromTheBranchInspectorChangesT
     shown.setPointSizeF(17);
     sheet->styleForNode(branches.back().get())->setFont(IXStyle::BranchText, shown);
     controller->setSelection(IXSelection(branches));
-    spin(50);
-    auto* inspector = dynamic_cast<IXBranchInspector*>(
-        controller->inspectors()->manager()->inspectorForName(QStringLiteral("IXBranchInspector")));
+    const auto branchInspector = [&] {
+        return dynamic_cast<IXBranchInspector*>(
+            controller->inspectors()->manager()->inspectorForName(QStringLiteral("IXBranchInspector")));
+    };
+    waitUntil([&] { return branchInspector() && branchInspector()->fontButton()->isEnabled(); });
+    auto* inspector = branchInspector();
     ASSERT_TRUE(inspector);
     ASSERT_TRUE(inspector->fontButton()->isEnabled());
 
     inspector->fontButton()->click();
-    spin(20);
+    waitUntil([] { return IXFontPanel::sharedPanel() && IXFontPanel::sharedPanel()->isVisible(); });
     QFontDialog* panel = IXFontPanel::sharedPanel();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
@@ -329,7 +361,13 @@ TEST_F(WindowInspectorsTest, AFontPickedInThePanelFromTheBranchInspectorChangesT
     QFont picked(QStringLiteral("DejaVu Serif"));
     picked.setPointSizeF(31);
     panel->setCurrentFont(picked);
-    spin(10);
+    const auto pickedFonts = [&] {
+        return int(std::count_if(branches.begin(), branches.end(), [&](const auto& branch) {
+            const std::optional<QFont> font = sheet->styleForNode(branch.get())->font(IXStyle::BranchText);
+            return font && font->pointSizeF() == 31;
+        }));
+    };
+    waitUntil([&] { return pickedFonts() == int(branches.size()); });
     for (const auto& branch : branches) {
         const std::optional<QFont> font = sheet->styleForNode(branch.get())->font(IXStyle::BranchText);
         ASSERT_TRUE(font);
@@ -338,7 +376,7 @@ TEST_F(WindowInspectorsTest, AFontPickedInThePanelFromTheBranchInspectorChangesT
     }
     EXPECT_TRUE(undo->canUndo());
     undo->undo();
-    spin(10);
+    waitUntil([&] { return pickedFonts() == 0; });
     EXPECT_FALSE(undo->canUndo()) << "one undo step";
     for (const auto& branch : branches) {
         const std::optional<QFont> font = sheet->styleForNode(branch.get())->font(IXStyle::BranchText);
@@ -349,7 +387,9 @@ TEST_F(WindowInspectorsTest, AFontPickedInThePanelFromTheBranchInspectorChangesT
     panel->setFocus();
     controller->documentView()->clearFocus();
     panel->setCurrentFont(picked);
-    spin(10);
+    // What the pick would change is done by the work due now.
+    ASSERT_TRUE(runLoopPast());
+    QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(undo->canUndo());
     panel->hide();
 }

@@ -379,11 +379,11 @@ TEST_F(WindowToolbarTest, TheToolbarStandsAboveTheViewInEveryLayout)
     QWidget* window = controller->window();
     window->showNormal();
     window->resize(1180, 640);
-    spin(50);
+    settle();
     QToolBar* bar = controller->toolbar().toolBar();
     for (int layout : {0, 1, 2, 3, 4, 9}) {
         controller->setDocumentLayout(layout);
-        spin(50);
+        settle();
         ASSERT_TRUE(controller->documentView());
         QWidget* area = controller->documentWindow()->centralWidget();
         ASSERT_TRUE(area && bar->isVisible());

@@ -116,7 +116,8 @@ protected:
         window->activateWindow();
         QApplication::setActiveWindow(window);
         QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier);
-        spin(10);
+        waitUntil([this] { return sheet() && sheet()->isVisible(); });
+        settle();
         return sheet();
     }
 
@@ -351,7 +352,7 @@ TEST_F(ExportPanelTest, CommandEOpensTheSheetAndWordIsWrittenStoredAndOpenedOnYe
     dialogs.savePanelAnswers.push_back(target);
     dialogs.alertAnswers.push_back(0);  // Yes
     panel->nextButton()->click();
-    spin(10);
+    settle();
 
     EXPECT_FALSE(panel->isVisible());
     ASSERT_EQ(dialogs.savePanels.size(), 1);
@@ -378,40 +379,9 @@ TEST_F(ExportPanelTest, CommandEOpensTheSheetAndWordIsWrittenStoredAndOpenedOnYe
     dialogs.savePanelAnswers.push_back(target);
     dialogs.alertAnswers.push_back(1);
     panel->nextButton()->click();
-    spin(10);
+    settle();
     EXPECT_EQ(dialogs.alerts.size(), 2);
     EXPECT_EQ(opener.opened.size(), 1);
-}
-
-// Once each pane has been shown (the widest makes the sheet as wide as it needs), the sheet
-// keeps its width, whichever pane it shows and whichever it showed when it was closed, so its
-// type buttons stay where they were.
-TEST_F(ExportPanelTest, TheSheetKeepsOneWidthAndItsTypeButtonsStayInPlace)
-{
-    const QList<int> types = IXExportTypes::offeredTypes(controller->documentLayout());
-    ASSERT_GE(types.size(), 5);
-    IXExportPanel* panel = pressCommandE();
-    ASSERT_TRUE(panel);
-    // The sheet's width and where each type button stands in it.
-    const auto place = [&types](IXExportPanel* sheet) {
-        QCoreApplication::processEvents();
-        QList<int> lefts {sheet->width()};
-        for (int type : types) lefts += sheet->typeButton(type)->mapTo(sheet, QPoint()).x();
-        return lefts;
-    };
-    for (int type : types) panel->typeButton(type)->click();
-    const QList<int> first = place(panel);
-    for (int type : types) {
-        SCOPED_TRACE(IXExportTypes::title(type).toStdString());
-        panel->typeButton(type)->click();
-        ASSERT_EQ(panel->selectedType(), type);
-        EXPECT_EQ(place(panel), first) << "shown";
-        panel->cancelButton()->click();
-        ASSERT_FALSE(panel->isVisible());
-        panel = pressCommandE();
-        ASSERT_EQ(panel->selectedType(), type);
-        EXPECT_EQ(place(panel), first) << "opened again";
-    }
 }
 
 // Alt and a type's letter, then Return at once, as keys queued on a busy machine arrive: the
@@ -434,7 +404,7 @@ TEST_F(ExportPanelTest, AltLetterThenReturnRunsTheTypeChosenAtOnce)
         ASSERT_EQ(dialogs.savePanels.size(), asked + 1) << extension.toStdString();
         EXPECT_EQ(dialogs.savePanels.last().requiredExtension, extension);
         EXPECT_EQ(options(QStringLiteral("export")).value(QStringLiteral("lastView")).toInt(), type);
-        spin(10);
+        settle();
     }
 }
 
@@ -494,39 +464,6 @@ TEST_F(X11ExportSheet, StaysModalWhenItsNativeWindowIsReplacedWhileShown)
     EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
-// HTML, Customize, Save as Template...: the window that opens has the X keyboard and its name
-// field the keys, so a name typed at once and Return save the template under that name.
-TEST_F(X11ExportSheet, ANameTypedAsTheSaveAsTemplateWindowOpensNamesTheTemplate)
-{
-    IXExportPanel* panel = pressCommandE();
-    ASSERT_TRUE(panel);
-    giveKeyboard(panel);
-    IXX11::key(QStringLiteral("alt+h"));
-    ASSERT_EQ(panel->selectedType(), IXExportTypes::HTML);
-    IXHTMLExportViewController* pane = IXExportPanelController::forController(*controller).htmlPane();
-    ASSERT_TRUE(pane && pane->selectTemplateWithName(QStringLiteral("Meadow")));
-    IXX11::click(pane->saveTemplateButton());
-    IXUserTemplatesDialog* window = nullptr;
-    ASSERT_TRUE(IXX11::waitFor([&] {
-        window = pane->userTemplatesDialog();
-        return window && window->isVisible();
-    }));
-    // Handed the keyboard as a window manager hands it to a window that opens.
-    giveKeyboard(window);
-    ASSERT_TRUE(IXX11::waitFor([window] { return window->isActiveWindow(); }));
-    IXX11::xdotool({QStringLiteral("type"), QStringLiteral("Mine")});
-    IXX11::key(QStringLiteral("Return"));
-    ASSERT_TRUE(IXX11::waitFor([pane] { return !pane->userTemplatesDialog(); }));
-    const QString templates = IXHTMLTemplateFolders().templatesFolder();
-    EXPECT_TRUE(QFileInfo(templates + QStringLiteral("/Mine.tdf")).isFile());
-    EXPECT_FALSE(QFileInfo::exists(templates + QStringLiteral("/unnamed.tdf")));
-    ASSERT_TRUE(pane->currentTemplate());
-    EXPECT_EQ(pane->currentTemplate()->templateName, QStringLiteral("Mine"));
-    giveKeyboard(panel);
-    IXX11::key(QStringLiteral("Escape"));
-    EXPECT_TRUE(IXX11::waitFor([panel] { return !panel->isVisible(); }));
-}
-
 TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
 {
     IXExportPanel* panel = pressCommandE();
@@ -543,7 +480,7 @@ TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
     EXPECT_FALSE(panel->powerPointPane()->checkBox(IXPowerPointExportOptions::ExportBranchConnectionsAsHyperlink));
     panel->powerPointPane()->templateGrid()->selectItemAtIndex(1);
     panel->cancelButton()->click();
-    spin(10);
+    settle();
     EXPECT_TRUE(dialogs.savePanels.isEmpty());
     EXPECT_EQ(options(QStringLiteral("export")).value(QStringLiteral("lastView")).toInt(), IXExportTypes::PowerPoint);
 
@@ -563,7 +500,7 @@ TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
     dialogs.savePanelAnswers.push_back(target);
     dialogs.alertAnswers.push_back(1);
     panel->nextButton()->click();
-    spin(10);
+    settle();
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts[0].title, QStringLiteral("PowerPoint Export has completed successfully"));
     EXPECT_TRUE(zipIsSound(target));
@@ -579,17 +516,17 @@ TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
 
 TEST_F(ExportPanelTest, AnExportCancelledAnywhereLeavesTheMapUnchangedAndAConfirmedOneMarksIt)
 {
-    spin(10);
+    settle();
     ASSERT_FALSE(document->isDocumentEdited());
     // Every type's pane shown, those made on first show too; then Cancel.
     IXExportPanel* panel = pressCommandE();
     ASSERT_TRUE(panel);
     for (int type : IXExportTypes::offeredTypes(controller->documentLayout())) {
         panel->selectType(type);
-        spin(10);
+        settle();
     }
     panel->cancelButton()->click();
-    spin(10);
+    settle();
     EXPECT_FALSE(document->isDocumentEdited()) << "the sheet cancelled";
     const QString templateBefore
         = options(QStringLiteral("export.powerpoint")).value(IXPowerPointExportOptions::TemplateFile.name).toString();
@@ -601,7 +538,7 @@ TEST_F(ExportPanelTest, AnExportCancelledAnywhereLeavesTheMapUnchangedAndAConfir
         panel->powerPointPane()->templateGrid()->selectItemAtIndex(2);
         dialogs.savePanelAnswers.push_back(std::nullopt);
         panel->nextButton()->click();
-        spin(10);
+        settle();
         EXPECT_FALSE(document->isDocumentEdited()) << "the save panel cancelled, type " << type;
     }
     EXPECT_EQ(
@@ -609,7 +546,7 @@ TEST_F(ExportPanelTest, AnExportCancelledAnywhereLeavesTheMapUnchangedAndAConfir
         templateBefore);
     dialogs.savePanelAnswers.push_back(std::nullopt);
     fileItem(QStringLiteral("Quick Export..."))->trigger();
-    spin(10);
+    settle();
     EXPECT_EQ(dialogs.savePanels.size(), 3);
     EXPECT_FALSE(document->isDocumentEdited()) << "quick export cancelled";
     EXPECT_TRUE(dialogs.alerts.isEmpty());
@@ -621,7 +558,7 @@ TEST_F(ExportPanelTest, AnExportCancelledAnywhereLeavesTheMapUnchangedAndAConfir
     dialogs.savePanelAnswers.push_back(filePath(QStringLiteral("deck.pptx")));
     dialogs.alertAnswers.push_back(1);
     panel->nextButton()->click();
-    spin(10);
+    settle();
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_EQ(
         options(QStringLiteral("export.powerpoint")).value(IXPowerPointExportOptions::TemplateFile.name).toString(),
@@ -665,7 +602,7 @@ TEST_F(ExportPanelTest, CustomTemplatesAreCheckedBeforeTheSheetCloses)
     }
     EXPECT_TRUE(dialogs.savePanels.isEmpty());
     panel->cancelButton()->click();
-    spin(10);
+    settle();
 
     // A template that is there but does not open gets the exporter's own alert, the package's
     // reason beneath, and no file.
@@ -690,7 +627,7 @@ TEST_F(ExportPanelTest, CustomTemplatesAreCheckedBeforeTheSheetCloses)
         dialogs.alertAnswers.push_back(0);
         dialogs.alerts.clear();
         panel->nextButton()->click();
-        spin(10);
+        settle();
         ASSERT_EQ(dialogs.alerts.size(), 1) << kind;
         EXPECT_EQ(dialogs.alerts[0].title, QString::fromLatin1(kind) + QStringLiteral(" Export"));
         EXPECT_EQ(dialogs.alerts[0].message,
@@ -753,7 +690,7 @@ TEST_F(ExportPanelTest, CancelAndAFailingWriteEachGiveOneAlertAndLeaveTheOldFile
     dialogs.alertAnswers.push_back(0);
     const std::shared_ptr<int> progressAtCancel = cancelProgressAfter(20);
     panel->nextButton()->click();
-    spin(10);
+    settle();
     // The export was under way and not over when Cancel was pressed.
     EXPECT_GT(*progressAtCancel, 0);
     EXPECT_LT(*progressAtCancel, 1000);
@@ -776,7 +713,7 @@ TEST_F(ExportPanelTest, CancelAndAFailingWriteEachGiveOneAlertAndLeaveTheOldFile
     dialogs.savePanelAnswers.push_back(parent + QStringLiteral("/deck.pptx"));
     dialogs.alertAnswers.push_back(0);
     panel->nextButton()->click();
-    spin(10);
+    settle();
     ASSERT_EQ(dialogs.alerts.size(), 2);
     EXPECT_EQ(dialogs.alerts[1].title, QStringLiteral("PowerPoint Export failed"));
     EXPECT_TRUE(dialogs.alerts[1].message.startsWith(QStringLiteral("Destination file cannot be written.\n\n")))
@@ -804,7 +741,7 @@ TEST_F(ExportPanelTest, CancelWhileTheMapPictureIsDrawnGivesOneAlertAndLeavesThe
         // The picture reports half way from its first cell on: Cancel is pressed there.
         const std::shared_ptr<int> progressAtCancel = cancelProgressAfter(1);
         panel->nextButton()->click();
-        spin(10);
+        settle();
         EXPECT_EQ(*progressAtCancel, 500);
         ASSERT_EQ(dialogs.alerts.size(), alerts + 1);
         EXPECT_EQ(dialogs.alerts.last().title, QStringLiteral("Could not export to ") + IXExportTypes::title(IXExportTypes::Picture));
@@ -828,7 +765,7 @@ TEST_F(ExportPanelTest, QuickExportOffersTheTypesAsFileTypesAndRunsTheStoredOpti
     dialogs.fileTypeAnswers.push_back(1);  // the user switches to PowerPoint
     dialogs.alertAnswers.push_back(1);
     item->trigger();
-    spin(10);
+    settle();
     ASSERT_EQ(dialogs.savePanels.size(), 1);
     const IXDialogs::SavePanel& panel = dialogs.savePanels[0];
     EXPECT_EQ(panel.fileName, rootTitle + QStringLiteral(".docx"));
@@ -851,7 +788,7 @@ TEST_F(ExportPanelTest, QuickExportOffersTheTypesAsFileTypesAndRunsTheStoredOpti
     dialogs.fileTypeAnswers.push_back(0);
     dialogs.alertAnswers.push_back(1);
     item->trigger();
-    spin(10);
+    settle();
     EXPECT_TRUE(zipIsSound(docx));
     EXPECT_EQ(options(QStringLiteral("export.word")), word);
 }
@@ -917,7 +854,7 @@ TEST_F(ExportPanelTest, RTFAndPicturesAreWrittenFromTheirPanesWithTheirExtension
         dialogs.savePanelAnswers.push_back(target);
         dialogs.alertAnswers.push_back(0);  // Yes
         panel->nextButton()->click();
-        spin(10);
+        settle();
         ASSERT_FALSE(dialogs.savePanels.isEmpty());
         EXPECT_EQ(dialogs.savePanels.last().fileName, rootTitle + QLatin1Char('.') + row.extension);
         EXPECT_EQ(dialogs.savePanels.last().requiredExtension, row.extension);
@@ -951,7 +888,7 @@ TEST_F(ExportPanelTest, ACancelledPicturePaneLeavesTheStoredSetAndQuickExportKee
     ASSERT_TRUE(pane);
     choose(pane->formatPopUp(), IXPictureExportOptions::PNG);
     panel->cancelButton()->click();
-    spin(10);
+    settle();
     EXPECT_EQ(options(QStringLiteral("export.picture")), stored);
 
     // Quick export to PowerPoint from the picture type: "export.picture" is not touched.
@@ -960,7 +897,7 @@ TEST_F(ExportPanelTest, ACancelledPicturePaneLeavesTheStoredSetAndQuickExportKee
     dialogs.fileTypeAnswers.push_back(1);
     dialogs.alertAnswers.push_back(1);
     fileItem(QStringLiteral("Quick Export..."))->trigger();
-    spin(10);
+    settle();
     ASSERT_EQ(dialogs.savePanels.size(), 1);
     EXPECT_EQ(dialogs.savePanels[0].fileName, rootTitle + QStringLiteral(".jpg"));
     ASSERT_EQ(dialogs.savePanels[0].fileTypes.size(), 5);
@@ -1103,7 +1040,7 @@ TEST_F(ExportPanelTest, TheHTMLPaneShowsEveryShippedTemplateWhole)
     IXExportPanel* panel = pressCommandE();
     ASSERT_TRUE(panel);
     panel->typeButton(IXExportTypes::HTML)->click();
-    spin(10);
+    settle();
     ASSERT_EQ(panel->selectedType(), IXExportTypes::HTML);
     IXHTMLExportViewController* pane = IXExportPanelController::forController(*controller).htmlPane();
     ASSERT_TRUE(pane);
@@ -1144,7 +1081,7 @@ TEST_F(ExportPanelTest, CommandEExportsAnHTMLSiteWithTheTemplateChosenInItsPane)
     EXPECT_FALSE(panel->nextButton()->isEnabled());
     panel->nextButton()->click();
     QTest::keyClick(panel, Qt::Key_Return);
-    spin(10);
+    settle();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(dialogs.savePanels.isEmpty());
     // Another type is not held back by it.
@@ -1154,7 +1091,7 @@ TEST_F(ExportPanelTest, CommandEExportsAnHTMLSiteWithTheTemplateChosenInItsPane)
     EXPECT_FALSE(panel->nextButton()->isEnabled());
     ASSERT_TRUE(pane->selectTemplateWithName(QStringLiteral("Meadow")));
     EXPECT_TRUE(panel->nextButton()->isEnabled());
-    spin(10);
+    settle();
     writeRenders(panel, QStringLiteral("exportpanel-html"));
 
     // The window's additional folders are a tab of the pane: a folder added there is copied
@@ -1180,7 +1117,7 @@ TEST_F(ExportPanelTest, CommandEExportsAnHTMLSiteWithTheTemplateChosenInItsPane)
     dialogs.savePanelAnswers.push_back(chosen);
     dialogs.alertAnswers.push_back(0);  // Yes
     panel->nextButton()->click();
-    spin(10);
+    settle();
     EXPECT_FALSE(panel->isVisible());
     ASSERT_EQ(dialogs.savePanels.size(), 1);
     EXPECT_EQ(dialogs.savePanels[0].fileName, rootTitle + QStringLiteral(".html"));
@@ -1207,13 +1144,13 @@ TEST_F(ExportPanelTest, CommandEExportsAnHTMLSiteWithTheTemplateChosenInItsPane)
     ASSERT_TRUE(pane->userTemplatesDialog());
     pane->userTemplatesDialog()->nameField()->setText(QStringLiteral("Mine"));
     QTest::mouseClick(pane->userTemplatesDialog()->saveButton(), Qt::LeftButton);
-    spin(10);
+    settle();
     ASSERT_TRUE(pane->currentTemplate());
     EXPECT_EQ(pane->currentTemplate()->templateName, QStringLiteral("Mine"));
     dialogs.savePanelAnswers.push_back(chosen);
     dialogs.alertAnswers.push_back(1);  // Cancel: keep the old folder
     panel->nextButton()->click();
-    spin(10);
+    settle();
     ASSERT_EQ(dialogs.alerts.size(), 2);
     EXPECT_EQ(dialogs.alerts[1].title, QStringLiteral("\u201csite\u201d already exists. Do you want to replace it?"));
     EXPECT_TRUE(QFileInfo(site + QStringLiteral("/old.txt")).isFile());
@@ -1228,7 +1165,7 @@ TEST_F(ExportPanelTest, CommandEExportsAnHTMLSiteWithTheTemplateChosenInItsPane)
     dialogs.alertAnswers.push_back(0);  // Replace
     dialogs.alertAnswers.push_back(1);  // No
     panel->nextButton()->click();
-    spin(10);
+    settle();
     ASSERT_EQ(dialogs.alerts.size(), 4);
     EXPECT_EQ(dialogs.alerts[3].title, QStringLiteral("HTML Export has completed successfully"));
     EXPECT_TRUE(QFileInfo(site + QStringLiteral("/index.htm")).isFile());

@@ -415,10 +415,13 @@ TEST_F(EditorExportHelper, DISABLED_WritesTheRequestedExport)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(*bytes);
     }
-    spin(10);
+    const QString written = how == quick(T::HTML) ? IXSiteExport::folderForPath(target) : target;
+    waitUntil([&] {
+        return dialogs.savePanelAnswers.empty() && dialogs.alertAnswers.empty() && QFileInfo::exists(written);
+    });
     EXPECT_TRUE(dialogs.savePanelAnswers.empty());
     EXPECT_TRUE(dialogs.alertAnswers.empty());
-    EXPECT_TRUE(QFileInfo::exists(how == quick(T::HTML) ? IXSiteExport::folderForPath(target) : target));
+    EXPECT_TRUE(QFileInfo::exists(written));
 }
 
 }  // namespace

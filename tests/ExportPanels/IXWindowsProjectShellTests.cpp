@@ -137,7 +137,8 @@ TEST_F(WindowsProjectShellTest, ADamagedProjectIsRefusedWithItsNameAndNoWindow)
         EXPECT_EQ(error.failureReason(), "The document “x.ixp” could not be opened.");
         EXPECT_FALSE(error.userInfo().value(PLError::UnderlyingErrorKey).toString().isEmpty());
         EXPECT_TRUE(IXDocumentController::shared().documents().isEmpty());
-        spin(150);
+        // Past the error, shown 100 ms later.
+        settle(std::chrono::milliseconds(100));
         ASSERT_EQ(dialogs.presentedErrors.size(), 1);
         EXPECT_EQ(dialogs.presentedErrors[0], error);
     }
