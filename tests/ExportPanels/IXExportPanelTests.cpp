@@ -384,6 +384,37 @@ TEST_F(ExportPanelTest, CommandEOpensTheSheetAndWordIsWrittenStoredAndOpenedOnYe
     EXPECT_EQ(opener.opened.size(), 1);
 }
 
+// Once each pane has been shown (the widest makes the sheet as wide as it needs), the sheet
+// keeps its width, whichever pane it shows and whichever it showed when it was closed, so its
+// type buttons stay where they were.
+TEST_F(ExportPanelTest, TheSheetKeepsOneWidthAndItsTypeButtonsStayInPlace)
+{
+    const QList<int> types = IXExportTypes::offeredTypes(controller->documentLayout());
+    ASSERT_GE(types.size(), 5);
+    IXExportPanel* panel = pressCommandE();
+    ASSERT_TRUE(panel);
+    // The sheet's width and where each type button stands in it.
+    const auto place = [&types](IXExportPanel* sheet) {
+        QCoreApplication::processEvents();
+        QList<int> lefts {sheet->width()};
+        for (int type : types) lefts += sheet->typeButton(type)->mapTo(sheet, QPoint()).x();
+        return lefts;
+    };
+    for (int type : types) panel->typeButton(type)->click();
+    const QList<int> first = place(panel);
+    for (int type : types) {
+        SCOPED_TRACE(IXExportTypes::title(type).toStdString());
+        panel->typeButton(type)->click();
+        ASSERT_EQ(panel->selectedType(), type);
+        EXPECT_EQ(place(panel), first) << "shown";
+        panel->cancelButton()->click();
+        ASSERT_FALSE(panel->isVisible());
+        panel = pressCommandE();
+        ASSERT_EQ(panel->selectedType(), type);
+        EXPECT_EQ(place(panel), first) << "opened again";
+    }
+}
+
 // Alt and a type's letter, then Return at once, as keys queued on a busy machine arrive: the
 // run is of the type chosen, not of the one chosen before.
 TEST_F(ExportPanelTest, AltLetterThenReturnRunsTheTypeChosenAtOnce)
@@ -462,6 +493,39 @@ TEST_F(X11ExportSheet, StaysModalWhenItsNativeWindowIsReplacedWhileShown)
     IXX11::key(QStringLiteral("Escape"));
     EXPECT_TRUE(IXX11::waitFor([panel] { return !panel->isVisible(); }));
     EXPECT_FALSE(QApplication::activeModalWidget());
+}
+
+// HTML, Customize, Save as Template...: the window that opens has the X keyboard and its name
+// field the keys, so a name typed at once and Return save the template under that name.
+TEST_F(X11ExportSheet, ANameTypedAsTheSaveAsTemplateWindowOpensNamesTheTemplate)
+{
+    IXExportPanel* panel = pressCommandE();
+    ASSERT_TRUE(panel);
+    giveKeyboard(panel);
+    IXX11::key(QStringLiteral("alt+h"));
+    ASSERT_EQ(panel->selectedType(), IXExportTypes::HTML);
+    IXHTMLExportViewController* pane = IXExportPanelController::forController(*controller).htmlPane();
+    ASSERT_TRUE(pane && pane->selectTemplateWithName(QStringLiteral("Meadow")));
+    IXX11::click(pane->saveTemplateButton());
+    IXUserTemplatesDialog* window = nullptr;
+    ASSERT_TRUE(IXX11::waitFor([&] {
+        window = pane->userTemplatesDialog();
+        return window && window->isVisible();
+    }));
+    // Handed the keyboard as a window manager hands it to a window that opens.
+    giveKeyboard(window);
+    ASSERT_TRUE(IXX11::waitFor([window] { return window->isActiveWindow(); }));
+    IXX11::xdotool({QStringLiteral("type"), QStringLiteral("Mine")});
+    IXX11::key(QStringLiteral("Return"));
+    ASSERT_TRUE(IXX11::waitFor([pane] { return !pane->userTemplatesDialog(); }));
+    const QString templates = IXHTMLTemplateFolders().templatesFolder();
+    EXPECT_TRUE(QFileInfo(templates + QStringLiteral("/Mine.tdf")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(templates + QStringLiteral("/unnamed.tdf")));
+    ASSERT_TRUE(pane->currentTemplate());
+    EXPECT_EQ(pane->currentTemplate()->templateName, QStringLiteral("Mine"));
+    giveKeyboard(panel);
+    IXX11::key(QStringLiteral("Escape"));
+    EXPECT_TRUE(IXX11::waitFor([panel] { return !panel->isVisible(); }));
 }
 
 TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
