@@ -153,9 +153,9 @@ protected:
         // Nothing selected and no title being edited: the map alone.
         IXToolManager::sharedManager()->discardCurrentTool();
         m_controller->setSelection(IXSelection());
-        spin(20);
+        settle();
         m_controller->setDocumentLayout(GetParam().mode);
-        spin(50);
+        settle();
         m_view = m_controller->mapViewForLayout(GetParam().mode);
         ASSERT_TRUE(m_view && m_view->layoutContext());
         m_scroller = IXScalingScrollView::scalingScrollView(m_view);
@@ -178,14 +178,14 @@ protected:
     void zoom(double scale)
     {
         m_scroller->setScaleFactor(scale);
-        spin(20);
+        settle();
     }
     // Scrolls to a share of the scrollers' ranges (0 the map's top left, 0.5 its middle).
     void scrollTo(double share)
     {
         for (QScrollBar* bar : {m_scroller->horizontalScrollBar(), m_scroller->verticalScrollBar()})
             bar->setValue(bar->minimum() + int((bar->maximum() - bar->minimum()) * share));
-        spin(20);
+        settle();
     }
     bool scrolls() const
     {
@@ -289,9 +289,9 @@ TEST_P(MapViewPixelsTest, TheWindowShowsTheWholeMapPictureAtEveryScaleScrolledAn
             const QRect viewport(m_scroller->viewport()->mapTo(m_window, QPoint(0, 0)), m_scroller->viewport()->size());
             cover.setGeometry(QRect(0, 0, 160, 120).translated(viewport.center() - QPoint(80, 60)));
             cover.show();
-            spin(20);
+            settle();
         }
-        spin(20);
+        settle();
         EXPECT_EQ(unlikeWithWholeMap(screenPixels(), m_window->devicePixelRatioF(), name + QStringLiteral("-part")), 0);
         // Twice the pixels, as a screen at 200 % shows them.
         EXPECT_EQ(unlikeWithWholeMap(renderedPixels(2), 2, name + QStringLiteral("-2x")), 0);
@@ -305,9 +305,12 @@ TEST_P(MapViewPixelsTest, TheMapInspectorsSwitchHidesAndShowsTheBranchConnection
 {
     if (GetParam().mode == 4) GTEST_SKIP() << "the timeline's inspector shows no such switch";
     m_controller->setSelection(IXSelection::selectionWithNode(m_controller->documentNode()));
-    spin(50);
-    auto* inspector = dynamic_cast<IXMindMapInspector*>(
-        m_controller->inspectors()->manager()->inspectorForName(QStringLiteral("IXMindMapInspector")));
+    const auto mapInspector = [this] {
+        return dynamic_cast<IXMindMapInspector*>(
+            m_controller->inspectors()->manager()->inspectorForName(QStringLiteral("IXMindMapInspector")));
+    };
+    waitUntil([&] { return mapInspector() && mapInspector()->inspectorView()->isVisibleTo(m_window); });
+    auto* inspector = mapInspector();
     ASSERT_TRUE(inspector);
     QCheckBox* toggle = nullptr;
     for (QCheckBox* box : inspector->inspectorView()->findChildren<QCheckBox*>())
@@ -321,8 +324,14 @@ TEST_P(MapViewPixelsTest, TheMapInspectorsSwitchHidesAndShowsTheBranchConnection
     expectLikeWholeMap(layout + QStringLiteral("-connections-shown"));
     const QImage shown = screenPixels();
 
+    const auto connectionsShown = [this] {
+        return m_view->layoutContext()
+            ->styleForReading(m_controller->documentNode().get())
+            ->value(IXStyle::DocumentShowsConnections);
+    };
     toggle->click();
-    spin(50);
+    waitUntil([&] { return !connectionsShown(); });
+    settle();
     EXPECT_FALSE(
         m_view->layoutContext()->styleForReading(m_controller->documentNode().get())->value(IXStyle::DocumentShowsConnections));
     expectLikeWholeMap(layout + QStringLiteral("-connections-hidden"));
@@ -331,7 +340,8 @@ TEST_P(MapViewPixelsTest, TheMapInspectorsSwitchHidesAndShowsTheBranchConnection
     EXPECT_GT(unlikePixels(shown, hidden, &marks), 100) << "the connections did not go";
 
     toggle->click();
-    spin(50);
+    waitUntil(connectionsShown);
+    settle();
     EXPECT_EQ(unlikePixels(shown, screenPixels(), &marks), 0) << "the connections did not come back";
 }
 

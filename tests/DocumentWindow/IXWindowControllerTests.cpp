@@ -1204,13 +1204,12 @@ TEST_F(WindowControllerTest, AViewModeTheWindowCannotShowIsKeptWhenSavedAgain)
     const std::optional<QByteArray> bytes = document->documentNode()->zipData();
     ASSERT_TRUE(bytes);
     IXDocumentController::shared().removeDocument(document);
-    spin(10);
+    settle();
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(*bytes);
     }
-    spin(10);
 
     document = open(path);
     ASSERT_TRUE(document);
