@@ -138,7 +138,7 @@ TEST_F(WindowControllerTest, OpenSwitchLayoutsEditSaveAndReopenGiveTheSameMap)
     // the timeline's scale): a view is no edit.
     for (const auto& [key, layout] : {std::pair {Qt::Key_4, 3}, std::pair {Qt::Key_5, 4}, std::pair {Qt::Key_3, 2}}) {
         QTest::keyClick(window, key, Qt::ControlModifier);
-        waitUntil([&] { return controller->documentLayout() == layout; });
+        waitUntil([&, wanted = layout] { return controller->documentLayout() == wanted; });
         EXPECT_EQ(controller->documentLayout(), layout);
         EXPECT_FALSE(document->isDocumentEdited()) << "in view " << layout;
         EXPECT_FALSE(window->isWindowModified());
