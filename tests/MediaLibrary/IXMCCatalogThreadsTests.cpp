@@ -20,6 +20,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,6 +81,57 @@ bool allTaken(const IXMCThumbnailLoader& loader)
     return loader.waiting() == 0;
 }
 
+// Around the first queued call on an object: runs one action just before the call is handled
+// (a search replaced there has its results queued already, and they arrive after it) and
+// another just after, before anything else queued.
+class AroundFirstQueuedCall : public QObject {
+public:
+    AroundFirstQueuedCall(QObject* watched, std::function<void()> before, std::function<void()> after)
+        : m_before(std::move(before))
+        , m_after(std::move(after))
+    {
+        watched->installEventFilter(this);
+    }
+    bool ran() const { return m_ran; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MetaCall || m_ran) return false;
+        m_ran = true;
+        watched->removeEventFilter(this);
+        m_before();
+        watched->event(event);
+        m_after();
+        return true;
+    }
+
+private:
+    std::function<void()> m_before;
+    std::function<void()> m_after;
+    bool m_ran = false;
+};
+
+// Runs an action once, when a widget is hidden (as it is when it goes while shown).
+class WhenHidden : public QObject {
+public:
+    WhenHidden(QWidget* widget, std::function<void()> action)
+        : m_action(std::move(action))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && m_action) std::exchange(m_action, {})();
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 class CatalogThreadsTest : public MediaWindowTest {
 protected:
     void search(const QString& text)
@@ -85,11 +139,43 @@ protected:
         controller->searchField()->setText(text);
         controller->onSearch();
     }
+    // Waits until every picture shown has its thumbnail and the thumbnail thread has sent all
+    // it made (a job queued last comes back last), so no thumbnail call is on its way.
+    bool thumbnailsSettled()
+    {
+        controller->mediaView()->repaint();
+        IXMCThumbnailLoader& loader = controller->thumbnailLoader();
+        const auto shownLoaded = [this] {
+            const auto& shown = controller->gallery().items();
+            return std::all_of(shown.cbegin(), shown.cend(),
+                               [](const auto& each) { return each->isThumbnailLoaded(); });
+        };
+        if (!waitFor([&] { return shownLoaded() && loader.waiting() == 0; })) return false;
+        const QString last = QStringLiteral("LAST-%1").arg(++m_settled);
+        loader.queue({last, QStringLiteral("/none"), QString()});
+        return waitFor([&] { return controller->gallery().thumbnailFailed(last); });
+    }
+    // Starts a search and replaces it by another just before its first call from the thread is
+    // handled (no thumbnail call comes first: they are settled, and Search shows nothing yet);
+    // what Search shows right after that call, none when it never came.
+    std::optional<QStringList> foundAfterAReplacedSearchsCall(const QString& first, const QString& second)
+    {
+        if (!thumbnailsSettled()) return std::nullopt;
+        QStringList shown;
+        AroundFirstQueuedCall replace(
+            controller.get(), [&] { search(second); }, [&] { shown = found(); });
+        search(first);
+        if (!waitFor([&] { return replace.ran(); })) return std::nullopt;
+        return shown;
+    }
     bool searchEnds()
     {
         return waitFor([this] { return !controller->isSearching(); });
     }
     QStringList found() const { return names(store->searchFolder()->subitems()); }
+
+private:
+    int m_settled = 0;
 };
 
 TEST_F(CatalogThreadsTest, ASearchFindsNamesAndKeywordsInOrderAndEnds)
@@ -111,23 +197,24 @@ TEST_F(CatalogThreadsTest, ASearchFindsNamesAndKeywordsInOrderAndEnds)
     EXPECT_EQ(found(), (QStringList {"Fern", "Moss"}));
 
     // Clearing stops the spinner and leaves Search empty.
-    search(QStringLiteral("o"));
-    search(QString());
+    const auto dropped = foundAfterAReplacedSearchsCall(QStringLiteral("o"), QString());
+    ASSERT_TRUE(dropped);
+    EXPECT_TRUE(dropped->isEmpty()) << "nothing of the dropped search arrives";
     EXPECT_FALSE(controller->isSearching());
     EXPECT_TRUE(controller->progressIndicator()->isHidden());
-    ASSERT_FALSE(waitFor([this] { return !found().isEmpty(); }, 300)) << "nothing of the dropped search arrives";
-    // Nothing matches: the search ends.
+    // Nothing matches: the search ends. Calls arrive in the order the thread sent them, so by
+    // this end anything the dropped search sent has arrived too.
     search(QStringLiteral("zebra"));
     ASSERT_TRUE(searchEnds());
-    EXPECT_TRUE(found().isEmpty());
+    EXPECT_TRUE(found().isEmpty()) << "nothing of the dropped search arrives";
 }
 
 TEST_F(CatalogThreadsTest, AReplacedSearchsHitsAndEndAreDropped)
 {
     // The first search's results are queued before the second starts; none of them may land.
-    search(QStringLiteral("pet"));
-    QThread::msleep(50);
-    search(QStringLiteral("farm"));
+    const auto replaced = foundAfterAReplacedSearchsCall(QStringLiteral("pet"), QStringLiteral("farm"));
+    ASSERT_TRUE(replaced);
+    EXPECT_TRUE(replaced->isEmpty());
     ASSERT_TRUE(searchEnds());
     EXPECT_EQ(found(), QStringList {"Cow"});
 
@@ -252,10 +339,13 @@ TEST(CatalogSearcher, ANewSearchStartsAgainFromTheFirstEntryAndReleasingJoins)
     // Released while resting between turns, with its receiver, as the catalog window goes.
     const quint64 third = searcher->start(QStringLiteral("x"), snapshot);
     ASSERT_TRUE(waitForCall([third](const Call& call) { return call.search == third; }));
+    ASSERT_TRUE(searcher->isRunning()) << "the third search must still run for the test to show anything";
     searcher.reset();
     receiver.reset();
+    // The thread holds the snapshot while its search runs, the searcher too: once joined,
+    // only the test does, and nothing more can come.
+    EXPECT_EQ(snapshot.use_count(), 1) << "the thread still runs";
     const qsizetype arrived = calls.size();
-    QThread::msleep(300);
     QCoreApplication::processEvents();
     EXPECT_EQ(calls.size(), arrived);
 }
@@ -324,10 +414,38 @@ TEST_F(CatalogThreadsTest, ReleasingTheControllerJoinsItsThreadsMidWork)
     choose(mine);
     controller->mediaView()->repaint();
     ASSERT_TRUE(waitFor([this] { return store->cache().count() > 0; }));
-    ASSERT_GT(controller->thumbnailLoader().waiting(), 0) << "the thread must still be at work";
+    // Then the thread takes a held picture, with another job waiting behind it. The jobs share
+    // their paths with the test's strings, so a path alone again shows that no job holds it.
+    IXMCThumbnailLoader& loader = controller->thumbnailLoader();
+    HeldPicture held(path(QStringLiteral("files/held.png")));
+    ASSERT_TRUE(held.made());
+    const QString waitingPath = path(QStringLiteral("files/waiting.png"));
+    loader.queue({QStringLiteral("WAITING"), waitingPath, QString()});
+    loader.queue({QStringLiteral("HELD"), held.path(), QString()});
+    ASSERT_TRUE(waitFor([&] { return !loader.promote(QStringLiteral("HELD")); })) << "the held picture is taken";
+    ASSERT_GT(loader.waiting(), 0) << "the thread must still be at work";
+    ASSERT_FALSE(waitingPath.isDetached());
+    // The held picture is let through only once the release has begun (the waiting job is
+    // dropped), so the thread is still at work as the controller goes. Its threads are joined
+    // first: by the time its window goes (hidden first), at the end, the thread has let go of
+    // the held job. A release that went on without the thread would get there long before a
+    // thread let through by this polling helper ends.
+    bool releaseBegan = false;
+    std::thread letThrough([&] {
+        const QDeadlineTimer patience(TestPatience::Milliseconds);
+        while (!waitingPath.isDetached() && !patience.hasExpired()) QThread::msleep(1);
+        releaseBegan = waitingPath.isDetached();
+        held.letThrough();
+    });
+    std::optional<bool> heldJobEndedAsTheWindowWent;
+    WhenHidden windowGoes(controller->window(), [&] { heldJobEndedAsTheWindowWent = held.path().isDetached(); });
     controller.reset();
+    letThrough.join();
+    EXPECT_TRUE(releaseBegan);
+    ASSERT_TRUE(heldJobEndedAsTheWindowWent.has_value());
+    EXPECT_TRUE(*heldJobEndedAsTheWindowWent) << "the thumbnail thread still runs";
+    EXPECT_TRUE(held.path().isDetached());
     const qsizetype made = store->cache().count();
-    QThread::msleep(300);
     QCoreApplication::processEvents();
     EXPECT_EQ(store->cache().count(), made) << "no thread still makes thumbnails";
     store->appWillTerminate();
