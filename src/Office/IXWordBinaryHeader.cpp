@@ -5,8 +5,7 @@
 namespace {
 quint16 u16(const QByteArray& data, qsizetype at)
 {
-    if (at < 0 || at + 2 > data.size()) return 0;
-    return quint16(uchar(data[at]) | uchar(data[at + 1]) << 8);
+    return UTOfficeCompoundFile::littleEndian16(data, at);
 }
 }  // namespace
 

@@ -17,8 +17,7 @@ constexpr int RootEntry = 5;
 
 quint16 u16(const QByteArray& data, qsizetype at)
 {
-    if (at < 0 || at + 2 > data.size()) return 0;
-    return quint16(uchar(data[at]) | uchar(data[at + 1]) << 8);
+    return UTOfficeCompoundFile::littleEndian16(data, at);
 }
 
 quint32 u32(const QByteArray& data, qsizetype at)
@@ -101,6 +100,12 @@ QString entryName(const QByteArray& data, qsizetype entry)
     return name;
 }
 }  // namespace
+
+quint16 UTOfficeCompoundFile::littleEndian16(const QByteArray& data, qsizetype at)
+{
+    if (at < 0 || at + 2 > data.size()) return 0;
+    return quint16(uchar(data[at]) | uchar(data[at + 1]) << 8);
+}
 
 bool UTOfficeCompoundFile::isCompoundFile(const QByteArray& data)
 {

@@ -18,6 +18,8 @@ public:
     };
 
     static bool isCompoundFile(const QByteArray& data);
+    // The 16-bit little-endian number at the offset; 0 where the bytes do not hold it.
+    static quint16 littleEndian16(const QByteArray& data, qsizetype at);
     // The first stream of the name (case aside) the directory lists; nothing when it lists none.
     static std::optional<Stream> stream(const QByteArray& data, QStringView name);
     // Whether the bytes are an Office document protected by a password: a compound file that
