@@ -75,6 +75,8 @@ PROGRESS_TITLES = ("Word", "PowerPoint", "RTF", "Picture", "HTML", "Pack and Go"
 # question's).
 EXPORT_TYPES = {"word": ("Word",), "powerpoint": ("PowerPoint",), "rtf": ("RTF",), "picture": ("Picture",),
                 "html": ("HTML",)}
+# The question a document's warnings ask once its window has come.
+WARNINGS_QUESTION = "Some warnings occurred"
 # The template chooser's title (Ctrl+N): Return makes a map of the template chosen.
 CHOOSER_TITLE = "New Ideaflux Document"
 # The types the sheet does not offer in a layout (Ctrl+4 the outline, Ctrl+5 the timeline).
@@ -586,7 +588,10 @@ class Session:
             return
         if window.id not in [w.id for w in self.windows()]:
             return  # gone meanwhile (a progress panel whose work ended)
-        if fresh:
+        if fresh and owner is not None and owner.title.startswith(WARNINGS_QUESTION):
+            # A document's warnings come a moment after its window and rightly take the keys.
+            self.log("%r came, its warnings %r took the keyboard: clicked" % (window, owner))
+        elif fresh:
             self.note("keyboard elsewhere", "%r came without the keyboard (on %r): clicked" % (window, owner))
         else:
             self.log("the keyboard is on %r: clicks %r" % (owner, window))
@@ -628,7 +633,7 @@ class Session:
     def menu_gave(self, item, modal):
         """A box other than the item's: a mismatch, unless it is a document's warnings, which
         come a moment after its window and took the keys."""
-        if modal.title.startswith("Some warnings occurred"):
+        if modal.title.startswith(WARNINGS_QUESTION):
             self.log("%s: the warnings %r came first" % (item, modal))
         else:
             self.note("menu mismatch", "%s gave %r" % (item, modal))
