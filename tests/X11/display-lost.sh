@@ -30,6 +30,11 @@ display_named() {
   false
 }
 
+display_answers() {
+  kill -0 "$xserver" 2> /dev/null || fail "Xvfb ended: $(cat "$run/xvfb.log")"
+  xdotool getdisplaygeometry > /dev/null 2>&1
+}
+
 # A home, settings and an X server of the run's own; the program runs in the run's folder.
 begin_run() {
   echo "$1"
@@ -46,6 +51,9 @@ begin_run() {
   xserver=$!
   wait_until display_named || fail "Xvfb named no display"
   export DISPLAY=:$(head -n 1 "$run/display")
+  # The program starts once the server answers a client: on a busy machine a program started as
+  # soon as the display was named once could not connect to it.
+  wait_until display_answers || fail "Xvfb on $DISPLAY answered no client: $(cat "$run/xvfb.log")"
   cd "$run"
 }
 
