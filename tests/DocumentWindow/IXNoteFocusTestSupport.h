@@ -41,7 +41,8 @@ protected:
             [&] {
                 inspector = dynamic_cast<IXMindMapInspector*>(
                     controller->inspectors()->manager()->inspectorForName(QStringLiteral("IXMindMapInspector")));
-                return inspector && inspector->authorField()->text() == QLatin1String("Ada");
+                // The inspector comes before its fields: they are made when its view is first shown.
+                return inspector && inspector->authorField() && inspector->authorField()->text() == QLatin1String("Ada");
             },
             TestPatience::Milliseconds));
         return inspector;

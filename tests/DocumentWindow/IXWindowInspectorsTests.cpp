@@ -276,7 +276,9 @@ TEST_F(WindowInspectorsTest, BranchInspectorBesideTheMapAndInItsPanelChangesTheW
     };
     // Shown once the inspectors have taken the new selection in.
     waitUntil([&] {
-        return branchInspector() && branchInspector()->titleField()->placeholderText() == "Multiple Values";
+        // The inspector comes before its fields: they are made when its view is first shown.
+        return branchInspector() && branchInspector()->titleField()
+            && branchInspector()->titleField()->placeholderText() == "Multiple Values";
     });
     auto* inspector = branchInspector();
     ASSERT_TRUE(inspector);
@@ -342,7 +344,10 @@ TEST_F(WindowInspectorsTest, AFontPickedInThePanelFromTheBranchInspectorChangesT
         return dynamic_cast<IXBranchInspector*>(
             controller->inspectors()->manager()->inspectorForName(QStringLiteral("IXBranchInspector")));
     };
-    waitUntil([&] { return branchInspector() && branchInspector()->fontButton()->isEnabled(); });
+    // The inspector comes before its button: it is made when the inspector's view is first shown.
+    waitUntil([&] {
+        return branchInspector() && branchInspector()->fontButton() && branchInspector()->fontButton()->isEnabled();
+    });
     auto* inspector = branchInspector();
     ASSERT_TRUE(inspector);
     ASSERT_TRUE(inspector->fontButton()->isEnabled());
