@@ -47,8 +47,11 @@ void IXExportPanelController::install()
             IXExportPanelController& panel = forController(controller);
             quick ? panel.beginQuickExport() : panel.beginSheet();
         },
+        // A map without a root branch has nothing to export: the sheet would not open, so the
+        // commands are off rather than doing nothing.
         [](IXWindowController& controller) {
-            return !IXExportTypes::offeredTypes(controller.documentLayout()).isEmpty();
+            return !controller.documentNode()->rootBranches().isEmpty()
+                && !IXExportTypes::offeredTypes(controller.documentLayout()).isEmpty();
         });
 }
 

@@ -323,6 +323,33 @@ TEST(ExportersTest, EveryFormatIsInstalledOnceWithItsTagExtensionsAndOptionSetAn
     IXExportCommand::installPanel({}, {});
 }
 
+// A map whose root branches are all gone has nothing to export: Export... and Quick Export...
+// are off, Ctrl+E opens nothing, and with a branch back both are on again.
+TEST_F(ExportPanelTest, TheExportCommandsAreOffWhileTheMapHasNoRootBranch)
+{
+    QAction* exportItem = fileItem(QStringLiteral("Export..."));
+    QAction* quickItem = fileItem(QStringLiteral("Quick Export..."));
+    ASSERT_TRUE(exportItem && quickItem);
+    EXPECT_TRUE(IXActionBridge::validate(exportItem));
+    EXPECT_TRUE(IXActionBridge::validate(quickItem));
+    const auto roots = node->rootBranches();  // a copy: the removals change the list
+    for (const auto& root : roots) node->removeRootBranch(root);
+    ASSERT_TRUE(node->rootBranches().isEmpty());
+    EXPECT_FALSE(IXActionBridge::validate(exportItem));
+    EXPECT_FALSE(IXActionBridge::validate(quickItem));
+    QWidget* window = controller->documentWindow();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(sheet() && sheet()->isVisible());
+    EXPECT_TRUE(dialogs.savePanels.isEmpty());
+
+    node->addRootBranch(roots.front());
+    EXPECT_TRUE(IXActionBridge::validate(exportItem));
+    EXPECT_TRUE(IXActionBridge::validate(quickItem));
+}
+
 TEST_F(ExportPanelTest, CommandEOpensTheSheetAndWordIsWrittenStoredAndOpenedOnYes)
 {
     QAction* item = fileItem(QStringLiteral("Export..."));
