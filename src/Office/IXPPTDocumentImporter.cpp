@@ -16,6 +16,7 @@
 #include "Office/IXPowerPointPackage.h"
 #include "Office/IXPowerPointTags.h"
 #include "Office/IXPowerPointText.h"
+#include "Office/UTOfficeCompoundFile.h"
 #include "Office/UTOfficeConstants.h"
 #include "Office/UTOfficePackage.h"
 #include "Platform/Core/PLAssert.h"
@@ -23,8 +24,10 @@
 #include "Platform/Core/PLLog.h"
 #include "Platform/Core/PLWorkers.h"
 #include "Platform/Drawing/PLImage.h"
+#include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/XML/PLXMLDocument.h"
 #include "Platform/XML/PLXMLNode.h"
+#include "Utilities/UTErrors.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -736,6 +739,12 @@ std::unique_ptr<IXPPTDocumentImporter> IXPPTDocumentImporter::fromData(const QBy
     PLError zipError;
     std::unique_ptr<UTOfficePackage> package = UTOfficePackage::fromDataListingPartsAside(data, &zipError);
     if (!package) {
+        // A presentation of the older binary format under this name is told as what it is: no
+        // importer reads that format.
+        if (UTOfficeCompoundFile::stream(data, u"PowerPoint Document"))
+            zipError = UTErrors::errorWithFailureReason(PLLocalizedStrings::string(QStringLiteral(
+                "The file is a PowerPoint presentation of the older format (\u201c.ppt\u201d), which cannot be "
+                "opened here. Save it as \u201c.pptx\u201d in the program that made it, and open that copy.")));
         PLSetError(
             error,
             importError(QStringLiteral("failed to open PowerPoint zip arhcive"),

@@ -1,7 +1,8 @@
 // Office files that cannot be opened say why in words: a document or presentation protected by
 // a password (a compound file holding the package encrypted, where a zip archive should be), a
-// Word document of the older format under a .docx name, and a .doc on which the reader crashes,
-// with what the reader said once; read in the program and by MapConvert alike.
+// Word document or presentation of the older format under a .docx or .pptx name, and a .doc on
+// which the reader crashes, with what the reader said once; read in the program and by
+// MapConvert alike.
 #include "CompoundFileFixture.h"
 #include "OfficeFileTestSupport.h"
 #include "WordImportTestSupport.h"
@@ -21,6 +22,8 @@ namespace {
 
 const QString Protected = QStringLiteral("The document is protected by a password and cannot be opened.");
 const QString OlderWord = QStringLiteral("The file is a Word document of the older format (\u201c.doc\u201d)");
+const QString OlderPowerPoint
+    = QStringLiteral("The file is a PowerPoint presentation of the older format (\u201c.ppt\u201d)");
 
 struct UnreadableFile {
     const char* file;
@@ -41,6 +44,9 @@ QList<UnreadableFile> unreadableFiles()
          QStringLiteral("failed to open PowerPoint zip arhcive"), Protected},
         {"Renamed.docx", CompoundFileFixture::word97Document(), IXDocumentTypes::Word2007,
          QStringLiteral("failed to open Word zip arhcive"), OlderWord},
+        {"Renamed.pptx",
+         CompoundFileFixture::compoundFile({{QStringLiteral("PowerPoint Document"), QByteArray(5000, 'x')}}),
+         IXDocumentTypes::PowerPoint2007, QStringLiteral("failed to open PowerPoint zip arhcive"), OlderPowerPoint},
     };
 }
 
@@ -49,7 +55,7 @@ QString underlying(const PLError& error)
     return error.userInfo().value(PLError::UnderlyingErrorKey).toString();
 }
 
-TEST(IXOfficeImport, ProtectedDocumentsAndOlderWordFilesSayWhatTheyAre)
+TEST(IXOfficeImport, ProtectedDocumentsAndOlderFormatsSayWhatTheyAre)
 {
     IXPPTDocumentImporter::install();
     for (const UnreadableFile& c : unreadableFiles()) {
@@ -65,7 +71,7 @@ TEST(IXOfficeImport, ProtectedDocumentsAndOlderWordFilesSayWhatTheyAre)
         = WordImport::import(CompoundFileFixture::compoundFile({{QStringLiteral("Workbook"), QByteArray(5000, 'x')}}));
     EXPECT_FALSE(other.document);
     EXPECT_FALSE(underlying(other.error).contains(QLatin1String("password"))
-                 || underlying(other.error).contains(OlderWord))
+                 || underlying(other.error).contains(OlderWord) || underlying(other.error).contains(OlderPowerPoint))
         << underlying(other.error).toStdString();
 }
 
