@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -78,8 +80,30 @@ protected:
     } catch (...) {
         PLExceptionBoundary::caught();
     }
+    // Escape and the desktop's close keys close it, as they do a box: without a window manager
+    // there is no other way, and the map's menus, whose Close it would take, are not in it. The
+    // keys reach the window when none of its controls took them. The application hands the
+    // keyboard back to the map's window as this one hides.
+    void keyPressEvent(QKeyEvent* event) override
+    try {
+        const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+        if (!escape && !isCloseKey(event)) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        close();
+    } catch (...) {
+        PLExceptionBoundary::caught();
+    }
 
 private:
+    static bool isCloseKey(const QKeyEvent* event)
+    {
+        const QKeySequence pressed(event->keyCombination());
+        return pressed == QKeySequence(Qt::CTRL | Qt::Key_W) || QKeySequence::keyBindings(QKeySequence::Close).contains(pressed);
+    }
+
     IXQuickViewController* m_controller;
 };
 
@@ -236,6 +260,9 @@ QSize IXQuickViewController::documentViewSize() const
 void IXQuickViewController::openInFinder()
 {
     if (m_path.isEmpty()) return;
+    const QString folder = QFileInfo(m_path).absolutePath();
     if (IXApplicationServices* services = IXApplicationServices::shared())
-        services->openURL(QUrl::fromLocalFile(QFileInfo(m_path).absolutePath()));
+        services->openURL(QUrl::fromLocalFile(folder), [folder] {
+            if (IXApplicationServices* services = IXApplicationServices::shared()) services->alertNothingOpens(folder);
+        });
 }
