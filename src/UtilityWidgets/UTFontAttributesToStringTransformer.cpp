@@ -7,13 +7,18 @@
 
 const QString UTFontAttributesToStringTransformer::Name = QStringLiteral("UTFontAttributesToStringTransformer");
 
-QString UTFontAttributesToStringTransformer::displayName(const QFont& font)
+QString UTFontAttributesToStringTransformer::styleName(const QFont& font)
 {
     QString style = font.styleName();
     if (style.isEmpty()) style = QFontDatabase::styleString(font);
     static const QStringList plain = {QStringLiteral("Regular"), QStringLiteral("Normal"), QStringLiteral("Book"), QStringLiteral("Roman")};
-    if (style.isEmpty() || plain.contains(style)) return font.family();
-    return font.family() + QLatin1Char(' ') + style;
+    return plain.contains(style) ? QString() : style;
+}
+
+QString UTFontAttributesToStringTransformer::displayName(const QFont& font)
+{
+    const QString style = styleName(font);
+    return style.isEmpty() ? font.family() : font.family() + QLatin1Char(' ') + style;
 }
 
 QVariant UTFontAttributesToStringTransformer::transformedValue(const QVariant& value) const

@@ -15,6 +15,8 @@ public:
 
     // The family followed by the style, unless the style is the plain one.
     static QString displayName(const QFont& font);
+    // The font's style ("Bold Italic"), empty for the plain one.
+    static QString styleName(const QFont& font);
 
     // Registers this transformer and UTColorToStringTransformer under their names.
     static void registerTransformers();

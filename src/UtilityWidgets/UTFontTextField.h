@@ -8,7 +8,8 @@
 // A field that shows a font setting and edits it through the font dialog. The setting is the
 // "value" property: every font the user picks in the dialog is stored and announced through
 // valueChanged, which is what bindings and settings panes listen to. The field shows the
-// setting as text (UTFontAttributesToStringTransformer); it is not typed into.
+// setting as text (UTFontAttributesToStringTransformer); it is not typed into: a click, Space
+// or Return opens the dialog, as on a button.
 //
 // The field owns its font dialog, made on first use.
 class UTFontTextField : public QLineEdit {
@@ -33,6 +34,12 @@ public:
 
 signals:
     void valueChanged(const QFont& value);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QFont m_selectedFontAttributes;

@@ -6,13 +6,16 @@
 // the title); Edit Text Note follows the selected branch's notes whoever has the keys; a new
 // floating comment stands clear of its branch and what is typed replaces its placeholder;
 // Ctrl+T (Map > New Text Note) gives a branch without notes its first note with the keys in
-// it; Ctrl+B, Ctrl+I and Ctrl+U (the Format menu) format the note's selected text only.
+// it; Ctrl+B, Ctrl+I and Ctrl+U (the Format menu) format the note's selected text only; the
+// notes' font is chosen in Preferences with a click, Space or Return on its field, and a new
+// note takes it.
 // Offscreen the tests are skipped; CTest runs them under a virtual X server as
 // "X11.NoteEditorFocus" (tests/X11/run-on-display.sh).
 #include "DocumentModel/IXCommentNode.h"
 #include "DocumentViews/IXActionItem.h"
 #include "DocumentViews/IXCommandRegistry.h"
 #include "DocumentViews/IXMapView.h"
+#include "DocumentWindow/Dialogs/IXPreferencesWindow.h"
 #include "DocumentWindow/Window/IXWindowNoteEditor.h"
 #include "DocumentWindow/Window/IXWindowToolbar.h"
 #include "IXNoteFocusTestSupport.h"
@@ -21,8 +24,15 @@
 #include "Inspectors/Notes/IXTextNoteInspector.h"
 #include "MapLayout/IXBranchCell.h"
 #include "MapLayout/IXLayoutContext.h"
+#include "Platform/System/PLKeyboardHolder.h"
+#include "UtilityWidgets/UTFontTextField.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QListView>
+#include <QTimer>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -436,6 +446,105 @@ TEST_F(X11NoteEditorTest, CtrlBIAndUFormatTheSelectedNoteTextAndLeaveTheMapAndTi
     controller->noteEditor().editor()->save();
     EXPECT_EQ(note->textString(), QStringLiteral("Tent pegs!"));
     EXPECT_EQ(shown->title(), QStringLiteral("Visa!"));
+}
+
+// Picks the row of the list that shows the text with a click, as a user does; false without one.
+bool clickRow(QListView* list, const QString& text)
+{
+    const QModelIndexList found
+        = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+    if (found.isEmpty()) return false;
+    list->scrollTo(found.first());
+    IXX11::deliver();
+    IXX11::click(list->viewport(), list->visualRect(found.first()).center());
+    return IXX11::waitFor([&] { return list->currentIndex() == found.first(); });
+}
+
+TEST_F(X11NoteEditorTest, TheNotesFontIsChosenInPreferencesWithAClickSpaceOrReturnAndANewNoteTakesIt)
+{
+    ASSERT_TRUE(openMapWithAuthor(QStringLiteral("x11-note-font.ixd")));
+    IXPreferencesWindow* preferences = IXPreferencesWindow::showPreferences();
+    const auto holdsKeys = [](QWidget* window) {
+        return IXX11::waitFor([window] {
+            return QApplication::activeWindow() == window && PLKeyboardHolder::holds(window->windowHandle());
+        });
+    };
+    ASSERT_TRUE(holdsKeys(preferences));
+    UTFontTextField* field = preferences->noteFontField();
+    const auto chooserShown = [field](bool shown) {
+        return IXX11::waitFor([field, shown] {
+            QFontDialog* chooser = field->fontDialog();
+            return shown ? chooser && chooser->isVisible() && PLKeyboardHolder::holds(chooser->windowHandle())
+                         : !chooser || !chooser->isVisible();
+        });
+    };
+
+    // A click on the field opens the chooser; family, style and size picked there show in the
+    // field at once and are stored.
+    IXX11::click(field);
+    ASSERT_TRUE(chooserShown(true)) << "a click on the field opened no font chooser";
+    const QList<QListView*> lists = field->fontDialog()->findChildren<QListView*>();
+    ASSERT_EQ(lists.size(), 3);  // families, styles, sizes
+    ASSERT_TRUE(clickRow(lists[0], QStringLiteral("Liberation Serif")));
+    ASSERT_TRUE(clickRow(lists[1], QStringLiteral("Bold")));
+    ASSERT_TRUE(clickRow(lists[2], QStringLiteral("22")));
+    ASSERT_TRUE(IXX11::waitFor([field] { return field->text() == QStringLiteral("Liberation Serif Bold - 22"); }))
+        << field->text().toStdString();
+    const QVariantMap stored = IXPreferences::value(IXPreferences::TextNoteEditorFontAttributesKey).toMap();
+    EXPECT_EQ(stored.value(QStringLiteral("NSFontNameAttribute")).toString(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(stored.value(QStringLiteral("NSFontFaceAttribute")).toString(), QStringLiteral("Bold"));
+    EXPECT_EQ(stored.value(QStringLiteral("NSFontSizeAttribute")).toInt(), 22);
+
+    // Escape closes the chooser; Space and Return on the field holding the keys open it again.
+    for (const char* opening : {"space", "Return", "KP_Enter"}) {
+        SCOPED_TRACE(opening);
+        IXX11::key(QStringLiteral("Escape"));
+        ASSERT_TRUE(chooserShown(false));
+        ASSERT_TRUE(holdsKeys(preferences));
+        ASSERT_TRUE(focusOn(field));
+        IXX11::key(QString::fromLatin1(opening));
+        ASSERT_TRUE(chooserShown(true));
+        EXPECT_TRUE(preferences->isVisible());
+    }
+    IXX11::key(QStringLiteral("Escape"));
+    ASSERT_TRUE(chooserShown(false));
+    ASSERT_TRUE(holdsKeys(preferences));
+
+    // Return elsewhere in the window opens no chooser: it closes the window, as its Close does.
+    bool colourChooserShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&colourChooserShown] {
+        if (auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+            colourChooserShown = true;
+            chooser->reject();
+        }
+    });
+    watch.start(20);
+    preferences->templateChooserBox()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(focusOn(preferences->templateChooserBox()));
+    IXX11::key(QStringLiteral("Return"));
+    ASSERT_TRUE(IXX11::waitFor([&] { return !preferences->isVisible() || colourChooserShown; }));
+    EXPECT_FALSE(colourChooserShown) << "Return opened the colour chooser";
+    EXPECT_FALSE(preferences->isVisible());
+    watch.stop();
+
+    // Ctrl+T on the map begins a note in the chosen font.
+    ASSERT_TRUE(holdsKeys(controller->window()));
+    const auto shown = sub();
+    clickBranch(shown.get());
+    ASSERT_TRUE(focusOn(controller->documentView()));
+    key(QStringLiteral("ctrl+t"));
+    ASSERT_TRUE(panelFaded(true));
+    IXTextNoteInspector* editor = controller->noteEditor().editor();
+    ASSERT_TRUE(focusOn(editor->textView()));
+    type(QStringLiteral("Tent"));
+    ASSERT_TRUE(IXX11::waitFor([&] { return editor->textView()->toPlainText() == QStringLiteral("Tent"); }));
+    QTextCursor typed(editor->textView()->document());
+    typed.movePosition(QTextCursor::End);
+    const QTextCharFormat format = typed.charFormat();
+    EXPECT_EQ(format.fontFamilies().toStringList().value(0), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(format.fontPointSize(), 22);
+    EXPECT_EQ(format.fontWeight(), QFont::Bold);
 }
 
 }  // namespace

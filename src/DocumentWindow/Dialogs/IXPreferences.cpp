@@ -1,4 +1,5 @@
 #include "DocumentWindow/Dialogs/IXPreferences.h"
+#include "UtilityWidgets/UTFontAttributesToStringTransformer.h"
 
 #include "DocumentWindow/Documents/IXDocumentController.h"
 #include "IXBundleVersion.h"
@@ -8,6 +9,7 @@
 
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QSettings>
 
 #include <cmath>
@@ -158,7 +160,12 @@ void IXPreferences::updateSettings()
 
 QFont IXPreferences::fontFromAttributes(const QVariantMap& attributes)
 {
-    QFont font(attributes.value(QStringLiteral("NSFontNameAttribute")).toString());
+    const QString family = attributes.value(QStringLiteral("NSFontNameAttribute")).toString();
+    const QString face = attributes.value(QStringLiteral("NSFontFaceAttribute")).toString();
+    // The style's weight and slant as the font system has them; a family without that style
+    // keeps its plain one.
+    QFont font(family);
+    if (!face.isEmpty() && QFontDatabase::styles(family).contains(face)) font = QFontDatabase::font(family, face, 12);
     const int size = attributes.value(QStringLiteral("NSFontSizeAttribute")).toInt();
     if (size > 0) font.setPointSize(size);
     return font;
@@ -166,6 +173,10 @@ QFont IXPreferences::fontFromAttributes(const QVariantMap& attributes)
 
 QVariantMap IXPreferences::attributesFromFont(const QFont& font)
 {
-    return {{QStringLiteral("NSFontNameAttribute"), font.family()},
-            {QStringLiteral("NSFontSizeAttribute"), qRound(font.pointSizeF())}};
+    QVariantMap attributes {{QStringLiteral("NSFontNameAttribute"), font.family()},
+                            {QStringLiteral("NSFontSizeAttribute"), qRound(font.pointSizeF())}};
+    // The style chosen with the family ("Bold Italic"); none for the plain one.
+    const QString face = UTFontAttributesToStringTransformer::styleName(font);
+    if (!face.isEmpty()) attributes.insert(QStringLiteral("NSFontFaceAttribute"), face);
+    return attributes;
 }

@@ -65,8 +65,9 @@ public:
     // Applies "IXDocumentAutosavingDelayMinutes" to the document controller.
     static void applyAutosavingDelay();
 
-    // The note editor's font setting, a dictionary of "NSFontNameAttribute" (family) and
-    // "NSFontSizeAttribute" (points, whole), as a font and back.
+    // The note editor's font setting, a dictionary of "NSFontNameAttribute" (family),
+    // "NSFontFaceAttribute" (style, only when not the plain one) and "NSFontSizeAttribute"
+    // (points, whole), as a font and back.
     static QFont fontFromAttributes(const QVariantMap& attributes);
     static QVariantMap attributesFromFont(const QFont& font);
 

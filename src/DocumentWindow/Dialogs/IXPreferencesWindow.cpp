@@ -79,7 +79,11 @@ IXPreferencesWindow::IXPreferencesWindow(QWidget* parent)
     auto* notes = new QGroupBox(tr("New text notes"), this);
     auto* notesForm = new QFormLayout(notes);
     m_noteFont = new UTFontTextField(notes);
-    notesForm->addRow(tr("Font:"), m_noteFont);
+    m_chooseNoteFont = new QPushButton(tr("Choose\u2026"), notes);
+    auto* fontRow = new QHBoxLayout;
+    fontRow->addWidget(m_noteFont, 1);
+    fontRow->addWidget(m_chooseNoteFont);
+    notesForm->addRow(tr("Font:"), fontRow);
     m_noteColor = new QPushButton(notes);
     m_noteColor->setIconSize(QSize(36, 14));
     m_noteColor->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -88,6 +92,9 @@ IXPreferencesWindow::IXPreferencesWindow(QWidget* parent)
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     m_reset = buttons->addButton(tr("Restore Defaults"), QDialogButtonBox::ResetRole);
+    // Return closes the window unless a button has the keyboard; without a default the first
+    // button of the window, the colour's, took it and opened its chooser.
+    buttons->button(QDialogButtonBox::Close)->setDefault(true);
     layout->addWidget(buttons);
 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
@@ -107,6 +114,7 @@ IXPreferencesWindow::IXPreferencesWindow(QWidget* parent)
     PLExceptionBoundary::connect(m_noteFont, &UTFontTextField::valueChanged, this, [this](const QFont& font) {
         if (!m_loading) IXPreferences::setValue(IXPreferences::TextNoteEditorFontAttributesKey, IXPreferences::attributesFromFont(font));
     });
+    PLExceptionBoundary::connect(m_chooseNoteFont, &QPushButton::clicked, m_noteFont, &UTFontTextField::startFontEditing);
     PLExceptionBoundary::connect(m_noteColor, &QPushButton::clicked, this, &IXPreferencesWindow::chooseNoteColor);
 
     reloadControls();

@@ -35,6 +35,7 @@ public:
     QCheckBox* updateCheckBox() const { return m_checkForUpdate; }
     QSpinBox* autosaveField() const { return m_autosaveMinutes; }
     UTFontTextField* noteFontField() const { return m_noteFont; }
+    QPushButton* noteFontButton() const { return m_chooseNoteFont; }
     QPushButton* noteColorButton() const { return m_noteColor; }
     QPushButton* resetButton() const { return m_reset; }
     // Stores a colour chosen for the note editor (the colour button runs a colour dialog).
@@ -49,6 +50,7 @@ private:
     QCheckBox* m_checkForUpdate = nullptr;
     QSpinBox* m_autosaveMinutes = nullptr;
     UTFontTextField* m_noteFont = nullptr;
+    QPushButton* m_chooseNoteFont = nullptr;
     QPushButton* m_noteColor = nullptr;
     QPushButton* m_reset = nullptr;
     bool m_loading = false;

@@ -43,6 +43,8 @@ QTextCharFormat defaultNoteFormat()
         const QFont font = IXPreferences::fontFromAttributes(attributes.toMap());
         format.setFontFamilies(QStringList {font.family()});
         if (font.pointSize() > 0) format.setFontPointSize(font.pointSize());
+        if (font.weight() != QFont::Normal) format.setFontWeight(font.weight());
+        if (font.italic()) format.setFontItalic(true);
     }
     const QVariant stored = IXPreferences::value(IXPreferences::TextNoteEditorFontColorKey);
     if (stored.isValid()) {
