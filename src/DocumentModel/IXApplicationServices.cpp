@@ -1,5 +1,7 @@
 #include "DocumentModel/IXApplicationServices.h"
 
+#include "Platform/System/PLLocalizedStrings.h"
+
 namespace {
 IXApplicationServices* installedServices = nullptr;
 }
@@ -17,4 +19,11 @@ IXApplicationServices* IXApplicationServices::shared()
 void IXApplicationServices::install(IXApplicationServices* services)
 {
     installedServices = services;
+}
+
+void IXApplicationServices::alertNothingOpens(const QString& what)
+{
+    runAlert(PLLocalizedStrings::string(QStringLiteral("ApplicationNotFoundTitle")),
+             PLLocalizedStrings::string(QStringLiteral("NothingOpensMsg")).replace(QStringLiteral("%@"), what),
+             PLLocalizedStrings::string(QStringLiteral("OK")));
 }

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class IXOpenDocument;
@@ -58,10 +59,15 @@ public:
                                  const QString& alternateButton)
         = 0;
 
-    // Opens a URL with the desktop's default handler; false when nothing could open it.
-    virtual bool openURL(const QUrl& url) = 0;
-    // Opens a file with the desktop's default application; false when none could open it.
-    virtual bool openFile(const QString& path) = 0;
+    // Hands a URL to the desktop's default handler and returns at once. Whether a program took
+    // it is known only later: `failed` runs on a later turn of the event loop when nothing
+    // could open it, and never when it opened.
+    virtual void openURL(const QUrl& url, std::function<void()> failed) = 0;
+    // The same for a file, opened with the desktop's default application; a file that does
+    // not exist fails too.
+    virtual void openFile(const QString& path, std::function<void()> failed) = 0;
+    // The alert of a file or address that no program opened ("No Application Found"), naming it.
+    void alertNothingOpens(const QString& what);
 
     // Runs a modal open panel; nothing when the user cancelled.
     virtual std::optional<OpenPanelResult> runOpenPanel(const OpenPanelOptions& options) = 0;

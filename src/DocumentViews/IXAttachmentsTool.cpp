@@ -26,6 +26,7 @@
 #include "Platform/System/PLMouseEvent.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -317,6 +318,10 @@ void IXAttachmentsTool::discardTool()
     if (m_menu) m_menu->close();
     if (IXBalloonView* balloon = m_attachmentsView) {
         m_attachmentsView = nullptr;
+        // A row clicked took the keyboard: the map has it back, or none would once the rows go.
+        QWidget* focus = QApplication::focusWidget();
+        if (balloon->parentWidget() && focus && (focus == balloon || balloon->isAncestorOf(focus)))
+            balloon->parentWidget()->setFocus(Qt::OtherFocusReason);
         balloon->hide();
         if (balloon->parentWidget()) balloon->parentWidget()->update(balloon->geometry());
         balloon->deleteLater();

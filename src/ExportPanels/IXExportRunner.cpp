@@ -56,8 +56,16 @@ void offerToOpen(QWidget* window, const QString& typeTitle, const QString& path)
     question.style = IXDialogs::AlertStyle::Informational;
     if (IXDialogs::shared().runAlert(question, window) != 0) return;
     IXApplicationServices* services = IXApplicationServices::shared();
-    if (!services || services->openFile(path)) return;
-    services->openURL(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    if (!services) return;
+    // Known only once the desktop's opener ends: the folder when no program takes the file,
+    // and a word when none shows the folder either.
+    services->openFile(path, [path] {
+        IXApplicationServices* services = IXApplicationServices::shared();
+        if (!services) return;
+        services->openURL(QUrl::fromLocalFile(QFileInfo(path).absolutePath()), [path] {
+            if (IXApplicationServices* services = IXApplicationServices::shared()) services->alertNothingOpens(path);
+        });
+    });
 }
 
 // Writes what the export made (or swaps it in) through PLOutput.

@@ -133,15 +133,16 @@ public:
                              + alternateButton);
         return confirms;
     }
-    bool openURL(const QUrl& url) override
+    // Without canOpen the failure is told at once (the desktop's opener tells it later).
+    void openURL(const QUrl& url, std::function<void()> failed) override
     {
         openedURLs.append(url);
-        return canOpen;
+        if (!canOpen && failed) failed();
     }
-    bool openFile(const QString& path) override
+    void openFile(const QString& path, std::function<void()> failed) override
     {
         openedFiles.append(path);
-        return canOpen;
+        if (!canOpen && failed) failed();
     }
     std::optional<OpenPanelResult> runOpenPanel(const OpenPanelOptions& options) override
     {

@@ -103,15 +103,6 @@ private:
     Log* m_log;
 };
 
-// Stands for the desktop's program for a URL scheme (QDesktopServices::setUrlHandler).
-class RecordingURLHandler : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened += url; }
-};
-
 // An editing tool with a change in progress: it unregisters when its change is applied or
 // dropped, as tools do.
 class FakeEditor : public PLEditor {

@@ -7,11 +7,11 @@
 #include "DocumentWindow/Dialogs/IXPreferences.h"
 #include "IXShellTestSupport.h"
 #include "Platform/System/PLLocalizedStrings.h"
+#include "TestSupport/RecordingOpener.h"
 #include "TestSupport/TestPatience.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
-#include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -84,13 +84,6 @@ protected:
         check.setEndpoint(server.url());
         // Answers come from this process's own server: only the test of no answer waits less.
         check.setTransferTimeout(TestPatience::Milliseconds);
-        for (const char* scheme : {"http", "https", "javascript", "file"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &browser, "open");
-    }
-    void TearDown() override
-    {
-        for (const char* scheme : {"http", "https", "javascript", "file"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
 
     // Runs one check to its end.
@@ -113,7 +106,7 @@ protected:
     UpdateServer server;
     IXUpdateCheck check;
     FakeDialogs dialogs;
-    RecordingURLHandler browser;
+    RecordingOpener browser;
 };
 
 TEST_F(UpdateCheckTest, SendsOneFormEncodedPost)
@@ -165,7 +158,7 @@ TEST_F(UpdateCheckTest, RepliesAreReadWholeAndOnlyWebAddressesOffered)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         dialogs.alerts.clear();
-        browser.opened.clear();
+        browser.clear();
         server.status = test.status;
         server.pieces = test.pieces;
         // The update alert's OK opens the page.
@@ -173,7 +166,7 @@ TEST_F(UpdateCheckTest, RepliesAreReadWholeAndOnlyWebAddressesOffered)
         run(test.requested);
         dialogs.alertAnswers.clear();
         EXPECT_EQ(alertTitles(), test.alerts);
-        EXPECT_EQ(browser.opened, test.opened);
+        EXPECT_EQ(browser.opened(), test.opened);
         EXPECT_FALSE(check.isChecking());
     }
 }

@@ -33,6 +33,7 @@
 #include "Office/IXPowerPointExportOptions.h"
 #include "Office/IXRTFExportOptions.h"
 #include "Office/IXWordExportOptions.h"
+#include "TestSupport/RecordingOpener.h"
 #include "TestSupport/TestPatience.h"
 #include "UtilityWidgets/UTProgressPanel.h"
 #include "WindowsProject/PackAndGo/IXWindowsProjectExporters.h"
@@ -41,7 +42,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,15 +65,6 @@
 #include <functional>
 #include <tuple>
 
-// Stands for the desktop's default opener of files (QDesktopServices).
-class RecordingOpener : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened += url; }
-};
-
 namespace {
 
 class ExportPanelTest : public WindowShellTest {
@@ -87,7 +78,6 @@ protected:
         ASSERT_TRUE(m_caches.isValid());
         qputenv("XDG_CACHE_HOME", m_caches.path().toUtf8());
         IXApplicationServices::install(&services);
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
         document = open(copyFixture(QStringLiteral("tree.ixd"), QStringLiteral("tree.ixd")));
         ASSERT_TRUE(document);
         controller = controllerOf(document);
@@ -96,7 +86,6 @@ protected:
     }
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         IXApplicationServices::install(nullptr);
         IXExportCommand::installPanel({}, {});
         WindowShellTest::TearDown();
@@ -390,7 +379,7 @@ TEST_F(ExportPanelTest, CommandEOpensTheSheetAndWordIsWrittenStoredAndOpenedOnYe
     EXPECT_EQ(dialogs.alerts[0].message, QStringLiteral("Do you want to open the exported project?"));
     EXPECT_EQ(dialogs.alerts[0].buttons, (QStringList {QStringLiteral("Yes"), QStringLiteral("No")}));
     EXPECT_TRUE(zipIsSound(target));
-    EXPECT_EQ(opener.opened, QList<QUrl> {QUrl::fromLocalFile(target)});
+    EXPECT_EQ(opener.opened(), QList<QUrl> {QUrl::fromLocalFile(target)});
     EXPECT_EQ(options(QStringLiteral("export")).value(QStringLiteral("lastView")).toInt(), IXExportTypes::Word);
     EXPECT_EQ(options(QStringLiteral("export")).value(QStringLiteral("selectedRootBranch")).toString(),
               node->rootBranches().front()->uniqueId());
@@ -408,7 +397,7 @@ TEST_F(ExportPanelTest, CommandEOpensTheSheetAndWordIsWrittenStoredAndOpenedOnYe
     panel->nextButton()->click();
     settle();
     EXPECT_EQ(dialogs.alerts.size(), 2);
-    EXPECT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened().size(), 1);
 }
 
 // Once each pane has been shown (the widest makes the sheet as wide as it needs), the sheet
@@ -595,7 +584,7 @@ TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
     ASSERT_EQ(dialogs.alerts.size(), 1);
     EXPECT_EQ(dialogs.alerts[0].title, QStringLiteral("PowerPoint Export has completed successfully"));
     EXPECT_TRUE(zipIsSound(target));
-    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_TRUE(opener.opened().isEmpty());
     EXPECT_EQ(
         options(QStringLiteral("export.powerpoint")).value(IXPowerPointExportOptions::TemplateFile.name).toString(),
         QStringLiteral("Template 2_ppt.pptx"));
@@ -955,8 +944,8 @@ TEST_F(ExportPanelTest, RTFAndPicturesAreWrittenFromTheirPanesWithTheirExtension
         EXPECT_EQ(QFileInfo(target).isDir(), folder);
         const QByteArray bytes = readFile(folder ? QDir(target).filePath(QStringLiteral("TXT.rtf")) : target);
         EXPECT_TRUE(bytes.startsWith(row.magic)) << bytes.left(8).toHex().toStdString();
-        ASSERT_FALSE(opener.opened.isEmpty());
-        EXPECT_EQ(opener.opened.last(), QUrl::fromLocalFile(target));
+        ASSERT_FALSE(opener.opened().isEmpty());
+        EXPECT_EQ(opener.opened().last(), QUrl::fromLocalFile(target));
     }
     // The confirmed runs kept the panes' options; nothing is left beside the outputs.
     EXPECT_EQ(options(QStringLiteral("export.rtf")).value(R::OutputFormat.name).toInt(), R::RTF);
@@ -1054,7 +1043,7 @@ TEST_F(ExportPanelTest, ASiteIsSwappedInWithItsFoldersOnlyAfterTheOldFolderIsCon
     EXPECT_TRUE(all.contains(QStringLiteral("media")));
     EXPECT_FALSE(all.contains(QStringLiteral("site")));
     for (const QString& name : all) EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
-    EXPECT_EQ(opener.opened, QList<QUrl> {QUrl::fromLocalFile(site + QStringLiteral("/index.htm"))});
+    EXPECT_EQ(opener.opened(), QList<QUrl> {QUrl::fromLocalFile(site + QStringLiteral("/index.htm"))});
     for (const QString& name : entries(filePath(QString()))) EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
 }
 
@@ -1093,7 +1082,7 @@ TEST_F(ExportPanelTest, ASiteWithBadFolderKeysOrAMissingSourceEndsWithItsErrorAn
         EXPECT_EQ(entries(site), QStringList {QStringLiteral("old.txt")});
         for (const QString& name : entries(filePath(QString()))) EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
     }
-    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_TRUE(opener.opened().isEmpty());
 }
 
 TEST(SiteFolderRemoval, ASiteIsRemovedWithReportsAndItsLinksAreNotFollowed)
@@ -1216,7 +1205,7 @@ TEST_F(ExportPanelTest, CommandEExportsAnHTMLSiteWithTheTemplateChosenInItsPane)
     EXPECT_EQ(dialogs.alerts[0].title, QStringLiteral("HTML Export has completed successfully"));
     EXPECT_TRUE(QFileInfo(site + QStringLiteral("/index.htm")).isFile());
     EXPECT_EQ(readFile(site + QLatin1Char('/') + keys[0] + QStringLiteral("/clip.txt")), QByteArray("clip"));
-    EXPECT_EQ(opener.opened, QList<QUrl> {QUrl::fromLocalFile(site + QStringLiteral("/index.htm"))});
+    EXPECT_EQ(opener.opened(), QList<QUrl> {QUrl::fromLocalFile(site + QStringLiteral("/index.htm"))});
     EXPECT_EQ(options(QStringLiteral("export")).value(QStringLiteral("lastView")).toInt(), IXExportTypes::HTML);
     EXPECT_EQ(options(QStringLiteral("export.html")).value(IXSiteExport::TemplateFilePathKey.name).toString(),
               QStringLiteral("Meadow"));
@@ -1261,8 +1250,7 @@ TEST_F(ExportPanelTest, CommandEExportsAnHTMLSiteWithTheTemplateChosenInItsPane)
     EXPECT_EQ(dialogs.alerts[3].title, QStringLiteral("HTML Export has completed successfully"));
     EXPECT_TRUE(QFileInfo(site + QStringLiteral("/index.htm")).isFile());
     EXPECT_FALSE(QFileInfo::exists(site + QStringLiteral("/old.txt")));
-    EXPECT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened().size(), 1);
     for (const QString& name : entries(filePath(QString()))) EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
 }
 
-#include "IXExportPanelTests.moc"

@@ -6,10 +6,12 @@
 #include "DocumentWindow/Dialogs/IXPreferences.h"
 #include "DocumentWindow/Application/IXShellErrors.h"
 #include "Platform/Core/PLError.h"
+#include "Platform/Core/PLExceptionBoundary.h"
+#include "Platform/System/PLWorkspace.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
+#include <QTimer>
 
 QList<IXOpenDocument*> IXShellServices::documents() const
 {
@@ -57,14 +59,19 @@ bool IXShellServices::runConfirmation(const QString& title, const QString& messa
     return IXDialogs::shared().runAlert(alert, nullptr) == 0;
 }
 
-bool IXShellServices::openURL(const QUrl& url)
+void IXShellServices::openURL(const QUrl& url, std::function<void()> failed)
 {
-    return url.isValid() && QDesktopServices::openUrl(url);
+    if (url.isValid() && !url.isEmpty()) {
+        PLWorkspace::openURL(url, std::move(failed));
+        return;
+    }
+    // Reported as the opener reports: on a later turn, never inside the caller.
+    if (failed) QTimer::singleShot(0, qApp, PLExceptionBoundary::guard(std::move(failed)));
 }
 
-bool IXShellServices::openFile(const QString& path)
+void IXShellServices::openFile(const QString& path, std::function<void()> failed)
 {
-    return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    openURL(!path.isEmpty() && QFileInfo::exists(path) ? QUrl::fromLocalFile(path) : QUrl(), std::move(failed));
 }
 
 std::optional<IXApplicationServices::OpenPanelResult> IXShellServices::runOpenPanel(const OpenPanelOptions& options)

@@ -8,6 +8,8 @@
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/System/PLWebTransfer.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 const QString IXUpdateCheck::EndpointAddress = QStringLiteral("https://ideaflux.example.org/update-check");
@@ -129,7 +131,9 @@ void IXUpdateCheck::showUpdateMessage(const QUrl& url)
     message.cancelButton = 1;
     message.style = IXDialogs::AlertStyle::Informational;
     if (IXDialogs::shared().runAlert(message, nullptr) != 0 || !url.isValid()) return;
-    if (!IXShellServices().openURL(url)) alert("WebBrowserNotFoundTitle", "WebBrowserNotFoundMsg");
+    IXShellServices().openURL(url, [self = QPointer<IXUpdateCheck>(this)] {
+        if (self) self->alert("WebBrowserNotFoundTitle", "WebBrowserNotFoundMsg");
+    });
 }
 
 void IXUpdateCheck::alert(const char* titleKey, const char* messageKey)

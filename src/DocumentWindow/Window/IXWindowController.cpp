@@ -556,13 +556,21 @@ try {
         openTextNoteEditorWithReference(opening.reference);
         break;
     case Kind::WebAddress:
-        if (services) services->openURL(opening.url);
+        // The desktop's opener tells when it ends whether a program took the address.
+        if (services)
+            services->openURL(opening.url, [address = opening.url.toDisplayString()] {
+                if (IXApplicationServices* services = IXApplicationServices::shared()) services->alertNothingOpens(address);
+            });
         break;
     case Kind::File:
         if (opening.path.isEmpty() || !QFileInfo::exists(opening.path))
-            alertAboutReference("AttachedFileNotFoundTitle", "AttachedFileNotFoundMsg");
-        else if (!services || !services->openFile(opening.path))
-            alertAboutReference("ApplicationNotFoundTitle", "ApplicationNotFoundMsg");
+            alertAboutReference(m_window, "AttachedFileNotFoundTitle", "AttachedFileNotFoundMsg");
+        else if (!services)
+            alertAboutReference(m_window, "ApplicationNotFoundTitle", "ApplicationNotFoundMsg");
+        else
+            services->openFile(opening.path, [window = m_window] {
+                alertAboutReference(window, "ApplicationNotFoundTitle", "ApplicationNotFoundMsg");
+            });
         break;
     case Kind::Branch:
         selectTarget(this, opening.branch, opening.expandsBranchesAbove);
@@ -593,14 +601,14 @@ void IXWindowController::openBranchInDocument(const IXReferenceOpening& opening)
                  opening.expandsBranchesAbove);
 }
 
-void IXWindowController::alertAboutReference(const char* titleKey, const char* messageKey)
+void IXWindowController::alertAboutReference(QWidget* window, const char* titleKey, const char* messageKey)
 {
     IXDialogs::Alert alert;
     alert.title = PLLocalizedStrings::string(QString::fromLatin1(titleKey));
     alert.message = PLLocalizedStrings::string(QString::fromLatin1(messageKey));
     alert.buttons = {PLLocalizedStrings::string(QStringLiteral("OK"))};
     alert.cancelButton = 0;
-    IXDialogs::shared().runAlert(alert, m_window);
+    IXDialogs::shared().runAlert(alert, window);
 }
 
 // --- Saving ---

@@ -220,7 +220,8 @@ private:
     // Moves this controller's registration to the document's current node.
     void observeDocumentNode();
     void openBranchInDocument(const IXReferenceOpening& opening);
-    void alertAboutReference(const char* titleKey, const char* messageKey);
+    // On the window, or on the application when it is gone.
+    static void alertAboutReference(QWidget* window, const char* titleKey, const char* messageKey);
 
     IXDocument& m_document;
     std::unique_ptr<IXNodeCommands> m_nodeCommands;

@@ -269,7 +269,10 @@ void IXAdditionalFoldersController::doubleAction(int row)
         if (!documentPath.isEmpty())
             path = QDir::cleanPath(QFileInfo(documentPath).absolutePath() + QLatin1Char('/') + path);
     }
-    if (IXApplicationServices* services = IXApplicationServices::shared()) services->openFile(path);
+    if (IXApplicationServices* services = IXApplicationServices::shared())
+        services->openFile(path, [path] {
+            if (IXApplicationServices* services = IXApplicationServices::shared()) services->alertNothingOpens(path);
+        });
 }
 
 void IXAdditionalFoldersController::doneAction()

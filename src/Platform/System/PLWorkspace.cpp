@@ -43,6 +43,11 @@ void PLWorkspace::setOpener(const QStringList& command)
     installedOpener() = command;
 }
 
+int PLWorkspace::openersRunning()
+{
+    return int(runningOpeners().size());
+}
+
 void PLWorkspace::openURL(const QUrl& url, std::function<void()> failed)
 {
     QStringList arguments = opener();

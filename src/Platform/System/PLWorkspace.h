@@ -21,4 +21,6 @@ public:
     // The opener's command; the URL is its last argument. An empty list restores "xdg-open".
     static QStringList opener();
     static void setOpener(const QStringList& command);
+    // How many openers started here are still running.
+    static int openersRunning();
 };
