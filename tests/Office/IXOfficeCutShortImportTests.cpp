@@ -13,13 +13,6 @@ using namespace WordImport;
 
 namespace {
 
-QByteArray fixture(const char* name)
-{
-    QFile file(QStringLiteral(IX_SOURCE_DIR "/tests/Office/data/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
-
 TEST(IXOfficeImport, PresentationsAndDocumentsCutShortAreDamagedOrIncomplete)
 {
     IXPPTDocumentImporter::install();
@@ -31,7 +24,7 @@ TEST(IXOfficeImport, PresentationsAndDocumentsCutShortAreDamagedOrIncomplete)
     } cases[] = {{"deck.pptx", IXDocumentTypes::PowerPoint2007, "holds no presentation"},
                  {"word-text.docx", IXDocumentTypes::Word2007, "holds no WordprocessingML"}};
     for (const auto& c : cases) {
-        const QByteArray whole = fixture(c.file);
+        const QByteArray whole = dataFile(c.file);
         const Imported read = import(whole, c.type);
         ASSERT_TRUE(read.document) << c.file << ": " << read.error.failureReason().toStdString();
         // The end record names where the central directory begins.

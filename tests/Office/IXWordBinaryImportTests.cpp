@@ -25,13 +25,6 @@ using namespace WordImport;
 
 namespace {
 
-QByteArray fixture(const char* name)
-{
-    QFile file(QStringLiteral(IX_SOURCE_DIR "/tests/Office/data/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
-
 Imported importDoc(const QByteArray& bytes)
 {
     IXWordBinaryDocumentImporter::install();
@@ -41,7 +34,7 @@ Imported importDoc(const QByteArray& bytes)
 // The root's title and its one note's text of a fixture's import; nothing when it failed.
 std::optional<std::pair<QString, QString>> titleAndNote(const char* file)
 {
-    const Imported imported = importDoc(fixture(file));
+    const Imported imported = importDoc(dataFile(file));
     EXPECT_TRUE(imported.document) << file << ": " << imported.error.failureReason().toStdString();
     const auto root = imported.document ? rootOf(*imported.document) : nullptr;
     EXPECT_TRUE(root && root->textnotes().size() == 1) << file;
@@ -77,7 +70,7 @@ TEST(IXWordBinaryDocumentImporter, TheRootIsTitledWithTheFirstWordsAndHoldsTheWh
         EXPECT_EQ(imported->first, c.title) << c.file;
         EXPECT_EQ(imported->second, c.text) << c.file;
     }
-    const Imported bold = importDoc(fixture("first-line.doc"));
+    const Imported bold = importDoc(dataFile("first-line.doc"));
     const PLAttributedString text = rootOf(*bold.document)->textnotes().first()->text();
     const int at = int(text.string().indexOf(QLatin1String("bold")));
     ASSERT_TRUE(text.attributesAt(at).font);
@@ -176,8 +169,8 @@ TEST(IXWordBinaryDocumentImporter, HostileBytesAndAMissingToolGiveAReason)
     const QString start = QStringLiteral("failed to open Word binary file");
     QByteArray random(4096, 0);
     for (qsizetype i = 0; i < random.size(); ++i) random[i] = char((i * 7919 + 13) % 251);
-    QByteArray truncated = fixture("first-line.doc").left(1200);
-    const QByteArray renamed = fixture("other-program.docx");
+    QByteArray truncated = dataFile("first-line.doc").left(1200);
+    const QByteArray renamed = dataFile("other-program.docx");
     for (const QByteArray& bytes : {random, renamed, QByteArray()}) {
         const Imported imported = importDoc(bytes);
         EXPECT_FALSE(imported.document);
@@ -195,7 +188,7 @@ TEST(IXWordBinaryDocumentImporter, HostileBytesAndAMissingToolGiveAReason)
         EXPECT_TRUE(underlying.section(QLatin1Char('\n'), 1).startsWith(QLatin1String("wvHtml ("))) << underlying.toStdString();
     }
     IXWordBinaryDocumentImporter::setToolName(QStringLiteral("no-such-reader-of-word-files"));
-    const Imported without = importDoc(fixture("one-line.doc"));
+    const Imported without = importDoc(dataFile("one-line.doc"));
     IXWordBinaryDocumentImporter::setToolName(QStringLiteral("wvHtml"));
     EXPECT_FALSE(without.document);
     EXPECT_EQ(without.error.failureReason(), start);

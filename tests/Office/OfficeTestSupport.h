@@ -3,11 +3,22 @@
 #include "Utilities/UTZipArchive.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QPair>
 #include <QString>
 
 #include <functional>
+
+#include <gtest/gtest.h>
+
+// The bytes of a document another program made, in tests/Office/data (see its README).
+inline QByteArray dataFile(const char* name)
+{
+    QFile file(QStringLiteral(IX_SOURCE_DIR "/tests/Office/data/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
 
 // Zip bytes of the given entries, in order, for packages built by a test.
 inline QByteArray zipOf(const QList<QPair<QString, QByteArray>>& entries)
