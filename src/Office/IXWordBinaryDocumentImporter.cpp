@@ -7,6 +7,7 @@
 #include "DocumentModel/IXDocumentTypes.h"
 #include "Office/IXWordBinaryHeader.h"
 #include "Office/UTOfficeCompoundFile.h"
+#include "Office/UTOfficePasswordProtection.h"
 #include "Platform/Drawing/PLImage.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "Platform/Text/PLRTFReader.h"
@@ -217,6 +218,12 @@ std::unique_ptr<IXWordBinaryDocumentImporter> IXWordBinaryDocumentImporter::impo
 {
     if (data.size() > MaximumFileSize) {
         PLSetError(error, failure(QStringLiteral("The file is larger than %1 MiB.").arg(MaximumFileSize >> 20)));
+        return nullptr;
+    }
+    // The header of an encrypted document is plain: it is told without running the tool, which
+    // gets no text out of it without the password.
+    if (IXWordBinaryHeader::isEncrypted(data)) {
+        PLSetError(error, failure(UTOfficePasswordProtection::reason()));
         return nullptr;
     }
     if (!UTOfficeCompoundFile::isCompoundFile(data)) {

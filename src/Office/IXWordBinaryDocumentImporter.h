@@ -16,8 +16,9 @@
 // rich-text reader. RTF, HTML and Word 2003 XML saved under the .doc name are read as what
 // they are.
 //
-// The bytes are checked for the compound-file signature first; the tool then works on a
-// private copy in a folder of its own, with an argument list (no shell), at most
+// The bytes are checked for the compound-file signature first, and the header for encryption
+// (a document protected by a password is said to be, the tool not run); the tool then works
+// on a private copy in a folder of its own, with an argument list (no shell), at most
 // ToolTimeoutMs, ToolMemoryLimit of address space and ToolOutputLimit of output; the HTML
 // loads no resource outside that folder, which is removed afterwards.
 class IXWordBinaryDocumentImporter : public IXDocumentImporter {

@@ -7,9 +7,9 @@
 
 // What the header of a Word binary file tells before it is read: the file format number
 // ("nFib") of its File Information Block, at the start of the "WordDocument" stream of a
-// compound file (Word 6.0 and later) or of the file itself (Word 1.x and 2.0), and the
-// version of Word before Word 97 that wrote it. Reads only the compound file's header, its
-// allocation table and directory; damaged or hostile bytes give nothing.
+// compound file (Word 6.0 and later) or of the file itself (Word 1.x and 2.0), the version of
+// Word before Word 97 that wrote it, and whether it is encrypted. Reads only the compound
+// file's header, its allocation table and directory; damaged or hostile bytes give nothing.
 class IXWordBinaryHeader {
 public:
     // Signatures ("wIdent") of Word 1.x and 2.0 files, which are no compound files.
@@ -23,4 +23,8 @@ public:
     static QString olderVersionName(int fileFormat);
     // Whether the bytes begin as a Word 1.x or 2.0 file does.
     static bool isWord2OrEarlier(const QByteArray& data);
+    // Whether the File Information Block of a compound file of Word 6.0 or later says its
+    // text is encrypted (fEncrypted; XOR obfuscation sets it too), which nothing reads
+    // without the password. The block itself is never encrypted.
+    static bool isEncrypted(const QByteArray& data);
 };

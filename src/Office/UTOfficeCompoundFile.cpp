@@ -139,13 +139,18 @@ std::optional<UTOfficeCompoundFile::Stream> UTOfficeCompoundFile::stream(const Q
     if (!found) return std::nullopt;
     Stream stream;
     stream.size = found->second;
+    qsizetype unit = 0;
     if (stream.size >= cutoff) {
         stream.offset = file.chainOffset(found->first, 0);
+        unit = file.sectorSize();
     } else if (rootStart) {
-        // A small stream lies in the mini stream, the root's chain, in mini sectors.
+        // A small stream lies in the mini stream, the root's chain, in mini sectors (which never
+        // straddle two of its sectors).
         stream.offset = file.chainOffset(*rootStart, qsizetype(found->first) * file.miniSectorSize());
+        unit = file.miniSectorSize();
     }
     if (stream.offset >= data.size()) stream.offset = -1;
+    if (stream.offset >= 0) stream.contiguous = std::min({unit, stream.size, data.size() - stream.offset});
     return stream;
 }
 

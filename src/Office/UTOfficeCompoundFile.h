@@ -15,6 +15,9 @@ public:
         // Where the stream's first byte lies in the bytes; -1 when they do not hold it.
         qsizetype offset = -1;
         qsizetype size = 0;
+        // How many of its bytes from offset on lie one after another in the bytes (the rest of
+        // its first sector, as far as the stream and the bytes go): what a header can be read from.
+        qsizetype contiguous = 0;
     };
 
     static bool isCompoundFile(const QByteArray& data);

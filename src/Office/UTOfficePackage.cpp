@@ -2,10 +2,10 @@
 
 #include "Office/UTOfficeCompoundFile.h"
 #include "Office/UTOfficeConstants.h"
+#include "Office/UTOfficePasswordProtection.h"
 #include "Office/UTOfficeXMLText.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLWorkers.h"
-#include "Platform/System/PLLocalizedStrings.h"
 #include "Utilities/UTProgressReport.h"
 #include "Utilities/UTZipEntryScanner.h"
 
@@ -43,12 +43,9 @@ PLError notAPackage()
 bool passwordProtected(const QByteArray& data, PLError* error)
 {
     if (!UTOfficeCompoundFile::isEncryptedPackage(data)) return false;
-    PLSetError(error,
-               PLError(QStringLiteral("Ideaflux"), 1,
-                       {{PLError::FailureReasonKey,
-                         PLLocalizedStrings::string(QStringLiteral(
-                             "The document is protected by a password and cannot be opened. Save a copy without the "
-                             "password in the program that made it, and open that copy."))}}));
+    PLSetError(
+        error,
+        PLError(QStringLiteral("Ideaflux"), 1, {{PLError::FailureReasonKey, UTOfficePasswordProtection::reason()}}));
     return true;
 }
 

@@ -1,7 +1,7 @@
 // Word files that cannot be opened, opened as the user opens a file, with the real importers:
 // the alert names the file, and beneath it the first line says in words why (protected by a
-// password; could not be read, its reader crashed), what the reader said comes once below it,
-// and the reader's own words stay.
+// password, a .docx or a .doc; could not be read, its reader crashed), what the reader said
+// comes once below it, and the reader's own words stay.
 #include "DocumentModel/IXDocumentImporters.h"
 #include "DocumentModel/IXDocumentTypes.h"
 #include "DocumentWindow/Dialogs/IXWidgetDialogs.h"
@@ -51,6 +51,10 @@ TEST_F(OfficeOpenFailureTest, TheAlertSaysWhyInWordsAndWhatTheReaderSaidOnce)
         {"Locked.docx", CompoundFileFixture::encryptedPackage(),
          QStringLiteral("The document is protected by a password and cannot be opened."),
          QStringLiteral("failed to open Word zip arhcive"), nullptr},
+        // Its header says it is encrypted: the reader is not run on it.
+        {"Locked.doc", CompoundFileFixture::word97Document(0x0100),
+         QStringLiteral("The document is protected by a password and cannot be opened."),
+         QStringLiteral("failed to open Word binary file"), nullptr},
         {"Crashes.doc", CompoundFileFixture::word97Document(),
          QStringLiteral("The Word document could not be read: \u201cwvHtml\u201d, the program that reads it, crashed."),
          QStringLiteral("failed to open Word binary file"), "Segmentation fault"},

@@ -121,12 +121,13 @@ inline QByteArray encryptedPackage()
 }
 
 // A Word 97 document as far as its header: the stream "WordDocument" beginning with the File
-// Information Block's signature and format number.
-inline QByteArray word97Document()
+// Information Block's signature, format number and flags.
+inline QByteArray word97Document(quint16 flags = 0)
 {
     QByteArray stream(4096, '\0');
     qToLittleEndian<quint16>(0xA5EC, stream.data());
     qToLittleEndian<quint16>(0x00C1, stream.data() + 2);
+    qToLittleEndian<quint16>(flags, stream.data() + 0x0A);
     return compoundFile({{QStringLiteral("WordDocument"), stream}});
 }
 

@@ -1,6 +1,7 @@
 // Office files that cannot be opened say why in words: a document or presentation protected by
-// a password (a compound file holding the package encrypted, where a zip archive should be), a
-// Word document or presentation of the older format under a .docx or .pptx name, and a .doc on
+// a password (a compound file holding the package encrypted, where a zip archive should be; a
+// .doc whose header says it is encrypted, which its reader is not even run on), a Word
+// document or presentation of the older format under a .docx or .pptx name, and a .doc on
 // which the reader crashes, with what the reader said once; read in the program and by
 // MapConvert alike.
 #include "CompoundFileFixture.h"
@@ -24,6 +25,10 @@ const QString Protected = QStringLiteral("The document is protected by a passwor
 const QString OlderWord = QStringLiteral("The file is a Word document of the older format (\u201c.doc\u201d)");
 const QString OlderPowerPoint
     = QStringLiteral("The file is a PowerPoint presentation of the older format (\u201c.ppt\u201d)");
+const QString WordBinaryReason = QStringLiteral("failed to open Word binary file");
+// The File Information Block's flags of a Word file encrypted (fEncrypted), and of one whose
+// encryption is the older XOR obfuscation (fObfuscated as well).
+constexpr quint16 Encrypted = 0x0100, Obfuscated = 0x8000;
 
 struct UnreadableFile {
     const char* file;
@@ -47,6 +52,11 @@ QList<UnreadableFile> unreadableFiles()
         {"Renamed.pptx",
          CompoundFileFixture::compoundFile({{QStringLiteral("PowerPoint Document"), QByteArray(5000, 'x')}}),
          IXDocumentTypes::PowerPoint2007, QStringLiteral("failed to open PowerPoint zip arhcive"), OlderPowerPoint},
+        // Saved with a password by another office suite (RC4 encryption), its header in the
+        // mini stream; the reader said it "crashed".
+        {"Locked.doc", dataFile("protected.doc"), IXDocumentTypes::WordBinary, WordBinaryReason, Protected},
+        {"Obfuscated.doc", CompoundFileFixture::word97Document(Encrypted | Obfuscated), IXDocumentTypes::WordBinary,
+         WordBinaryReason, Protected},
     };
 }
 
@@ -58,6 +68,7 @@ QString underlying(const PLError& error)
 TEST(IXOfficeImport, ProtectedDocumentsAndOlderFormatsSayWhatTheyAre)
 {
     IXPPTDocumentImporter::install();
+    IXWordBinaryDocumentImporter::install();
     for (const UnreadableFile& c : unreadableFiles()) {
         const WordImport::Imported imported = WordImport::import(c.bytes, c.type);
         EXPECT_FALSE(imported.document) << c.file;
@@ -79,10 +90,10 @@ TEST(IXOfficeImport, MapConvertSaysWhyOnce)
 {
     ASSERT_TRUE(QFile::exists(OfficeFiles::mapConvert())) << "build MapConvert with the project";
     QList<UnreadableFile> all = unreadableFiles();
-    all.append({"Crashes.doc", CompoundFileFixture::word97Document(), IXDocumentTypes::WordBinary,
-                QStringLiteral("failed to open Word binary file"),
+    all.append({"Crashes.doc", CompoundFileFixture::word97Document(), IXDocumentTypes::WordBinary, WordBinaryReason,
                 QStringLiteral(
                     "The Word document could not be read: \u201cwvHtml\u201d, the program that reads it, crashed.")});
+    // A .doc the reader is run on says it crashed: the protected ones are told without it.
     const WordReaderStandIn reader(WordReaderStandIn::crashingChild());
     QTemporaryDir folder;
     for (const UnreadableFile& c : all) {
@@ -101,7 +112,7 @@ TEST(IXOfficeImport, MapConvertSaysWhyOnce)
             << c.file << ": " << said.toStdString();
         EXPECT_EQ(said.count(c.words), 1) << said.toStdString();
         // What the crashing reader said, once.
-        EXPECT_EQ(said.count(QStringLiteral("Segmentation fault")), c.type == IXDocumentTypes::WordBinary ? 1 : 0)
+        EXPECT_EQ(said.count(QStringLiteral("Segmentation fault")), c.words.contains(QLatin1String("crashed")) ? 1 : 0)
             << said.toStdString();
     }
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("out.ixd"))));

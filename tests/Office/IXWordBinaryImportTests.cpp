@@ -1,5 +1,5 @@
 // The .doc import through wvHtml: the title rule on files made by another program, bold kept,
-// and hostile bytes refused with a reason.
+// hostile bytes refused with a reason, and encrypted files told by their header.
 #include "CompoundFileFixture.h"
 #include "OfficeFileTestSupport.h"
 #include "WordImportTestSupport.h"
@@ -195,12 +195,13 @@ TEST(IXWordBinaryDocumentImporter, HostileBytesAndAMissingToolGiveAReason)
     EXPECT_TRUE(said(without.error).contains(QStringLiteral("\u201cwv\u201d"))) << said(without.error).toStdString();
 }
 
-// The start of a Word file's File Information Block: its signature and format number.
-QByteArray fileInformation(quint16 signature, quint16 format, qsizetype size)
+// The start of a Word file's File Information Block: its signature, format number and flags.
+QByteArray fileInformation(quint16 signature, quint16 format, qsizetype size, quint16 flags = 0)
 {
     QByteArray block(size, '\0');
     qToLittleEndian(signature, block.data());
     qToLittleEndian(format, block.data() + 2);
+    qToLittleEndian(flags, block.data() + 0x0A);
     return block;
 }
 
@@ -247,6 +248,31 @@ TEST(IXWordBinaryDocumentImporter, FilesOfWordVersionsBefore97AreNamedSo)
     // Bytes that merely begin like a compound file name no version.
     EXPECT_FALSE(IXWordBinaryHeader::fileFormat(compoundFile(fileInformation(0xA5EC, 0x00C1, 4096)).left(600)));
     EXPECT_FALSE(IXWordBinaryHeader::fileFormat(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)));
+}
+
+// The File Information Block's flag "fEncrypted" (set for XOR obfuscation, 0x8000, too), read
+// where the block lies, whole, in a Word file's header.
+TEST(IXWordBinaryHeader, AnEncryptedDocumentIsToldByItsHeader)
+{
+    constexpr quint16 Encrypted = 0x0100, Obfuscated = 0x8000;
+    const QByteArray obfuscated = CompoundFileFixture::word97Document(Encrypted | Obfuscated);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool encrypted;
+    } cases[] = {
+        {"saved with a password, its header in the mini stream", dataFile("protected.doc"), true},
+        {"obfuscated", obfuscated, true},
+        {"Word 95", compoundFile(fileInformation(0xA5DC, 0x0068, 4096, Encrypted)), true},
+        {"saved without a password", dataFile("one-line.doc"), false},
+        {"Word 97, other flags", CompoundFileFixture::word97Document(quint16(~Encrypted)), false},
+        {"the flag in a stream of no Word signature", compoundFile(fileInformation(0x1234, 0x00C1, 4096, Encrypted)),
+         false},
+        {"Word 2.0, no compound file", fileInformation(0xA5DB, 0x002D, 1024, Encrypted), false},
+        {"cut before its directory", dataFile("protected.doc").chopped(512), false},
+        {"its header cut short", obfuscated.chopped(4096 - 8), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IXWordBinaryHeader::isEncrypted(c.bytes), c.encrypted) << c.name;
 }
 
 // A reader that crashes on a file: the sentence beneath says in words that the document could
