@@ -28,6 +28,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <optional>
 
 #include <sys/resource.h>
@@ -65,6 +67,24 @@ QString toolWords(const QDir& folder)
         if (!text.isEmpty()) words.append(text);
     }
     return words.join(QLatin1Char('\n'));
+}
+
+// Whether the tool's script ended as its shell does when the program it runs dies of a signal:
+// with 128 and the signal's number, after naming the signal as the last thing on the error
+// output (in the system's words, translated or not). A program may end with any status of its
+// own choice (255 for its exit(-1)), so a status alone says no more than that it failed.
+bool diedOfSignal(int exitCode, const QDir& folder)
+{
+    const int signal = exitCode - 128;
+    if (signal < 1 || signal > SIGRTMAX) return false;
+    QFile file(folder.filePath(QStringLiteral("errors.txt")));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    file.seek(std::max<qint64>(0, file.size() - 1000));
+    const QString said = QString::fromLocal8Bit(file.readAll()).trimmed();
+    const QString lastLine = said.section(QLatin1Char('\n'), -1);
+    for (const char* name : {sigdescr_np(signal), static_cast<const char*>(strsignal(signal))})
+        if (name && *name && lastLine.contains(QString::fromLocal8Bit(name))) return true;
+    return false;
 }
 
 bool startsWithMarkup(const QByteArray& data, const char* tag)
@@ -301,10 +321,10 @@ std::unique_ptr<IXWordBinaryDocumentImporter> IXWordBinaryDocumentImporter::impo
     if (crashed || process.exitCode() != 0 || !html.open(QIODevice::ReadOnly) || html.size() > ToolOutputLimit) {
         const QString ending = crashed ? QStringLiteral("it stopped abnormally")
                                        : QStringLiteral("exit code %1").arg(process.exitCode());
-        // The tool is a script: its reader dying of a signal ends it with 128 and the signal's
-        // number, after the shell has named the signal on the error output.
-        const bool died = crashed || process.exitCode() > 128;
+        const bool died = crashed || diedOfSignal(process.exitCode(), QDir(folder.path()));
         const QString words = toolWords(QDir(folder.path()));
+        // The tool's words for a document encrypted in a way the header did not show.
+        const bool encrypted = words.contains(QLatin1String("this is an encrypted document"));
         // The tool's exit and words once, beneath the sentence that says what became of the file.
         const QString underlying
             = QStringLiteral("%1 (%2)%3")
@@ -315,9 +335,10 @@ std::unique_ptr<IXWordBinaryDocumentImporter> IXWordBinaryDocumentImporter::impo
                                                        "program that reads it, reported an error.")
                                       : QStringLiteral("The Word document could not be read: \u201c%1\u201d, the "
                                                        "program that reads it, gave no text.");
-        PLSetError(error,
-                   failure(older.isEmpty() ? PLLocalizedStrings::string(unread).arg(toolName()) : olderVersion(older),
-                           underlying));
+        const QString sentence = encrypted ? UTOfficePasswordProtection::reason()
+            : older.isEmpty()              ? PLLocalizedStrings::string(unread).arg(toolName())
+                                           : olderVersion(older);
+        PLSetError(error, failure(sentence, underlying));
         return nullptr;
     }
     std::unique_ptr<IXWordBinaryDocumentImporter> importer(new IXWordBinaryDocumentImporter);

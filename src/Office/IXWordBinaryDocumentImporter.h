@@ -29,7 +29,8 @@ public:
     static constexpr qint64 MaximumFileSize = qint64(256) << 20;
 
     // Null with "failed to open Word binary file" for bytes the tool cannot read (or when it is
-    // not installed); beneath it the sentence for the user, then the tool's exit and words.
+    // not installed); beneath it the sentence for the user, then the tool's exit and words. The
+    // sentence says the tool crashed only when it ended by a signal.
     static std::unique_ptr<IXWordBinaryDocumentImporter> importerWithWordBinaryDocumentData(const QByteArray& data,
                                                                                              PLError* error);
     // Installs the importer for "MS Word Document" (the editor and the tools).

@@ -1,5 +1,6 @@
 // The .doc import through wvHtml: the title rule on files made by another program, bold kept,
-// hostile bytes refused with a reason, and encrypted files told by their header.
+// hostile bytes refused with a reason, encrypted files told by their header, and how the
+// reader ended said in words.
 #include "CompoundFileFixture.h"
 #include "OfficeFileTestSupport.h"
 #include "WordImportTestSupport.h"
@@ -273,6 +274,41 @@ TEST(IXWordBinaryHeader, AnEncryptedDocumentIsToldByItsHeader)
         {"its header cut short", obfuscated.chopped(4096 - 8), false},
     };
     for (const auto& c : cases) EXPECT_EQ(IXWordBinaryHeader::isEncrypted(c.bytes), c.encrypted) << c.name;
+}
+
+// How the reader ended, in words: it crashed only when a signal ended it (the script's shell
+// names the signal as it ends with 128 and the signal's number); a status of its own, above 128
+// as well, is an error it reported (its exit(-1), status 255, was called a crash), and its
+// words for an encrypted document that the header did not show say that it is protected.
+TEST(IXWordBinaryDocumentImporter, TheReaderIsSaidToHaveCrashedOnlyWhenASignalEndedIt)
+{
+    const QString unread
+        = QStringLiteral("The Word document could not be read: \u201cwvHtml\u201d, the program that reads it, ");
+    const QString protectedDocument = QStringLiteral("The document is protected by a password and cannot be opened.");
+    const struct {
+        const char* name;
+        QByteArray commands;
+        // The first line beneath the reason, as far as given; the reader's exit beneath it.
+        QString first;
+        const char* exit;
+    } cases[] = {
+        {"its program is killed", "sh -c 'kill -KILL $$'", unread + QStringLiteral("crashed."), "exit code 137"},
+        {"it ends with 255", "echo 'Cannot read the tables' >&2; exit 255",
+         unread + QStringLiteral("reported an error."), "exit code 255"},
+        {"it ends with 139 of its own", "echo 'Cannot read the tables' >&2; exit 139",
+         unread + QStringLiteral("reported an error."), "exit code 139"},
+        {"it says the document is encrypted", "echo 'Password required, this is an encrypted document' >&2; exit 255",
+         protectedDocument, "exit code 255"},
+    };
+    for (const auto& c : cases) {
+        const WordReaderStandIn reader(c.commands);
+        const Imported imported = importDoc(CompoundFileFixture::word97Document());
+        EXPECT_FALSE(imported.document) << c.name;
+        const QStringList lines = said(imported.error).split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.first().startsWith(c.first)) << c.name << ": " << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(lines.size() > 1 && lines[1].startsWith(QStringLiteral("wvHtml (%1)").arg(QLatin1String(c.exit))))
+            << c.name << ": " << lines.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 // A reader that crashes on a file: the sentence beneath says in words that the document could
