@@ -16,7 +16,6 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -62,10 +61,6 @@ IXExportPanel::IXExportPanel(QWidget* window)
     PLExceptionBoundary::connect(m_types, &QButtonGroup::idClicked, this, [this](int type) { selectType(type); });
     PLExceptionBoundary::connect(m_next, &QPushButton::clicked, this, [this] { next(); });
     PLExceptionBoundary::connect(m_cancel, &QPushButton::clicked, this, [this] { reject(); });
-    // A child that takes every key it is given keeps Escape from the dialog's own handling:
-    // the HTML preview's page, once clicked, does.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    PLExceptionBoundary::connect(escape, &QShortcut::activated, this, [this] { reject(); });
     PLExceptionBoundary::connect(this, &QDialog::finished, this, [this] { m_closedWidth = width(); });
 }
 

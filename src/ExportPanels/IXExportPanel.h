@@ -22,7 +22,8 @@ class QVBoxLayout;
 // type shows its pane and resizes the sheet by the pane's height, its top edge and width kept
 // (wider only for a pane that needs more); it opens again as wide as it was closed, so the
 // type buttons stay where they were. Next asks the validator (the sheet stays open when it
-// refuses) and then accepts; Cancel, and Escape wherever the keys are in it, reject.
+// refuses) and then accepts; Cancel and Escape reject (Escape with a pop-up's list open closes
+// the list alone; in the HTML preview's page the preview sees to it).
 // Next is disabled while the chosen type's pane says it cannot export.
 // The Word and PowerPoint panes are the sheet's own; the panes of the other types are asked
 // of the pane maker on their first showing and kept (owned by the sheet) until forgotten.

@@ -1,6 +1,11 @@
 #include "ExportPanels/IXHTMLPreviewView.h"
 
 #include "ExportPanels/IXHTMLPreviewNotice.h"
+#include "Platform/Core/PLExceptionBoundary.h"
+
+#include <QDialog>
+#include <QShortcut>
+#include <QWidget>
 
 namespace {
 
@@ -26,7 +31,18 @@ bool IXHTMLPreviewView::hasFactory()
 
 std::unique_ptr<IXHTMLPreviewView> IXHTMLPreviewView::make(QWidget* parent)
 {
-    if (installed())
-        if (auto view = installed()(parent)) return view;
-    return std::make_unique<IXHTMLPreviewNotice>(parent);
+    std::unique_ptr<IXHTMLPreviewView> view;
+    if (installed()) view = installed()(parent);
+    if (!view) view = std::make_unique<IXHTMLPreviewNotice>(parent);
+    // The engine's page takes every key it is given, Escape too, so the dialog never sees it.
+    // The shortcut serves only while the keys are in the view: a list open elsewhere in the
+    // dialog closes on Escape before Qt looks shortcuts up, and a window-wide one would then
+    // cancel the dialog with the same key.
+    QWidget* widget = view->widget();
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), widget);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    PLExceptionBoundary::connect(escape, &QShortcut::activated, widget, [widget] {
+        if (auto* dialog = qobject_cast<QDialog*>(widget->window())) dialog->reject();
+    });
+    return view;
 }

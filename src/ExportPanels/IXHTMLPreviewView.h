@@ -40,7 +40,8 @@ public:
     // The factory the pane uses; the application installs the web engine's.
     static void installFactory(Factory factory);
     static bool hasFactory();
-    // A view from the installed factory, or the notice view.
+    // A view from the installed factory, or the notice view. Escape while the keys are in it
+    // cancels the dialog it is in, as in the dialog's other controls.
     static std::unique_ptr<IXHTMLPreviewView> make(QWidget* parent);
 
 protected:

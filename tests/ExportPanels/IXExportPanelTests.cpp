@@ -39,6 +39,7 @@
 #include "WindowsProject/PackAndGo/IXWindowsProjectExporters.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -542,6 +543,76 @@ TEST_F(X11ExportSheet, ANameTypedAsTheSaveAsTemplateWindowOpensNamesTheTemplate)
     giveKeyboard(panel);
     IXX11::key(QStringLiteral("Escape"));
     EXPECT_TRUE(IXX11::waitFor([panel] { return !panel->isVisible(); }));
+}
+
+namespace {
+
+// The sheet's pop-up lists on the X display, in both builds (CTest's "X11.ExportSheetLists").
+class X11ExportSheetLists : public X11ExportSheet { };
+
+}  // namespace
+
+// A pop-up's list open in the sheet takes Escape: the list closes and the sheet stays, with the
+// pop-up's value as it was; the next Escape cancels the sheet. The root branch pop-up is opened
+// from the keyboard once it has the keys, the panes' pop-ups by a click.
+TEST_F(X11ExportSheetLists, EscapeWithAListOpenClosesTheListAloneAndTheNextCancelsTheSheet)
+{
+    // A second root branch, so the root branch pop-up has a list.
+    auto second = std::make_shared<IXBranchNode>();
+    second->setTitle(QStringLiteral("Second root"));
+    node->addRootBranch(second);
+    const auto html = [this] { return IXExportPanelController::forController(*controller).htmlPane(); };
+    struct Case {
+        const char* name;
+        const char* typeKey;  // chooses the pane; none: the pane the sheet opens on
+        std::function<QComboBox*(IXExportPanel*)> popUp;
+        const char* openingKey;  // opens the list once the pop-up has the keys; none: a click
+    };
+    const Case cases[] = {
+        {"root branch", nullptr, [](IXExportPanel* panel) { return panel->rootChooser(); }, "alt+Down"},
+        {"Word numbering", "alt+w", [](IXExportPanel* panel) { return panel->wordPane()->numberingPopUp(); }, nullptr},
+        {"HTML options", "alt+h",
+         [&html](IXExportPanel*) {
+             html()->showTab(QStringLiteral("preview"));
+             return html()->optionGroupsPopUp();
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IXExportPanel* panel = pressCommandE();
+        ASSERT_TRUE(panel);
+        giveKeyboard(panel);
+        ASSERT_TRUE(IXX11::waitFor([panel] { return panel->isActiveWindow(); }));
+        if (c.typeKey) IXX11::key(QString::fromLatin1(c.typeKey));
+        QComboBox* box = c.popUp(panel);
+        ASSERT_TRUE(box && box->count() >= 2);
+        ASSERT_TRUE(IXX11::waitFor([box] { return box->isVisible(); }));
+        const int chosen = box->currentIndex();
+        if (c.openingKey) {
+            box->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(IXX11::waitFor([box] { return box->hasFocus(); }));
+            IXX11::key(QString::fromLatin1(c.openingKey));
+        } else {
+            IXX11::click(box);
+        }
+        QWidget* list = box->view()->window();
+        ASSERT_TRUE(IXX11::waitFor([list] { return list->isVisible() && QApplication::activePopupWidget() == list; }))
+            << "the list did not open";
+        QSignalSpy rejected(panel, &QDialog::rejected);
+
+        IXX11::key(QStringLiteral("Escape"));
+        ASSERT_TRUE(IXX11::waitFor([list] { return !list->isVisible(); })) << "the list did not close";
+        IXX11::deliver();
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(rejected.size(), 0);
+        EXPECT_EQ(box->currentIndex(), chosen);
+
+        IXX11::key(QStringLiteral("Escape"));
+        EXPECT_TRUE(IXX11::waitFor([panel] { return !panel->isVisible(); }));
+        EXPECT_EQ(rejected.size(), 1);
+        if (panel->isVisible()) panel->reject();
+    }
 }
 
 TEST_F(ExportPanelTest, PowerPointIsWrittenAndCancelStoresTheTypeButRunsNothing)
