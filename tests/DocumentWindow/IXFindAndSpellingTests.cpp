@@ -1,6 +1,7 @@
 // Find and spelling in a document window: the Edit menu's items, a hit shown on the map (with
 // pictures of both panels where IX_SAVE_RENDERS says), and an ignored word that marks its
-// document edited, is saved with it and is honoured after reopening, in that document only.
+// document edited, is saved with it and is honoured after reopening, in that document only. On
+// the X display, Escape with the Find field's list open closes the list alone.
 #include "DocumentModel/IXBranchNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentViews/IXActionItem.h"
@@ -14,6 +15,7 @@
 #include "DocumentWindow/Window/IXWindowController.h"
 #include "IXWindowShellTestSupport.h"
 #include "IXWindowTestHelpers.h"
+#include "IXX11TestSupport.h"
 #include "Inspectors/Panels/IXInspectorController.h"
 #include "Inspectors/Search/IXSearchController.h"
 #include "Inspectors/Search/IXSpellCheckingController.h"
@@ -21,7 +23,9 @@
 #include "MapLayout/IXMapCellFactory.h"
 #include "Platform/Text/PLSpellChecker.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
@@ -141,6 +145,43 @@ TEST_F(FindAndSpellingTest, AnIgnoredWordMarksTheDocumentAndIsKeptByTheSave)
     spelling.ignoreWord(QStringLiteral("qwxz"), other->documentNode().get());
     EXPECT_TRUE(other->isDocumentEdited());
     EXPECT_FALSE(reopened->isDocumentEdited());
+}
+
+// On the X display (CTest's "X11.FindPanelLists"); offscreen it skips itself.
+class X11FindPanelTest : public FindAndSpellingTest {
+protected:
+    void SetUp() override
+    {
+        if (const QString missing = IXX11::missing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+        FindAndSpellingTest::SetUp();
+    }
+};
+
+// The Find field's list of earlier searches open: Escape closes the list and the panel stays;
+// the next Escape closes the panel.
+TEST_F(X11FindPanelTest, EscapeWithTheFindFieldsListOpenClosesTheListAloneAndTheNextClosesThePanel)
+{
+    IXSearchController& search = IXSearchController::sharedController();
+    QWidget* panel = search.panel();
+    QComboBox* field = search.findField();
+    field->addItems({QStringLiteral("alpha"), QStringLiteral("beta")});
+    panel->show();
+    IXX11::xdotool({QStringLiteral("windowfocus"), QString::number(panel->winId())});
+    ASSERT_TRUE(IXX11::waitFor([panel] { return panel->isActiveWindow(); }));
+    field->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(IXX11::waitFor([field] { return field->hasFocus(); }));
+    IXX11::key(QStringLiteral("alt+Down"));
+    QWidget* list = field->view()->window();
+    ASSERT_TRUE(IXX11::waitFor([list] { return list->isVisible() && QApplication::activePopupWidget() == list; }))
+        << "the list did not open";
+
+    IXX11::key(QStringLiteral("Escape"));
+    ASSERT_TRUE(IXX11::waitFor([list] { return !list->isVisible(); })) << "the list did not close";
+    IXX11::deliver();
+    EXPECT_TRUE(panel->isVisible());
+
+    IXX11::key(QStringLiteral("Escape"));
+    EXPECT_TRUE(IXX11::waitFor([panel] { return !panel->isVisible(); }));
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The catalog window on a real X display, driven as a user drives it: clicks, right clicks,
 // drags and keys go through the X server (xdotool). The grid's and the shipped categories'
 // menus, drops of catalog items and files onto a shipped category, and Delete and Ctrl+X in
-// Recent and Favorites, which take the item out of that list only, and the name typed after
-// New Category. Offscreen the tests are skipped; CTest runs them under a virtual X server as
-// "X11.CatalogWindow" (tests/X11/run-on-display.sh).
+// Recent and Favorites, which take the item out of that list only, the name typed after New
+// Category, and Escape with a menu open, which closes the menu alone. Offscreen the tests are
+// skipped; CTest runs them under a virtual X server as "X11.CatalogWindow"
+// (tests/X11/run-on-display.sh).
 #include "DocumentWindow/IXX11TestSupport.h"
 #include "IXMCMediaWindowTestSupport.h"
 #include "MediaCatalog/IXMCLink.h"
@@ -11,6 +12,7 @@
 
 #include <QDrag>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStandardPaths>
 
@@ -302,6 +304,40 @@ TEST_F(X11CatalogWindowTest, TheNameTypedAfterNewCategoryNamesIt)
         key(c.end);
         EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == outline; })) << c.typed << ": the editor stays";
         EXPECT_EQ(made->name(), QLatin1String(c.name)) << c.typed;
+    }
+}
+
+// A menu open over the window takes Escape: the menu closes and the search typed stays; the
+// next Escape clears the search, as Escape does anywhere in the window.
+TEST_F(X11CatalogWindowTest, EscapeWithAMenuOpenClosesTheMenuAloneAndTheNextClearsTheSearch)
+{
+    QLineEdit* search = controller->searchField();
+    const struct {
+        const char* label;
+        std::function<QPoint()> at;
+    } cases[] = {
+        {"a picture found", [this] { return inGrid(*controller->gallery().itemAtIndex(0)); }},
+        {"a shipped category", [this] { return inOutline(*item("ANIMALS")); }},
+    };
+    for (const auto& c : cases) {
+        IXX11::click(search);
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("fern")});
+        ASSERT_TRUE(waitFor([&] {
+            return search->text() == QLatin1String("fern") && !controller->isSearching()
+                && shown().contains(QStringLiteral("Fern"));
+        })) << c.label
+            << ": nothing found";
+        click(c.at(), 3);
+        QMenu* menu = openMenu();
+        ASSERT_TRUE(menu) << c.label;
+
+        key("Escape");
+        ASSERT_TRUE(waitFor([] { return !QApplication::activePopupWidget(); })) << c.label << ": the menu stays";
+        IXX11::deliver();
+        EXPECT_EQ(search->text(), QStringLiteral("fern")) << c.label;
+
+        key("Escape");
+        EXPECT_TRUE(waitFor([search] { return search->text().isEmpty(); })) << c.label;
     }
 }
 
