@@ -1,11 +1,11 @@
 #include "DocumentWindow/Dialogs/IXPreferences.h"
-#include "UtilityWidgets/UTFontAttributesToStringTransformer.h"
 
 #include "DocumentWindow/Documents/IXDocumentController.h"
 #include "IXBundleVersion.h"
 #include "Platform/Core/PLLog.h"
 #include "Platform/XML/PLPropertyList.h"
 #include "Platform/System/PLResources.h"
+#include "UtilityWidgets/UTFontAttributesToStringTransformer.h"
 
 #include <QFile>
 #include <QFont>
