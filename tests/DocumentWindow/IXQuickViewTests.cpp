@@ -92,8 +92,14 @@ TEST_F(QuickViewTest, OnlyAPictureFromAFileCanBeRevealed)
     FakeApplicationServices services;
     IXApplicationServices::install(&services);
     quickView.revealButton()->click();
-    IXApplicationServices::install(nullptr);
     EXPECT_EQ(services.openedURLs, QList<QUrl> {QUrl::fromLocalFile(QFileInfo(path).absolutePath())});
+    EXPECT_TRUE(services.alerts.isEmpty());
+    // With no program for folders the user is told which folder could not be shown.
+    services.canOpen = false;
+    quickView.revealButton()->click();
+    IXApplicationServices::install(nullptr);
+    EXPECT_EQ(services.alerts, QStringList {QStringLiteral("No Application Found|No program is set up to open \u201c%1\u201d.|OK")
+                                                .arg(QFileInfo(path).absolutePath())});
 
     // Closing forgets the picture and its file.
     quickView.window()->close();

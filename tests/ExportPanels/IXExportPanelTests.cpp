@@ -35,6 +35,7 @@
 #include "Office/IXWordExportOptions.h"
 #include "TestSupport/RecordingOpener.h"
 #include "TestSupport/TestPatience.h"
+#include "TestSupport/WaitUntil.h"
 #include "UtilityWidgets/UTProgressPanel.h"
 #include "WindowsProject/PackAndGo/IXWindowsProjectExporters.h"
 
@@ -399,6 +400,20 @@ TEST_F(ExportPanelTest, CommandEOpensTheSheetAndWordIsWrittenStoredAndOpenedOnYe
     settle();
     EXPECT_EQ(dialogs.alerts.size(), 2);
     EXPECT_EQ(opener.opened().size(), 1);
+
+    // Yes with no program for the file: its folder is shown instead, and with none for that
+    // either the user is told, once the desktop's opener has said so.
+    opener.clear();
+    opener.setStatus(3);
+    panel = pressCommandE();
+    dialogs.savePanelAnswers.push_back(target);
+    dialogs.alertAnswers = {0, 0};
+    panel->nextButton()->click();
+    settle();
+    ASSERT_TRUE(waitUntil([this] { return dialogs.alerts.size() == 4; }));
+    EXPECT_EQ(opener.opened(), (QList<QUrl> {QUrl::fromLocalFile(target), QUrl::fromLocalFile(QFileInfo(target).absolutePath())}));
+    EXPECT_EQ(dialogs.alerts[3].title, QStringLiteral("No Application Found"));
+    EXPECT_EQ(dialogs.alerts[3].message, QStringLiteral("No program is set up to open \u201c%1\u201d.").arg(target));
 }
 
 // Once each pane has been shown (the widest makes the sheet as wide as it needs), the sheet
