@@ -2,7 +2,8 @@
 """The soak driver's replay (tools/soak/soak.py --replay) waits for each box its step log names
 before it plays on: a box that comes later than when the log was written (a slower build, a
 busy machine) is met, not passed by. A box the log does not name is not waited for, and one
-that never comes is a hang.
+that never comes is a hang. The export sheet's Return, which a slow program runs after it has
+answered the pings sent with it, gives the box it brings, not the sheet or an empty screen.
 
 The program is a stand-in with no display: its windows are a list, a box comes after the
 driver has looked at them a number of times, and Escape or Return takes the front box away.
@@ -56,6 +57,33 @@ class Program:
                 self.boxes.pop()
 
 
+class SheetProgram(Program):
+    """The export sheet as a slow program shows it: Ctrl+E brings the sheet; after its Return
+    the sheet stays for a number of looks (the keys not yet run), then there is no box for a
+    number of looks (the sheet gone, the save panel not yet mapped), then the save panel of
+    the same title comes. Without a panel, the sheet stays (its Return refused)."""
+
+    def __init__(self, soak, stay, gap, panel):
+        super().__init__(soak, None, 0)
+        self.stay, self.gap, self.panel = stay, gap, panel
+        self.returned = None  # the look at which Return was pressed in the sheet
+
+    def windows(self):
+        self.looks += 1
+        shown = []
+        if self.returned is None or not self.panel or self.looks < self.returned + self.stay:
+            shown = [self.make("Export", "modal", 2)] if "ctrl+e" in self.keys else []
+        elif self.looks >= self.returned + self.stay + self.gap:
+            shown = [self.make("Export", "modal", 3)]
+        return [self.make("Brainstorming", "main", 1)] + shown
+
+    def press(self, *arguments):
+        if arguments and arguments[0] == "key":
+            self.keys += [key for key in arguments[1:] if not key.startswith("--")]
+            if "Return" in arguments and "ctrl+e" in self.keys and self.returned is None:
+                self.returned = self.looks
+
+
 class Screen:
     """The X server as the session sees it: every ping answered at once."""
 
@@ -93,6 +121,9 @@ class Driver:
 
     def log(self, text):
         self.lines.append(text)
+
+    def stored_layout(self, name):
+        return None
 
     def output_path(self, name):
         return os.path.join(os.path.dirname(self.stderr_path), name)
@@ -144,6 +175,29 @@ def main():
                 failures.append("%s: %r, expected %r (log: %s)" % (what, outcome, expected, driver.lines))
             elif deed == "settle" and expected == "answered" and program.boxes:
                 failures.append("%s: the box stays: %r" % (what, program.boxes))
+    # The export sheet's Return, which a slow program runs after answering the pings sent
+    # with it: (what, the step's logged choices, looks the sheet stays, looks with no box,
+    # whether the save panel comes, what the sheet should give).
+    sheet_cases = [
+        ("the keys run late: the panel the log has is waited for", [["sheet gave", "Export"]], LATE, LATE, True,
+         "the panel"),
+        ("the sheet goes before its panel comes: the empty screen is waited out", [], 0, LATE, True, "the panel"),
+        ("the sheet stays, its Return refused: it gives none at once", [["sheet gave", None]], 0, 0, False, None),
+        ("the panel the log has never comes", [["sheet gave", "Export"]], 0, 0, False, "hang"),
+    ]
+    for what, choices, stay, gap, panel, expected in sheet_cases:
+        with tempfile.TemporaryDirectory() as work:
+            program = SheetProgram(soak, stay, gap, panel)
+            session, driver = session_for(soak, work, program, choices)
+            try:
+                found = session.open_export_sheet(program.make("Brainstorming", "main", 1), "rtf")
+                outcome = None if found is None else "the panel" if found.id == 3 else found
+            except soak.Failure as failure:
+                outcome = "hang" if "step log" in str(failure) else "failure: %s" % failure
+            if outcome != expected:
+                failures.append("%s: %r, expected %r (log: %s)" % (what, outcome, expected, driver.lines))
+            elif expected != "hang" and session.record["choices"][-1:] != [["sheet gave", "Export" if expected == "the panel" else None]]:
+                failures.append("%s: the step log has %r" % (what, session.record["choices"]))
     for failure in failures:
         print("FAIL: " + failure)
     if not failures:

@@ -460,8 +460,10 @@ class Session:
             self.screen.wait_for_events(0.25)
 
     def sync(self):
-        """Waits until the program has handled everything sent before: two pings answered
-        (the first one may come back before the key events queued with it have run).
+        """Waits until the program has read everything sent before: two pings answered. The
+        toolkit answers a ping as it reads it and runs the keys read with it afterwards, so on
+        a slow build or a busy machine both may come back before the keys have run: where a
+        step goes on from what a key brought, it waits for that state (sheet_outcome).
 
         A ping to a window the program lets go before it reads the ping is never answered
         (the toolkit answers for the windows it still has), even when the window was still on
@@ -895,11 +897,33 @@ class Session:
         if not offered:
             self.log("%s is not offered in this layout" % EXPORT_TYPES[kind][0])
         self.sync()
-        panel = self.front_modal()
-        if not panel or panel.id == sheet.id:
-            self.log("the sheet gave %r" % panel)
-            return None
+        panel = self.sheet_outcome(sheet)
+        self.record["choices"].append(["sheet gave", panel.title if panel else None])
+        if not panel:
+            self.log("the sheet gave %r" % self.front_modal())
         return panel
+
+    def sheet_outcome(self, sheet):
+        """What the sheet's Return brought: the box over it or in its place, or None when the
+        sheet stays alone. The program answers pings before it runs the keys that came with
+        them, when it is slow enough: the sheet may still be there, or be gone with nothing in
+        its place yet. A replay waits for the box its log has; otherwise a screen without a box
+        is waited out (the sheet's Return always leaves one: the sheet, an alert or a panel)."""
+        def other():
+            front = self.front_modal()
+            return front if front and front.id != sheet.id else None
+        queue = self.logged_boxes("sheet gave")
+        logged = queue.pop(0) if queue else None
+        if logged is not None:
+            def there():
+                return self.process.poll() is not None or any(
+                    w.title == logged and w.id != sheet.id for w in self.boxes())
+            if not there():
+                self.log("replay: waits for the box '%s' the sheet gave in the log" % logged)
+                self.wait_until("the box '%s' the sheet gave in the step log" % logged, there, self.work())
+            return other()
+        self.wait_until("a box after the export sheet's Return", self.front_modal)
+        return other()
 
     def layout_of(self, window):
         """The layout key of the window: the last one pressed there, else the one its map file
