@@ -810,14 +810,16 @@ class Session:
         met yet, in order (empty when not replaying)."""
         return self.queued.setdefault(name, []) if self.replay is not None else []
 
-    def wait_for_logged_box(self, title):
+    def wait_for_logged_box(self, title, besides=None):
         """A replay waits for a box its log names (which came at another pace when the log was
-        written) before it plays on, as long as any state may take."""
+        written) before it plays on, as long as any state may take; a box of the same title it
+        is given (the export sheet, whose save panel has its title) does not count."""
         if title is None:
             return
 
         def there():
-            return self.process.poll() is not None or any(w.title == title for w in self.boxes())
+            return self.process.poll() is not None or any(
+                w.title == title and (besides is None or w.id != besides.id) for w in self.boxes())
         if not there():
             self.log("replay: waits for the box '%s' the log names" % title)
             self.wait_until("the box '%s' that the step log names" % title, there, self.work())
@@ -909,21 +911,14 @@ class Session:
         them, when it is slow enough: the sheet may still be there, or be gone with nothing in
         its place yet. A replay waits for the box its log has; otherwise a screen without a box
         is waited out (the sheet's Return always leaves one: the sheet, an alert or a panel)."""
-        def other():
-            front = self.front_modal()
-            return front if front and front.id != sheet.id else None
         queue = self.logged_boxes("sheet gave")
         logged = queue.pop(0) if queue else None
         if logged is not None:
-            def there():
-                return self.process.poll() is not None or any(
-                    w.title == logged and w.id != sheet.id for w in self.boxes())
-            if not there():
-                self.log("replay: waits for the box '%s' the sheet gave in the log" % logged)
-                self.wait_until("the box '%s' the sheet gave in the step log" % logged, there, self.work())
-            return other()
-        self.wait_until("a box after the export sheet's Return", self.front_modal)
-        return other()
+            self.wait_for_logged_box(logged, besides=sheet)
+        else:
+            self.wait_until("a box after the export sheet's Return", self.front_modal)
+        front = self.front_modal()
+        return front if front and front.id != sheet.id else None
 
     def layout_of(self, window):
         """The layout key of the window: the last one pressed there, else the one its map file
