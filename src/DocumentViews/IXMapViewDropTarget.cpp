@@ -77,25 +77,38 @@ Qt::DropAction IXMapViewDropTarget::draggingUpdated(const QMimeData* data, PLPoi
 {
     if (!m_context || !data) return Qt::IgnoreAction;
     const std::shared_ptr<IXBranchNode> branch = branchAt(point);
-    bool link = isLinkMode(modifiers);
-    const Qt::DropAction linked = branch ? Qt::LinkAction : Qt::IgnoreAction;
-    Qt::DropAction operation = Qt::IgnoreAction;
+    const Qt::DropAction operation = operationFor(data, branch != nullptr, isLinkMode(modifiers));
+    m_context->setHighlights(operation != Qt::IgnoreAction && branch ? IXSelection::selectionWithNode(branch)
+                                                                     : IXSelection());
+    return operation;
+}
+
+bool IXMapViewDropTarget::takesDrag(const QMimeData* data) const
+{
+    // A branch in link mode takes every kind the view takes anywhere: refused there, a drag is
+    // refused everywhere.
+    return m_context && data && operationFor(data, true, true) != Qt::IgnoreAction;
+}
+
+Qt::DropAction IXMapViewDropTarget::operationFor(const QMimeData* data, bool overBranch, bool link)
+{
+    const Qt::DropAction linked = overBranch ? Qt::LinkAction : Qt::IgnoreAction;
     if (data->hasFormat(IXPasteboard::CatalogItemType)) {
         IXMCStoring* store = IXMCStoring::sharedInstance();
         const QString itemId = QString::fromUtf8(data->data(IXPasteboard::CatalogItemType));
         const std::shared_ptr<IXMCStoredItem> item = store ? store->itemForId(itemId) : nullptr;
-        if (item) operation = item->isImage() && !(item->isExternalItem() && link) ? Qt::CopyAction : linked;
-    } else if (const QStringList paths = IXPasteboard::fileNames(data); !paths.isEmpty()) {
-        if (branch && paths.size() > 1) link = true;
-        const bool allImages = std::all_of(paths.begin(), paths.end(), isImageFile);
-        operation = allImages && !link ? Qt::CopyAction : linked;
-    } else if (IXPasteboard::offersNonTIFFPicture(data) || IXPasteboard::offers(data, IXPasteboard::StringType)
-               || IXPasteboard::offers(data, IXPasteboard::RTFType)) {
-        operation = link ? linked : Qt::CopyAction;
+        if (!item) return Qt::IgnoreAction;
+        return item->isImage() && !(item->isExternalItem() && link) ? Qt::CopyAction : linked;
     }
-    m_context->setHighlights(operation != Qt::IgnoreAction && branch ? IXSelection::selectionWithNode(branch)
-                                                                     : IXSelection());
-    return operation;
+    if (const QStringList paths = IXPasteboard::fileNames(data); !paths.isEmpty()) {
+        if (overBranch && paths.size() > 1) link = true;
+        const bool allImages = std::all_of(paths.begin(), paths.end(), isImageFile);
+        return allImages && !link ? Qt::CopyAction : linked;
+    }
+    if (IXPasteboard::offersNonTIFFPicture(data) || IXPasteboard::offers(data, IXPasteboard::StringType)
+        || IXPasteboard::offers(data, IXPasteboard::RTFType))
+        return link ? linked : Qt::CopyAction;
+    return Qt::IgnoreAction;
 }
 
 void IXMapViewDropTarget::draggingExited()

@@ -42,6 +42,11 @@ public:
     // The operation for the drag at the point (Copy, Link, or Ignore to refuse), highlighting
     // the branch under it when the drag is taken.
     Qt::DropAction draggingUpdated(const QMimeData* data, PLPoint point, Qt::KeyboardModifiers modifiers);
+    // Whether some point of the view takes the drag (a branch, in link mode or not). A drag
+    // from elsewhere comes in over whatever lies at the view's edge, mostly empty canvas that
+    // refuses it; the view stays its target while the drag is refused there, and takes it over
+    // a branch.
+    bool takesDrag(const QMimeData* data) const;
     // The drag left the view: no branch stays highlighted.
     void draggingExited();
     // Whether the drop did something.
@@ -55,6 +60,7 @@ public:
     static QString targetRefForMediaItem(const IXMCStoredItem& item, const QString& itemId);
 
 private:
+    static Qt::DropAction operationFor(const QMimeData* data, bool overBranch, bool link);
     std::shared_ptr<IXBranchNode> branchAt(PLPoint point) const;
     bool dropCatalogItem(const QString& itemId, const std::shared_ptr<IXBranchNode>& branch, PLPoint point, bool link);
     bool dropFiles(const QStringList& paths, const std::shared_ptr<IXBranchNode>& branch, PLPoint point, bool link);

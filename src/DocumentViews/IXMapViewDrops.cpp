@@ -23,10 +23,22 @@ void answerDrag(QDragMoveEvent* event, Qt::DropAction operation)
 
 }  // namespace
 
+// Entering, the view becomes the drag's target for whatever it takes somewhere; Qt sends the
+// moves only to a target that accepted the enter. The answer for the point itself comes with the
+// move Qt sends right after the enter.
 void IXMapView::dragEnterEvent(QDragEnterEvent* event)
 try {
-    dragMoveEvent(event);
+    IXMapViewDropTarget target(m_context.get());
+    if (!target.takesDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    const Qt::DropAction operation
+        = target.draggingUpdated(event->mimeData(), pointFromQt(event->position()), event->modifiers());
+    if (operation != Qt::IgnoreAction) event->setDropAction(operation);
+    event->accept();
 } catch (...) {
+    event->ignore();
     PLExceptionBoundary::caught();
 }
 

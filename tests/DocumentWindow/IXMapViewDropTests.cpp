@@ -23,7 +23,9 @@
 #include <QUrl>
 
 #include <cmath>
+#include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -89,14 +91,20 @@ protected:
         return where == QLatin1String("canvas") ? emptyCanvas() : centreOf(where);
     }
 
-    // Hovers over the point, then drops there; the data is taken over.
-    DragResult drag(QMimeData* data, QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    // Hovers over the point, then drops there; the data is taken over. Coming in elsewhere, the
+    // drag moves from there to the point, as a drag from another window crosses the canvas.
+    DragResult drag(QMimeData* data, QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                    std::optional<QPointF> comingIn = std::nullopt)
     {
         std::unique_ptr<QMimeData> owned(data);
         DragResult result;
         const Qt::DropActions offered = Qt::CopyAction | Qt::LinkAction;
-        QDragEnterEvent enter(point.toPoint(), offered, data, Qt::LeftButton, modifiers);
+        QDragEnterEvent enter(comingIn.value_or(point).toPoint(), offered, data, Qt::LeftButton, modifiers);
         QCoreApplication::sendEvent(mapView(), &enter);
+        if (comingIn) {
+            QDragMoveEvent there(comingIn->toPoint(), offered, data, Qt::LeftButton, modifiers);
+            QCoreApplication::sendEvent(mapView(), &there);
+        }
         QDragMoveEvent move(point.toPoint(), offered, data, Qt::LeftButton, modifiers);
         QCoreApplication::sendEvent(mapView(), &move);
         result.hover = move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
@@ -370,6 +378,58 @@ TEST_F(MapViewDropTest, CatalogItemsBecomePicturesOrAttachments)
     EXPECT_EQ(picture->title(), QStringLiteral("Photo"));
     EXPECT_EQ(catalog.recent, (QStringList {QStringLiteral("Clip"), QStringLiteral("Photo")}));
     EXPECT_FALSE(drag(item("NONE"), centreOf(QStringLiteral("Two"))).dropped) << "an unknown item";
+}
+
+// Qt hands the moves of a drag only to a widget that took its enter: a drag that comes in over
+// the empty canvas, which refuses it, is still taken over a branch, unless the view takes it
+// nowhere.
+TEST_F(MapViewDropTest, ADragComingInOverTheCanvasIsTakenOverABranch)
+{
+    FakeCatalog catalog;
+    catalog.items[QStringLiteral("VID1")] = std::make_shared<FakeCatalogItem>(
+        QStringLiteral("Clip"), filePath(QStringLiteral("clip.mov")), QStringLiteral("VIDEO"), false);
+    const QString text = filePath(QStringLiteral("notes.txt"));
+    QFile(text).open(QIODevice::WriteOnly);
+    const struct {
+        const char* name;
+        std::function<QMimeData*()> data;
+        Qt::DropAction hover;
+        const char* two;
+    } cases[] = {
+        {"a text file", [&] { return files({text}); }, Qt::LinkAction, "Two@notes"},
+        {"a catalog video",
+         [] {
+             auto* data = new QMimeData;
+             data->setData(IXPasteboard::CatalogItemType, QByteArray("VID1"));
+             return data;
+         },
+         Qt::LinkAction, "Two@Clip"},
+        {"an unknown catalog item",
+         [] {
+             auto* data = new QMimeData;
+             data->setData(IXPasteboard::CatalogItemType, QByteArray("NONE"));
+             return data;
+         },
+         Qt::IgnoreAction, "Two"},
+        {"TIFF only",
+         [] {
+             auto* data = new QMimeData;
+             data->setData(IXPasteboard::TIFFType, QByteArray("II*\0", 4));
+             return data;
+         },
+         Qt::IgnoreAction, "Two"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DragResult result = drag(c.data(), centreOf(QStringLiteral("Two")), {}, emptyCanvas());
+        EXPECT_EQ(result.hover, c.hover);
+        EXPECT_EQ(result.highlighted, c.hover == Qt::IgnoreAction ? QString() : QStringLiteral("Two"));
+        EXPECT_EQ(result.dropped, c.hover != Qt::IgnoreAction);
+        EXPECT_EQ(outline(*branch(QStringLiteral("Two"))), QLatin1String(c.two));
+        if (result.dropped) document->undoManager()->undo();
+        spin();
+        ASSERT_EQ(outline(), Initial);
+    }
 }
 
 TEST_F(MapViewDropTest, LeavingTheViewClearsTheHighlight)
