@@ -14,6 +14,8 @@ packages=(
   libreoffice-writer-nogui libreoffice-impress-nogui ffmpegthumbnailer wv
   desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl
   xvfb xauth xdotool xclip x11-utils x11-apps python3-xlib
+  # A file manager's drags in the X11 tests come from a GTK program of Python's.
+  python3-gi gir1.2-gtk-3.0
   # The soak driver reads the stacks of a crash from its core with it.
   gdb
   libjemalloc-dev libmimalloc-dev
