@@ -5,12 +5,16 @@
 // Category, and Escape with a menu open, which closes the menu alone. Offscreen the tests are
 // skipped; CTest runs them under a virtual X server as "X11.CatalogWindow"
 // (tests/X11/run-on-display.sh).
+#include "DocumentWindow/IXX11FileDrag.h"
 #include "DocumentWindow/IXX11TestSupport.h"
 #include "IXMCMediaWindowTestSupport.h"
 #include "MediaCatalog/IXMCLink.h"
 #include "TestSupport/TestPatience.h"
 
+#include <QDir>
 #include <QDrag>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -236,6 +240,41 @@ TEST_F(X11CatalogWindowTest, APictureOrAFileDroppedOnAShippedCategoryIsLinkedThe
     ASSERT_TRUE(shell);
     EXPECT_TRUE(shell->isUserItem());
     EXPECT_EQ(shell->filePath(), file);
+}
+
+// Out of a file manager, another process, the pointer crosses Favorites, which takes no files,
+// on its way to the category that takes it.
+TEST_F(X11CatalogWindowTest, AFileFromAFileManagerCrossingFavoritesIsLinkedInTheCategoryBelowThePointer)
+{
+    if (const QString missing = IXX11::missingFileDragSource(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    const QString file = path(QStringLiteral("files/notes.txt"));
+    QDir().mkpath(QFileInfo(file).path());
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly) && text.write("Seeds\n") == 6);
+    text.close();
+    choose(item("ANIMALS"));
+    IXX11::deliver();
+    const QWidget* window = controller->window();
+    IXX11::FileDrag source({file}, window->geometry().topRight() + QPoint(40, 100));
+    ASSERT_TRUE(source.shown()) << "the file manager's window did not show";
+
+    const QPoint favorites = inOutline(*store->favoritesFolder());
+    const QPoint plants = inOutline(*item("PLANTS"));
+    bool heard = false;
+    ASSERT_TRUE(source.dropThrough({favorites, plants}, [&](size_t at) {
+        if (at == 1) heard = source.waitForAcceptance();
+    })) << "the drag did not reach the catalog";
+    EXPECT_TRUE(heard) << "last answer: " << qPrintable(source.answered());
+    EXPECT_TRUE(source.outcome().startsWith(QStringLiteral("dropped "))) << qPrintable(source.outcome());
+
+    waitFor([this] { return store->itemsForParent(item("PLANTS").get()).size() == 3; });
+    choose(item("PLANTS"));
+    EXPECT_EQ(shown(), (QStringList {"Fern", "Moss", "notes.txt"}));
+    const auto notes = controller->gallery().itemAtIndex(2);
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->filePath(), file);
+    EXPECT_FALSE(store->favoritesFolder()->contains(*notes)) << "Favorites took nothing";
 }
 
 TEST_F(X11CatalogWindowTest, DeleteAndCutInRecentOrFavoritesTakeThePictureOutOfThatListOnly)
