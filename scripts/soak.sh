@@ -48,6 +48,10 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:abort_on_err
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-14/bin/llvm-symbolizer}"
+# The sanitizer build's libraries stay mapped until its leak check (tests/KeepModulesMapped.c).
+if [ -z "${LD_PRELOAD:-}" ] && [ -f "$build/lib/libIXKeepModulesMapped.so" ]; then
+  export LD_PRELOAD="$build/lib/libIXKeepModulesMapped.so"
+fi
 
 driver=("$python" "$root/tools/soak/soak.py" --build "$build" --source "$root" "${arguments[@]}")
 if [ -n "${DISPLAY:-}" ] && [ -z "$server" ]; then
