@@ -72,20 +72,20 @@ public:
     {
         IXX11DragWatch watch;
         const QPoint start = m_area.center();
-        pointer({QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y())});
-        pointer({QStringLiteral("mousedown"), QStringLiteral("1")});
+        xdotool({QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y())});
+        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
         // GTK starts a drag once the pointer moved past its threshold with the button held.
-        pointer({QStringLiteral("mousemove"), QString::number(start.x() + 20), QString::number(start.y() + 10)});
+        xdotool({QStringLiteral("mousemove"), QString::number(start.x() + 20), QString::number(start.y() + 10)});
         if (!waitFor([this] { return said(QStringLiteral("dragging")) || ended(); }) || ended()) return false;
         for (size_t i = 0; i < points.size(); ++i) {
             const QPoint point = points[i];
-            pointer({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+            xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
             if (!waitFor(
                     [&watch, point] { return watch.lastDragAt && (*watch.lastDragAt - point).manhattanLength() <= 2; }))
                 return false;
             atEach(i);
         }
-        pointer({QStringLiteral("mouseup"), QStringLiteral("1")});
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
         return waitFor([this] { return ended(); });
     }
 
@@ -112,13 +112,6 @@ private:
         for (auto line = m_said.crbegin(); line != m_said.crend(); ++line)
             if (line->startsWith(start)) return *line;
         return {};
-    }
-    // One xdotool step, while this program keeps answering the X server.
-    static void pointer(const QStringList& arguments)
-    {
-        QProcess process;
-        process.start(QStringLiteral("xdotool"), arguments);
-        waitFor([&process] { return process.state() == QProcess::NotRunning; });
     }
 
     QProcess m_source;
