@@ -202,7 +202,7 @@ IXOutlineMapView::IXOutlineMapView(QWidget* parent)
         for (int row = 0, rows = m_model->rowCount(); row < rows; ++row) countRows(m_model->index(row, 0), 1, true);
         applyColumns();
     });
-    PLExceptionBoundary::connect(m_model, &IXOutlineModel::endDateRefused, this, [this] { endDateRefused(); });
+    PLExceptionBoundary::connect(m_model, &IXOutlineModel::endDateRefused, this, [this] { alertDateRefused(); });
     PLExceptionBoundary::connect(m_model, &IXOutlineModel::documentPropertyChanged, this, [this] {
         discardEditing();
         setupTimeFormat();
@@ -236,6 +236,11 @@ IXOutlineMapView::IXOutlineMapView(QWidget* parent)
     setAllColumnsShowFocus(true);
 
     m_dateCell = new UTDateTimeCell(this);
+    // Typed text that is no date keeps the date and gets the alert of a date out of range.
+    PLExceptionBoundary::connect(m_dateCell, &UTDateTimeCell::textRefused, this, [this] {
+        m_model->setEndDate2ForNextEndDate(nullptr);
+        alertDateRefused();
+    });
     m_iconsCell = new UTImageSetCell(this);
     m_iconsCell->setDataRole(IXOutlineModel::IconsRole);
     setItemDelegateForColumn(IXOutlineModel::Start, m_dateCell);
@@ -790,7 +795,7 @@ try {
     PLExceptionBoundary::caught();
 }
 
-void IXOutlineMapView::endDateRefused()
+void IXOutlineMapView::alertDateRefused()
 {
     if (IXApplicationServices* services = IXApplicationServices::shared())
         services->runAlert(localized("The value can not be applied"), localized("The date is invalid or out of range."),

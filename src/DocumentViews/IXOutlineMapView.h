@@ -184,7 +184,8 @@ private:
     void setupColumnWidths(QHeaderView* header);
     // Whether the document's options ask for empty columns to be hidden.
     static bool autoHidesEmptyColumns(const QVariantMap& options);
-    void endDateRefused();
+    // "The date is invalid or out of range.": an end before the begin, or text that is no date.
+    void alertDateRefused();
     IXOpenDocument* openDocument() const;
     QVariantMap* options() const;
 

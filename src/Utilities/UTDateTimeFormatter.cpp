@@ -70,6 +70,32 @@ int matchName(const QString& word, const QStringList& names)
     return 0;
 }
 
+// Reads the number after a day of the month when it is a year: not followed by a colon,
+// which makes it the hour of a time. Leaves the scanner where it was otherwise.
+bool scanYearAfterDay(PLScanner& scanner, bool (*separator)(QChar), int* year)
+{
+    const qsizetype start = scanner.location();
+    scanner.skipCharacters(separator);
+    if (scanner.scanInt(year) && scanner.peek() != u':') return true;
+    scanner.setLocation(start);
+    return false;
+}
+
+// Skips the word the display puts before a count ("week 3", "day 5"), in any case.
+void skipCountWord(PLScanner& scanner, QLatin1StringView word)
+{
+    scanner.skipCharacters(isSeparator);
+    if (QStringView(scanner.string()).mid(scanner.location()).startsWith(word, Qt::CaseInsensitive))
+        scanner.setLocation(scanner.location() + word.size());
+}
+
+// Reads a count after skipping separators; false when no number is there.
+bool readCount(PLScanner& scanner, int* count)
+{
+    scanner.skipCharacters(isSeparator);
+    return scanner.scanInt(count);
+}
+
 // Reads a word up to the next separator, in upper case.
 QString scanWord(PLScanner& scanner, bool (*separator)(QChar))
 {
@@ -345,6 +371,14 @@ void UTDateTimeFormatter::scanDate(PLScanner& scanner, bool (*separator)(QChar),
         if (namedMonth) {
             *month = namedMonth;
             *year = hasC ? c : cur_year();
+            // "March 15, 2024": a number that can be a day of the month, then another number,
+            // are the day and the year. One followed by a colon begins a time of day instead
+            // ("Mar 20, 14:30" stays March of year 20).
+            int followingYear = 0;
+            if (hasC && c >= 1 && c <= 31 && scanYearAfterDay(scanner, separator, &followingYear)) {
+                *day = c;
+                *year = followingYear;
+            }
         } else if (hasC) {
             *year = c;
         }
@@ -471,10 +505,18 @@ std::optional<UTDateTime> UTDateTimeFormatter::parseWeeklyDate(const QString& te
 {
     if (text.isEmpty()) return std::nullopt;
     PLScanner scanner(text);
-    const int week = readInt(scanner, isSeparator);
+    // As shown ("week 3 Mon, 10:30") or as edited ("3 Mon 10:30"); without a count it is no week.
+    skipCountWord(scanner, QLatin1StringView("week"));
+    int week = 0;
+    if (!readCount(scanner, &week)) return failure(error, "invalid week value");
     int day = 0;
     scanner.skipCharacters(isSeparator);
-    if (!scanner.scanInt(&day)) day = matchName(scanWord(scanner, isSeparator), UTDateLocale::current().shortWeekdayNames());
+    if (!scanner.scanInt(&day)) {
+        const QString word = scanWord(scanner, isSeparator);
+        day = matchName(word, UTDateLocale::current().shortWeekdayNames());
+        // A word that names no weekday would drop the day the user meant.
+        if (day == 0 && !word.isEmpty()) return failure(error, "invalid day value");
+    }
     const int hour = readInt(scanner, isSeparator);
     const int minute = readInt(scanner, isSeparator);
     const int second = readInt(scanner, isSeparator);
@@ -493,7 +535,10 @@ std::optional<UTDateTime> UTDateTimeFormatter::parseDailyDate(const QString& tex
 {
     if (text.isEmpty()) return std::nullopt;
     PLScanner scanner(text);
-    const int days = readInt(scanner, isSeparator);
+    // As shown ("day 5, 10:30") or as edited ("5 10:30"); without a count it is no day.
+    skipCountWord(scanner, QLatin1StringView("day"));
+    int days = 0;
+    if (!readCount(scanner, &days)) return failure(error, "invalid day value");
     const int hour = readInt(scanner, isSeparator);
     const int minute = readInt(scanner, isSeparator);
     const int second = readInt(scanner, isSeparator);

@@ -62,6 +62,9 @@ public:
     QString editingStringForDailyDate(const std::optional<UTDateTime>& value) const;
 
     // Nothing for empty text without an error; nothing with an error for text that is no date.
+    // A month name, a day and a year read as that day ("March 15, 2024"). Weekly and daily
+    // text reads in the displayed form too ("week 3 Mon, 10:30", "day 5"); text without the
+    // count is no date, never week or day 0.
     std::optional<UTDateTime> parseCommonEraDate(const QString& text, PLError* error = nullptr) const;
     std::optional<UTDateTime> parseHistoricDate(const QString& text, PLError* error = nullptr) const;
     std::optional<UTDateTime> parseGeologicalDate(const QString& text, PLError* error = nullptr) const;

@@ -93,16 +93,20 @@ try {
     auto* field = qobject_cast<QLineEdit*>(editor);
     if (!field) return;
     UTDateTimePicker* picker = UTDateTimePicker::sharedPicker();
-    if (picker->currentEditor() == field) {
-        // The editor stays attached to this cell until it is destroyed, so that the view
-        // refilling it from the stored value does not start a second edit.
-        picker->endEditing();
-        // Text that did not parse leaves the value unchanged.
-        model->setData(index, variantFromDate(m_objectValue), Qt::EditRole);
+    // Read before the picker lets go: ending resets the geological year scale it may have
+    // written the text in.
+    std::optional<UTDateTime> value;
+    PLError error;
+    const bool parsed = m_formatter.getObjectValue(&value, field->text(), &error);
+    // The editor stays attached to this cell until it is destroyed, so that the view
+    // refilling it from the stored value does not start a second edit.
+    if (picker->currentEditor() == field) picker->endEditing();
+    // Text that is no date changes nothing, not even to the value the edit started from.
+    if (!parsed) {
+        emit const_cast<UTDateTimeCell*>(this)->textRefused(index, error.failureReason());
         return;
     }
-    std::optional<UTDateTime> value;
-    if (m_formatter.getObjectValue(&value, field->text())) model->setData(index, variantFromDate(value), Qt::EditRole);
+    model->setData(index, variantFromDate(value), Qt::EditRole);
 } catch (...) {
     PLExceptionBoundary::caught();
 }

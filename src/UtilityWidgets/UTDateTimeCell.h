@@ -16,7 +16,8 @@ class UTDateTimePickerDelegate;
 // or nothing; the cell shows it through its formatter and, while the user edits it, shows
 // the shared UTDateTimePicker below the edited field. The text in the field stays the single
 // source of the value: the picker's controls rewrite it, and ending the edit parses it. Text
-// that does not parse leaves the model's value as it was.
+// that does not parse leaves the model's value as it was and is reported by textRefused, for
+// the view to alert; empty text is no date and clears it.
 //
 // The cell owns its formatter. The picker delegate is not owned.
 class UTDateTimeCell : public QStyledItemDelegate {
@@ -53,6 +54,10 @@ public:
     // The model's form of a value.
     static QVariant variantFromDate(const std::optional<UTDateTime>& value);
     static std::optional<UTDateTime> dateFromVariant(const QVariant& value);
+
+signals:
+    // An edit of index was committed with text that is no date; reason is the formatter's.
+    void textRefused(const QModelIndex& index, const QString& reason);
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;

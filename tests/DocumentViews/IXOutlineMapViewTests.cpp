@@ -16,6 +16,7 @@
 #include "Platform/Core/PLUndoManager.h"
 #include "TestSupport/IXSavedRenders.h"
 #include "TestSupport/QStringPrinter.h"
+#include "Utilities/UTDateLocale.h"
 #include "UtilityWidgets/UTDateTimeCell.h"
 
 #include <QAbstractItemModelTester>
@@ -654,6 +655,64 @@ TEST_F(OutlineTest, DatesAreTypedInEachTimeScaleAndAnEndBeforeTheBeginIsRefused)
     endTurn();
     EXPECT_FALSE(view->isEditing());
     EXPECT_TRUE(branch->beginDate()->isEqual(UTDateTime::fromYears(2024, 3, 5)));
+}
+
+TEST_F(OutlineTest, TypedDatesInTheShownFormsAndTextThatIsNoDateKeepsTheDate)
+{
+    UTDateLocale::install(UTDateLocale({}, {}, QStringLiteral("dd/MM/yyyy")));
+    const auto branch = find(QStringLiteral("B"));
+    const struct {
+        int scale;
+        IXOutlineModel::Column column;
+        const char* before;  // stored begin (and, for the end column, end) date
+        const char* typed;
+        const char* after;  // stored date of the column once committed; "" none
+        bool refused;
+    } table[] = {
+        {0, IXOutlineModel::Start, "Y2000/1/2", "March 15, 2024", "Y2024/3/15", false},
+        {0, IXOutlineModel::Start, "Y2000/1/2", "Feb 30 2025", "Y2000/1/2", true},
+        {0, IXOutlineModel::Start, "Y2000/1/2", "abc", "Y2000/1/2", true},
+        {0, IXOutlineModel::Start, "Y2000/1/2", "", "", false},
+        {3, IXOutlineModel::Start, "Y1200", "Mar 5 1200", "Y1200/3/5", false},
+        {2, IXOutlineModel::Start, "W5/4", "week 3 Monday", "W3/2", false},
+        {2, IXOutlineModel::Start, "W5/4", "someday", "W5/4", true},
+        {2, IXOutlineModel::End, "W5/4", "next week", "W5/4", true},
+        {1, IXOutlineModel::Start, "D7", "day 5, 10:30", "D5 10:30:0", false},
+        {1, IXOutlineModel::Start, "D7", "abc", "D7", true},
+        {0, IXOutlineModel::End, "Y2000/1/2", "tomorrow", "Y2000/1/2", true},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(std::string(row.typed) + " in time scale " + std::to_string(row.scale));
+        document->setTimeScaleType(row.scale);
+        const UTDateTime before = UTDateTime::fromString(QString::fromLatin1(row.before)).value();
+        branch->setBeginDate(before);
+        branch->setEndDate(row.column == IXOutlineModel::End ? std::optional(before) : std::nullopt);
+        branch->setEndDate2(std::nullopt);
+        select(QStringLiteral("B"));
+        endTurn();
+        const qsizetype alerts = services.alerts.size();
+        if (row.column == IXOutlineModel::Start)
+            view->editStartDate(nullptr);
+        else
+            view->editEndDate(nullptr);
+        auto* editor = openEditor(view);
+        ASSERT_TRUE(editor);
+        editor->setText(QString::fromLatin1(row.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        endTurn();
+        EXPECT_FALSE(view->isEditing());
+        const std::optional<UTDateTime>& date
+            = row.column == IXOutlineModel::Start ? branch->beginDate() : branch->endDate();
+        EXPECT_EQ(date ? date->stringRepresentation() : QString(), QString::fromLatin1(row.after));
+        const QString alert = QStringLiteral("The value can not be applied|The date is invalid or out of range.|OK");
+        EXPECT_EQ(services.alerts.mid(alerts), row.refused ? QStringList {alert} : QStringList());
+        if (row.refused) {
+            // Neither date of the branch moves.
+            EXPECT_EQ(branch->beginDate()->stringRepresentation(), QString::fromLatin1(row.before));
+            EXPECT_FALSE(branch->storedEndDate2());
+        }
+    }
+    UTDateLocale::install(std::nullopt);
 }
 
 TEST_F(OutlineTest, PictureOfTheOutline)

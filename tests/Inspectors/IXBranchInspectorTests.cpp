@@ -9,15 +9,24 @@
 #include "Inspectors/Inspectors/IXColorWell.h"
 #include "Inspectors/Inspectors/IXInspectorView.h"
 #include "Inspectors/Inspectors/IXSelectionSurvey.h"
+#include "TestSupport/QStringPrinter.h"
+#include "Utilities/UTDateLocale.h"
 #include "Utilities/UTDateTimeFormatter.h"
+#include "UtilityWidgets/UTDateTimeCell.h"
+#include "UtilityWidgets/UTDateTimePicker.h"
+#include "UtilityWidgets/UTDateTimePickerWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -313,6 +322,81 @@ TEST_P(BranchInspectorReadsTest, DatesShowCommonValuesAndAnEndBeforeTheBeginIsRe
         EXPECT_EQ(child->endDate(), end);
         EXPECT_EQ(child->endDate2(), end);
     }
+}
+
+TEST_F(BranchInspectorTest, DatesTypedAsShownAndTextThatIsNoDateKeepsTheDates)
+{
+    FakeApplicationServices services;
+    UTDateLocale::install(UTDateLocale({}, {}, QStringLiteral("dd/MM/yyyy")));
+    QLineEdit* beginField = m_inspector->beginDateField();
+    QLineEdit* endField = m_inspector->endDateField();
+    const auto type = [](QLineEdit* field, const char* text) {
+        field->setText(QString::fromLatin1(text));
+        emit field->editingFinished();
+        spinEventLoop();
+    };
+    const auto stored
+        = [](const std::optional<UTDateTime>& date) { return date ? date->stringRepresentation() : QString(); };
+    const struct {
+        int timeScale;
+        const char* begin;
+        const char* end;
+        const char* typedBegin;  // in the form the field shows
+        const char* newBegin;
+        const char* shownBegin;
+        const char* shownEnd;
+    } table[] = {
+        {0, "Y2000/1/2", "Y2030/1/1", "March 15, 2024", "Y2024/3/15", "15 Mar 2024", "1 Jan 2030"},
+        {2, "W5/4", "W9/1", "week 3 Tue", "W3/3", "week 3 Tue", "week 9 Sun"},
+        {1, "D7", "D9 12:0:0", "day 5, 10:30", "D5 10:30:0", "day 5, 10:30", "day 9, 12:00"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE("time scale " + std::to_string(row.timeScale));
+        m_controller.m_document->setTimeScaleType(row.timeScale);
+        m_children[0]->setBeginDate(UTDateTime::fromString(QString::fromLatin1(row.begin)));
+        m_children[0]->setEndDate(UTDateTime::fromString(QString::fromLatin1(row.end)));
+        select({m_children[0]});
+        type(beginField, row.typedBegin);
+        EXPECT_EQ(stored(m_children[0]->beginDate()), QString::fromLatin1(row.newBegin));
+        EXPECT_EQ(beginField->text(), QString::fromLatin1(row.shownBegin));
+        EXPECT_TRUE(services.alerts.isEmpty());
+
+        // Text that is no date: the alert, both dates kept and shown again.
+        type(beginField, "someday");
+        type(endField, "never");
+        EXPECT_EQ(services.alerts.size(), 2);
+        EXPECT_EQ(stored(m_children[0]->beginDate()), QString::fromLatin1(row.newBegin));
+        EXPECT_EQ(stored(m_children[0]->endDate()), QString::fromLatin1(row.end));
+        EXPECT_EQ(beginField->text(), QString::fromLatin1(row.shownBegin));
+        EXPECT_EQ(endField->text(), QString::fromLatin1(row.shownEnd));
+        services.alerts.clear();
+    }
+    UTDateLocale::install(std::nullopt);
+}
+
+TEST_F(BranchInspectorTest, GeologicalYearsPickedInMillionsStayMillions)
+{
+    m_controller.m_document->setTimeScaleType(4);
+    m_children[0]->setBeginDate(UTDateTime::fromYears(65000000));
+    select({m_children[0]});
+    QLineEdit* field = m_inspector->beginDateField();
+    EXPECT_EQ(field->text(), QStringLiteral("65,000,000"));
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QApplication::sendEvent(field, &focusIn);
+    UTDateTimePicker* picker = UTDateTimePicker::sharedPicker();
+    ASSERT_TRUE(picker->isEditing());
+    // The picker writes millions of years, which the field then shows.
+    auto* millions = picker->pickerWindow()->findChild<QRadioButton*>(QStringLiteral("glScale2"));
+    auto* up = picker->pickerWindow()->findChild<QToolButton*>(QStringLiteral("glYearStepperUp"));
+    ASSERT_TRUE(millions && up);
+    millions->click();
+    up->click();
+    EXPECT_EQ(field->text(), QStringLiteral("66"));
+    emit field->editingFinished();
+    spinEventLoop();
+    EXPECT_FALSE(picker->isEditing());
+    EXPECT_EQ(m_children[0]->beginDate()->stringRepresentation(), QStringLiteral("Y66000000"));
+    EXPECT_EQ(field->text(), QStringLiteral("66,000,000"));
 }
 
 TEST_P(BranchInspectorReadsTest, SectionsFollowTheLayoutTheRootAndTheBoundary)

@@ -38,7 +38,7 @@ TEST_F(UTDateTimeFormatterTest, DisplayAndEditingTextReadBack)
         const char* suffix;
         const char* display;
         const char* editing;
-        bool readsBack; // the editing text parses to the same value
+        bool readsBack;  // the display and the editing text parse to the same value
     } table[] = {
         {Style::CommonEra, "Y2008", 0, "", "2008", "2008", true},
         {Style::CommonEra, "Y2008/3", 0, "", "Mar 2008", "Mar 2008", true},
@@ -86,11 +86,14 @@ TEST_F(UTDateTimeFormatterTest, DisplayAndEditingTextReadBack)
         EXPECT_EQ(formatter.stringForObjectValue(value), QString::fromLatin1(row.display));
         EXPECT_EQ(formatter.editingStringForObjectValue(value), QString::fromLatin1(row.editing));
         if (!row.readsBack) continue;
-        std::optional<UTDateTime> back;
-        PLError error;
-        ASSERT_TRUE(formatter.getObjectValue(&back, QString::fromLatin1(row.editing), &error)) << error.failureReason().toStdString();
-        ASSERT_TRUE(back);
-        EXPECT_EQ(back->stringRepresentation(), value.stringRepresentation());
+        for (const char* text : {row.display, row.editing}) {
+            std::optional<UTDateTime> back;
+            PLError error;
+            ASSERT_TRUE(formatter.getObjectValue(&back, QString::fromLatin1(text), &error))
+                << text << ": " << error.failureReason().toStdString();
+            ASSERT_TRUE(back) << text;
+            EXPECT_EQ(back->stringRepresentation(), value.stringRepresentation()) << text;
+        }
     }
     EXPECT_EQ(UTDateTimeFormatter().stringForObjectValue(std::nullopt), QString());
     EXPECT_EQ(UTDateTimeFormatter().editingStringForObjectValue(std::nullopt), QString());
@@ -111,7 +114,7 @@ TEST_F(UTDateTimeFormatterTest, ParsesTypedText)
         {Style::CommonEra, MonthFirst, 0, "5/3/2008", "Y2008/5/3", nullptr},
         {Style::CommonEra, DayFirst, 0, "3/15/2008", "Y2008/3/15", nullptr},
         {Style::CommonEra, MonthFirst, 0, "3/15/2008", "Y2008/3/15", nullptr},
-        {Style::CommonEra, MonthFirst, 0, "20/3/15", "Y15/3/20", nullptr}, // 13 to 31 first: a day
+        {Style::CommonEra, MonthFirst, 0, "20/3/15", "Y15/3/20", nullptr},  // 13 to 31 first: a day
         {Style::CommonEra, DayFirst, 0, "2008-3-15", "Y2008/3/15", nullptr},
         {Style::CommonEra, DayFirst, 0, "5/3/08", "Y2008/3/5", nullptr},
         {Style::CommonEra, DayFirst, 0, "5/3/99", "Y99/3/5", nullptr},
@@ -125,7 +128,16 @@ TEST_F(UTDateTimeFormatterTest, ParsesTypedText)
         {Style::CommonEra, DayFirst, 0, "2008.3", "Y2008/3", nullptr},
         {Style::CommonEra, DayFirst, 0, "15 Mar 2008, 14:30", "Y2008/3/15 14:30:0", nullptr},
         {Style::CommonEra, DayFirst, 0, "15/3/2008 14:30:15", "Y2008/3/15 14:30:15", nullptr},
-        {Style::CommonEra, DayFirst, 0, "Mar 2008, 14:30", "Y2008/3", nullptr}, // no day, no time
+        {Style::CommonEra, DayFirst, 0, "Mar 2008, 14:30", "Y2008/3", nullptr},  // no day, no time
+        // A month name, a number that can be its day and another number: day, then year.
+        {Style::CommonEra, DayFirst, 0, "March 15, 2024", "Y2024/3/15", nullptr},
+        {Style::CommonEra, MonthFirst, 0, "Mar 5 2024", "Y2024/3/5", nullptr},
+        {Style::CommonEra, DayFirst, 0, "Feb 29 2024", "Y2024/2/29", nullptr},
+        {Style::CommonEra, DayFirst, 0, "March 15, 2024, 10:30", "Y2024/3/15 10:30:0", nullptr},
+        {Style::CommonEra, DayFirst, 0, "Feb 30 2025", "", "invalid day value"},
+        {Style::CommonEra, DayFirst, 0, "Feb 0 2025", "", "invalid year value"},
+        // A number followed by a colon begins a time of day, not a year.
+        {Style::CommonEra, DayFirst, 0, "Mar 20, 14:30", "Y20/3", nullptr},
         {Style::CommonEra, DayFirst, 0, "30 Feb 2008", "", "invalid day value"},
         {Style::CommonEra, DayFirst, 0, "29 Feb 1900", "", "invalid day value"},
         {Style::CommonEra, DayFirst, 0, "15 Mar 2008 25:00", "", "invalid time value"},
@@ -145,6 +157,9 @@ TEST_F(UTDateTimeFormatterTest, ParsesTypedText)
         {Style::Historic, DayFirst, 0, "0 BC", "", "invalid year value"},
         {Style::Historic, DayFirst, 0, "3001", "", "invalid year value"},
         {Style::Historic, DayFirst, 0, "31 Apr 1200", "", "invalid day value"},
+        {Style::Historic, DayFirst, 0, "Jul 99 AD", "Y99/7", nullptr},
+        {Style::Historic, DayFirst, 0, "March 15, 1200", "Y1200/3/15", nullptr},
+        {Style::Historic, DayFirst, 0, "Apr 31 1200", "", "invalid day value"},
         {Style::Geological, DayFirst, 0, "1,050", "Y1050", nullptr},
         {Style::Geological, DayFirst, 0, "1,500,000", "Y1500000", nullptr},
         {Style::Geological, DayFirst, 0, "1.5", "Y1500", nullptr},
@@ -177,12 +192,30 @@ TEST_F(UTDateTimeFormatterTest, ParsesTypedText)
         {Style::Weekly, DayFirst, 0, "12 8", "", "invalid day value"},
         {Style::Weekly, DayFirst, 0, "12 tue 24:00", "", "invalid time value"},
         {Style::Weekly, DayFirst, 0, "100001", "", "invalid week value"},
+        // The form the weekly scale shows, and text without a week count.
+        {Style::Weekly, DayFirst, 0, "week 3", "W3", nullptr},
+        {Style::Weekly, DayFirst, 0, "week 3 Monday", "W3/2", nullptr},
+        {Style::Weekly, DayFirst, 0, "Week -3 mon, 10:30", "W-3/2 10:30:0", nullptr},
+        {Style::Weekly, DayFirst, 0, "3 Monday 10:30", "W3/2 10:30:0", nullptr},
+        {Style::Weekly, DayFirst, 0, "week", "", "invalid week value"},
+        {Style::Weekly, DayFirst, 0, "Monday", "", "invalid week value"},
+        {Style::Weekly, DayFirst, 0, "abc", "", "invalid week value"},
+        {Style::Weekly, DayFirst, 0, "day 5", "", "invalid week value"},
+        {Style::Weekly, DayFirst, 0, "3 Mnday", "", "invalid day value"},
         {Style::Daily, DayFirst, 0, "40", "D40", nullptr},
         {Style::Daily, DayFirst, 0, "40 6:30", "D40 6:30:0", nullptr},
         {Style::Daily, DayFirst, 0, "40, 6:30:15", "D40 6:30:15", nullptr},
         {Style::Daily, DayFirst, 0, "-1000000", "D-1000000", nullptr},
         {Style::Daily, DayFirst, 0, "1000001", "", "invalid day value"},
         {Style::Daily, DayFirst, 0, "40 24", "", "invalid time value"},
+        // The form the daily scale shows, and text without a day count.
+        {Style::Daily, DayFirst, 0, "day 5", "D5", nullptr},
+        {Style::Daily, DayFirst, 0, "day 5, 10:30", "D5 10:30:0", nullptr},
+        {Style::Daily, DayFirst, 0, "DAY -5, 10:30:15", "D-5 10:30:15", nullptr},
+        {Style::Daily, DayFirst, 0, "5 10:30", "D5 10:30:0", nullptr},
+        {Style::Daily, DayFirst, 0, "day", "", "invalid day value"},
+        {Style::Daily, DayFirst, 0, "abc", "", "invalid day value"},
+        {Style::Daily, DayFirst, 0, "week 3", "", "invalid day value"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(std::string(row.text) + " in style " + std::to_string(row.style));

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -156,6 +157,8 @@ TEST_F(UTDateTimePickerTest, TypedTextInEveryStyle)
         {Style::CommonEra, "Y2000", "15/3/2008 14:30", "15 Mar 2008, 14:30", "Y2008/3/15 14:30:0"},
         {Style::CommonEra, "Y2000", "30 Feb 2008", "invalid day value", "Y2000"},
         {Style::CommonEra, "Y2000", "abc", "invalid year value", "Y2000"},
+        {Style::CommonEra, "Y2000", "March 15, 2024", "15 Mar 2024", "Y2024/3/15"},
+        {Style::CommonEra, "Y2000", "Feb 30 2025", "invalid day value", "Y2000"},
         {Style::Historic, "Y2000", "44 BC", "44 BC", "Y-44"},
         {Style::Historic, "Y2000", "31 Apr 1200", "invalid day value", "Y2000"},
         {Style::Geological, "Y1000000", "65", "65 my", "Y65000000"},
@@ -164,8 +167,12 @@ TEST_F(UTDateTimePickerTest, TypedTextInEveryStyle)
         {Style::Weekly, "W1", "12 tue 14:30", "week 12 Tue, 14:30", "W12/3 14:30:0"},
         {Style::Weekly, "W1", "12 8", "invalid day value", "W1"},
         {Style::Weekly, "W1", "100001", "invalid week value", "W1"},
+        {Style::Weekly, "W1", "week 3 Monday", "week 3 Mon", "W3/2"},
+        {Style::Weekly, "W1", "someday", "invalid week value", "W1"},
         {Style::Daily, "D1", "40 6:30", "day 40, 06:30", "D40 6:30:0"},
         {Style::Daily, "D1", "40 24", "invalid time value", "D1"},
+        {Style::Daily, "D1", "day 5, 10:30", "day 5, 10:30", "D5 10:30:0"},
+        {Style::Daily, "D1", "abc", "invalid day value", "D1"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(std::string(row.typed) + " in style " + std::to_string(row.style));
@@ -175,10 +182,15 @@ TEST_F(UTDateTimePickerTest, TypedTextInEveryStyle)
         type(editor, row.typed);
         const char* previews[] = {"cePreviewField", "cePreviewField", "hsPreviewField", "glPreviewField", "wkPreviewField", "dlPreviewField"};
         EXPECT_EQ(control<QLineEdit>(previews[row.style + (row.style > 0 ? 1 : 0)])->text(), QString::fromLatin1(row.preview));
+        QSignalSpy refused(cell, &UTDateTimeCell::textRefused);
         commit(editor);
         EXPECT_FALSE(picker()->isEditing());
         EXPECT_FALSE(picker()->pickerWindow()->isVisible());
         EXPECT_EQ(stringOf(modelValue()), QString::fromLatin1(row.after));
+        // Text that is no date is reported with the reason the preview showed.
+        const bool isError = QByteArray(row.preview).startsWith("invalid");
+        EXPECT_EQ(refused.size(), isError ? 1 : 0);
+        if (isError && !refused.isEmpty()) EXPECT_EQ(refused[0][1].toString(), QString::fromLatin1(row.preview));
         EXPECT_EQ(cell->formatter().yearScale(), 0);
     }
     EXPECT_EQ(view.begun, view.ended);

@@ -29,8 +29,7 @@ IXDateFields::IXDateFields(BranchesLookup branches, Writer write, TimeScaleLooku
         // The picker rewrites the text without marking it modified: a date is taken when the
         // text differs from the one shown.
         PLExceptionBoundary::connect(field, &QLineEdit::editingFinished, this, [this, field] {
-            if (m_usesPicker && UTDateTimePicker::sharedPicker()->currentEditor() == field)
-                UTDateTimePicker::sharedPicker()->endEditing();
+            if (m_usesPicker && UTDateTimePicker::sharedPicker()->currentEditor() == field) endPickerEdit(field);
             const QString& shown = field == m_beginField ? m_beginShownText : m_endShownText;
             if (field->text() == shown) return;
             if (field == m_beginField)
@@ -102,6 +101,21 @@ void IXDateFields::show(const std::vector<IXBranchNode*>& branches, const Spread
     }
 }
 
+void IXDateFields::endPickerEdit(QLineEdit* field)
+{
+    // The picker may have written geological years in thousands or millions ("65" for 65
+    // million years), which only it reads so: ending it goes back to whole years, so the text
+    // it leaves is put in whole years.
+    const UTDateTimeCell* cell = field == m_beginField ? m_beginCell.get() : m_endCell.get();
+    std::optional<UTDateTime> date;
+    const bool scaled
+        = cell->formatter().yearScale() != 0 && cell->formatter().getObjectValue(&date, field->text()) && date;
+    UTDateTimePicker::sharedPicker()->endEditing();
+    if (!scaled) return;
+    const QSignalBlocker blocker(field);
+    field->setText(cell->formatter().editingStringForObjectValue(date));
+}
+
 std::optional<UTDateTime> IXDateFields::dateOfField(QLineEdit* field, bool* parsed) const
 {
     const UTDateTimeCell* cell = field == m_beginField ? m_beginCell.get() : m_endCell.get();
@@ -142,13 +156,21 @@ void IXDateFields::beginDateAction()
 void IXDateFields::endDateAction()
 {
     if (!m_endField || !m_beginField) return;
-    m_endShownText = m_endField->text();
     bool parsed = false;
     const std::optional<UTDateTime> end = dateOfField(m_endField, &parsed);
+    if (!parsed) {
+        // As for the begin date: the end dates stay, and the field shows them again.
+        m_pickerEndTimeDefs = nullptr;
+        alertInvalidDate();
+        const QSignalBlocker blocker(m_endField);
+        m_endField->setText(m_endShownText);
+        return;
+    }
+    m_endShownText = m_endField->text();
     bool beginParsed = false;
     const std::optional<UTDateTime> begin = dateOfField(m_beginField, &beginParsed);
     const Branches branches = m_branches();
-    bool beforeBegin = !parsed;
+    bool beforeBegin = false;
     if (end) {
         if (begin && begin->compare(end) > 0) beforeBegin = true;
         // Under "Multiple Values" the begin field shows none: each branch's own begin counts.
@@ -156,6 +178,7 @@ void IXDateFields::endDateAction()
             if (const auto& own = branches[i]->beginDate(); own && own->compare(end) > 0) beforeBegin = true;
     }
     if (beforeBegin) {
+        m_pickerEndTimeDefs = nullptr;
         alertInvalidDate();
         const QSignalBlocker blocker(m_endField);
         m_endField->clear();

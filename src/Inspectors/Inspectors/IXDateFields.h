@@ -70,6 +70,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Ends the picker's edit of field, leaving its text readable without the picker.
+    void endPickerEdit(QLineEdit* field);
     std::optional<UTDateTime> dateOfField(QLineEdit* field, bool* parsed) const;
     static void alertInvalidDate();
 
