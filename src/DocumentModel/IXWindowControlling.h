@@ -2,8 +2,11 @@
 
 #include "Platform/Core/PLRange.h"
 
+#include <QList>
+
 #include <memory>
 
+class IXBranchNode;
 class IXDocumentNode;
 class IXOpenDocument;
 class IXReferenceNode;
@@ -41,6 +44,11 @@ public:
     // The window's view mode: 0 mind map, 1 top-down, 2 left-right, 3 outline, 4 timeline,
     // 9 print.
     virtual int documentLayout() const = 0;
+
+    // Places branches that have just become root branches in each map layout, in turn below
+    // the other roots, so that none stands under another root; the change is part of the one
+    // that made them roots.
+    virtual void placeNewRootBranches(const QList<std::shared_ptr<IXBranchNode>>& roots) { (void)roots; }
 
     // Told by the branch title tool when its edit ends, with the key that ended it (36 Return,
     // 53 Escape or an edit ended outside the map, 0 otherwise); brainstorm mode follows it.

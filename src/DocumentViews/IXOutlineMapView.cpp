@@ -229,7 +229,8 @@ IXOutlineMapView::IXOutlineMapView(QWidget* parent)
                     | QAbstractItemView::DoubleClicked);
     setDragEnabled(true);
     setAcceptDrops(true);
-    setDropIndicatorShown(true);
+    // Drawn by the view itself, where its own drops go (IXOutlineMapViewDrops.cpp).
+    setDropIndicatorShown(false);
     setDragDropMode(QAbstractItemView::InternalMove);
     setDefaultDropAction(Qt::MoveAction);
     setExpandsOnDoubleClick(false);
@@ -851,6 +852,7 @@ void IXOutlineMapView::drawRowGrid(QPainter& painter, const QRect& row, int scro
 void IXOutlineMapView::paintEvent(QPaintEvent* event)
 try {
     QTreeView::paintEvent(event);
+    drawDropIndicator();
 } catch (...) {
     PLExceptionBoundary::caught();
 }

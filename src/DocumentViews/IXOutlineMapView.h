@@ -153,8 +153,25 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paintEvent(QPaintEvent* event) override;
+    // Rows dropped on the line between two rows land there, on a row's middle (anywhere
+    // along it) become its first sub-branches, below the last row the last roots.
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // Where rows let go at a point of the viewport go: under parent (invalid: the root level)
+    // at row (-1: onto the parent row); the indicator shows it.
+    struct DropPlace {
+        QModelIndex parent;
+        int row = -1;
+        QRect indicator;
+    };
+    DropPlace dropPlaceAt(QPoint point) const;
+    // Whether this view's own drag may be let go there.
+    bool acceptsDrop(const QDropEvent* event, const DropPlace& place) const;
+    // Over the rows, from the paint.
+    void drawDropIndicator();
     // One row for printing: its band, its cells through their delegates, its grid.
     void printRow(QPainter& painter, const QRect& rect, const QModelIndex& index) const;
     // The grid of a row (the header scrolled by the offset).
@@ -207,4 +224,6 @@ private:
     ShownCounts m_counts;
     // Shown rows by icons width, for the widest.
     std::map<int, int> m_iconWidths;
+    // Where the drag over the rows would go (empty: nowhere shown).
+    QRect m_dropIndicator;
 };

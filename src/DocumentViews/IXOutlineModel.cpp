@@ -6,6 +6,7 @@
 #include "DocumentModel/IXIconsStorage.h"
 #include "DocumentModel/IXPropertyNames.h"
 #include "DocumentModel/IXSelection.h"
+#include "DocumentModel/IXWindowControlling.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/System/PLLocalizedStrings.h"
@@ -554,10 +555,11 @@ QList<std::shared_ptr<IXBranchNode>> IXOutlineModel::draggedBranches(const QMime
     return branches;
 }
 
-bool IXOutlineModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int column,
+bool IXOutlineModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int,
                                      const QModelIndex& parent) const
 {
-    if (action != Qt::MoveAction || column > 0) return false;
+    // The column is the one under the pointer: a row's branch is the same in every column.
+    if (action != Qt::MoveAction) return false;
     const QList<std::shared_ptr<IXBranchNode>> branches = draggedBranches(data);
     if (branches.isEmpty()) return false;
     IXBranchNode* target = branchForIndex(parent);
@@ -572,7 +574,10 @@ bool IXOutlineModel::dropMimeData(const QMimeData* data, Qt::DropAction action, 
                                   const QModelIndex& parent)
 try {
     if (!canDropMimeData(data, action, row, column, parent)) return false;
-    moveBranches(draggedBranches(data), branchForIndex(parent), row < 0 ? 0 : row);
+    IXBranchNode* target = branchForIndex(parent);
+    // Onto a row: its first sub-branches; onto the empty space below the rows: the last roots.
+    if (row < 0) row = target ? 0 : rowCount();
+    moveBranches(draggedBranches(data), target, row);
     // The model already moved the rows; the view must not remove the dragged ones again.
     return false;
 } catch (...) {
@@ -583,41 +588,57 @@ try {
 void IXOutlineModel::moveBranches(const QList<std::shared_ptr<IXBranchNode>>& branches, IXBranchNode* target, int index)
 {
     if (!m_document) return;
-    int running = index;
+    auto children = [&] {
+        std::vector<IXNode*> list;
+        if (target)
+            for (const auto& child : target->branches()) list.push_back(child.get());
+        else
+            for (const auto& root : m_document->rootBranches()) list.push_back(root.get());
+        return list;
+    };
+    std::unordered_set<const IXNode*> moving;
+    QList<std::shared_ptr<IXBranchNode>> movable;
     for (const std::shared_ptr<IXBranchNode>& branch : branches) {
-        IXNode* parentNode = branch->parentNode();
-        IXBranchNode* parent = parentNode && parentNode->isBranch() ? static_cast<IXBranchNode*>(parentNode) : nullptr;
-        const bool rootLevel = parentNode && parentNode->isDocument();
-        if (!parent && !rootLevel) continue;
-        const bool sameParent = target ? parent == target : rootLevel;
-        auto count = [&] { return target ? int(target->branches().size()) : int(m_document->rootBranches().size()); };
-        if (!sameParent) {
-            if (parent)
-                parent->removeBranch(branch);
-            else
-                m_document->removeRootBranch(branch);
-            const int at = std::min(running, count());
-            if (target)
-                target->insertBranch(branch, at);
-            else
-                m_document->insertRootBranch(branch, at);
-        } else {
-            const int current
-                = target ? int(target->branches().indexOf(branch)) : int(m_document->rootBranches().indexOf(branch));
-            if (current >= 0 && current != running) {
-                if (target)
-                    target->removeBranch(branch);
-                else
-                    m_document->removeRootBranch(branch);
-                const int at = std::min(running > current ? running - 1 : running, count());
-                if (target)
-                    target->insertBranch(branch, at);
-                else
-                    m_document->insertRootBranch(branch, at);
-            }
-        }
-        ++running;
+        IXNode* parent = branch->parentNode();
+        if (!parent || !(parent->isBranch() || parent->isDocument())) continue;
+        if (target && (target == branch.get() || target->isSubbranchOf(branch.get()))) continue;
+        if (moving.insert(branch.get()).second) movable.append(branch);
     }
+    // They land, in order, before the first row from the drop line on that is not moved: that
+    // row stays just below them, wherever the moved rows came from.
+    const std::vector<IXNode*> before = children();
+    IXNode* anchor = nullptr;
+    for (size_t i = size_t(std::max(index, 0)); i < before.size() && !anchor; ++i)
+        if (!moving.count(before[i])) anchor = before[i];
+    std::vector<IXNode*> wanted;
+    for (IXNode* child : before) {
+        if (child == anchor)
+            for (const auto& branch : movable) wanted.push_back(branch.get());
+        if (!moving.count(child)) wanted.push_back(child);
+    }
+    if (!anchor)
+        for (const auto& branch : movable) wanted.push_back(branch.get());
+    if (wanted == before) return;
+
+    QList<std::shared_ptr<IXBranchNode>> newRoots;
+    for (const std::shared_ptr<IXBranchNode>& branch : movable) {
+        IXNode* parent = branch->parentNode();
+        if (!target && !parent->isDocument()) newRoots.append(branch);
+        if (parent->isDocument())
+            m_document->removeRootBranch(branch);
+        else
+            static_cast<IXBranchNode*>(parent)->removeBranch(branch);
+        const std::vector<IXNode*> now = children();
+        const auto at = anchor ? std::find(now.begin(), now.end(), anchor) : now.end();
+        if (target)
+            target->insertBranch(branch, int(at - now.begin()));
+        else
+            m_document->insertRootBranch(branch, int(at - now.begin()));
+    }
+    // A branch made a root would otherwise stand where its offset from its old parent puts it:
+    // under the first root.
+    if (!newRoots.isEmpty() && m_context && m_context->controller())
+        m_context->controller()->placeNewRootBranches(newRoots);
 }
 
 // --- Notices ---

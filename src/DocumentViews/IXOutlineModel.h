@@ -33,8 +33,9 @@ class IXNode;
 // an end date before the begin date is refused and reported through endDateRefused.
 //
 // Drags carry the dragged branches as the text form of a selection ("text/plain"); a drop
-// moves the topmost of them (a row below another dragged row moves with it) under the drop
-// row, or to the root level, in one undo step.
+// moves the topmost of them (a row below another dragged row moves with it) to the drop
+// line's place, under the drop row (row -1: as its first sub-branches), or to the root level
+// (row -1: after the last root), in one undo step. The drop's column does not matter.
 //
 // Each row keeps what the indicator columns show (flags) and its icons' width, so the view
 // keeps its column auto-hiding and icon column width by counts instead of walking every row.
@@ -119,7 +120,9 @@ public:
 
     // The branches a drag carries, in selection order, that are not below another of them.
     QList<std::shared_ptr<IXBranchNode>> draggedBranches(const QMimeData* data) const;
-    // Moves the branches under parent (null: the root level) from index on, as a drop does.
+    // Moves the branches under parent (null: the root level), as a drop does: in order, just
+    // before the first row from index on that is not moved (after the last without one).
+    // Branches made roots are placed by the window controller apart from the other roots.
     void moveBranches(const QList<std::shared_ptr<IXBranchNode>>& branches, IXBranchNode* parent, int index);
 
     // Whether rows are being inserted, removed or moved (the view's selection follows the

@@ -46,6 +46,8 @@ public:
     IXLayoutContext* context = nullptr;
     QStringList commands;
     int selections = 0;
+    // The branches the outline asked to place as new roots.
+    QStringList placedRoots;
 
     void setSelection(const IXSelection& selection) override
     {
@@ -57,6 +59,10 @@ public:
     std::shared_ptr<IXDocumentNode> documentNode() const override { return node; }
     void addSubbranch() override { commands << QStringLiteral("addSubbranch:"); }
     int documentLayout() const override { return 3; }
+    void placeNewRootBranches(const QList<std::shared_ptr<IXBranchNode>>& roots) override
+    {
+        for (const auto& root : roots) placedRoots << root->title();
+    }
 
     // Registered as the shell's controller registers them.
     OutlineTestController() { registerCommands(); }
@@ -566,22 +572,31 @@ TEST_F(OutlineTest, RowDropsMoveBranchesAsTheDropLineSaysInOneUndoStep)
         const char* parent;  // null: the root level
         int index;
         QStringList tree;
+        QStringList placed;  // made roots
     } cases[] = {
         // Onto a row itself: its first children, in selection order.
-        {"onto a row", {"C1", "A3"}, "B", -1, {"A", "  A1", "  A2", "    A2a", "B", "  C1", "  A3", "C"}},
+        {"onto a row", {"C1", "A3"}, "B", -1, {"A", "  A1", "  A2", "    A2a", "B", "  C1", "  A3", "C"}, {}},
         // Two places down within the parent: just below the drop line.
-        {"down in parent", {"A1"}, "A", 3, {"A", "  A2", "    A2a", "  A3", "  A1", "B", "C", "  C1"}},
-        {"roots reorder", {"C"}, nullptr, 0, {"C", "  C1", "A", "  A1", "  A2", "    A2a", "  A3", "B"}},
+        {"down in parent", {"A1"}, "A", 3, {"A", "  A2", "    A2a", "  A3", "  A1", "B", "C", "  C1"}, {}},
+        // Rows from above and below the line land together above the row below it.
+        {"either side", {"A1", "A3"}, "A", 1, {"A", "  A1", "  A3", "  A2", "    A2a", "B", "C", "  C1"}, {}},
+        {"roots reorder", {"C"}, nullptr, 0, {"C", "  C1", "A", "  A1", "  A2", "    A2a", "  A3", "B"}, {}},
+        // The empty space below the rows: the last roots, placed apart from the others.
+        {"below the rows", {"A2", "B"}, nullptr, -1, {"A", "  A1", "  A3", "C", "  C1", "A2", "  A2a", "B"}, {"A2"}},
         // A row dragged with its parent travels with it: only the topmost move.
-        {"nested rows", {"A2a", "A2", "B"}, "C", 1, {"A", "  A1", "  A3", "C", "  C1", "  A2", "    A2a", "  B"}},
+        {"nested rows", {"A2a", "A2", "B"}, "C", 1, {"A", "  A1", "  A3", "C", "  C1", "  A2", "    A2a", "  B"}, {}},
     };
     for (const auto& step : cases) {
         auto data = drag(step.dragged);
         const QModelIndex parent = step.parent ? row(step.parent) : QModelIndex();
-        ASSERT_TRUE(model->canDropMimeData(data.get(), Qt::MoveAction, step.index, 0, parent)) << step.what;
-        model->dropMimeData(data.get(), Qt::MoveAction, step.index, 0, parent);
+        // On a drop line the view passes the column under the pointer.
+        const int column = step.index < 0 ? -1 : IXOutlineModel::Title;
+        controller.placedRoots.clear();
+        ASSERT_TRUE(model->canDropMimeData(data.get(), Qt::MoveAction, step.index, column, parent)) << step.what;
+        model->dropMimeData(data.get(), Qt::MoveAction, step.index, column, parent);
         EXPECT_EQ(documentTree(), step.tree) << step.what;
         EXPECT_EQ(outlineTree(), step.tree) << step.what;
+        EXPECT_EQ(controller.placedRoots, step.placed) << step.what;
         endTurn();
         undo.undo();
         EXPECT_EQ(documentTree(), original) << step.what;

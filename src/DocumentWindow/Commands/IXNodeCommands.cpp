@@ -29,6 +29,7 @@
 #include "MapLayout/IXBranchGroupCell.h"
 #include "MapLayout/IXLayoutContext.h"
 #include "MapLayout/IXLayoutView.h"
+#include "MapLayout/IXRootPlacement.h"
 #include "Platform/Core/PLRunLoop.h"
 #include "Platform/System/PLLocalizedStrings.h"
 #include "UtilityWidgets/UTBeep.h"
@@ -47,7 +48,6 @@ namespace {
 constexpr int LeftSide = 3;
 constexpr int TopDown = 4;
 constexpr float RootMargin = 20;
-constexpr float DetachedRootDistance = 100;
 
 PLPoint s_lastClickPoint;
 
@@ -63,14 +63,6 @@ void expand(IXBranchNode& branch)
 {
     if (const auto shown = branch.existingStyle(); shown && shown->value(IXStyle::BranchCollapsed))
         if (const auto style = branch.style()) style->setValue(IXStyle::BranchCollapsed, false);
-}
-
-// Canvas bounds of the node's cell, or an empty rectangle without one.
-std::optional<PLRect> cellBoundsInLayout(IXLayoutContext* context, IXNode* node)
-{
-    IXLayoutCell* cell = context ? context->cells().cellForNode(node) : nullptr;
-    if (!cell) return std::nullopt;
-    return cell->convertRectToCell(cell->bounds(), nullptr);
 }
 
 void removeBranchFromParent(IXDocumentNode& document, const std::shared_ptr<IXBranchNode>& branch)
@@ -260,7 +252,7 @@ PLPoint IXNodeCommands::rootPlacement() const
     if (tool && tool->commandPoint()) return clickPointInLayout();
     PLRect roots;
     for (const auto& root : documentNode()->rootBranches())
-        if (const std::optional<PLRect> bounds = cellBoundsInLayout(context(), root.get()))
+        if (const std::optional<PLRect> bounds = IXRootPlacement::cellBounds(context(), root.get()))
             roots = roots.united(*bounds);
     return placementOutsideRoots(clickPointInLayout(), roots);
 }
@@ -441,14 +433,8 @@ void IXNodeCommands::detachBranch(QObject*)
     if (IXLayoutContext* context = this->context()) {
         // The moved branch's cells exist only after a layout.
         context->performLayoutIfNeeded();
-        const std::optional<PLRect> last = cellBoundsInLayout(context, lastRoot.get());
-        const std::optional<PLRect> own = cellBoundsInLayout(context, branch.get());
-        if (last) {
-            const float height = own ? own->size.height : 0;
-            const PLPoint offset(std::ceil(last->minX() + last->size.width / 2),
-                                 std::ceil(last->minY() - DetachedRootDistance - height / 2));
-            context->styleForNode(branch.get())->setValue(IXStyle::BranchParentOffset, offset);
-        }
+        if (const std::optional<PLRect> last = IXRootPlacement::cellBounds(context, lastRoot.get()))
+            IXRootPlacement::placeAfter(*context, {branch}, *last);
     }
     select(branch);
 }

@@ -134,6 +134,9 @@ public:
     std::shared_ptr<IXDocumentNode> documentNode() const override;
     void addSubbranch() override;
     int documentLayout() const override { return m_documentLayout; }
+    // In the mind map, top-down and left-right layouts: placed in the map view's context, or
+    // in one made for the placement where the window has no view of that layout yet.
+    void placeNewRootBranches(const QList<std::shared_ptr<IXBranchNode>>& roots) override;
 
     // --- IXContextMenuProviding (the menus of IXContextMenus, made with the window) ---
     QMenu* contextMenu(Menu menu) override;

@@ -19,6 +19,7 @@
 #include "Inspectors/Inspectors/IXAdditionalFoldersController.h"
 #include "Inspectors/Inspectors/IXDocumentWarningsInspector.h"
 #include "MapLayout/IXLayoutContext.h"
+#include "MapLayout/IXRootPlacement.h"
 #include "Platform/Core/PLExceptionBoundary.h"
 #include "Platform/Core/PLRunLoop.h"
 #include "Platform/System/PLLocalizedStrings.h"
@@ -140,6 +141,24 @@ std::shared_ptr<IXLayoutNode> IXWindowController::layoutNode() const
     const auto node = documentNode();
     if (!node || !isOfferedLayout(m_documentLayout)) return nullptr;
     return node->layoutForName(mapLayoutNames()[size_t(m_documentLayout)]);
+}
+
+void IXWindowController::placeNewRootBranches(const QList<std::shared_ptr<IXBranchNode>>& roots)
+{
+    const auto node = documentNode();
+    if (!node || roots.isEmpty()) return;
+    for (int layout = 0; layout < OutlineLayout; ++layout) {
+        IXLayoutContext* context = m_mapViews[size_t(layout)] ? m_mapViews[size_t(layout)]->layoutContext() : nullptr;
+        std::unique_ptr<IXLayoutContext> standIn;
+        if (!context) {
+            const std::shared_ptr<IXLayoutNode> layoutNode = node->layoutForName(mapLayoutNames()[size_t(layout)]);
+            if (!layoutNode) continue;
+            standIn = std::make_unique<IXLayoutContext>(this, layoutNode.get());
+            context = standIn.get();
+        }
+        IXRootPlacement::placeApart(*context, roots);
+        if (standIn) standIn->invalidate();
+    }
 }
 
 void IXWindowController::setDocumentLayout(int layout)
