@@ -7,6 +7,7 @@
 #include "DocumentModel/IXCommentNode.h"
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXFloatingReferenceNode.h"
+#include "DocumentModel/IXLayoutNode.h"
 #include "DocumentModel/IXPictureNode.h"
 #include "DocumentModel/IXStyleNode.h"
 #include "DocumentViews/IXActionItem.h"
@@ -593,3 +594,49 @@ TEST_F(NodeCommandsTest, DetachedBranchesAndAnchoredFloatingNodesArePlacedFromTh
 }
 
 }  // namespace
+
+// In the outline and the timeline no map is shown to keep clear of: a root added or detached
+// there is placed apart from the other roots in every map layout, and one undo takes it away.
+TEST_F(NodeCommandsTest, ARootAddedOrDetachedWhereNoMapIsShownStandsApartInEveryMap)
+{
+    // The other roots whose cells the new root's meet in a map layout, laid out afresh.
+    const auto rootsMet = [this](const QString& name, const std::shared_ptr<IXNode>& added) {
+        IXLayoutContext cells(controller, node->layoutForName(name).get());
+        cells.performLayoutIfNeeded();
+        const auto bounds = [&cells](IXNode* root) {
+            IXLayoutCell* cell = cells.cells().cellForNode(root);
+            return cell ? cell->convertRectToCell(cell->bounds(), nullptr) : PLRect();
+        };
+        const PLRect own = bounds(added.get());
+        QString met = own.isEmpty() ? QStringLiteral("no cell; ") : QString();
+        for (const auto& root : node->rootBranches())
+            if (root != added && own.intersects(bounds(root.get()))) met += nameOf(*root) + QStringLiteral("; ");
+        cells.invalidate();
+        return met;
+    };
+    const struct {
+        int layout;
+        const char* command;
+    } cases[] = {{3, "add"}, {3, "detach"}, {4, "add"}, {4, "detach"}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::string(each.command) + " in layout " + std::to_string(each.layout));
+        controller->setDocumentLayout(each.layout);
+        spin();
+        const QString before = outline();
+        if (QLatin1String(each.command) == QLatin1String("add")) {
+            IXCommandRegistry::send(controller, IXCommands::AddBranch, item(IXCommands::AddBranch, 1));
+        } else {
+            select(QStringLiteral("Sub"));
+            IXCommandRegistry::send(controller, IXCommands::DetachBranch, nullptr);
+        }
+        spin();
+        ASSERT_EQ(node->rootBranches().size(), 3);
+        for (const QString& name : {IXLayoutMindMapName, IXLayoutTopDownName, IXLayoutLeftRightName}) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(rootsMet(name, node->rootBranches().last()), QString());
+        }
+        document->undoManager()->undo();
+        spin();
+        EXPECT_EQ(outline(), before);
+    }
+}

@@ -48,6 +48,9 @@ namespace {
 constexpr int LeftSide = 3;
 constexpr int TopDown = 4;
 constexpr float RootMargin = 20;
+// The window's modes that show no map: the outline and the timeline.
+constexpr int OutlineLayout = 3;
+constexpr int TimelineLayout = 4;
 
 PLPoint s_lastClickPoint;
 
@@ -257,9 +260,24 @@ PLPoint IXNodeCommands::rootPlacement() const
     return placementOutsideRoots(clickPointInLayout(), roots);
 }
 
+bool IXNodeCommands::showsMap() const
+{
+    const int layout = m_controller.documentLayout();
+    return layout != OutlineLayout && layout != TimelineLayout;
+}
+
 void IXNodeCommands::addRootBranch()
 {
     const auto node = documentNode();
+    if (!showsMap()) {
+        // Where no map is shown there are no root cells to keep clear of: the new root is
+        // placed apart from the others in every map layout, or it would sit under the first.
+        auto root = std::make_shared<IXBranchNode>();
+        node->addRootBranch(root);
+        m_controller.placeNewRootBranches({root});
+        select(root);
+        return;
+    }
     // Placed against the cells as they stand, before the new root changes them.
     const PLPoint placement = rootPlacement();
     auto root = std::make_shared<IXBranchNode>();
@@ -430,7 +448,9 @@ void IXNodeCommands::detachBranch(QObject*)
     branch->setIcons({});
     parent->removeBranch(branch);
     node->addRootBranch(branch);
-    if (IXLayoutContext* context = this->context()) {
+    if (!showsMap()) {
+        m_controller.placeNewRootBranches({branch});
+    } else if (IXLayoutContext* context = this->context()) {
         // The moved branch's cells exist only after a layout.
         context->performLayoutIfNeeded();
         if (const std::optional<PLRect> last = IXRootPlacement::cellBounds(context, lastRoot.get()))

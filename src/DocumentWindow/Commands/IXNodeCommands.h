@@ -119,6 +119,9 @@ private:
     std::shared_ptr<IXBranchNode> workingBranch() const;
     void select(const std::shared_ptr<IXNode>& node) const;
     void addRootBranch();
+    // Whether the window shows a map (not the outline or the timeline), whose root cells a new
+    // root keeps clear of.
+    bool showsMap() const;
     void removeBranchesOf(const IXSelection& selection);
     void removeFloatingOf(const IXSelection& selection);
     PLPoint rootPlacement() const;
