@@ -11,10 +11,18 @@
 #include "DocumentWindow/Window/IXWindowController.h"
 #include "Platform/Core/PLRunLoop.h"
 #include "Platform/System/PLKeyboard.h"
+#include "UtilityWidgets/UTFirstInput.h"
+
+#include <utility>
 
 IXWindowBrainStorm::IXWindowBrainStorm(IXWindowController& controller)
     : m_controller(controller)
 {
+}
+
+IXWindowBrainStorm::~IXWindowBrainStorm()
+{
+    cancelPendingStep();
 }
 
 void IXWindowBrainStorm::begin()
@@ -72,23 +80,42 @@ void IXWindowBrainStorm::dropActiveBranch()
     if (IXBranchNode* parent = m_activeBranch->parentBranch()) parent->removeBranch(m_activeBranch);
 }
 
+void IXWindowBrainStorm::schedule(std::string_view key, std::function<void()> step, std::chrono::milliseconds delay)
+{
+    cancelPendingStep();
+    // Whichever comes first takes the step and withdraws the other.
+    auto take = [this, step = std::move(step)] {
+        cancelPendingStep();
+        step();
+    };
+    PLRunLoop::perform(&m_controller, key, take, delay);
+    m_pendingKey = std::string(key);
+    m_inputWatch = UTFirstInput::beforeNextInput(&m_controller, take, UTFirstInput::Delivery::Afresh);
+}
+
+void IXWindowBrainStorm::cancelPendingStep()
+{
+    if (!m_pendingKey.empty()) PLRunLoop::cancel(&m_controller, std::exchange(m_pendingKey, {}));
+    delete m_inputWatch.data();
+}
+
 void IXWindowBrainStorm::toggle()
 {
     if (m_running)
         endAndApplyLastChange(false);
     else
-        PLRunLoop::perform(
-            &m_controller, "brainStormBegin", [this] { begin(); }, std::chrono::milliseconds(100));
+        schedule(
+            "brainStormBegin", [this] { begin(); }, std::chrono::milliseconds(100));
 }
 
 void IXWindowBrainStorm::toolDiscardedWithKeyCode(int keyCode)
 {
     if (!m_running) return;
     if (keyCode == PLKeyboard::Return)
-        PLRunLoop::perform(
-            &m_controller, "brainStormNext", [this] { nextAndApplyLastChange(true); }, std::chrono::milliseconds(100));
+        schedule(
+            "brainStormNext", [this] { nextAndApplyLastChange(true); }, std::chrono::milliseconds(100));
     else if (keyCode == PLKeyboard::Escape)
-        PLRunLoop::perform(&m_controller, "brainStormEnd", [this] { endAndApplyLastChange(false); });
+        schedule("brainStormEnd", [this] { endAndApplyLastChange(false); }, {});
 }
 
 void IXWindowBrainStorm::branchTitleDidChange(const IXNode* branch)
@@ -112,6 +139,7 @@ void IXWindowBrainStorm::selectionDidChange()
 
 void IXWindowBrainStorm::reset()
 {
+    cancelPendingStep();
     m_running = false;
     m_activeBranch.reset();
     m_activeBranchTitled = false;
