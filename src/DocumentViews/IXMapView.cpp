@@ -13,6 +13,7 @@
 #include "DocumentViews/IXContinuousSpellChecking.h"
 #include "DocumentViews/IXScalingScrollView.h"
 #include "DocumentViews/IXToolEvent.h"
+#include "DocumentViews/IXTool.h"
 #include "DocumentViews/IXToolManager.h"
 #include "DocumentViews/IXTrackingLoop.h"
 #include "DocumentViews/IXWindowControllerLookup.h"
@@ -536,7 +537,11 @@ void IXMapView::notifiedOfLayoutContextDidChangeSelection(IXLayoutContext* conte
     const std::shared_ptr<IXNode> node = selection.lastNode();
     m_context->performLayoutIfNeeded();
     IXLayoutCell* cell = node ? m_context->cells().cellForNode(node.get()) : nullptr;
-    if (cell && node->isBranch()) {
+    // A row picked in the in-place outline box over the map leaves the map where it is: the
+    // box moves with the map, and would move away under the pointer that pressed the row.
+    const IXTool* tool = IXToolManager::sharedManager()->currentTool();
+    const bool inBox = tool && tool->inherits(IXToolNames::InplaceOutline.text());
+    if (cell && node->isBranch() && !inBox) {
         // The branch with its shown sub-branches as far as it fits, the branch itself always.
         if (node->level() != 0) scrollRectToVisible(m_context->coordinates().convertRectFromCell(cell->bounds(), cell).insetBy(-10, -10));
         if (auto* group = dynamic_cast<IXBranchGroupCell*>(cell); group && group->branchCell()) {

@@ -8,6 +8,7 @@
 #include "DocumentModel/IXLayoutNode.h"
 #include "DocumentModel/IXToolNames.h"
 #include "DocumentViews/IXInplaceOutlineTool.h"
+#include "DocumentViews/IXScalingScrollView.h"
 #include "DocumentViews/IXOutlineMapView.h"
 #include "DocumentViews/IXOutlineModel.h"
 #include "DocumentViews/IXToolEvent.h"
@@ -120,9 +121,9 @@ protected:
     // pointer, and waits for the gesture to end.
     void dragRow(IXOutlineMapView* outline, const QString& dragged, const QString& target, Spot where)
     {
-        // Only the pressed row goes, selected before: the map scrolls to a newly selected
-        // branch, which would move the box under the pointer.
-        controller->setSelection(IXSelection::selectionWithNode(branch(dragged)));
+        // Only the pressed row goes: the press selects it, as a user's does (in the box too,
+        // whose map must then stay where it is under the pointer).
+        controller->setSelection(IXSelection::selectionWithNode(node()));
         IXX11::deliver();
         QWidget* rows = outline->viewport();
         const QPoint from = rows->mapToGlobal(spot(outline, branch(dragged).get(), Spot::Title));
@@ -232,6 +233,14 @@ TEST_F(X11OutlineDragTest, RowsLandWhereTheyAreLetGoInTheInplaceBox)
     // The dates lie beyond the narrow box.
     cases.push_back({"down between two siblings, at the far left", "Sub", "Topic 1", Spot::LeftLine,
                      "Main(Topic 0(Point 0.0) Sub Topic 1(Point 1.0)) Second"});
+    // Zoomed in, Main's sub-branches lie outside the map's visible part: a row pressed in the
+    // box selects a branch the map does not show.
+    IXScalingScrollView* scroller = nullptr;
+    for (QWidget* above = controller->documentView(); above && !scroller; above = above->parentWidget())
+        scroller = qobject_cast<IXScalingScrollView*>(above);
+    ASSERT_TRUE(scroller);
+    scroller->setScaleFactor(3);
+    IXX11::deliver();
     for (const Case& step : cases) {
         SCOPED_TRACE(step.what);
         // As the branch's outline indicator opens it.
