@@ -115,6 +115,9 @@ void IXInplaceOutlineTool::startWithEvent(const IXToolEvent& event)
     m_box->show();
     m_outlineView->attachToController(context->controller());
     m_outlineView->layoutContext()->setBranchFilter(m_node);
+    // It shows the window's selection from the start, as the window's controller keeps it
+    // showing it after each change.
+    m_outlineView->layoutContext()->setSelection(context->selection());
     // Fitted to the rows: a short outline needs no scrolling and takes less room.
     int rows = 0;
     std::vector<QModelIndex> pending {QModelIndex()};

@@ -20,11 +20,13 @@
 #include "MapLayout/IXLayoutModelObserver.h"
 #include "MapLayout/IXLayoutView.h"
 #include "MapLayout/IXPictureCell.h"
+#include "MapLayout/IXShownSelection.h"
 #include "MapLayout/IXTextCell.h"
 #include "MapLayout/IXTimelineCell.h"
 #include "MapLayout/IXTitlePremeasuring.h"
 #include "Platform/Core/PLAssert.h"
 #include "Platform/Core/PLLog.h"
+#include "Platform/Core/PLRunLoop.h"
 
 #include <optional>
 #include <unordered_map>
@@ -65,6 +67,8 @@ void IXLayoutContext::invalidate()
 {
     if (!m_controller) return;
     m_reloads.cancel();
+    PLRunLoop::cancel(this, "keepSelectionShown");
+    m_keepSelectionShownPosted = false;
     if (m_documentNode) m_documentNode->removeFromObservers(m_modelObserver.get());
     // The document stays alive until the cells are gone, so that they can still name their
     // nodes while they leave.
@@ -167,6 +171,7 @@ void IXLayoutContext::setBranchFilter(const std::shared_ptr<IXBranchNode>& filte
     else invalidateDrawStack();
     if (m_broadcaster)
         m_broadcaster->send(IXLayoutContextDidChangeFilter, this, m_branchFilter);
+    keepSelectionShown();
 }
 
 void IXLayoutContext::setDrawMask(std::int32_t mask)
@@ -180,11 +185,35 @@ void IXLayoutContext::setDetailLevel(int level)
 {
     if (m_branchFilter) {
         setDetailLevelForBranch(level, m_branchFilter.get());
-        return;
+    } else if (m_documentNode) {
+        for (const auto& root : IXDocumentNode::NodeList(m_documentNode->rootBranches()))
+            if (auto* branch = dynamic_cast<IXBranchNode*>(root.get())) setDetailLevelForBranch(level, branch);
     }
-    if (!m_documentNode) return;
-    for (const auto& root : IXDocumentNode::NodeList(m_documentNode->rootBranches()))
-        if (auto* branch = dynamic_cast<IXBranchNode*>(root.get())) setDetailLevelForBranch(level, branch);
+    // At once: the next command acts on the selection the user sees.
+    keepSelectionShown();
+}
+
+void IXLayoutContext::keepSelectionShown()
+{
+    if (m_keepSelectionShownPosted) {
+        PLRunLoop::cancel(this, "keepSelectionShown");
+        m_keepSelectionShownPosted = false;
+    }
+    if (!m_controller || !m_layoutNode) return;
+    if (std::optional<IXSelection> shown = IXShownSelection(*this).shownSelection(m_selection)) setSelection(*shown);
+}
+
+void IXLayoutContext::postKeepSelectionShown()
+{
+    if (m_keepSelectionShownPosted || !m_controller) return;
+    m_keepSelectionShownPosted = true;
+    PLRunLoop::perform(
+        this, "keepSelectionShown",
+        [this] {
+            m_keepSelectionShownPosted = false;
+            keepSelectionShown();
+        },
+        {}, PLRunLoop::commonModes());
 }
 
 void IXLayoutContext::setDetailLevelForBranch(int level, IXBranchNode* branch)

@@ -132,9 +132,17 @@ public:
     void setDrawsEachCellOnce(bool once) { m_drawsEachCellOnce = once; }
     bool drawsEachCellOnce() const { return m_drawsEachCellOnce; }
     // Level 0 or less expands everything; level N keeps N generations open and collapses the
-    // next, for the filter's subtree or else every root branch.
+    // next, for the filter's subtree or else every root branch. The selection is then kept to
+    // what shows (keepSelectionShown).
     void setDetailLevel(int level);
     void setDetailLevelForBranch(int level, IXBranchNode* branch);
+    // Keeps the selection to what the context shows (IXShownSelection): a branch that a
+    // collapse or the filter hides gives way to its nearest shown ancestor, so that no command
+    // acts on what the user cannot see. The detail level and the filter do it as they change;
+    // a collapse made anywhere else (a collapser, the outline, undo) has it posted for the
+    // next turn, once however many come.
+    void keepSelectionShown();
+    void postKeepSelectionShown();
 
     // --- Layout (scheduled by reloads()) ---
     bool needsLayout() const;
@@ -265,6 +273,7 @@ private:
     std::shared_ptr<SelectionStack> m_selectionStack;
     std::int32_t m_drawMask = IXDrawMaskDefault;
     bool m_drawsEachCellOnce = false;
+    bool m_keepSelectionShownPosted = false;
     std::uint64_t m_geometryGeneration = 0;
     std::uint64_t m_selectionGeometryGeneration = 0;
     // A layer other than the selection's was laid out since the last layout was announced.

@@ -44,6 +44,9 @@ void IXLayoutModelObserver::notifiedOfStyleNode(IXStyleNode* style, const QStrin
     IXDocumentNode* documentNode = m_context.documentNode();
     if (!style || !documentNode) return;
     IXLayoutReloadScheduler& reloads = m_context.reloads();
+    // A branch collapsed, or given another master, may hide selected branches.
+    if (property == IXStyleKeys::name(IXStyleKey::BranchCollapsed) || property == IXProperties::Master)
+        m_context.postKeepSelectionShown();
     if (style->refId().isEmpty()) {
         // A shared reading style stands for every node read through it, the document node
         // included when it has no style of its own in that sheet: each of them hears "master".

@@ -13,8 +13,9 @@ class IXLayoutContext;
 
 // Turns the document's change notices into work for a layout context: a list that gained or
 // lost nodes schedules the reload of its layer; any other change invalidates the layout of
-// the node's cell; a node that leaves drops out of the selection, highlights and filter, and
-// the context ends with its layout node. The context registers it with its document.
+// the node's cell; a node that leaves drops out of the selection, highlights and filter; a
+// collapse has the selection kept to what shows; the context ends with its layout node. The
+// context registers it with its document.
 class IXLayoutModelObserver : public IXNodeObserver,
                               public IXDocumentNodeObserver,
                               public IXBranchNodeObserver,

@@ -104,20 +104,22 @@ TEST(IXLayoutContextStacksTests, CollapsedBranchesAndTheFilterHideWhatHangsOnThe
         QStringList draw;
     };
     const Case cases[] = {
-        // A1 goes with A's collapse, and with it the picture it places and the connection it owns.
+        // A1 goes with A's collapse, and with it the picture it places and the connection it owns;
+        // the selection goes up to A.
         {"A collapsed",
          [](StackedMap& m) { m.a->style()->setValue(IXStyle::BranchCollapsed, true); },
          {QStringLiteral("boundary A"), QStringLiteral("text C"), QStringLiteral("group A"), QStringLiteral("group B"),
-          QStringLiteral("box A"), QStringLiteral("box B"), QStringLiteral("sel A1")}},
+          QStringLiteral("box A"), QStringLiteral("box B"), QStringLiteral("sel A")}},
         // The connection's target B and the unplaced comment are outside the filter.
         {"filter A",
          [](StackedMap& m) { m.ctx()->setBranchFilter(m.a); },
          {QStringLiteral("boundary A"), QStringLiteral("picture P"), QStringLiteral("link P"),
           QStringLiteral("group A"), QStringLiteral("group A1"), QStringLiteral("group A2"), QStringLiteral("box A"),
           QStringLiteral("box A1"), QStringLiteral("box A2"), QStringLiteral("sel A1")}},
+        // A1, outside it, is no longer selected.
         {"filter A2",
          [](StackedMap& m) { m.ctx()->setBranchFilter(m.a2); },
-         {QStringLiteral("group A2"), QStringLiteral("box A2"), QStringLiteral("sel A1")}},
+         {QStringLiteral("group A2"), QStringLiteral("box A2")}},
     };
     for (const Case& c : cases) {
         StackedMap m;
@@ -403,7 +405,7 @@ TEST(IXLayoutContextStacksTests, AfterAChangeCellsAreDrawnAndHitAsFromFreshStack
         {"connections shown", [](StackedMap& m) { m.showConnections(true); }, {QStringLiteral("sel A1")}},
         {"A collapsed",
          [](StackedMap& m) { m.a->style()->setValue(IXStyle::BranchCollapsed, true); },
-         {QStringLiteral("sel A1")}},
+         {QStringLiteral("sel A")}},
         {"the outline moved", moveOutlineToB, {QStringLiteral("sel A1")}},
     };
     for (const Case& c : cases) {

@@ -412,4 +412,85 @@ TEST(IXLayoutContextTests, PrintSettingsLeaveTheCellsLaidOut)
     EXPECT_TRUE(context->reloads().isLayoutPosted());
 }
 
+// What a level, a filter or a collapse hides leaves the selection: a hidden branch gives way to
+// its nearest shown ancestor (each once, in order), a hidden floating or connection goes, and
+// nothing left selects the document. The level and the filter do it at once, another collapse
+// on the next turn; the timeline shows collapsed sub-trees, the outline hides them.
+TEST(IXLayoutContextTests, WhatTheContextHidesLeavesTheSelection)
+{
+    // The map with everything, A1 deeper: A (A1 (A11 (A111)), A2), B; P placed by A1, the
+    // unplaced comment C, the connection L from A1 to B.
+    struct Map : MapWithEverything {
+        std::shared_ptr<IXBranchNode> a11 = MapFixture::addChild(a1, QStringLiteral("A11"));
+        std::shared_ptr<IXBranchNode> a111 = MapFixture::addChild(a11, QStringLiteral("A111"));
+        std::shared_ptr<IXNode> named(const QString& name) const
+        {
+            const QHash<QString, std::shared_ptr<IXNode>> nodes {
+                {QStringLiteral("A"), a},          {QStringLiteral("A1"), a1},
+                {QStringLiteral("A11"), a11},      {QStringLiteral("A111"), a111},
+                {QStringLiteral("A2"), a2},        {QStringLiteral("B"), b},
+                {QStringLiteral("P"), picture},    {QStringLiteral("C"), comment},
+                {QStringLiteral("L"), connection}, {QStringLiteral("doc"), map.document}};
+            return nodes.value(name);
+        }
+        QString nameOf(IXNode* node) const
+        {
+            if (node->isDocument()) return QStringLiteral("doc");
+            return node == connection.get() ? QStringLiteral("L") : node->title();
+        }
+    };
+    struct Case {
+        const char* name;
+        const char* layout;
+        std::function<void(Map&, IXLayoutContext&)> change;
+        const char* before;
+        const char* after;  // null: the very same selection, no notice
+    };
+    const auto level = [](int detail) { return [detail](Map&, IXLayoutContext& c) { c.setDetailLevel(detail); }; };
+    const auto filter = [](const char* name) {
+        return [name](Map& m, IXLayoutContext& c) {
+            c.setBranchFilter(std::static_pointer_cast<IXBranchNode>(m.named(QString::fromLatin1(name))));
+        };
+    };
+    const Case cases[] = {
+        {"a hidden branch", "mindmap", level(1), "A111", "A1"},
+        {"several under one ancestor", "mindmap", level(1), "B A11 A1 A111 A2", "B A1 A2"},
+        {"a shown branch", "mindmap", level(2), "A1", nullptr},
+        {"a mix with a floating comment", "mindmap", level(1), "C A111 P L A2", "C A1 P L A2"},
+        {"all levels", "mindmap", level(0), "A111", nullptr},
+        {"the filter's sub-tree", "mindmap", filter("A1"), "C A111 P L A2", "A111 P"},
+        {"outside the filter only", "mindmap", filter("A2"), "A111 C", "doc"},
+        {"a collapser, on the next turn", "mindmap",
+         [](Map& m, IXLayoutContext& c) {
+             m.a->setCollapsed(true, false);
+             settle(&c);
+         },
+         "A1 B P", "A B"},
+        {"the timeline", "timeline", level(1), "A111", nullptr},
+        {"the timeline's filter", "timeline", filter("A11"), "A111 A2", "A111"},
+        {"the outline", "outline", level(1), "A111 A2", "A1 A2"},
+    };
+    for (const Case& c : cases) {
+        Map m;
+        ContextHolder context(m.map, QString::fromLatin1(c.layout));
+        context->addObserver(&m.map.controller);
+        IXSelection::NodeList nodes;
+        for (const QString& name : QString::fromLatin1(c.before).split(u' ')) nodes.append(m.named(name));
+        const IXSelection before(nodes);
+        context->setSelection(before);
+        m.map.controller.notices.clear();
+        c.change(m, *context.context);
+        QStringList after;
+        for (const auto& node : context->selection().nodes()) after << m.nameOf(node.get());
+        const auto notices = m.map.controller.notices.filter(QStringLiteral("didSelect")).size();
+        if (c.after) {
+            EXPECT_EQ(after.join(u' '), QString::fromLatin1(c.after)) << c.name;
+            EXPECT_EQ(notices, 1) << c.name;
+        } else {
+            EXPECT_TRUE(context->selection().isIdenticalTo(before)) << c.name << ": " << after.join(u' ').toStdString();
+            EXPECT_EQ(notices, 0) << c.name;
+        }
+    }
+}
+
 }  // namespace

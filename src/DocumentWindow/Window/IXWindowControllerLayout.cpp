@@ -3,11 +3,13 @@
 #include "DocumentModel/IXDocumentNode.h"
 #include "DocumentModel/IXLayoutNode.h"
 #include "DocumentModel/IXStyleNode.h"
+#include "DocumentViews/IXInplaceOutlineTool.h"
 #include "DocumentViews/IXMapView.h"
 #include "DocumentViews/IXOutlineMapView.h"
 #include "DocumentViews/IXPrintLayoutView.h"
 #include "DocumentViews/IXPrintingView.h"
 #include "DocumentViews/IXScalingScrollView.h"
+#include "DocumentViews/IXToolManager.h"
 #include "DocumentWindow/Commands/IXViewCommands.h"
 #include "DocumentWindow/Dialogs/IXDialogs.h"
 #include "DocumentWindow/Documents/IXDocument.h"
@@ -26,6 +28,8 @@
 
 #include <QAction>
 #include <QSplitter>
+
+#include <vector>
 
 // The window controller's document views: one per layout, made on first use and kept while
 // hidden, the print layout and its printing view, and the switching between them.
@@ -352,13 +356,17 @@ try {
 void IXWindowController::notifiedOfLayoutContextDidChangeSelection(IXLayoutContext* context,
                                                                    const IXSelection& selection)
 {
-    if (m_documentLayout == TimelineLayout) {
-        // The timeline and the outline below it show one selection.
-        IXLayoutContext* active = layoutContext();
-        for (IXLayoutContext* other :
-             {m_outlineView ? m_outlineView->layoutContext() : nullptr,
-              m_mapViews[size_t(TimelineLayout)] ? m_mapViews[size_t(TimelineLayout)]->layoutContext() : nullptr}) {
-            if (other && other != context && other != active) other->setSelection(selection);
+    // The outlines shown beside the window's view show its selection: the one below the
+    // timeline and an in-place box over the map, whose rows the keys then act on (the window's
+    // outline keeps a selection of its own while it is hidden). Their own changes stay theirs.
+    if (context == layoutContext()) {
+        std::vector<IXOutlineMapView*> followers;
+        if (m_documentLayout == TimelineLayout && m_outlineView) followers.push_back(m_outlineView);
+        if (auto* box = qobject_cast<IXInplaceOutlineTool*>(IXToolManager::sharedManager()->currentTool()))
+            followers.push_back(box->outlineView());
+        for (IXOutlineMapView* outline : followers) {
+            IXLayoutContext* other = outline ? outline->layoutContext() : nullptr;
+            if (other && other != context && other->controller() == this) other->setSelection(selection);
         }
     }
     if (m_pendingSelectionChange) return;
