@@ -35,9 +35,9 @@
 #include "Platform/XML/PLXMLDocument.h"
 #include "Utilities/UTStartupTrace.h"
 #include "UtilityWidgets/UTFirstExposure.h"
+#include "UtilityWidgets/UTFontPanel.h"
 
 #include <QAction>
-#include <QFontDialog>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -629,16 +629,20 @@ try {
 
 void IXMapView::changeFont(QObject* sender)
 try {
-    const auto* panel = qobject_cast<const QFontDialog*>(sender);
+    const auto* panel = qobject_cast<const UTFontPanel*>(sender);
     if (!panel || !m_context || window()->focusWidget() != this) return;
-    const QFont font = panel->currentFont();
     const IXSelection selection = m_context->selection();
     PLUndoTransaction::run(m_context->documentNode()->undoManager(), [&] {
         for (const std::shared_ptr<IXNode>& node : selection.nodes()) {
+            const IXStyleTextGroup* group = nullptr;
             if (dynamic_cast<IXBranchNode*>(node.get()))
-                m_context->styleForNode(node.get())->setFont(IXStyle::BranchText, font);
+                group = &IXStyle::BranchText;
             else if (dynamic_cast<IXCommentNode*>(node.get()))
-                m_context->styleForNode(node.get())->setFont(IXStyle::FloatingText, font);
+                group = &IXStyle::FloatingText;
+            if (!group) continue;
+            // Each node's own font changes by what was picked: a face keeps each one's size.
+            const std::shared_ptr<IXStyleNode> style = m_context->styleForNode(node.get());
+            style->setFont(*group, panel->convertFont(style->font(*group).value_or(QFont())));
         }
         return true;
     });

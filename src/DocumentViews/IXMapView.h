@@ -129,9 +129,9 @@ public:
     // Registered in the view's context (IXCommandRegistry).
     void selectAll(QObject* sender);
     void autolayoutBranches(QObject* sender);
-    // From the shared font panel (the sender, a QFontDialog): the selected branches take its
-    // font as their text font and comments as their floating text font, in one undo step;
-    // only while this view has its window's focus.
+    // From the shared font panel (the sender, a UTFontPanel): each selected branch's text font
+    // and each comment's floating text font is converted by what was picked there (a face keeps
+    // each one's family and size), in one undo step; only while this view has its window's focus.
     void changeFont(QObject* sender);
     // The enable rule of the view's commands; false for any other.
     bool validateMenuItem(QAction* item);

@@ -34,6 +34,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -396,6 +397,56 @@ TEST_F(WindowInspectorsTest, AFontPickedInThePanelFromTheBranchInspectorChangesT
     ASSERT_TRUE(runLoopPast());
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(undo->canUndo());
+    panel->hide();
+}
+
+// The open panel follows the selection into another map's window and floats over it from then
+// on: a face picked there changes that map's selected branch, not the first map's.
+TEST_F(WindowInspectorsTest, TheFontPanelFollowsTheSelectionIntoAnotherWindowAndChangesThatMap)
+{
+    IXPreferences::setValue(IXPreferences::ApplicationLayoutModeKey, 0);
+    IXWindowController* first = open(QStringLiteral("fonts-first.ixd"));
+    IXWindowController* second = open(QStringLiteral("fonts-second.ixd"));
+    ASSERT_TRUE(first && second);
+    for (IXWindowController* controller : {first, second}) {
+        controller->showWindow();
+        ASSERT_TRUE(openingSelected(controller));
+        controller->documentView()->setFocus(Qt::OtherFocusReason);
+    }
+    const auto fontOf = [](IXWindowController* controller) {
+        const auto sheet = controller->layoutNode()->styleSheet();
+        return sheet->styleForNode(firstRoot(controller).get())->font(IXStyle::BranchText);
+    };
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPointSizeF(17);
+    first->layoutNode()->styleSheet()->styleForNode(firstRoot(first).get())->setFont(IXStyle::BranchText, serif);
+    first->setSelection(IXSelection::selectionWithNode(firstRoot(first)));
+    second->setSelection(IXSelection::selectionWithNode(firstRoot(second)));
+    const std::optional<QFont> before = fontOf(first);
+
+    static_cast<IXInspectedController*>(first)->showFontPanel();
+    UTFontPanel* panel = IXFontPanel::sharedPanel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    EXPECT_EQ(panel->parentWidget(), first->documentView()->window());
+    EXPECT_EQ(panel->currentFont().family(), serif.family());
+
+    // A branch selected in the second map's window shows there.
+    second->setSelection(IXSelection::selectionWithNode(second->documentNode()->rootBranches().last()));
+    second->setSelection(IXSelection::selectionWithNode(firstRoot(second)));
+    waitUntil([&] { return panel->parentWidget() == second->documentView()->window(); });
+    EXPECT_EQ(panel->parentWidget(), second->documentView()->window());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_NE(panel->currentFont().family(), serif.family());
+
+    const QList<QListView*> lists = panel->findChildren<QListView*>();
+    ASSERT_EQ(lists.size(), 3);
+    const QModelIndexList italic = lists[1]->model()->match(lists[1]->model()->index(0, 0), Qt::DisplayRole,
+                                                            QStringLiteral("Italic"), 1, Qt::MatchExactly);
+    ASSERT_FALSE(italic.isEmpty());
+    lists[1]->setCurrentIndex(italic.first());
+    ASSERT_TRUE(fontOf(second));
+    EXPECT_TRUE(fontOf(second)->italic());
+    EXPECT_EQ(fontOf(first), before) << "the pick changed the first map";
     panel->hide();
 }
 

@@ -448,18 +448,6 @@ TEST_F(X11NoteEditorTest, CtrlBIAndUFormatTheSelectedNoteTextAndLeaveTheMapAndTi
     EXPECT_EQ(shown->title(), QStringLiteral("Visa!"));
 }
 
-// Picks the row of the list that shows the text with a click, as a user does; false without one.
-bool clickRow(QListView* list, const QString& text)
-{
-    const QModelIndexList found
-        = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
-    if (found.isEmpty()) return false;
-    list->scrollTo(found.first());
-    IXX11::deliver();
-    IXX11::click(list->viewport(), list->visualRect(found.first()).center());
-    return IXX11::waitFor([&] { return list->currentIndex() == found.first(); });
-}
-
 TEST_F(X11NoteEditorTest, TheNotesFontIsChosenInPreferencesWithAClickSpaceOrReturnAndANewNoteTakesIt)
 {
     ASSERT_TRUE(openMapWithAuthor(QStringLiteral("x11-note-font.ixd")));
@@ -485,9 +473,9 @@ TEST_F(X11NoteEditorTest, TheNotesFontIsChosenInPreferencesWithAClickSpaceOrRetu
     ASSERT_TRUE(chooserShown(true)) << "a click on the field opened no font chooser";
     const QList<QListView*> lists = field->fontDialog()->findChildren<QListView*>();
     ASSERT_EQ(lists.size(), 3);  // families, styles, sizes
-    ASSERT_TRUE(clickRow(lists[0], QStringLiteral("Liberation Serif")));
-    ASSERT_TRUE(clickRow(lists[1], QStringLiteral("Bold")));
-    ASSERT_TRUE(clickRow(lists[2], QStringLiteral("22")));
+    ASSERT_TRUE(IXX11::clickRow(lists[0], QStringLiteral("Liberation Serif")));
+    ASSERT_TRUE(IXX11::clickRow(lists[1], QStringLiteral("Bold")));
+    ASSERT_TRUE(IXX11::clickRow(lists[2], QStringLiteral("22")));
     ASSERT_TRUE(IXX11::waitFor([field] { return field->text() == QStringLiteral("Liberation Serif Bold - 22"); }))
         << field->text().toStdString();
     const QVariantMap stored = IXPreferences::value(IXPreferences::TextNoteEditorFontAttributesKey).toMap();

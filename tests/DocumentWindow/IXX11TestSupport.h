@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QListView>
 #include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
@@ -64,6 +65,19 @@ inline void click(QWidget* widget, std::optional<QPoint> at = std::nullopt)
     const QPoint global = widget->mapToGlobal(at.value_or(widget->rect().center()));
     xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// Picks the row of the list that shows the text with a click, as a user does; false without
+// one or when the click did not make it current.
+inline bool clickRow(QListView* list, const QString& text)
+{
+    const QModelIndexList found
+        = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+    if (found.isEmpty()) return false;
+    list->scrollTo(found.first());
+    deliver();
+    click(list->viewport(), list->visualRect(found.first()).center());
+    return waitFor([&] { return list->currentIndex() == found.first(); });
 }
 
 // Moves the pointer to the point of the widget.

@@ -71,8 +71,14 @@ void IXActionBridge::validateShortcuts(QWidget* window, const QKeyEvent* key)
     if (!window || !key) return;
     const bool command = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
     if (!command && !key->text().isEmpty() && key->text().at(0).isPrint()) return;
-    for (QAction* item : window->findChildren<QAction*>())
-        if (!item->shortcuts().isEmpty() && !IXActionItem::actionOf(item).isEmpty()) validate(item);
+    // Qt keeps the shortcuts of a tool window's parent working while the tool window has the
+    // keyboard (the font panel over its map): those items are validated too.
+    for (QWidget* holder = window; holder;) {
+        for (QAction* item : holder->findChildren<QAction*>())
+            if (!item->shortcuts().isEmpty() && !IXActionItem::actionOf(item).isEmpty()) validate(item);
+        const bool tool = holder->windowType() == Qt::Tool && holder->parentWidget();
+        holder = tool ? holder->parentWidget()->window() : nullptr;
+    }
 }
 
 void IXActionBridge::attachToolBar(QToolBar* toolBar)

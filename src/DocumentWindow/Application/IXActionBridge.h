@@ -37,8 +37,9 @@ public:
     // Validates the toolbar's items while it is shown.
     static void attachToolBar(QToolBar* toolBar);
     // Validates the window's items that have a shortcut, before Qt looks the key up: a
-    // shortcut works exactly when its item would be enabled in the menu now. Keys that type
-    // text without Ctrl, Alt or Meta are no shortcut and skipped.
+    // shortcut works exactly when its item would be enabled in the menu now. For a tool window
+    // over another window the items of that window too. Keys that type text without Ctrl, Alt
+    // or Meta are no shortcut and skipped.
     static void validateShortcuts(QWidget* window, const QKeyEvent* key);
 
 protected:

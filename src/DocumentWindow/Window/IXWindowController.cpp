@@ -691,7 +691,7 @@ void IXWindowController::updateFontPanel()
         font = style->font(IXStyle::BranchText);
     else if (dynamic_cast<IXCommentNode*>(node))
         font = style->font(IXStyle::FloatingText);
-    if (font) IXFontPanel::setPanelFont(*font);
+    if (font) IXFontPanel::setPanelFont(*font, documentView()->window());
 }
 
 bool IXWindowController::canShowFontPanel() const
@@ -704,6 +704,6 @@ void IXWindowController::showFontPanel()
     QWidget* view = documentView();
     if (!view) return;
     view->setFocus(Qt::OtherFocusReason);
-    IXFontPanel::orderFront();
+    IXFontPanel::orderFront(view->window());
     updateFontPanel();
 }
