@@ -47,7 +47,9 @@ begin_run() {
   printf '[General]\nIXBuildNumber=%s\nIXDocumentAutosavingDelayMinutes=1\n' "$build_number" \
     > "$run/config/Ideaflux/Ideaflux.ini"
   app=
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3> "$run/display" > "$run/xvfb.log" 2>&1 &
+  # -noreset: without it the server resets when the client that asked whether it answers
+  # leaves, and drops a program that connects in that moment ("could not connect to display").
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3> "$run/display" > "$run/xvfb.log" 2>&1 &
   xserver=$!
   wait_until display_named || fail "Xvfb named no display"
   export DISPLAY=:$(head -n 1 "$run/display")
