@@ -23,8 +23,10 @@ wait_until() {
   done
 }
 
-# The window is shown (mapped), or no longer shown.
-window_shown() { xdotool search --onlyvisible --name '' 2> /dev/null | grep -qxF "$1"; }
+# The window is shown (mapped), or no longer shown. Asked of the window itself: a search of
+# the whole tree fails now and then while other windows come and go (a question opening), and
+# would call a shown window gone.
+window_shown() { xwininfo -id "$1" 2> /dev/null | grep -q 'Map State: IsViewable'; }
 window_gone() { ! window_shown "$1"; }
 
 # The window's name (WM_NAME) matches the pattern: the map's name is "trip*" while it has
