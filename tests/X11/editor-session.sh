@@ -6,7 +6,7 @@
 build=$1
 source=$2
 [ -n "${DISPLAY:-}" ] || { echo "no X display"; exit 77; }
-command -v xdotool > /dev/null || { echo "needs xdotool"; exit 77; }
+command -v xdotool > /dev/null && command -v xwininfo > /dev/null || { echo "needs xdotool and xwininfo"; exit 77; }
 source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 work=$(mktemp -d)
 app=
