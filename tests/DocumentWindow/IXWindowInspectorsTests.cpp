@@ -109,11 +109,13 @@ protected:
         return dynamic_cast<IXWindowController*>(document->windowControllers().front());
     }
     // Waits for the opening's last step, which selects the last root after the window's first
-    // frame (and would replace a selection made before it).
+    // frame (and would replace a selection made before it), and for the work that selection
+    // left due: on a busy machine its notice could otherwise come after the test's own
+    // selections and undo what they did (the font panel following another window).
     static bool openingSelected(IXWindowController* controller)
     {
         const auto last = controller->documentNode()->rootBranches().last();
-        return waitUntil([&] { return controller->selectedBranch().get() == last.get(); });
+        return waitUntil([&] { return controller->selectedBranch().get() == last.get(); }) && runLoopPast();
     }
     static std::shared_ptr<IXBranchNode> firstRoot(IXWindowController* controller)
     {
